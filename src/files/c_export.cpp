@@ -1,0 +1,70 @@
+#include "files/c_export.h"
+
+namespace vexa {
+
+const char *ColorCode(TColor colour)
+{
+    switch (colour) {
+    case clBlack: return "0";
+    case clGray: return "1";
+    case clSilver: return "2";
+    case clWhite: return "3";
+    case clFuchsia: return "4";
+    case clPurple: return "5";
+    case clMaroon: return "6";
+    case clRed: return "7";
+    case clYellow: return "8";
+    case clLime: return "9";
+    case clGreen: return "'A'";
+    case clTeal: return "'B'";
+    case clBlue: return "'C'";
+    case clNavy: return "'D'";
+    case clAqua: return "'E'";
+    case clOlive: return "'G'";
+    default: return "0";
+    }
+}
+
+namespace {
+
+bool isSeparator(char ch)
+{
+#ifdef _WIN32
+    return ch == '\\' || ch == '/';
+#else
+    // On POSIX systems a backslash is an ordinary file-name character.
+    return ch == '/';
+#endif
+}
+
+} // namespace
+
+std::string ArrayName(const std::string &exportPath)
+{
+    std::size_t start = exportPath.size();
+    while (start > 0 && !isSeparator(exportPath[start - 1]))
+        --start;
+    const std::size_t dot = exportPath.find('.', start);
+    return exportPath.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
+}
+
+void WriteCArrayExport(std::string &out, const DotGrid &grid, const std::string &exportPath)
+{
+    const int n = grid.GridSize;
+    out += "unsigned char ";
+    out += ArrayName(exportPath);
+    out += "[]={\r\n";
+    for (int r = 0; r < n; ++r) {
+        for (int c = 0; c < n; ++c) {
+            out += ColorCode(grid.Dots[c][r]);
+            if (c < n - 1)
+                out += ',';
+            else if (r < n - 1)
+                out += ",\r\n";
+            else
+                out += "};\r\n";
+        }
+    }
+}
+
+} // namespace vexa

@@ -1,0 +1,60 @@
+#include "files/file_commands.h"
+
+#include "files/c_export.h"
+#include "files/dot_file.h"
+#include "files/replace_file.h"
+#include "files/save_names.h"
+
+namespace vexa {
+
+CommandResult LoadCommand(DotGrid &grid, GridView &view, FileChooser &chooser,
+                          ErrorReporter &errors)
+{
+    const auto path = chooser.ChooseFile();
+    if (!path) {
+        view.RedrawGrid();
+        return CommandResult::Cancelled;
+    }
+    std::string error;
+    if (!LoadDotFile(*path, grid, error)) {
+        errors.ReportError(error);
+        return CommandResult::Failed;
+    }
+    view.RedrawGrid();
+    return CommandResult::Done;
+}
+
+CommandResult SaveCommand(DotGrid &grid, const BuildConfig &build, GridView &view,
+                          FileChooser &chooser, EventPump &pump, ErrorReporter &errors)
+{
+    const auto chosen = chooser.ChooseFile();
+    if (!chosen) {
+        view.RedrawGrid();
+        return CommandResult::Cancelled;
+    }
+    const SaveNames names = DeriveSaveNames(*chosen, build);
+
+    // The window stays live while the name is looked at: one round of pending events per byte
+    // examined, the terminating zero included. A dot toggled meanwhile is saved in its new colour.
+    const std::size_t examined = chosen->substr(0, chosen->find('\0')).size() + 1;
+    for (std::size_t i = 0; i < examined; ++i)
+        pump.PumpEvents();
+
+    std::string bytes;
+    std::string error;
+    WriteDotFile(bytes, grid);
+    if (!ReplaceFile(names.dotPath, bytes, error)) {
+        errors.ReportError(error);
+        return CommandResult::Failed;
+    }
+    bytes.clear();
+    WriteCArrayExport(bytes, grid, names.exportPath);
+    if (!ReplaceFile(names.exportPath, bytes, error)) {
+        errors.ReportError(error);
+        return CommandResult::Failed;
+    }
+    view.RedrawGrid();
+    return CommandResult::Done;
+}
+
+} // namespace vexa

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+
+namespace vexa {
+
+/// A path as messages show it: in double quotes.
+std::string quotedPath(const std::string &path);
+/// "Cannot <verb> "<path>": <the system's reason>
+std::string cannot(const char *verb, const std::string &path, int errnum);
+
+/// Closes a file descriptor when it goes out of scope, unless released.
+class FdCloser
+{
+public:
+    explicit FdCloser(int fd)
+        : m_fd(fd)
+    {
+    }
+    ~FdCloser();
+    FdCloser(const FdCloser &) = delete;
+    FdCloser &operator=(const FdCloser &) = delete;
+    /// Closes now and returns whether close succeeded (errno tells why not).
+    bool close();
+
+private:
+    int m_fd;
+};
+
+} // namespace vexa

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "grid/build_config.h"
+
+#include <string>
+
+namespace vexa {
+
+/// The two files one chosen name yields.
+struct SaveNames {
+    std::string dotPath;
+    std::string exportPath;
+};
+
+/// Whether the name already ends in the dot file extension (its letter in either case).
+bool HasDotExtension(const std::string &name, const BuildConfig &build);
+
+/// The dot file keeps a name that ends in the dot file extension and gets the extension appended
+/// otherwise; the export is the same name with the extension's letter L turned into C.
+/// A name holding a zero byte ends there, as a C string would.
+SaveNames DeriveSaveNames(const std::string &chosen, const BuildConfig &build);
+
+} // namespace vexa

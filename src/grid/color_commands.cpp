@@ -1,0 +1,29 @@
+#include "grid/color_commands.h"
+
+namespace vexa {
+
+void FlashCommand(DotGrid &grid, GridView &view)
+{
+    grid.FillWithBase();
+    view.RedrawGrid();
+}
+
+void ColorCommand(DotGrid &grid, ColorChooser &chooser, Beeper &beeper)
+{
+    beeper.Beep();
+    if (const auto colour = chooser.ChooseColor()) {
+        grid.SetDrawColor(*colour);
+        beeper.Beep();
+    }
+}
+
+void BaseColorCommand(DotGrid &grid, ColorChooser &chooser, Beeper &beeper, GridView &view)
+{
+    beeper.Beep();
+    if (const auto colour = chooser.ChooseColor()) {
+        grid.SetBaseColor(*colour);
+        view.RedrawGrid();
+    }
+}
+
+} // namespace vexa

@@ -1,0 +1,104 @@
+#include "grid/grid_view.h"
+
+#include <cstdint>
+
+namespace vexa {
+
+CellRectangle CellRect(int r, int c)
+{
+    return {GridOriginX + CellPitch * c, GridOriginY + CellPitch * r,
+            GridOriginX + CellSize + CellPitch * c, GridOriginY - CellSize + CellPitch * r};
+}
+
+bool CellHit(int r, int c, int X, int Y)
+{
+    const CellRectangle rect = CellRect(r, c);
+    return rect.X1 < X && X < rect.X2 && rect.Y2 < Y && Y < rect.Y1;
+}
+
+GridHit HitCell(int gridSize, int X, int Y)
+{
+    // Hit areas are disjoint, so the only candidate is the cell whose pitch holds the point;
+    // CellHit then decides, exactly as a scan over every cell would.
+    const int dx = X - (GridOriginX + 1);
+    const int dy = Y - (GridOriginY - CellSize + 1);
+    if (dx < 0 || dy < 0)
+        return {};
+    const int c = dx / CellPitch;
+    const int r = dy / CellPitch;
+    if (c >= gridSize || r >= gridSize || !CellHit(r, c, X, Y))
+        return {};
+    return {true, r, c};
+}
+
+GridView::GridView(DotGrid &grid, GridCanvas &canvas, Beeper &beeper)
+    : m_grid(grid)
+    , m_canvas(canvas)
+    , m_beeper(beeper)
+{
+}
+
+void GridView::PaintCell(int r, int c, TColor colour)
+{
+    m_canvas.SetPenColor(colour);
+    m_canvas.SetBrushColor(colour);
+    const CellRectangle rect = CellRect(r, c);
+    m_canvas.Rectangle(rect.X1, rect.Y1, rect.X2, rect.Y2);
+}
+
+void GridView::RedrawGrid()
+{
+    m_canvas.SetPenColor(clBlack);
+    m_canvas.SetPenModeCopy();
+    m_canvas.SetBrushStyleSolid();
+    m_canvas.SetBrushColor(clBlack);
+    for (int r = 0; r < m_grid.GridSize; ++r)
+        for (int c = 0; c < m_grid.GridSize; ++c)
+            PaintCell(r, c, m_grid.Dots[c][r]);
+}
+
+void GridView::DrawBlackGrid()
+{
+    m_canvas.SetPenColor(clBlack);
+    m_canvas.SetPenModeCopy();
+    m_canvas.SetBrushStyleSolid();
+    m_canvas.SetBrushColor(clBlack);
+    for (int r = 0; r < m_grid.GridSize; ++r) {
+        for (int c = 0; c < m_grid.GridSize; ++c) {
+            const CellRectangle rect = CellRect(r, c);
+            m_canvas.Rectangle(rect.X1, rect.Y1, rect.X2, rect.Y2);
+        }
+    }
+}
+
+void GridView::Tick()
+{
+    if (GridShown)
+        return;
+    GridShown = true;
+    DrawBlackGrid();
+}
+
+bool GridView::PressAt(int X, int Y)
+{
+    const GridHit hit = HitCell(m_grid.GridSize, X, Y);
+    if (!hit.hit)
+        return false;
+    m_beeper.Beep();
+    PaintCell(hit.r, hit.c, m_grid.ToggleDot(hit.c, hit.r));
+    return true;
+}
+
+void GridView::ReWrite(bool beepFirst)
+{
+    if (beepFirst)
+        m_beeper.Beep();
+    RedrawGrid();
+}
+
+std::string DrawColorText(TColor colour)
+{
+    return std::to_string(static_cast<std::int32_t>(colour));
+}
+
+} // namespace vexa

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "grid/color.h"
+#include "grid/dot_grid.h"
+
+#include <string>
+
+namespace vexa {
+
+constexpr int CellSize = 10;
+constexpr int CellGap = 1;
+constexpr int CellPitch = CellSize + CellGap;
+constexpr int GridOriginX = 50;
+constexpr int GridOriginY = 50;
+
+/// The rectangle handed to the canvas for one cell: from its lower-left to its upper-right corner.
+struct CellRectangle {
+    int X1, Y1, X2, Y2;
+    bool operator==(const CellRectangle &o) const
+    {
+        return X1 == o.X1 && Y1 == o.Y1 && X2 == o.X2 && Y2 == o.Y2;
+    }
+};
+
+/// The rectangle of the cell in row r, column c.
+CellRectangle CellRect(int r, int c);
+/// Whether a press at client pixel (X, Y) hits the cell in row r, column c.
+bool CellHit(int r, int c, int X, int Y);
+
+/// Where a press lands: the cell hit, if any.
+struct GridHit {
+    bool hit = false;
+    int r = -1, c = -1;
+};
+/// The one cell of an N x N grid whose hit area holds (X, Y); none on the lattice or outside.
+GridHit HitCell(int gridSize, int X, int Y);
+
+/// The drawing surface the view paints on. A rectangle is drawn with its corners put in order and
+/// its right-most column and bottom row left out, outlined with a 1-pixel pen and filled.
+class GridCanvas
+{
+public:
+    virtual ~GridCanvas() = default;
+    virtual void SetPenColor(TColor colour) = 0;
+    virtual void SetPenModeCopy() = 0;
+    virtual void SetBrushStyleSolid() = 0;
+    virtual void SetBrushColor(TColor colour) = 0;
+    virtual void Rectangle(int X1, int Y1, int X2, int Y2) = 0;
+};
+
+/// The system beep.
+class Beeper
+{
+public:
+    virtual ~Beeper() = default;
+    virtual void Beep() = 0;
+};
+
+/// Paints the grid onto a canvas and turns presses into toggles.
+class GridView
+{
+public:
+    GridView(DotGrid &grid, GridCanvas &canvas, Beeper &beeper);
+
+    /// Paints one cell, pen and brush in the given colour.
+    void PaintCell(int r, int c, TColor colour);
+    /// Paints every cell in its colour.
+    void RedrawGrid();
+    /// Paints every cell black, whatever the dots hold.
+    void DrawBlackGrid();
+    /// The timer's share of a tick: the black grid, on the first tick only.
+    void Tick();
+    /// A press at client pixel (X, Y): beep, toggle and paint the cell hit. Returns whether one was.
+    bool PressAt(int X, int Y);
+    /// "ReWrite": repaint every cell, after a beep when beepFirst is set.
+    void ReWrite(bool beepFirst);
+
+    bool GridShown = false;
+
+private:
+    DotGrid &m_grid;
+    GridCanvas &m_canvas;
+    Beeper &m_beeper;
+};
+
+/// The readout of a drawing colour: its value as a signed decimal (black 0, red 255).
+std::string DrawColorText(TColor colour);
+
+} // namespace vexa

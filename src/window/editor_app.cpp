@@ -1,0 +1,116 @@
+#include "window/editor_app.h"
+
+#include "window/tform1.h"
+
+#include <QFont>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QIcon>
+#include <QMessageBox>
+
+#include <algorithm>
+#include <clocale>
+#include <exception>
+
+namespace vexa {
+
+namespace {
+
+std::function<void(const QString &)> &exceptionDisplay()
+{
+    static std::function<void(const QString &)> display;
+    return display;
+}
+
+QString describe(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception &e) {
+        return QString::fromLocal8Bit(e.what());
+    } catch (...) {
+        return QObject::tr("An unknown error occurred.");
+    }
+}
+
+/// The first installed family, in the database's order, that holds every one of the characters.
+QString familyHolding(const QString &characters)
+{
+    for (const QString &family : QFontDatabase::families()) {
+        const QFontMetrics metrics{QFont(family)};
+        if (std::all_of(characters.begin(), characters.end(),
+                        [&](QChar ch) { return metrics.inFont(ch); }))
+            return family;
+    }
+    return {};
+}
+
+} // namespace
+
+EditorApplication::EditorApplication(int &argc, char **argv)
+    : QApplication(argc, argv)
+{
+}
+
+bool EditorApplication::notify(QObject *receiver, QEvent *event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        showException(describe(std::current_exception()));
+        return false;
+    }
+}
+
+void EditorApplication::setExceptionDisplay(std::function<void(const QString &)> display)
+{
+    exceptionDisplay() = std::move(display);
+}
+
+void EditorApplication::showException(const QString &message)
+{
+    if (exceptionDisplay())
+        exceptionDisplay()(message);
+    else
+        QMessageBox::critical(nullptr, QApplication::applicationDisplayName(), message);
+}
+
+void installFontSubstitutes()
+{
+    const QString proportional = QStringLiteral("ＭＳ Ｐゴシック");
+    const QString fixed = QStringLiteral("ＭＳ ゴシック");
+    QStringList forProportional{QStringLiteral("IPAPGothic")};
+    QStringList forFixed{QStringLiteral("IPAGothic")};
+    const QStringList installed = QFontDatabase::families();
+    if (!installed.contains(forProportional.front()) || !installed.contains(forFixed.front())) {
+        // The captions need "Ⅰ" and "×"; look for any family that has both.
+        const QString fallback = familyHolding(QStringLiteral("\u2160\u00D7"));
+        if (!fallback.isEmpty()) {
+            forProportional << fallback;
+            forFixed << fallback;
+        }
+    }
+    QFont::insertSubstitutions(proportional, forProportional);
+    QFont::insertSubstitutions(fixed, forFixed);
+}
+
+int runEditor(int argc, char **argv, const BuildConfig &build, const FormLayout &layout)
+{
+    EditorApplication app(argc, argv);
+    // Qt has set the locale from the environment; the clock wants the user's time format.
+    std::setlocale(LC_TIME, "");
+    try {
+        app.setWindowIcon(QIcon(QStringLiteral(":/vexa/mainicon.png")));
+        installFontSubstitutes();
+        TForm1 form(build, layout);
+        Form1 = &form;
+        form.show();
+        app.exec();
+        Form1 = nullptr;
+    } catch (...) {
+        EditorApplication::showException(describe(std::current_exception()));
+    }
+    return 0;
+}
+
+} // namespace vexa

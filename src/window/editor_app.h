@@ -1,0 +1,30 @@
+#pragma once
+
+#include "grid/build_config.h"
+#include "window/form_layout.h"
+
+#include <QApplication>
+
+#include <functional>
+
+namespace vexa {
+
+/// The application object: shows an exception that escapes an event handler, and goes on.
+class EditorApplication : public QApplication
+{
+public:
+    EditorApplication(int &argc, char **argv);
+    bool notify(QObject *receiver, QEvent *event) override;
+
+    /// How an escaped exception is shown; a modal critical box unless replaced.
+    static void setExceptionDisplay(std::function<void(const QString &)> display);
+    static void showException(const QString &message);
+};
+
+/// Maps the fonts the layouts ask for onto installed ones that hold the captions' characters.
+void installFontSubstitutes();
+
+/// The whole life of an editor: start-up, the window until it is closed, and exit code 0.
+int runEditor(int argc, char **argv, const BuildConfig &build, const FormLayout &layout);
+
+} // namespace vexa

@@ -1,0 +1,72 @@
+#include "window/image_canvas.h"
+
+#include <algorithm>
+
+namespace vexa {
+
+QRgb toRgb(TColor colour)
+{
+    return qRgb(redOf(colour), greenOf(colour), blueOf(colour));
+}
+
+ImageCanvas::ImageCanvas(QImage &surface)
+    : m_surface(surface)
+{
+}
+
+void ImageCanvas::SetPenColor(TColor colour)
+{
+    m_pen = toRgb(colour);
+}
+
+void ImageCanvas::SetPenModeCopy()
+{
+    // Copy is the only mode the view uses, and every pixel here is written as a copy.
+}
+
+void ImageCanvas::SetBrushStyleSolid()
+{
+    // Likewise the only brush style: the inside is always filled.
+}
+
+void ImageCanvas::SetBrushColor(TColor colour)
+{
+    m_brush = toRgb(colour);
+}
+
+void ImageCanvas::Rectangle(int X1, int Y1, int X2, int Y2)
+{
+    // The pixels covered: [left, right) x [top, bottom) of the ordered corners.
+    const int left = std::min(X1, X2), right = std::max(X1, X2);
+    const int top = std::min(Y1, Y2), bottom = std::max(Y1, Y2);
+    if (right - left < 1 || bottom - top < 1)
+        return;
+    fill(left, top, right, bottom, m_pen);
+    if (m_brush != m_pen)
+        fill(left + 1, top + 1, right - 1, bottom - 1, m_brush);
+    m_dirty |= QRect(left, top, right - left, bottom - top);
+}
+
+void ImageCanvas::fill(int x0, int y0, int x1, int y1, QRgb pixel)
+{
+    // Clip to the surface; straight stores into the scan lines, no painter to set up per cell.
+    x0 = std::max(x0, 0);
+    y0 = std::max(y0, 0);
+    x1 = std::min(x1, m_surface.width());
+    y1 = std::min(y1, m_surface.height());
+    if (x0 >= x1 || y0 >= y1)
+        return;
+    for (int y = y0; y < y1; ++y) {
+        auto *line = reinterpret_cast<QRgb *>(m_surface.scanLine(y));
+        std::fill(line + x0, line + x1, pixel);
+    }
+}
+
+QRect ImageCanvas::takeDirty()
+{
+    const QRect dirty = m_dirty;
+    m_dirty = QRect();
+    return dirty;
+}
+
+} // namespace vexa

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "grid/grid_view.h"
+
+#include <QImage>
+#include <QRect>
+
+namespace vexa {
+
+/// The grid canvas on a QImage that stands for the window's client area. Rectangles cover the
+/// pixels a Windows-style canvas would: corners put in order, right column and bottom row left out.
+class ImageCanvas : public GridCanvas
+{
+public:
+    explicit ImageCanvas(QImage &surface);
+
+    void SetPenColor(TColor colour) override;
+    void SetPenModeCopy() override;
+    void SetBrushStyleSolid() override;
+    void SetBrushColor(TColor colour) override;
+    void Rectangle(int X1, int Y1, int X2, int Y2) override;
+
+    /// The area painted since the last call, for the window to show.
+    QRect takeDirty();
+
+private:
+    void fill(int x0, int y0, int x1, int y1, QRgb pixel);
+
+    QImage &m_surface;
+    QRgb m_pen = qRgb(0, 0, 0);
+    QRgb m_brush = qRgb(255, 255, 255);
+    QRect m_dirty;
+};
+
+/// The pixel a colour shows as: its red, green and blue bytes.
+QRgb toRgb(TColor colour);
+
+} // namespace vexa

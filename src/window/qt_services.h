@@ -1,0 +1,69 @@
+#pragma once
+
+#include "files/file_commands.h"
+#include "grid/color_commands.h"
+#include "grid/grid_view.h"
+
+#include <QString>
+
+class QColorDialog;
+class QFileDialog;
+class QWidget;
+
+namespace vexa {
+
+/// The desktop's beep.
+class QtBeeper : public Beeper
+{
+public:
+    void Beep() override;
+};
+
+/// The window's colour dialog, opened on the colour last accepted in it.
+class DialogColorChooser : public ColorChooser
+{
+public:
+    explicit DialogColorChooser(QColorDialog *dialog);
+    std::optional<TColor> ChooseColor() override;
+
+private:
+    QColorDialog *m_dialog;
+    TColor m_lastAccepted = clBlack;
+};
+
+/// An open or save dialog of the window; the chosen path comes back in the file system's bytes.
+class DialogFileChooser : public FileChooser
+{
+public:
+    explicit DialogFileChooser(QFileDialog *dialog);
+    std::optional<std::string> ChooseFile() override;
+
+private:
+    QFileDialog *m_dialog;
+};
+
+/// Handles every event the application has waiting.
+class QtEventPump : public EventPump
+{
+public:
+    void PumpEvents() override;
+};
+
+/// Shows each failure in a modal warning box over the window.
+class MessageBoxReporter : public ErrorReporter
+{
+public:
+    explicit MessageBoxReporter(QWidget *parent);
+    void ReportError(const std::string &message) override;
+
+private:
+    QWidget *m_parent;
+};
+
+/// The local time of day in the user's locale, as the C library formats it ("%X").
+std::string localTimeOfDay();
+
+/// A message from the core as text: the core speaks UTF-8 and paths in their own bytes.
+QString fromCore(const std::string &text);
+
+} // namespace vexa

@@ -1,0 +1,344 @@
+#include "window/tform1.h"
+
+#include "window/qt_services.h"
+
+#include <QCloseEvent>
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace vexa {
+
+TForm1 *Form1 = nullptr;
+
+namespace {
+
+QColor toQColor(TColor colour)
+{
+    return QColor(redOf(colour), greenOf(colour), blueOf(colour));
+}
+
+void applyFont(QWidget *widget, const FontSpec &spec)
+{
+    if (spec.family) {
+        QFont font(QString::fromUtf8(spec.family));
+        font.setPixelSize(spec.pixelSize);
+        font.setBold(spec.bold);
+        widget->setFont(font);
+    }
+    if (spec.colour != clWindowText) {
+        QPalette palette = widget->palette();
+        palette.setColor(QPalette::WindowText, toQColor(spec.colour));
+        palette.setColor(QPalette::Text, toQColor(spec.colour));
+        widget->setPalette(palette);
+    }
+}
+
+} // namespace
+
+QString nameFilter(const DialogFilter &filter)
+{
+    const QString description = QString::fromUtf8(filter.description);
+    const QString pattern = QString::fromUtf8(filter.pattern);
+    if (description.endsWith(QLatin1Char('(') + pattern + QLatin1Char(')')))
+        return description;
+    return description + QLatin1String(" (") + pattern + QLatin1Char(')');
+}
+
+TForm1::TForm1(const BuildConfig &build, const FormLayout &layout, const FormServices &services,
+               QWidget *parent)
+    : QWidget(parent)
+    , m_build(build)
+    , m_services(services)
+    , m_ownBeeper(services.beeper ? nullptr : std::make_unique<QtBeeper>())
+    , m_surface(layout.clientWidth, layout.clientHeight, QImage::Format_RGB32)
+    , m_canvas(m_surface)
+    , m_grid(build.GridSize)
+    , m_view(m_grid, m_canvas, services.beeper ? *services.beeper : *m_ownBeeper)
+{
+    setWindowTitle(QString::fromUtf8(layout.caption));
+    move(layout.left, layout.top);
+    resize(layout.clientWidth, layout.clientHeight);
+    QFont font(QString::fromUtf8(layout.font.family));
+    font.setPixelSize(layout.font.pixelSize);
+    setFont(font);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, toQColor(layout.colour));
+    setPalette(palette);
+    setAutoFillBackground(true);
+    m_surface.fill(toRgb(layout.colour));
+
+    createControls(layout);
+    createDialogs(layout);
+    createServices();
+    connectHandlers();
+    Timer1->start();
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::createControls(const FormLayout &layout)
+{
+    std::vector<std::pair<int, QWidget *>> tabOrder;
+    for (const ControlSpec &spec : layout.controls) {
+        const QString name = QString::fromUtf8(spec.name);
+        const QString text = QString::fromUtf8(spec.text);
+        QWidget *widget = nullptr;
+        switch (spec.kind) {
+        case ControlKind::Label: {
+            auto *label = new QLabel(text, this);
+            widget = label;
+            QLabel **slot[] = {&Label1, &Label2, &Label3, &Label4, &Label5};
+            *slot[name.back().digitValue() - 1] = label;
+            break;
+        }
+        case ControlKind::Button: {
+            auto *button = new QPushButton(text, this);
+            button->setAutoDefault(false);
+            widget = button;
+            QPushButton **slot[] = {&Button1, &Button2, &Button3, &Button4, &Button5, &Button6};
+            *slot[name.back().digitValue() - 1] = button;
+            break;
+        }
+        case ControlKind::Edit:
+            widget = Edit1 = new QLineEdit(text, this);
+            break;
+        case ControlKind::Memo: {
+            auto *memo = new QPlainTextEdit(text, this);
+            widget = memo;
+            (name == QLatin1String("Memo1") ? Memo1 : Memo2) = memo;
+            if (spec.maxLength > 0)
+                limitLength(memo, spec.maxLength);
+            break;
+        }
+        }
+        widget->setObjectName(name);
+        applyFont(widget, spec.font);
+        widget->move(spec.left, spec.top);
+        if (spec.width > 0)
+            widget->resize(spec.width, spec.height);
+        else
+            widget->adjustSize();
+        if (spec.tabOrder >= 0)
+            tabOrder.emplace_back(spec.tabOrder, widget);
+    }
+    std::sort(tabOrder.begin(), tabOrder.end());
+    for (std::size_t i = 1; i < tabOrder.size(); ++i)
+        setTabOrder(tabOrder[i - 1].second, tabOrder[i].second);
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(layout.timerInterval);
+}
+
+void TForm1::createDialogs(const FormLayout &layout)
+{
+    OpenDialog1 = new QFileDialog(this);
+    OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
+    OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
+    // A name that does not exist is accepted; the load then says what is wrong with it.
+    OpenDialog1->setFileMode(QFileDialog::AnyFile);
+    OpenDialog1->setNameFilter(nameFilter(layout.openFilter));
+
+    SaveDialog1 = new QFileDialog(this);
+    SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
+    SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
+    SaveDialog1->setFileMode(QFileDialog::AnyFile);
+    // The save derives both names itself and replaces without asking.
+    SaveDialog1->setOption(QFileDialog::DontConfirmOverwrite);
+    SaveDialog1->setNameFilter(nameFilter(layout.saveFilter));
+
+    ColorDialog1 = new QColorDialog(this);
+    ColorDialog1->setObjectName(QStringLiteral("ColorDialog1"));
+}
+
+void TForm1::createServices()
+{
+    if (!m_services.beeper)
+        m_services.beeper = m_ownBeeper.get();
+    if (!m_services.colorChooser)
+        m_services.colorChooser = (m_ownColorChooser = std::make_unique<DialogColorChooser>(ColorDialog1)).get();
+    if (!m_services.openChooser)
+        m_services.openChooser = (m_ownOpenChooser = std::make_unique<DialogFileChooser>(OpenDialog1)).get();
+    if (!m_services.saveChooser)
+        m_services.saveChooser = (m_ownSaveChooser = std::make_unique<DialogFileChooser>(SaveDialog1)).get();
+    if (!m_services.pump)
+        m_services.pump = (m_ownPump = std::make_unique<QtEventPump>()).get();
+    if (!m_services.errors)
+        m_services.errors = (m_ownErrors = std::make_unique<MessageBoxReporter>(this)).get();
+    if (!m_services.clock)
+        m_services.clock = localTimeOfDay;
+    if (!m_services.askClose)
+        m_services.askClose = [this] { return askAboutClosing(); };
+}
+
+void TForm1::connectHandlers()
+{
+    connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
+    connect(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
+    connect(Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
+    connect(Button4, &QPushButton::clicked, this, &TForm1::Button4Click);
+    connect(Button5, &QPushButton::clicked, this, &TForm1::Button5Click);
+    connect(Button6, &QPushButton::clicked, this, &TForm1::Button6Click);
+    connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
+}
+
+void TForm1::limitLength(QPlainTextEdit *memo, int maxLength)
+{
+    // A plain text edit has no length limit of its own: what goes past it is taken back off,
+    // from just before the cursor, where typing or a paste put it.
+    connect(memo, &QPlainTextEdit::textChanged, memo, [memo, maxLength] {
+        const int excess = memo->document()->characterCount() - 1 - maxLength;
+        if (excess <= 0)
+            return;
+        QTextCursor cursor = memo->textCursor();
+        const int end = cursor.position();
+        cursor.setPosition(std::max(0, end - excess));
+        cursor.setPosition(end, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+        memo->setTextCursor(cursor);
+    });
+}
+
+void TForm1::Button1Click()
+{
+    if (LoadCommand(m_grid, m_view, *m_services.openChooser, *m_services.errors)
+        == CommandResult::Done)
+        rememberSavedDots();
+    showPainted();
+}
+
+void TForm1::Button2Click()
+{
+    saveGlyph();
+}
+
+CommandResult TForm1::saveGlyph()
+{
+    const CommandResult result = SaveCommand(m_grid, m_build, m_view, *m_services.saveChooser,
+                                             *m_services.pump, *m_services.errors);
+    if (result == CommandResult::Done)
+        rememberSavedDots();
+    showPainted();
+    return result;
+}
+
+void TForm1::Button3Click()
+{
+    FlashCommand(m_grid, m_view);
+    showPainted();
+}
+
+void TForm1::Button4Click()
+{
+    ColorCommand(m_grid, *m_services.colorChooser, *m_services.beeper);
+}
+
+void TForm1::Button5Click()
+{
+    BaseColorCommand(m_grid, *m_services.colorChooser, *m_services.beeper, m_view);
+    showPainted();
+}
+
+void TForm1::Button6Click()
+{
+    m_view.ReWrite(m_build.ReWriteBeeps);
+    showPainted();
+}
+
+void TForm1::FormMouseDown(QObject *, Qt::MouseButton, Qt::KeyboardModifiers, int X, int Y)
+{
+    // Any button, any modifiers: a press is a press.
+    m_view.PressAt(X, Y);
+    showPainted();
+    if (m_build.HasReadout)
+        ShowDrawColor();
+}
+
+void TForm1::ShowDrawColor()
+{
+    Memo2->clear();
+    Memo2->appendPlainText(QString::fromStdString(DrawColorText(m_grid.DrawColor)));
+}
+
+void TForm1::Timer1Timer()
+{
+    Edit1->setText(QString::fromLocal8Bit(m_services.clock().c_str()));
+    m_view.Tick();
+    showPainted();
+}
+
+void TForm1::showPainted()
+{
+    const QRect dirty = m_canvas.takeDirty();
+    if (!dirty.isEmpty())
+        update(dirty);
+}
+
+void TForm1::rememberSavedDots()
+{
+    m_savedDots = m_grid.Dots;
+}
+
+bool TForm1::hasUnsavedChanges() const
+{
+    return m_grid.Dots != m_savedDots;
+}
+
+void TForm1::paintEvent(QPaintEvent *event)
+{
+    QPainter painter(this);
+    painter.drawImage(event->rect(), m_surface, event->rect());
+}
+
+void TForm1::mousePressEvent(QMouseEvent *event)
+{
+    const QPoint at = event->position().toPoint();
+    FormMouseDown(this, event->button(), event->modifiers(), at.x(), at.y());
+}
+
+CloseChoice TForm1::askAboutClosing()
+{
+    const auto answer = QMessageBox::question(
+        this, windowTitle().trimmed(),
+        tr("The glyph has changed since it was last loaded or saved.\nSave it before closing?"),
+        QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
+    if (answer == QMessageBox::Save)
+        return CloseChoice::Save;
+    if (answer == QMessageBox::Discard)
+        return CloseChoice::Discard;
+    return CloseChoice::Cancel;
+}
+
+void TForm1::closeEvent(QCloseEvent *event)
+{
+    if (!hasUnsavedChanges()) {
+        event->accept();
+        return;
+    }
+    switch (m_services.askClose()) {
+    case CloseChoice::Discard:
+        event->accept();
+        break;
+    case CloseChoice::Save:
+        if (saveGlyph() == CommandResult::Done)
+            event->accept();
+        else
+            event->ignore();
+        break;
+    case CloseChoice::Cancel:
+        event->ignore();
+        break;
+    }
+}
+
+} // namespace vexa

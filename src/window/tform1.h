@@ -1,0 +1,129 @@
+#pragma once
+
+#include "files/file_commands.h"
+#include "grid/build_config.h"
+#include "grid/color_commands.h"
+#include "grid/dot_grid.h"
+#include "grid/grid_view.h"
+#include "window/form_layout.h"
+#include "window/image_canvas.h"
+
+#include <QImage>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class QColorDialog;
+class QFileDialog;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTimer;
+
+namespace vexa {
+
+enum class CloseChoice { Save, Discard, Cancel };
+
+/// What the window asks of the desktop. Any left empty gets the real one.
+struct FormServices {
+    Beeper *beeper = nullptr;
+    ColorChooser *colorChooser = nullptr;
+    FileChooser *openChooser = nullptr;
+    FileChooser *saveChooser = nullptr;
+    EventPump *pump = nullptr;
+    ErrorReporter *errors = nullptr;
+    std::function<std::string()> clock;
+    std::function<CloseChoice()> askClose;
+};
+
+/// The editor's one window: the grid, its buttons, the clock and the dialogs.
+class TForm1 : public QWidget
+{
+    Q_OBJECT
+
+public:
+    TForm1(const BuildConfig &build, const FormLayout &layout, const FormServices &services = {},
+           QWidget *parent = nullptr);
+    ~TForm1() override;
+
+    void Button1Click();
+    void Button2Click();
+    void Button3Click();
+    void Button4Click();
+    void Button5Click();
+    void Button6Click();
+    void FormMouseDown(QObject *Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X,
+                       int Y);
+    void Timer1Timer();
+
+    /// The glyph and its colours.
+    DotGrid &grid() { return m_grid; }
+    const GridView &view() const { return m_view; }
+    /// What the client area shows: the window background with the cells drawn on it.
+    const QImage &surface() const { return m_surface; }
+    const BuildConfig &build() const { return m_build; }
+    /// Whether the dots differ from those last loaded or saved, or from the black start.
+    bool hasUnsavedChanges() const;
+
+    QLabel *Label1 = nullptr; // vexa16 only
+    QLabel *Label2 = nullptr;
+    QLabel *Label3 = nullptr;
+    QLabel *Label4 = nullptr;
+    QLabel *Label5 = nullptr;
+    QPushButton *Button1 = nullptr;
+    QPushButton *Button2 = nullptr;
+    QPushButton *Button3 = nullptr;
+    QPushButton *Button4 = nullptr;
+    QPushButton *Button5 = nullptr;
+    QPushButton *Button6 = nullptr;
+    QLineEdit *Edit1 = nullptr;
+    QPlainTextEdit *Memo1 = nullptr;
+    QPlainTextEdit *Memo2 = nullptr; // vexa32 only
+    QTimer *Timer1 = nullptr;
+    QFileDialog *OpenDialog1 = nullptr;
+    QFileDialog *SaveDialog1 = nullptr;
+    QColorDialog *ColorDialog1 = nullptr;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void createControls(const FormLayout &layout);
+    void createDialogs(const FormLayout &layout);
+    void createServices();
+    void connectHandlers();
+    void limitLength(QPlainTextEdit *memo, int maxLength);
+    CommandResult saveGlyph();
+    void ShowDrawColor();
+    void showPainted();
+    void rememberSavedDots();
+    CloseChoice askAboutClosing();
+
+    const BuildConfig &m_build;
+    FormServices m_services;
+    std::unique_ptr<Beeper> m_ownBeeper;
+    QImage m_surface;
+    ImageCanvas m_canvas;
+    DotGrid m_grid;
+    GridView m_view;
+    DotGrid::DotArray m_savedDots{};
+
+    std::unique_ptr<ColorChooser> m_ownColorChooser;
+    std::unique_ptr<FileChooser> m_ownOpenChooser;
+    std::unique_ptr<FileChooser> m_ownSaveChooser;
+    std::unique_ptr<EventPump> m_ownPump;
+    std::unique_ptr<ErrorReporter> m_ownErrors;
+};
+
+/// The dialog's filter string for one layout entry: "description" when it already names its
+/// pattern in brackets, otherwise "description (pattern)".
+QString nameFilter(const DialogFilter &filter);
+
+/// The running editor's window.
+extern TForm1 *Form1;
+
+} // namespace vexa
