@@ -1,0 +1,171 @@
+#include "files/file_commands.h"
+#include "files/replace_file.h"
+#include "support/fakes.h"
+#include "support/glyphs.h"
+#include "support/reference_glyphs.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace vexa {
+namespace {
+
+using namespace test;
+
+struct Commands : testing::Test {
+    TempDir dir;
+    DotGrid grid{16};
+    RecordingCanvas canvas;
+    CountingBeeper beeper;
+    GridView view{grid, canvas, beeper};
+    ScriptedFileChooser chooser;
+    CountingPump pump;
+    RecordingErrors errors;
+
+    CommandResult save(const std::string &chosen, const BuildConfig &build = kVexa16)
+    {
+        chooser.answers = {chosen};
+        return SaveCommand(grid, build, view, chooser, pump, errors);
+    }
+    CommandResult load(const std::string &chosen)
+    {
+        chooser.answers = {chosen};
+        return LoadCommand(grid, view, chooser, errors);
+    }
+    std::size_t repaints() const { return canvas.rects.size() / std::size_t(grid.GridSize * grid.GridSize); }
+};
+
+TEST_F(Commands, SaveWritesBothReferenceFilesAndRepaints)
+{
+    grid.Dots = a1Glyph().Dots;
+    EXPECT_EQ(save(dir / "A1"), CommandResult::Done);
+    EXPECT_EQ(readFile(dir / "A1.L16"), readFile(dataPath("A1.L16")));
+    EXPECT_EQ(readFile(dir / "A1.C16"), readFile(dataPath("A1.C16")));
+    EXPECT_EQ(repaints(), 1u);
+    EXPECT_TRUE(errors.messages.empty());
+    // saving again replaces both without a question
+    grid.Dots[0][0] = clBlack;
+    EXPECT_EQ(save(dir / "A1.L16"), CommandResult::Done);
+    EXPECT_EQ(readFile(dir / "A1.L16").substr(0, 3), std::string(3, '\0'));
+    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"A1.C16", "A1.L16"}));
+}
+
+TEST_F(Commands, SaveUnderAVexa32NameIn16KeepsBothExtensions)
+{
+    EXPECT_EQ(save(dir / "a.L32"), CommandResult::Done);
+    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"a.L32.C16", "a.L32.L16"}));
+    EXPECT_EQ(readFile(dir / "a.L32.C16").substr(0, 18), "unsigned char a[]=");
+}
+
+TEST_F(Commands, SaveLetsEventsRunOncePerByteAndSavesAToggleMadeMeanwhile)
+{
+    grid.DrawColor = clRed;
+    pump.onRound = [&](int round) {
+        if (round == 3)
+            view.PressAt(51, 41); // row 0, column 0
+    };
+    const std::string chosen = dir / "t";
+    EXPECT_EQ(save(chosen), CommandResult::Done);
+    EXPECT_EQ(pump.rounds, int(chosen.size()) + 1);
+    EXPECT_EQ(readFile(dir / "t.L16").substr(0, 3), std::string("\0\0\xFF", 3));
+    const std::string exported = readFile(dir / "t.C16");
+    EXPECT_EQ(exported.substr(exported.find("{\r\n") + 3, 2), "7,");
+}
+
+TEST_F(Commands, CancelRepaintsAndTouchesNoFile)
+{
+    EXPECT_EQ(SaveCommand(grid, kVexa16, view, chooser, pump, errors), CommandResult::Cancelled);
+    EXPECT_EQ(LoadCommand(grid, view, chooser, errors), CommandResult::Cancelled);
+    EXPECT_EQ(repaints(), 2u);
+    EXPECT_EQ(pump.rounds, 0);
+    EXPECT_TRUE(dir.entries().empty());
+    EXPECT_TRUE(errors.messages.empty());
+}
+
+TEST_F(Commands, LoadReadsRepaintsAndKeepsTheColours)
+{
+    grid.DrawColor = clLime;
+    grid.BaseColor = clWhite;
+    EXPECT_EQ(load(dataPath("A1.L16")), CommandResult::Done);
+    EXPECT_EQ(grid.Dots[0][0], clRed);
+    EXPECT_EQ(grid.Dots[15][15], clBlue);
+    EXPECT_EQ(grid.DrawColor, clLime);
+    EXPECT_EQ(grid.BaseColor, clWhite);
+    EXPECT_EQ(repaints(), 1u);
+}
+
+TEST_F(Commands, LoadFailureReportsOnceWithoutRepaint)
+{
+    grid.Dots[3][3] = clRed;
+    const DotGrid::DotArray before = grid.Dots;
+    EXPECT_EQ(load(dataPath("abc.L32")), CommandResult::Failed);
+    EXPECT_EQ(grid.Dots, before);
+    ASSERT_EQ(errors.messages.size(), 1u);
+    EXPECT_NE(errors.messages[0].find("holds 3072 bytes"), std::string::npos);
+    EXPECT_EQ(canvas.rects.size(), 0u);
+}
+
+TEST_F(Commands, MissingDirectoryFailsBeforeAnyFile)
+{
+    EXPECT_EQ(save(dir / "none/a"), CommandResult::Failed);
+    ASSERT_EQ(errors.messages.size(), 1u);
+    EXPECT_EQ(errors.messages[0],
+              "Cannot save \"" + dir / "none/a.L16" + "\": No such file or directory");
+    EXPECT_EQ(canvas.rects.size(), 0u);
+    EXPECT_TRUE(dir.entries().empty());
+}
+
+TEST_F(Commands, ExportNameTakenByADirectoryKeepsTheNewDotFile)
+{
+    ::mkdir((dir / "a.C16").c_str(), 0755);
+    grid.Dots = a1Glyph().Dots;
+    EXPECT_EQ(save(dir / "a"), CommandResult::Failed);
+    ASSERT_EQ(errors.messages.size(), 1u);
+    EXPECT_EQ(errors.messages[0], "Cannot save \"" + dir / "a.C16" + "\": Is a directory");
+    EXPECT_EQ(readFile(dir / "a.L16"), readFile(dataPath("A1.L16")));
+    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"a.C16", "a.L16"}));
+    EXPECT_EQ(canvas.rects.size(), 0u);
+}
+
+TEST_F(Commands, NameTooLongIsReported)
+{
+    EXPECT_EQ(save(dir / std::string(260, 'n')), CommandResult::Failed);
+    ASSERT_EQ(errors.messages.size(), 1u);
+    EXPECT_NE(errors.messages[0].find("File name too long"), std::string::npos);
+    EXPECT_TRUE(dir.entries().empty());
+}
+
+TEST_F(Commands, AWriteCutShortIsReportedOnceAndKeepsBothOldFiles)
+{
+    writeFile(dir / "a.L32", "old dots");
+    writeFile(dir / "a.C32", "old export");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{2000, 2000}; // the dot file of 3072 bytes does not fit
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        DotGrid big(32);
+        GridView bigView(big, canvas, beeper);
+        chooser.answers = {dir / "a"};
+        const CommandResult result = SaveCommand(big, kVexa32, bigView, chooser, pump, errors);
+        const bool once = errors.messages.size() == 1
+            && errors.messages[0].find("File too large") != std::string::npos;
+        ::_exit(result == CommandResult::Failed && once && canvas.rects.empty() ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(readFile(dir / "a.L32"), "old dots");
+    EXPECT_EQ(readFile(dir / "a.C32"), "old export");
+    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"a.C32", "a.L32"}));
+}
+
+} // namespace
+} // namespace vexa

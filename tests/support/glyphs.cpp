@@ -1,0 +1,104 @@
+#include "support/glyphs.h"
+
+#include "grid/color.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <dirent.h>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace vexa::test {
+
+namespace {
+TColor colourOf(char ch)
+{
+    switch (ch) {
+    case '.': return clBlack;
+    case 'R': return clRed;
+    case 'B': return clBlue;
+    case 'W': return clWhite;
+    case 'G': return clGreen;
+    case 'O': return clOlive;
+    case 'Y': return clYellow;
+    default: throw std::invalid_argument(std::string("no colour for ") + ch);
+    }
+}
+} // namespace
+
+DotGrid glyph(int gridSize, std::initializer_list<const char *> rows)
+{
+    DotGrid grid(gridSize);
+    int r = 0;
+    for (const char *row : rows) {
+        for (int c = 0; row[c]; ++c)
+            grid.Dots[c][r] = colourOf(row[c]);
+        ++r;
+    }
+    return grid;
+}
+
+std::string dataPath(const std::string &name)
+{
+    return std::string(VEXA_TEST_DATA) + "/" + name;
+}
+
+std::string readFile(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw std::runtime_error("cannot read " + path);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+void writeFile(const std::string &path, const std::string &bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+    if (!out)
+        throw std::runtime_error("cannot write " + path);
+}
+
+bool exists(const std::string &path)
+{
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+TempDir::TempDir()
+{
+    const char *tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/vexa-test-XXXXXX";
+    if (!::mkdtemp(&pattern[0]))
+        throw std::runtime_error("mkdtemp failed");
+    m_path = pattern;
+}
+
+TempDir::~TempDir()
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(m_path, ignored);
+}
+
+std::vector<std::string> TempDir::entries() const
+{
+    std::vector<std::string> names;
+    if (DIR *dir = ::opendir(m_path.c_str())) {
+        while (const dirent *entry = ::readdir(dir)) {
+            const std::string name = entry->d_name;
+            if (name != "." && name != "..")
+                names.push_back(name);
+        }
+        ::closedir(dir);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+} // namespace vexa::test
