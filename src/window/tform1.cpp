@@ -123,6 +123,13 @@ void TForm1::createControls(const FormLayout &layout)
         }
         widget->setObjectName(name);
         applyFont(widget, spec.font);
+        if (widget == Edit1) {
+            // Qt pads a line edit more than a Windows edit box does, and the time would not
+            // quite fit the box's 49 pixels; the digits stand a little closer instead.
+            QFont font = Edit1->font();
+            font.setLetterSpacing(QFont::AbsoluteSpacing, -1.0);
+            Edit1->setFont(font);
+        }
         widget->move(spec.left, spec.top);
         if (spec.width > 0)
             widget->resize(spec.width, spec.height);
@@ -273,6 +280,7 @@ void TForm1::ShowDrawColor()
 void TForm1::Timer1Timer()
 {
     Edit1->setText(QString::fromLocal8Bit(m_services.clock().c_str()));
+    Edit1->setCursorPosition(0); // the hours first, should the box be narrower than the time
     m_view.Tick();
     showPainted();
 }

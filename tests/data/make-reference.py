@@ -52,6 +52,11 @@ def main():
     write("A1.C16", export(a1, "A1"))
 
     for n in (32, 16):
+        # A red first dot: what the desktop test draws and saves.
+        red = blank(n)
+        red[0][0] = 0x0000FF
+        write("red.L%d" % n, dot_file(red))
+        write("red.C%d" % n, export(red, "red"))
         write("abc.L%d" % n, dot_file(blank(n)))
         write("abc.C%d" % n, export(blank(n), "abc"))
 

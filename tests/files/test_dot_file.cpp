@@ -74,6 +74,12 @@ struct Refusal {
     const char *message;                              ///< what the message says after the path
 };
 
+void PrintTo(const Refusal &t, std::ostream *os)
+{
+    *os << t.name;
+}
+
+
 class LoadRefuses : public testing::TestWithParam<Refusal>
 {
 };

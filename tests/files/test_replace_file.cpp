@@ -70,6 +70,12 @@ struct Failure {
     const char *reason;
 };
 
+void PrintTo(const Failure &t, std::ostream *os)
+{
+    *os << t.name;
+}
+
+
 class ReplaceFileFails : public testing::TestWithParam<Failure>
 {
 };

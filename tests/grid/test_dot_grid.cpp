@@ -28,6 +28,12 @@ struct ToggleCase {
     TColor dot, draw, base, expected;
 };
 
+void PrintTo(const ToggleCase &t, std::ostream *os)
+{
+    *os << t.name;
+}
+
+
 class ToggleRule : public testing::TestWithParam<ToggleCase>
 {
 };

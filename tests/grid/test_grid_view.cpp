@@ -24,6 +24,12 @@ struct HitCase {
     int r, c;
 };
 
+void PrintTo(const HitCase &t, std::ostream *os)
+{
+    *os << t.gridSize << " at (" << t.X << ", " << t.Y << ")";
+}
+
+
 class HitTest : public testing::TestWithParam<HitCase>
 {
 };
