@@ -12,7 +12,19 @@
 #include <clocale>
 #include <exception>
 
+// The icon lives in this static library; its resources are registered by hand, since nothing
+// else would pull them into a program.
+static void registerWindowResources()
+{
+    Q_INIT_RESOURCE(window);
+}
+
 namespace vexa {
+
+void loadResources()
+{
+    registerWindowResources();
+}
 
 namespace {
 
@@ -100,6 +112,7 @@ int runEditor(int argc, char **argv, const BuildConfig &build, const FormLayout 
     // Qt has set the locale from the environment; the clock wants the user's time format.
     std::setlocale(LC_TIME, "");
     try {
+        loadResources();
         app.setWindowIcon(QIcon(QStringLiteral(":/vexa/mainicon.png")));
         installFontSubstitutes();
         TForm1 form(build, layout);

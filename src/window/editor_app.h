@@ -21,6 +21,9 @@ public:
     static void showException(const QString &message);
 };
 
+/// Makes the window's resources (the icon) available.
+void loadResources();
+
 /// Maps the fonts the layouts ask for onto installed ones that hold the captions' characters.
 void installFontSubstitutes();
 

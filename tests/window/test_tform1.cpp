@@ -215,6 +215,17 @@ private slots:
         QCOMPARE(form.SaveDialog1->defaultSuffix(), QString());
     }
 
+    void iconIsA32By32SixteenColourPicture()
+    {
+        const QImage icon(QStringLiteral(":/vexa/mainicon.png"));
+        QCOMPARE(icon.size(), QSize(32, 32));
+        QSet<QRgb> colours;
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x)
+                colours.insert(icon.pixel(x, y));
+        QVERIFY(colours.size() <= 16);
+    }
+
     void clockAndFirstTick()
     {
         Harness h(kVexa32);

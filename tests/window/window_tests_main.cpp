@@ -12,6 +12,7 @@ int runImageCanvasTests(int argc, char **argv);
 int main(int argc, char **argv)
 {
     vexa::EditorApplication app(argc, argv);
+    vexa::loadResources();
     vexa::installFontSubstitutes();
     int failures = runImageCanvasTests(argc, argv);
     for (const auto &suite : windowTestSuites())
