@@ -26,6 +26,13 @@ run: build
 run16: build
 	@scripts/run-editor $(BUILD)/vexa16
 
+# Benchmarks: a Release build of its own; the figures go to build/bench.json.
+bench: deps
+	@cmake -S . -B $(BUILD)/release -DCMAKE_BUILD_TYPE=Release -DVEXA_TESTS=OFF -DVEXA_BENCH=ON >/dev/null
+	@cmake --build $(BUILD)/release -j $(JOBS)
+	@$(BUILD)/release/bench/vexa_bench $(BUILD)/bench.json $(BUILD)/release/bench/bench_timed_vexa32 \
+		$(BUILD)/release/bench/bench_minimal_qt
+
 install: build
 	@cmake --install $(BUILD) --prefix $(PREFIX)
 

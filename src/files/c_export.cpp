@@ -1,5 +1,7 @@
 #include "files/c_export.h"
 
+#include <cstring>
+
 namespace vexa {
 
 const char *ColorCode(TColor colour)
@@ -54,17 +56,32 @@ void WriteCArrayExport(std::string &out, const DotGrid &grid, const std::string 
     out += "unsigned char ";
     out += ArrayName(exportPath);
     out += "[]={\r\n";
+    // At most a 3-byte code and a 4-byte ending per dot: room for all of it at once, then plain
+    // stores instead of an append per code.
+    const std::size_t start = out.size();
+    out.resize(start + 7 * std::size_t(n) * std::size_t(n));
+    char *p = &out[start];
     for (int r = 0; r < n; ++r) {
         for (int c = 0; c < n; ++c) {
-            out += ColorCode(grid.Dots[c][r]);
-            if (c < n - 1)
-                out += ',';
-            else if (r < n - 1)
-                out += ",\r\n";
-            else
-                out += "};\r\n";
+            const char *code = ColorCode(grid.Dots[c][r]);
+            if (code[1] == '\0') {
+                *p++ = code[0];
+            } else {
+                std::memcpy(p, code, 3);
+                p += 3;
+            }
+            if (c < n - 1) {
+                *p++ = ',';
+            } else if (r < n - 1) {
+                std::memcpy(p, ",\r\n", 3);
+                p += 3;
+            } else {
+                std::memcpy(p, "};\r\n", 4);
+                p += 4;
+            }
         }
     }
+    out.resize(std::size_t(p - out.data()));
 }
 
 } // namespace vexa

@@ -2,11 +2,11 @@
 
 #include "files/file_errors.h"
 
+#include <array>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
 
 namespace vexa {
 
@@ -28,12 +28,14 @@ void WriteDotFile(std::string &out, const DotGrid &grid)
 
 void ReadDotFile(const unsigned char *bytes, DotGrid &grid)
 {
+    // Column by column, so that the stores run along Dots[c] as it lies in memory.
     const int n = grid.GridSize;
-    for (int r = 0; r < n; ++r) {
-        for (int c = 0; c < n; ++c) {
-            grid.Dots[c][r] = TColor(bytes[0]) << 16 | TColor(bytes[1]) << 8 | TColor(bytes[2]);
-            bytes += 3;
-        }
+    const std::size_t rowBytes = 3 * std::size_t(n);
+    for (int c = 0; c < n; ++c) {
+        const unsigned char *p = bytes + 3 * std::size_t(c);
+        TColor *column = grid.Dots[c].data();
+        for (int r = 0; r < n; ++r, p += rowBytes)
+            column[r] = TColor(p[0]) << 16 | TColor(p[1]) << 8 | TColor(p[2]);
     }
 }
 
@@ -90,10 +92,11 @@ bool LoadDotFile(const std::string &path, DotGrid &grid, std::string &error)
     }
 
     // One byte more than expected tells a file that grew since fstat from a complete one.
-    std::vector<unsigned char> bytes(expected + 1);
+    std::array<unsigned char, DotFileSize(kMaxGridSize) + 1> bytes;
+    const std::size_t wanted = expected + 1;
     std::size_t got = 0;
-    while (got < bytes.size()) {
-        const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+    while (got < wanted) {
+        const ssize_t n = ::read(fd, bytes.data() + got, wanted - got);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -103,6 +106,8 @@ bool LoadDotFile(const std::string &path, DotGrid &grid, std::string &error)
         if (n == 0)
             break;
         got += std::size_t(n);
+        if (got == expected)
+            break; // a regular file reads short only at its end
     }
     if (got != expected) {
         error = wrongLength(path, got, grid.GridSize);

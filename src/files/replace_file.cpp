@@ -146,6 +146,9 @@ bool ReplaceFile(const std::string &path, const std::string &data, std::string &
         err = errno;
         ok = false;
     }
+    // The data is on disk before the rename, so the name shows either the old file or the whole
+    // new one, whatever happens. The directory itself is not synced: a rename lost to a power
+    // failure leaves the old file, which is still whole.
     if (ok && ::rename(temp.c_str(), target.c_str()) != 0) {
         err = errno;
         ok = false;
@@ -156,12 +159,6 @@ bool ReplaceFile(const std::string &path, const std::string &data, std::string &
         return false;
     }
 
-    // Make the rename itself durable; a failure here leaves a complete file either way.
-    const int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
-    }
     return true;
 }
 

@@ -108,6 +108,12 @@ void installFontSubstitutes()
 
 int runEditor(int argc, char **argv, const BuildConfig &build, const FormLayout &layout)
 {
+    return runEditor(argc, argv, build, layout, nullptr);
+}
+
+int runEditor(int argc, char **argv, const BuildConfig &build, const FormLayout &layout,
+              const std::function<void(TForm1 &)> &built)
+{
     EditorApplication app(argc, argv);
     // Qt has set the locale from the environment; the clock wants the user's time format.
     std::setlocale(LC_TIME, "");
@@ -117,6 +123,8 @@ int runEditor(int argc, char **argv, const BuildConfig &build, const FormLayout 
         installFontSubstitutes();
         TForm1 form(build, layout);
         Form1 = &form;
+        if (built)
+            built(form);
         form.show();
         app.exec();
         Form1 = nullptr;

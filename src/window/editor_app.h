@@ -30,4 +30,10 @@ void installFontSubstitutes();
 /// The whole life of an editor: start-up, the window until it is closed, and exit code 0.
 int runEditor(int argc, char **argv, const BuildConfig &build, const FormLayout &layout);
 
+class TForm1;
+/// The same, with a look at the window once it is built and before it is shown; for builds made
+/// to measure the editor.
+int runEditor(int argc, char **argv, const BuildConfig &build, const FormLayout &layout,
+              const std::function<void(TForm1 &)> &built);
+
 } // namespace vexa

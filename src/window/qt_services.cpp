@@ -15,8 +15,8 @@ void QtBeeper::Beep()
     QApplication::beep();
 }
 
-DialogColorChooser::DialogColorChooser(QColorDialog *dialog)
-    : m_dialog(dialog)
+DialogColorChooser::DialogColorChooser(std::function<QColorDialog *()> dialog)
+    : m_dialog(std::move(dialog))
 {
 }
 
@@ -24,25 +24,27 @@ std::optional<TColor> DialogColorChooser::ChooseColor()
 {
     // The dialog may have wandered to other colours before a cancel; it opens where the last
     // accepted choice left it.
-    m_dialog->setCurrentColor(QColor(redOf(m_lastAccepted), greenOf(m_lastAccepted),
-                                     blueOf(m_lastAccepted)));
-    if (m_dialog->exec() != QDialog::Accepted)
+    QColorDialog *dialog = m_dialog();
+    dialog->setCurrentColor(QColor(redOf(m_lastAccepted), greenOf(m_lastAccepted),
+                                   blueOf(m_lastAccepted)));
+    if (dialog->exec() != QDialog::Accepted)
         return std::nullopt;
-    const QColor chosen = m_dialog->currentColor();
+    const QColor chosen = dialog->currentColor();
     m_lastAccepted = rgbColor(chosen.red(), chosen.green(), chosen.blue());
     return m_lastAccepted;
 }
 
-DialogFileChooser::DialogFileChooser(QFileDialog *dialog)
-    : m_dialog(dialog)
+DialogFileChooser::DialogFileChooser(std::function<QFileDialog *()> dialog)
+    : m_dialog(std::move(dialog))
 {
 }
 
 std::optional<std::string> DialogFileChooser::ChooseFile()
 {
-    if (m_dialog->exec() != QDialog::Accepted || m_dialog->selectedFiles().isEmpty())
+    QFileDialog *dialog = m_dialog();
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
         return std::nullopt;
-    return QFile::encodeName(m_dialog->selectedFiles().constFirst()).toStdString();
+    return QFile::encodeName(dialog->selectedFiles().constFirst()).toStdString();
 }
 
 void QtEventPump::PumpEvents()

@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class QColorDialog;
 class QFileDialog;
 class QWidget;
@@ -23,11 +25,11 @@ public:
 class DialogColorChooser : public ColorChooser
 {
 public:
-    explicit DialogColorChooser(QColorDialog *dialog);
+    explicit DialogColorChooser(std::function<QColorDialog *()> dialog);
     std::optional<TColor> ChooseColor() override;
 
 private:
-    QColorDialog *m_dialog;
+    std::function<QColorDialog *()> m_dialog;
     TColor m_lastAccepted = clBlack;
 };
 
@@ -35,11 +37,11 @@ private:
 class DialogFileChooser : public FileChooser
 {
 public:
-    explicit DialogFileChooser(QFileDialog *dialog);
+    explicit DialogFileChooser(std::function<QFileDialog *()> dialog);
     std::optional<std::string> ChooseFile() override;
 
 private:
-    QFileDialog *m_dialog;
+    std::function<QFileDialog *()> m_dialog;
 };
 
 /// Handles every event the application has waiting.

@@ -58,6 +58,7 @@ TForm1::TForm1(const BuildConfig &build, const FormLayout &layout, const FormSer
                QWidget *parent)
     : QWidget(parent)
     , m_build(build)
+    , m_layout(layout)
     , m_services(services)
     , m_ownBeeper(services.beeper ? nullptr : std::make_unique<QtBeeper>())
     , m_surface(layout.clientWidth, layout.clientHeight, QImage::Format_RGB32)
@@ -78,7 +79,6 @@ TForm1::TForm1(const BuildConfig &build, const FormLayout &layout, const FormSer
     m_surface.fill(toRgb(layout.colour));
 
     createControls(layout);
-    createDialogs(layout);
     createServices();
     connectHandlers();
     Timer1->start();
@@ -147,25 +147,42 @@ void TForm1::createControls(const FormLayout &layout)
     Timer1->setInterval(layout.timerInterval);
 }
 
-void TForm1::createDialogs(const FormLayout &layout)
+// The dialogs are built the first time they are needed: together they cost more to build than the
+// rest of the window, and many sessions never open them.
+QFileDialog *TForm1::OpenDialog1()
 {
-    OpenDialog1 = new QFileDialog(this);
-    OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
-    OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
-    // A name that does not exist is accepted; the load then says what is wrong with it.
-    OpenDialog1->setFileMode(QFileDialog::AnyFile);
-    OpenDialog1->setNameFilter(nameFilter(layout.openFilter));
+    if (!m_openDialog) {
+        m_openDialog = new QFileDialog(this);
+        m_openDialog->setObjectName(QStringLiteral("OpenDialog1"));
+        m_openDialog->setAcceptMode(QFileDialog::AcceptOpen);
+        // A name that does not exist is accepted; the load then says what is wrong with it.
+        m_openDialog->setFileMode(QFileDialog::AnyFile);
+        m_openDialog->setNameFilter(nameFilter(m_layout.openFilter));
+    }
+    return m_openDialog;
+}
 
-    SaveDialog1 = new QFileDialog(this);
-    SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
-    SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
-    SaveDialog1->setFileMode(QFileDialog::AnyFile);
-    // The save derives both names itself and replaces without asking.
-    SaveDialog1->setOption(QFileDialog::DontConfirmOverwrite);
-    SaveDialog1->setNameFilter(nameFilter(layout.saveFilter));
+QFileDialog *TForm1::SaveDialog1()
+{
+    if (!m_saveDialog) {
+        m_saveDialog = new QFileDialog(this);
+        m_saveDialog->setObjectName(QStringLiteral("SaveDialog1"));
+        m_saveDialog->setAcceptMode(QFileDialog::AcceptSave);
+        m_saveDialog->setFileMode(QFileDialog::AnyFile);
+        // The save derives both names itself and replaces without asking.
+        m_saveDialog->setOption(QFileDialog::DontConfirmOverwrite);
+        m_saveDialog->setNameFilter(nameFilter(m_layout.saveFilter));
+    }
+    return m_saveDialog;
+}
 
-    ColorDialog1 = new QColorDialog(this);
-    ColorDialog1->setObjectName(QStringLiteral("ColorDialog1"));
+QColorDialog *TForm1::ColorDialog1()
+{
+    if (!m_colorDialog) {
+        m_colorDialog = new QColorDialog(this);
+        m_colorDialog->setObjectName(QStringLiteral("ColorDialog1"));
+    }
+    return m_colorDialog;
 }
 
 void TForm1::createServices()
@@ -173,11 +190,11 @@ void TForm1::createServices()
     if (!m_services.beeper)
         m_services.beeper = m_ownBeeper.get();
     if (!m_services.colorChooser)
-        m_services.colorChooser = (m_ownColorChooser = std::make_unique<DialogColorChooser>(ColorDialog1)).get();
+        m_services.colorChooser = (m_ownColorChooser = std::make_unique<DialogColorChooser>([this] { return ColorDialog1(); })).get();
     if (!m_services.openChooser)
-        m_services.openChooser = (m_ownOpenChooser = std::make_unique<DialogFileChooser>(OpenDialog1)).get();
+        m_services.openChooser = (m_ownOpenChooser = std::make_unique<DialogFileChooser>([this] { return OpenDialog1(); })).get();
     if (!m_services.saveChooser)
-        m_services.saveChooser = (m_ownSaveChooser = std::make_unique<DialogFileChooser>(SaveDialog1)).get();
+        m_services.saveChooser = (m_ownSaveChooser = std::make_unique<DialogFileChooser>([this] { return SaveDialog1(); })).get();
     if (!m_services.pump)
         m_services.pump = (m_ownPump = std::make_unique<QtEventPump>()).get();
     if (!m_services.errors)
@@ -197,6 +214,8 @@ void TForm1::connectHandlers()
     connect(Button5, &QPushButton::clicked, this, &TForm1::Button5Click);
     connect(Button6, &QPushButton::clicked, this, &TForm1::Button6Click);
     connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
+    if (Memo2)
+        connect(Memo2, &QPlainTextEdit::textChanged, this, [this] { m_readoutIntact = false; });
 }
 
 void TForm1::limitLength(QPlainTextEdit *memo, int maxLength)
@@ -273,8 +292,15 @@ void TForm1::FormMouseDown(QObject *, Qt::MouseButton, Qt::KeyboardModifiers, in
 
 void TForm1::ShowDrawColor()
 {
+    // Rewriting the memo costs far more than the rest of a press; when it still shows exactly
+    // this text, untouched since it was written, the rewrite would change nothing.
+    const QString text = QString::fromStdString(DrawColorText(m_grid.DrawColor));
+    if (m_readoutIntact && text == m_readoutText)
+        return;
     Memo2->clear();
-    Memo2->appendPlainText(QString::fromStdString(DrawColorText(m_grid.DrawColor)));
+    Memo2->appendPlainText(text);
+    m_readoutText = text;
+    m_readoutIntact = true;
 }
 
 void TForm1::Timer1Timer()

@@ -82,9 +82,11 @@ public:
     QPlainTextEdit *Memo1 = nullptr;
     QPlainTextEdit *Memo2 = nullptr; // vexa32 only
     QTimer *Timer1 = nullptr;
-    QFileDialog *OpenDialog1 = nullptr;
-    QFileDialog *SaveDialog1 = nullptr;
-    QColorDialog *ColorDialog1 = nullptr;
+
+    /// The dialogs, built on first use.
+    QFileDialog *OpenDialog1();
+    QFileDialog *SaveDialog1();
+    QColorDialog *ColorDialog1();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -93,7 +95,6 @@ protected:
 
 private:
     void createControls(const FormLayout &layout);
-    void createDialogs(const FormLayout &layout);
     void createServices();
     void connectHandlers();
     void limitLength(QPlainTextEdit *memo, int maxLength);
@@ -104,6 +105,10 @@ private:
     CloseChoice askAboutClosing();
 
     const BuildConfig &m_build;
+    const FormLayout &m_layout;
+    QFileDialog *m_openDialog = nullptr;
+    QFileDialog *m_saveDialog = nullptr;
+    QColorDialog *m_colorDialog = nullptr;
     FormServices m_services;
     std::unique_ptr<Beeper> m_ownBeeper;
     QImage m_surface;
@@ -111,6 +116,8 @@ private:
     DotGrid m_grid;
     GridView m_view;
     DotGrid::DotArray m_savedDots{};
+    QString m_readoutText;
+    bool m_readoutIntact = false;
 
     std::unique_ptr<ColorChooser> m_ownColorChooser;
     std::unique_ptr<FileChooser> m_ownOpenChooser;

@@ -206,13 +206,13 @@ private slots:
         QCOMPARE(form.Timer1->interval(), 100);
         QVERIFY(form.Timer1->isActive());
         const QString n = QString::number(size);
-        QCOMPARE(form.OpenDialog1->nameFilters(),
+        QCOMPARE(form.OpenDialog1()->nameFilters(),
                  QStringList{QString::fromUtf8("Font File %1×%1(*.L%1)").arg(n)});
-        QCOMPARE(form.SaveDialog1->nameFilters(),
+        QCOMPARE(form.SaveDialog1()->nameFilters(),
                  QStringList{QString::fromUtf8("Font File%1×%1(*.L%1)").arg(n)});
-        QCOMPARE(form.OpenDialog1->fileMode(), QFileDialog::AnyFile);
-        QVERIFY(form.SaveDialog1->testOption(QFileDialog::DontConfirmOverwrite));
-        QCOMPARE(form.SaveDialog1->defaultSuffix(), QString());
+        QCOMPARE(form.OpenDialog1()->fileMode(), QFileDialog::AnyFile);
+        QVERIFY(form.SaveDialog1()->testOption(QFileDialog::DontConfirmOverwrite));
+        QCOMPARE(form.SaveDialog1()->defaultSuffix(), QString());
     }
 
     void iconIsA32By32SixteenColourPicture()

@@ -1,0 +1,417 @@
+// How fast the editor draws, saves, loads and starts, each beside a baseline that does the least
+// possible version of the same work in the same run. Prints one table and writes it as JSON.
+#include "files/c_export.h"
+#include "files/dot_file.h"
+#include "files/replace_file.h"
+#include "grid/grid_view.h"
+#include "window/editor_app.h"
+#include "window/image_canvas.h"
+#include "window/tform1.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <spawn.h>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char **environ;
+
+namespace {
+
+using namespace vexa;
+
+std::string g_workDir;
+
+struct NullBeeper : Beeper {
+    void Beep() override {}
+};
+
+DotGrid sampleGlyph()
+{
+    DotGrid grid(32);
+    for (int c = 0; c < 32; ++c)
+        for (int r = 0; r < 32; ++r)
+            grid.Dots[c][r] = (c + r) % 3 ? clBlack : clRed;
+    return grid;
+}
+
+// --- full repaint -------------------------------------------------------------------------------
+
+void RedrawGridOnSurface(benchmark::State &state)
+{
+    QImage surface(571, 455, QImage::Format_RGB32);
+    surface.fill(qRgb(192, 192, 192));
+    ImageCanvas canvas(surface);
+    DotGrid grid = sampleGlyph();
+    NullBeeper beeper;
+    GridView view(grid, canvas, beeper);
+    for (auto _ : state) {
+        view.RedrawGrid();
+        benchmark::DoNotOptimize(surface.constBits());
+        canvas.takeDirty();
+    }
+}
+
+void FillRect1024(benchmark::State &state)
+{
+    QImage image(571, 455, QImage::Format_RGB32);
+    image.fill(qRgb(192, 192, 192));
+    const DotGrid grid = sampleGlyph();
+    QPainter painter(&image);
+    for (auto _ : state) {
+        for (int r = 0; r < 32; ++r)
+            for (int c = 0; c < 32; ++c)
+                painter.fillRect(50 + 11 * c, 40 + 11 * r, 10, 10, QColor(toRgb(grid.Dots[c][r])));
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+
+// --- one press ----------------------------------------------------------------------------------
+
+void PressOnTheWindow(benchmark::State &state)
+{
+    NullBeeper beeper;
+    FormServices services;
+    services.beeper = &beeper;
+    TForm1 form(kVexa32, vexa32Layout(), services);
+    form.show();
+    form.grid().DrawColor = clRed;
+    form.Timer1Timer(); // the first tick's grid
+    QCoreApplication::processEvents();
+    for (auto _ : state)
+        form.FormMouseDown(&form, Qt::LeftButton, {}, 55, 45);
+    QCoreApplication::processEvents();
+}
+
+void FillRectOnce(benchmark::State &state)
+{
+    QImage image(571, 455, QImage::Format_RGB32);
+    QPainter painter(&image);
+    const QColor red(255, 0, 0);
+    for (auto _ : state) {
+        painter.fillRect(50, 40, 10, 10, red);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+
+// --- dot file and export in memory --------------------------------------------------------------
+
+void WriteBothInMemory(benchmark::State &state)
+{
+    const DotGrid grid = sampleGlyph();
+    std::string out;
+    out.reserve(8192);
+    for (auto _ : state) {
+        out.clear();
+        WriteDotFile(out, grid);
+        WriteCArrayExport(out, grid, "/glyphs/sample.C32");
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.counters["bytes"] = double(out.size());
+}
+
+void MemcpySameBytes(benchmark::State &state)
+{
+    const DotGrid grid = sampleGlyph();
+    std::string both;
+    WriteDotFile(both, grid);
+    WriteCArrayExport(both, grid, "/glyphs/sample.C32");
+    std::string out(both.size(), '\0');
+    for (auto _ : state) {
+        std::memcpy(&out[0], both.data(), both.size());
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+}
+
+// --- save to disk -------------------------------------------------------------------------------
+
+void SaveBothFiles(benchmark::State &state)
+{
+    const DotGrid grid = sampleGlyph();
+    const std::string dot = g_workDir + "/save.L32", exp = g_workDir + "/save.C32";
+    std::string bytes, error;
+    for (auto _ : state) {
+        bytes.clear();
+        WriteDotFile(bytes, grid);
+        if (!ReplaceFile(dot, bytes, error))
+            state.SkipWithError(error.c_str());
+        bytes.clear();
+        WriteCArrayExport(bytes, grid, exp);
+        if (!ReplaceFile(exp, bytes, error))
+            state.SkipWithError(error.c_str());
+    }
+}
+
+void WriteFsyncRenameTwice(benchmark::State &state)
+{
+    const DotGrid grid = sampleGlyph();
+    std::string dotBytes, expBytes;
+    WriteDotFile(dotBytes, grid);
+    WriteCArrayExport(expBytes, grid, "base.C32");
+    const std::string names[2][2] = {{g_workDir + "/.base.L32.tmp", g_workDir + "/base.L32"},
+                                     {g_workDir + "/.base.C32.tmp", g_workDir + "/base.C32"}};
+    const std::string *contents[2] = {&dotBytes, &expBytes};
+    for (auto _ : state) {
+        for (int i = 0; i < 2; ++i) {
+            const int fd = ::open(names[i][0].c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+            if (::write(fd, contents[i]->data(), contents[i]->size()) < 0)
+                state.SkipWithError("write");
+            ::fsync(fd);
+            ::close(fd);
+            ::rename(names[i][0].c_str(), names[i][1].c_str());
+        }
+    }
+}
+
+// --- load ---------------------------------------------------------------------------------------
+
+void LoadDotFileOf3072(benchmark::State &state)
+{
+    const std::string path = g_workDir + "/load.L32";
+    std::string bytes;
+    WriteDotFile(bytes, sampleGlyph());
+    std::ofstream(path, std::ios::binary) << bytes;
+    DotGrid grid(32);
+    std::string error;
+    for (auto _ : state) {
+        if (!LoadDotFile(path, grid, error))
+            state.SkipWithError(error.c_str());
+        benchmark::DoNotOptimize(grid.Dots[0][0]);
+    }
+}
+
+void OpenReadClose(benchmark::State &state)
+{
+    const std::string path = g_workDir + "/load.L32";
+    unsigned char buffer[3072];
+    for (auto _ : state) {
+        const int fd = ::open(path.c_str(), O_RDONLY);
+        if (::read(fd, buffer, sizeof buffer) != 3072)
+            state.SkipWithError("read");
+        ::close(fd);
+        benchmark::DoNotOptimize(buffer[0]);
+    }
+}
+
+// --- whole processes ----------------------------------------------------------------------------
+
+struct ProcessRun {
+    double seconds;
+    long maxRssKiB;
+};
+
+ProcessRun runProcess(const std::vector<std::string> &args)
+{
+    std::vector<char *> argv;
+    for (const std::string &a : args)
+        argv.push_back(const_cast<char *>(a.c_str()));
+    argv.push_back(nullptr);
+    int out[2];
+    if (::pipe(out) != 0) {
+        std::perror("pipe");
+        std::exit(1);
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    timespec start {}, end {};
+    clock_gettime(CLOCK_MONOTONIC, &start);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
+        std::perror(argv[0]);
+        std::exit(1);
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    clock_gettime(CLOCK_MONOTONIC, &end);
+    char text[64] = {};
+    const ssize_t n = ::read(out[0], text, sizeof text - 1);
+    ::close(out[0]);
+    const long peakKiB = n > 0 ? std::strtol(text, nullptr, 10) : 0;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "%s did not end cleanly\n", argv[0]);
+        std::exit(1);
+    }
+    return {double(end.tv_sec - start.tv_sec) + double(end.tv_nsec - start.tv_nsec) * 1e-9,
+            peakKiB};
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// --- the report ---------------------------------------------------------------------------------
+
+struct Figure {
+    std::string name, work, baseline, unit;
+    double workValue = 0, baselineValue = 0;
+    double goal = 0; ///< 0: report only
+};
+
+/// Collects the median of each benchmark's repetitions, in nanoseconds.
+class MedianCollector : public benchmark::ConsoleReporter
+{
+public:
+    std::map<std::string, double> medians;
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        for (const Run &run : runs)
+            if (run.aggregate_name == "median")
+                medians[run.run_name.function_name] = run.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
+std::string jsonEscape(const std::string &s)
+{
+    std::string out;
+    for (char ch : s) {
+        if (ch == '"' || ch == '\\')
+            out += '\\';
+        out += ch;
+    }
+    return out;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // Arguments: the JSON file to write, the timed vexa32, the minimal Qt program, then any of
+    // Google Benchmark's own flags.
+    if (argc < 4) {
+        std::fprintf(stderr, "usage: %s OUT.json TIMED_VEXA32 MINIMAL_QT [benchmark flags]\n", argv[0]);
+        return 2;
+    }
+    const std::string jsonPath = argv[1], timedVexa = argv[2], minimalQt = argv[3];
+    argv[3] = argv[0];
+    argc -= 3;
+    argv += 3;
+
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    loadResources();
+    installFontSubstitutes();
+
+    g_workDir = std::filesystem::path(jsonPath).parent_path().string() + "/bench-files";
+    std::filesystem::create_directories(g_workDir);
+
+    const int repetitions = 9;
+    for (auto [name, fn] : std::initializer_list<std::pair<const char *, void (*)(benchmark::State &)>>{
+             {"RedrawGridOnSurface", RedrawGridOnSurface},
+             {"FillRect1024", FillRect1024},
+             {"PressOnTheWindow", PressOnTheWindow},
+             {"FillRectOnce", FillRectOnce},
+             {"WriteBothInMemory", WriteBothInMemory},
+             {"MemcpySameBytes", MemcpySameBytes},
+             {"SaveBothFiles", SaveBothFiles},
+             {"WriteFsyncRenameTwice", WriteFsyncRenameTwice},
+             {"LoadDotFileOf3072", LoadDotFileOf3072},
+             {"OpenReadClose", OpenReadClose},
+         }) {
+        benchmark::RegisterBenchmark(name, fn)
+            ->Repetitions(repetitions)
+            ->ReportAggregatesOnly(true)
+            ->MinTime(0.05)
+            ->Unit(benchmark::kNanosecond);
+    }
+    // Repetitions of a figure and its baseline take turns, so that a slow spell of the machine
+    // (the disk, above all) falls on both.
+    std::vector<char *> args(argv, argv + argc);
+    static char interleave[] = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave);
+    argc = int(args.size());
+    argv = args.data();
+    benchmark::Initialize(&argc, argv);
+    MedianCollector collector;
+    benchmark::RunSpecifiedBenchmarks(&collector);
+    const auto &m = collector.medians;
+    const auto at = [&](const char *name) {
+        const auto it = m.find(name);
+        return it == m.end() ? 0.0 : it->second;
+    };
+
+    std::vector<Figure> figures = {
+        {"full repaint", "RedrawGrid, 32 x 32, on the window's surface", "1024 QPainter::fillRect",
+         "ns", at("RedrawGridOnSurface"), at("FillRect1024"), 1.3},
+        {"one press", "FormMouseDown on a cell, real window", "one fillRect 10 x 10", "ns",
+         at("PressOnTheWindow"), at("FillRectOnce"), 3},
+        {"dot file + export, in memory", "WriteDotFile + WriteCArrayExport", "memcpy of the same bytes",
+         "ns", at("WriteBothInMemory"), at("MemcpySameBytes"), 0},
+        {"save to disk", "both files: temporary, fsync, rename", "write, fsync, rename twice", "ns",
+         at("SaveBothFiles"), at("WriteFsyncRenameTwice"), 1.2},
+        {"load", "checks + ReadDotFile of 3072 bytes", "open, read, close", "ns",
+         at("LoadDotFileOf3072"), at("OpenReadClose"), 1.5},
+    };
+
+    // Whole processes, alternately, medians.
+    const int runs = 11;
+    std::vector<double> vexaStart, minimalStart, vexaRss, minimalRss;
+    runProcess({timedVexa}); // warm the page cache for both
+    runProcess({minimalQt});
+    for (int i = 0; i < runs; ++i) {
+        vexaStart.push_back(runProcess({timedVexa}).seconds * 1e3);
+        minimalStart.push_back(runProcess({minimalQt}).seconds * 1e3);
+    }
+    for (int i = 0; i < runs; ++i) {
+        vexaRss.push_back(double(runProcess({timedVexa, "toggles"}).maxRssKiB));
+        minimalRss.push_back(double(runProcess({minimalQt}).maxRssKiB));
+    }
+    figures.push_back({"start-up", "vexa32 to its first black grid, offscreen",
+                       "minimal Qt window to its first 100 ms tick", "ms", median(vexaStart),
+                       median(minimalStart), 1.15});
+    figures.push_back({"memory", "vexa32 peak RSS after start-up and 1000 toggles",
+                       "the minimal Qt program's peak RSS", "KiB", median(vexaRss),
+                       median(minimalRss), 1.15});
+
+    std::printf("\n%-30s %14s %14s %8s %8s  %s\n", "figure", "median", "baseline", "ratio", "goal",
+                "");
+    std::string json = "{\n  \"figures\": [\n";
+    for (std::size_t i = 0; i < figures.size(); ++i) {
+        const Figure &f = figures[i];
+        const double ratio = f.baselineValue > 0 ? f.workValue / f.baselineValue : 0;
+        char goal[16] = "report";
+        if (f.goal > 0)
+            std::snprintf(goal, sizeof goal, "<= %.2f", f.goal);
+        const char *verdict = f.goal == 0 ? "" : ratio <= f.goal ? "met" : "MISSED";
+        std::printf("%-30s %11.1f %-2s %11.1f %-2s %8.2f %8s  %s\n", f.name.c_str(), f.workValue,
+                    f.unit.c_str(), f.baselineValue, f.unit.c_str(), ratio, goal, verdict);
+        char line[1024];
+        std::snprintf(line, sizeof line,
+                      "    {\"figure\": \"%s\", \"work\": \"%s\", \"baseline\": \"%s\", \"unit\": \"%s\", "
+                      "\"median\": %.3f, \"baseline_median\": %.3f, \"ratio\": %.4f, \"goal\": %s}%s\n",
+                      jsonEscape(f.name).c_str(), jsonEscape(f.work).c_str(),
+                      jsonEscape(f.baseline).c_str(), f.unit.c_str(), f.workValue, f.baselineValue,
+                      ratio, f.goal > 0 ? std::to_string(f.goal).c_str() : "null",
+                      i + 1 < figures.size() ? "," : "");
+        json += line;
+    }
+    json += "  ]\n}\n";
+    std::ofstream(jsonPath) << json;
+    std::printf("\nwritten to %s\n", jsonPath.c_str());
+    std::filesystem::remove_all(g_workDir);
+    return 0;
+}
