@@ -4,7 +4,7 @@ PREFIX ?= /usr/local
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build test run run16 install bench clean
+.PHONY: all deps configure build test fuzz fuzz-build run run16 install bench clean
 
 all: build
 
@@ -17,8 +17,28 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
+# Sanitizer reports end the run: every test again under AddressSanitizer and UBSan (LeakSanitizer
+# included), then each fuzz target for a few seconds.
+SANITIZER_ENV = ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 \
+	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+FUZZ_SECONDS ?= 60
+
 test: build
 	@cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+	@cmake -S . -B $(BUILD)/asan -DCMAKE_BUILD_TYPE=Debug -DVEXA_SANITIZE=ON >/dev/null
+	@cmake --build $(BUILD)/asan -j $(JOBS)
+	@cd $(BUILD)/asan && env $(SANITIZER_ENV) QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+	@$(MAKE) --no-print-directory fuzz-build
+	@cd $(BUILD)/fuzz && ctest --output-on-failure -j $(JOBS)
+
+fuzz-build: deps
+	@CC=clang CXX=clang++ cmake -S . -B $(BUILD)/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		-DVEXA_WINDOW=OFF -DVEXA_TESTS=OFF -DVEXA_FUZZ=ON >/dev/null
+	@cmake --build $(BUILD)/fuzz -j $(JOBS)
+
+# Each fuzz target for FUZZ_SECONDS (60 by default).
+fuzz: fuzz-build
+	@tests/fuzz/run-fuzz $(BUILD)/fuzz $(FUZZ_SECONDS)
 
 run: build
 	@scripts/run-editor $(BUILD)/vexa32

@@ -34,7 +34,9 @@ std::function<void(const QString &)> &exceptionDisplay()
     return display;
 }
 
-QString describe(std::exception_ptr error)
+} // namespace
+
+QString describeException(std::exception_ptr error)
 {
     try {
         std::rethrow_exception(error);
@@ -44,6 +46,8 @@ QString describe(std::exception_ptr error)
         return QObject::tr("An unknown error occurred.");
     }
 }
+
+namespace {
 
 /// The first installed family, in the database's order, that holds every one of the characters.
 QString familyHolding(const QString &characters)
@@ -69,7 +73,7 @@ bool EditorApplication::notify(QObject *receiver, QEvent *event)
     try {
         return QApplication::notify(receiver, event);
     } catch (...) {
-        showException(describe(std::current_exception()));
+        showException(describeException(std::current_exception()));
         return false;
     }
 }
@@ -129,7 +133,7 @@ int runEditor(int argc, char **argv, const BuildConfig &build, const FormLayout 
         app.exec();
         Form1 = nullptr;
     } catch (...) {
-        EditorApplication::showException(describe(std::current_exception()));
+        EditorApplication::showException(describeException(std::current_exception()));
     }
     return 0;
 }

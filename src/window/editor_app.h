@@ -5,6 +5,7 @@
 
 #include <QApplication>
 
+#include <exception>
 #include <functional>
 
 namespace vexa {
@@ -20,6 +21,9 @@ public:
     static void setExceptionDisplay(std::function<void(const QString &)> display);
     static void showException(const QString &message);
 };
+
+/// The message of an exception, for the error box.
+QString describeException(std::exception_ptr error);
 
 /// Makes the window's resources (the icon) available.
 void loadResources();

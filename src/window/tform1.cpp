@@ -1,5 +1,6 @@
 #include "window/tform1.h"
 
+#include "window/editor_app.h"
 #include "window/qt_services.h"
 
 #include <QCloseEvent>
@@ -205,15 +206,32 @@ void TForm1::createServices()
         m_services.askClose = [this] { return askAboutClosing(); };
 }
 
+namespace {
+
+// Qt cannot unwind through its own code, so a handler's exception is caught at the handler and
+// shown; the window goes on.
+template <typename Handler>
+void guarded(Handler &&handler)
+{
+    try {
+        handler();
+    } catch (...) {
+        EditorApplication::showException(describeException(std::current_exception()));
+    }
+}
+
+} // namespace
+
 void TForm1::connectHandlers()
 {
-    connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
-    connect(Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
-    connect(Button4, &QPushButton::clicked, this, &TForm1::Button4Click);
-    connect(Button5, &QPushButton::clicked, this, &TForm1::Button5Click);
-    connect(Button6, &QPushButton::clicked, this, &TForm1::Button6Click);
-    connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
+    const std::pair<QPushButton *, void (TForm1::*)()> buttons[] = {
+        {Button1, &TForm1::Button1Click}, {Button2, &TForm1::Button2Click},
+        {Button3, &TForm1::Button3Click}, {Button4, &TForm1::Button4Click},
+        {Button5, &TForm1::Button5Click}, {Button6, &TForm1::Button6Click},
+    };
+    for (auto [button, handler] : buttons)
+        connect(button, &QPushButton::clicked, this, [this, handler = handler] { guarded([&] { (this->*handler)(); }); });
+    connect(Timer1, &QTimer::timeout, this, [this] { guarded([this] { Timer1Timer(); }); });
     if (Memo2)
         connect(Memo2, &QPlainTextEdit::textChanged, this, [this] { m_readoutIntact = false; });
 }
@@ -337,7 +355,7 @@ void TForm1::paintEvent(QPaintEvent *event)
 void TForm1::mousePressEvent(QMouseEvent *event)
 {
     const QPoint at = event->position().toPoint();
-    FormMouseDown(this, event->button(), event->modifiers(), at.x(), at.y());
+    guarded([&] { FormMouseDown(this, event->button(), event->modifiers(), at.x(), at.y()); });
 }
 
 CloseChoice TForm1::askAboutClosing()

@@ -1,0 +1,33 @@
+// Saves two glyphs in turn under one name, for ever, for a test to kill at any moment.
+// Usage: save_loop DIR — writes DIR/g.L32 and DIR/g.C32; one byte on stdout before the first save.
+#include "files/file_commands.h"
+#include "support/fakes.h"
+#include "support/reference_glyphs.h"
+
+#include <unistd.h>
+
+using namespace vexa;
+
+int main(int argc, char **argv)
+{
+    if (argc != 2)
+        return 2;
+    const std::string name = std::string(argv[1]) + "/g";
+    DotGrid glyphs[2] = {DotGrid(32), test::paletteGlyph()};
+    test::RecordingCanvas canvas;
+    test::CountingBeeper beeper;
+    test::CountingPump pump;
+    test::RecordingErrors errors;
+    if (::write(STDOUT_FILENO, "s", 1) != 1)
+        return 1;
+    for (unsigned i = 1;; ++i) {
+        DotGrid &grid = glyphs[i % 2];
+        GridView view(grid, canvas, beeper);
+        test::ScriptedFileChooser chooser;
+        chooser.answers = {name};
+        if (SaveCommand(grid, kVexa32, view, chooser, pump, errors) != CommandResult::Done)
+            return 1;
+        canvas.rects.clear();
+        canvas.calls.clear();
+    }
+}

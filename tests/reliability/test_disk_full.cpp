@@ -1,0 +1,99 @@
+// A save onto a filesystem that runs out of space is reported once and changes nothing on it.
+#include "files/file_commands.h"
+#include "support/fakes.h"
+#include "support/glyphs.h"
+#include "support/reference_glyphs.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace vexa {
+namespace {
+
+using namespace test;
+
+struct SaveOutcome {
+    CommandResult result;
+    std::vector<std::string> errors;
+    std::size_t paintedCells;
+};
+
+SaveOutcome saveGlyph(const std::string &name)
+{
+    DotGrid grid = paletteGlyph();
+    RecordingCanvas canvas;
+    CountingBeeper beeper;
+    GridView view(grid, canvas, beeper);
+    ScriptedFileChooser chooser;
+    chooser.answers = {name};
+    CountingPump pump;
+    RecordingErrors errors;
+    const CommandResult result = SaveCommand(grid, kVexa32, view, chooser, pump, errors);
+    return {result, errors.messages, canvas.rects.size()};
+}
+
+TEST(DiskFull, SaveIsReportedOnceAndLeavesTheOldFiles)
+{
+    TempDir dir;
+    const std::string mountPoint = dir / "small";
+    ASSERT_EQ(::mkdir(mountPoint.c_str(), 0755), 0);
+    // Two pages: exactly what the old pair takes, so the new dot file finds no room.
+    if (::mount("tmpfs", mountPoint.c_str(), "tmpfs", 0, "size=8k,mode=0755") != 0) {
+        // Without the right to mount, a file size limit stands in for the full disk.
+        writeFile(dir / "g.L32", "old dots");
+        writeFile(dir / "g.C32", "old export");
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{1024, 1024};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            const SaveOutcome outcome = saveGlyph(dir / "g");
+            ::_exit(outcome.result == CommandResult::Failed && outcome.errors.size() == 1
+                            && outcome.paintedCells == 0
+                        ? 0
+                        : 1);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        EXPECT_EQ(readFile(dir / "g.L32"), "old dots");
+        EXPECT_EQ(readFile(dir / "g.C32"), "old export");
+        EXPECT_EQ(dir.entries(), (std::vector<std::string>{"g.C32", "g.L32", "small"}));
+        return;
+    }
+    const std::string oldDots(3000, 'd'), oldExport(2000, 'e');
+    writeFile(mountPoint + "/g.L32", oldDots);
+    writeFile(mountPoint + "/g.C32", oldExport);
+
+    const SaveOutcome outcome = saveGlyph(mountPoint + "/g");
+    const std::vector<std::string> left = [&] {
+        std::vector<std::string> names;
+        for (const auto &entry : std::filesystem::directory_iterator(mountPoint))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }();
+    const std::string dots = readFile(mountPoint + "/g.L32");
+    const std::string exported = readFile(mountPoint + "/g.C32");
+    ::umount2(mountPoint.c_str(), MNT_DETACH);
+
+    EXPECT_EQ(outcome.result, CommandResult::Failed);
+    ASSERT_EQ(outcome.errors.size(), 1u);
+    EXPECT_EQ(outcome.errors[0],
+              "Cannot save \"" + mountPoint + "/g.L32\": No space left on device");
+    EXPECT_EQ(outcome.paintedCells, 0u);
+    EXPECT_EQ(dots, oldDots);
+    EXPECT_EQ(exported, oldExport);
+    EXPECT_EQ(left, (std::vector<std::string>{"g.C32", "g.L32"}));
+}
+
+} // namespace
+} // namespace vexa
