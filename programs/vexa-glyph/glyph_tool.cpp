@@ -1,0 +1,270 @@
+#include "glyph_tool.h"
+
+#include "files/c_export.h"
+#include "files/dot_file.h"
+#include "files/file_errors.h"
+#include "files/replace_file.h"
+#include "files/save_names.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QImage>
+#include <QImageReader>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace vexa::tool {
+
+namespace {
+
+std::string fileNameOf(const std::string &path)
+{
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string inDir(const std::string &path, const std::string &outDir)
+{
+    if (outDir.empty())
+        return path;
+    return (outDir.back() == '/' ? outDir : outDir + "/") + fileNameOf(path);
+}
+
+/// The whole file, or an error naming it; at most limit bytes are read.
+bool readSmallFile(const std::string &path, std::size_t limit, std::string &bytes,
+                   std::string &error)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        error = cannot("open", path, errno);
+        return false;
+    }
+    FdCloser closer(fd);
+    bytes.resize(limit + 1);
+    std::size_t got = 0;
+    for (;;) {
+        const ssize_t n = ::read(fd, &bytes[got], bytes.size() - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            error = cannot("read", path, errno);
+            return false;
+        }
+        if (n == 0 || (got += std::size_t(n)) == bytes.size())
+            break;
+    }
+    bytes.resize(got);
+    return true;
+}
+
+struct Glyph {
+    BuildConfig build;
+    DotGrid grid;
+};
+
+/// The glyph of a dot file, or nothing with the reason in outcome.
+std::optional<Glyph> loadGlyph(const std::string &dotPath, int sizeOption, Outcome &outcome)
+{
+    const auto build = buildFor(dotPath, sizeOption);
+    if (!build) {
+        outcome.error = dotPath + ": the grid size is not in the name (.L32 or .L16); give --size 16 or 32";
+        return std::nullopt;
+    }
+    Glyph glyph{*build, DotGrid(build->GridSize)};
+    if (!LoadDotFile(dotPath, glyph.grid, outcome.error))
+        return std::nullopt;
+    return glyph;
+}
+
+const char *const kKeywords[] = {
+    "alignas", "alignof", "auto", "bool", "break", "case", "char", "const", "constexpr",
+    "continue", "default", "do", "double", "else", "enum", "extern", "false", "float", "for",
+    "goto", "if", "inline", "int", "long", "nullptr", "register", "restrict", "return", "short",
+    "signed", "sizeof", "static", "static_assert", "struct", "switch", "thread_local", "true",
+    "typedef", "typeof", "typeof_unqual", "union", "unsigned", "void", "volatile", "while",
+    "_Alignas", "_Alignof", "_Atomic", "_BitInt", "_Bool", "_Complex", "_Decimal128",
+    "_Decimal32", "_Decimal64", "_Generic", "_Imaginary", "_Noreturn", "_Static_assert",
+    "_Thread_local"};
+
+} // namespace
+
+std::optional<BuildConfig> buildFor(const std::string &dotPath, int sizeOption)
+{
+    if (sizeOption == 32)
+        return kVexa32;
+    if (sizeOption == 16)
+        return kVexa16;
+    if (HasDotExtension(dotPath, kVexa32))
+        return kVexa32;
+    if (HasDotExtension(dotPath, kVexa16))
+        return kVexa16;
+    return std::nullopt;
+}
+
+std::string exportPathFor(const std::string &dotPath, const BuildConfig &build,
+                          const std::string &outDir)
+{
+    // The very name the editor's Save gives the export of this dot file.
+    return inDir(DeriveSaveNames(dotPath, build).exportPath, outDir);
+}
+
+std::string pngPathFor(const std::string &dotPath, const BuildConfig &build,
+                       const std::string &outDir)
+{
+    std::string png = dotPath;
+    if (HasDotExtension(png, build))
+        png.resize(png.size() - std::strlen(build.DotExtension));
+    return inDir(png + ".png", outDir);
+}
+
+std::string identifierProblem(const std::string &name)
+{
+    if (name.empty())
+        return "the array name is empty";
+    if (name[0] >= '0' && name[0] <= '9')
+        return "the array name \"" + name + "\" starts with a digit";
+    for (char ch : name) {
+        const bool ok = (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z')
+            || (ch >= '0' && ch <= '9') || ch == '_';
+        if (!ok)
+            return "the array name \"" + name + "\" holds a character other than letters, digits and _";
+    }
+    for (const char *keyword : kKeywords)
+        if (name == keyword)
+            return "the array name \"" + name + "\" is a C keyword";
+    return {};
+}
+
+Outcome exportOne(const std::string &dotPath, int sizeOption, const std::string &outDir)
+{
+    Outcome outcome;
+    const auto glyph = loadGlyph(dotPath, sizeOption, outcome);
+    if (!glyph)
+        return outcome;
+    const BuildConfig &build = glyph->build;
+    const DotGrid &grid = glyph->grid;
+    const std::string exportPath = exportPathFor(dotPath, build, outDir);
+    std::string text;
+    WriteCArrayExport(text, grid, exportPath);
+    ReplaceFile(exportPath, text, outcome.error);
+    return outcome;
+}
+
+Outcome checkOne(const std::string &dotPath, int sizeOption, bool strict)
+{
+    Outcome outcome;
+    const auto glyph = loadGlyph(dotPath, sizeOption, outcome);
+    if (!glyph)
+        return outcome;
+    const BuildConfig &build = glyph->build;
+    const DotGrid &grid = glyph->grid;
+    const std::string exportPath = exportPathFor(dotPath, build, "");
+    std::string expected;
+    WriteCArrayExport(expected, grid, exportPath);
+    std::string actual, error;
+    if (::access(exportPath.c_str(), F_OK) != 0 && errno == ENOENT) {
+        outcome.error = dotPath + ": its export " + quotedPath(exportPath) + " is missing";
+        return outcome;
+    }
+    if (!readSmallFile(exportPath, expected.size(), actual, error)) {
+        outcome.error = error;
+        return outcome;
+    }
+    if (actual != expected) {
+        outcome.error = dotPath + ": its export " + quotedPath(exportPath)
+            + " is out of date (run vexa-glyph export)";
+        return outcome;
+    }
+    const std::string problem = identifierProblem(ArrayName(exportPath));
+    if (!problem.empty()) {
+        const std::string message = exportPath + ": " + problem + "; the export does not compile";
+        (strict ? outcome.error : outcome.warning) = message;
+    }
+    return outcome;
+}
+
+Outcome pngOne(const std::string &dotPath, int sizeOption, const std::string &outDir, int scale)
+{
+    Outcome outcome;
+    const auto glyph = loadGlyph(dotPath, sizeOption, outcome);
+    if (!glyph)
+        return outcome;
+    const BuildConfig &build = glyph->build;
+    const DotGrid &grid = glyph->grid;
+    const int n = build.GridSize;
+    // Scale 1 is the editor's own look: 10-pixel cells on a 1-pixel silver lattice, framed by it.
+    // Any other scale gives K-pixel square dots side by side.
+    const bool lattice = scale == 1;
+    const int pitch = lattice ? 11 : scale;
+    const int side = lattice ? 11 * n + 1 : n * scale;
+    QImage image(side, side, QImage::Format_RGB32);
+    image.fill(qRgb(192, 192, 192));
+    for (int r = 0; r < n; ++r) {
+        for (int c = 0; c < n; ++c) {
+            const TColor v = grid.Dots[c][r];
+            const QRgb pixel = qRgb(redOf(v), greenOf(v), blueOf(v));
+            const int x0 = lattice ? 1 + pitch * c : pitch * c;
+            const int y0 = lattice ? 1 + pitch * r : pitch * r;
+            const int size = lattice ? 10 : scale;
+            for (int y = y0; y < y0 + size; ++y) {
+                auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+                std::fill(line + x0, line + x0 + size, pixel);
+            }
+        }
+    }
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG")) {
+        outcome.error = dotPath + ": the PNG could not be made";
+        return outcome;
+    }
+    ReplaceFile(pngPathFor(dotPath, build, outDir), std::string(png.constData(), std::size_t(png.size())),
+                outcome.error);
+    return outcome;
+}
+
+Outcome importOne(const std::string &imagePath, const std::string &dotPath)
+{
+    Outcome outcome;
+    const auto build = buildFor(dotPath, 0);
+    if (!build) {
+        outcome.error = dotPath + ": the dot file's name must end in .L32 or .L16";
+        return outcome;
+    }
+    std::string bytes;
+    if (!readSmallFile(imagePath, 64 << 20, bytes, outcome.error))
+        return outcome;
+    QByteArray data = QByteArray::fromRawData(bytes.data(), qsizetype(bytes.size()));
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const QImage image = reader.read();
+    if (image.isNull()) {
+        outcome.error = quotedPath(imagePath) + " is not a picture this program can read ("
+            + reader.errorString().toStdString() + ")";
+        return outcome;
+    }
+    const int n = build->GridSize;
+    if (image.width() != n || image.height() != n) {
+        outcome.error = quotedPath(imagePath) + " is " + std::to_string(image.width()) + "\u00D7"
+            + std::to_string(image.height()) + " pixels; " + quotedPath(dotPath) + " needs "
+            + std::to_string(n) + "\u00D7" + std::to_string(n);
+        return outcome;
+    }
+    DotGrid grid(n);
+    for (int r = 0; r < n; ++r)
+        for (int c = 0; c < n; ++c) {
+            const QRgb pixel = image.pixel(c, r); // alpha plays no part
+            grid.Dots[c][r] = rgbColor(qRed(pixel), qGreen(pixel), qBlue(pixel));
+        }
+    std::string dots;
+    WriteDotFile(dots, grid);
+    ReplaceFile(dotPath, dots, outcome.error);
+    return outcome;
+}
+
+} // namespace vexa::tool
