@@ -185,9 +185,6 @@ void WriteFsyncRenameTwice(benchmark::State &state)
 void LoadDotFileOf3072(benchmark::State &state)
 {
     const std::string path = g_workDir + "/load.L32";
-    std::string bytes;
-    WriteDotFile(bytes, sampleGlyph());
-    std::ofstream(path, std::ios::binary) << bytes;
     DotGrid grid(32);
     std::string error;
     for (auto _ : state) {
@@ -300,16 +297,17 @@ std::string jsonEscape(const std::string &s)
 
 int main(int argc, char **argv)
 {
-    // Arguments: the JSON file to write, the timed vexa32, the minimal Qt program, then any of
-    // Google Benchmark's own flags.
-    if (argc < 4) {
-        std::fprintf(stderr, "usage: %s OUT.json TIMED_VEXA32 MINIMAL_QT [benchmark flags]\n", argv[0]);
+    // Arguments: the JSON file to write, the timed vexa32, the minimal Qt program, vexa-glyph,
+    // then any of Google Benchmark's own flags.
+    if (argc < 5) {
+        std::fprintf(stderr, "usage: %s OUT.json TIMED_VEXA32 MINIMAL_QT VEXA_GLYPH [benchmark flags]\n",
+                     argv[0]);
         return 2;
     }
-    const std::string jsonPath = argv[1], timedVexa = argv[2], minimalQt = argv[3];
-    argv[3] = argv[0];
-    argc -= 3;
-    argv += 3;
+    const std::string jsonPath = argv[1], timedVexa = argv[2], minimalQt = argv[3], vexaGlyph = argv[4];
+    argv[4] = argv[0];
+    argc -= 4;
+    argv += 4;
 
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
@@ -318,6 +316,13 @@ int main(int argc, char **argv)
 
     g_workDir = std::filesystem::path(jsonPath).parent_path().string() + "/bench-files";
     std::filesystem::create_directories(g_workDir);
+
+    // The file both load figures read, written once and left alone.
+    {
+        std::string bytes;
+        WriteDotFile(bytes, sampleGlyph());
+        std::ofstream(g_workDir + "/load.L32", std::ios::binary) << bytes;
+    }
 
     const int repetitions = 9;
     for (auto [name, fn] : std::initializer_list<std::pair<const char *, void (*)(benchmark::State &)>>{
@@ -335,7 +340,7 @@ int main(int argc, char **argv)
         benchmark::RegisterBenchmark(name, fn)
             ->Repetitions(repetitions)
             ->ReportAggregatesOnly(true)
-            ->MinTime(0.05)
+            ->MinTime(0.2)
             ->Unit(benchmark::kNanosecond);
     }
     // Repetitions of a figure and its baseline take turns, so that a slow spell of the machine
@@ -386,6 +391,34 @@ int main(int argc, char **argv)
     figures.push_back({"memory", "vexa32 peak RSS after start-up and 1000 toggles",
                        "the minimal Qt program's peak RSS", "KiB", median(vexaRss),
                        median(minimalRss), 1.15});
+
+    // A batch of 10,000 dot files: one vexa-glyph export over all of them, against xxd -i run
+    // over each, as a build would run them; whole processes both, alternately, medians.
+    const int batch = 10000;
+    const std::string batchDir = g_workDir + "/batch";
+    std::filesystem::create_directories(batchDir);
+    std::vector<std::string> exportArgs{vexaGlyph, "export"};
+    {
+        std::string bytes;
+        WriteDotFile(bytes, sampleGlyph());
+        for (int i = 0; i < batch; ++i) {
+            exportArgs.push_back(batchDir + "/g" + std::to_string(i) + ".L32");
+            std::ofstream(exportArgs.back(), std::ios::binary) << bytes;
+        }
+    }
+    std::vector<double> glyphSeconds, xxdSeconds;
+    for (int round = 0; round < 3; ++round) {
+        glyphSeconds.push_back(runProcess(exportArgs).seconds);
+        double xxd = 0;
+        for (int i = 0; i < batch; ++i) {
+            const std::string &in = exportArgs[std::size_t(i) + 2];
+            xxd += runProcess({"/usr/bin/xxd", "-i", in, in + ".h"}).seconds;
+        }
+        xxdSeconds.push_back(xxd);
+    }
+    figures.push_back({"batch export", "vexa-glyph export of 10,000 dot files, one process",
+                       "xxd -i over the same 10,000 files", "s", median(glyphSeconds),
+                       median(xxdSeconds), 1.0});
 
     std::printf("\n%-30s %14s %14s %8s %8s  %s\n", "figure", "median", "baseline", "ratio", "goal",
                 "");
