@@ -39,7 +39,7 @@ using namespace vexa;
 std::string g_workDir;
 
 struct NullBeeper : Beeper {
-    void Beep() override {}
+    void Beep() override { }
 };
 
 DotGrid sampleGlyph()
@@ -166,7 +166,7 @@ void WriteFsyncRenameTwice(benchmark::State &state)
     WriteDotFile(dotBytes, grid);
     WriteCArrayExport(expBytes, grid, "base.C32");
     const std::string names[2][2] = {{g_workDir + "/.base.L32.tmp", g_workDir + "/base.L32"},
-                                     {g_workDir + "/.base.C32.tmp", g_workDir + "/base.C32"}};
+        {g_workDir + "/.base.C32.tmp", g_workDir + "/base.C32"}};
     const std::string *contents[2] = {&dotBytes, &expBytes};
     for (auto _ : state) {
         for (int i = 0; i < 2; ++i) {
@@ -249,8 +249,8 @@ ProcessRun runProcess(const std::vector<std::string> &args)
         std::fprintf(stderr, "%s did not end cleanly\n", argv[0]);
         std::exit(1);
     }
-    return {double(end.tv_sec - start.tv_sec) + double(end.tv_nsec - start.tv_nsec) * 1e-9,
-            peakKiB};
+    return {
+        double(end.tv_sec - start.tv_sec) + double(end.tv_nsec - start.tv_nsec) * 1e-9, peakKiB};
 }
 
 double median(std::vector<double> values)
@@ -300,11 +300,12 @@ int main(int argc, char **argv)
     // Arguments: the JSON file to write, the timed vexa32, the minimal Qt program, vexa-glyph,
     // then any of Google Benchmark's own flags.
     if (argc < 5) {
-        std::fprintf(stderr, "usage: %s OUT.json TIMED_VEXA32 MINIMAL_QT VEXA_GLYPH [benchmark flags]\n",
-                     argv[0]);
+        std::fprintf(stderr,
+            "usage: %s OUT.json TIMED_VEXA32 MINIMAL_QT VEXA_GLYPH [benchmark flags]\n", argv[0]);
         return 2;
     }
-    const std::string jsonPath = argv[1], timedVexa = argv[2], minimalQt = argv[3], vexaGlyph = argv[4];
+    const std::string jsonPath = argv[1], timedVexa = argv[2], minimalQt = argv[3],
+                      vexaGlyph = argv[4];
     argv[4] = argv[0];
     argc -= 4;
     argv += 4;
@@ -325,18 +326,19 @@ int main(int argc, char **argv)
     }
 
     const int repetitions = 9;
-    for (auto [name, fn] : std::initializer_list<std::pair<const char *, void (*)(benchmark::State &)>>{
-             {"RedrawGridOnSurface", RedrawGridOnSurface},
-             {"FillRect1024", FillRect1024},
-             {"PressOnTheWindow", PressOnTheWindow},
-             {"FillRectOnce", FillRectOnce},
-             {"WriteBothInMemory", WriteBothInMemory},
-             {"MemcpySameBytes", MemcpySameBytes},
-             {"SaveBothFiles", SaveBothFiles},
-             {"WriteFsyncRenameTwice", WriteFsyncRenameTwice},
-             {"LoadDotFileOf3072", LoadDotFileOf3072},
-             {"OpenReadClose", OpenReadClose},
-         }) {
+    for (auto [name, fn] :
+        std::initializer_list<std::pair<const char *, void (*)(benchmark::State &)>> {
+            {"RedrawGridOnSurface", RedrawGridOnSurface},
+            {"FillRect1024", FillRect1024},
+            {"PressOnTheWindow", PressOnTheWindow},
+            {"FillRectOnce", FillRectOnce},
+            {"WriteBothInMemory", WriteBothInMemory},
+            {"MemcpySameBytes", MemcpySameBytes},
+            {"SaveBothFiles", SaveBothFiles},
+            {"WriteFsyncRenameTwice", WriteFsyncRenameTwice},
+            {"LoadDotFileOf3072", LoadDotFileOf3072},
+            {"OpenReadClose", OpenReadClose},
+        }) {
         benchmark::RegisterBenchmark(name, fn)
             ->Repetitions(repetitions)
             ->ReportAggregatesOnly(true)
@@ -361,15 +363,15 @@ int main(int argc, char **argv)
 
     std::vector<Figure> figures = {
         {"full repaint", "RedrawGrid, 32 x 32, on the window's surface", "1024 QPainter::fillRect",
-         "ns", at("RedrawGridOnSurface"), at("FillRect1024"), 1.3},
+            "ns", at("RedrawGridOnSurface"), at("FillRect1024"), 1.3},
         {"one press", "FormMouseDown on a cell, real window", "one fillRect 10 x 10", "ns",
-         at("PressOnTheWindow"), at("FillRectOnce"), 3},
-        {"dot file + export, in memory", "WriteDotFile + WriteCArrayExport", "memcpy of the same bytes",
-         "ns", at("WriteBothInMemory"), at("MemcpySameBytes"), 0},
+            at("PressOnTheWindow"), at("FillRectOnce"), 3},
+        {"dot file + export, in memory", "WriteDotFile + WriteCArrayExport",
+            "memcpy of the same bytes", "ns", at("WriteBothInMemory"), at("MemcpySameBytes"), 0},
         {"save to disk", "both files: temporary, fsync, rename", "write, fsync, rename twice", "ns",
-         at("SaveBothFiles"), at("WriteFsyncRenameTwice"), 1.2},
+            at("SaveBothFiles"), at("WriteFsyncRenameTwice"), 1.2},
         {"load", "checks + ReadDotFile of 3072 bytes", "open, read, close", "ns",
-         at("LoadDotFileOf3072"), at("OpenReadClose"), 1.5},
+            at("LoadDotFileOf3072"), at("OpenReadClose"), 1.5},
     };
 
     // Whole processes, alternately, medians.
@@ -386,18 +388,17 @@ int main(int argc, char **argv)
         minimalRss.push_back(double(runProcess({minimalQt}).maxRssKiB));
     }
     figures.push_back({"start-up", "vexa32 to its first black grid, offscreen",
-                       "minimal Qt window to its first 100 ms tick", "ms", median(vexaStart),
-                       median(minimalStart), 1.15});
+        "minimal Qt window to its first 100 ms tick", "ms", median(vexaStart), median(minimalStart),
+        1.15});
     figures.push_back({"memory", "vexa32 peak RSS after start-up and 1000 toggles",
-                       "the minimal Qt program's peak RSS", "KiB", median(vexaRss),
-                       median(minimalRss), 1.15});
+        "the minimal Qt program's peak RSS", "KiB", median(vexaRss), median(minimalRss), 1.15});
 
     // A batch of 10,000 dot files: one vexa-glyph export over all of them, against xxd -i run
     // over each, as a build would run them; whole processes both, alternately, medians.
     const int batch = 10000;
     const std::string batchDir = g_workDir + "/batch";
     std::filesystem::create_directories(batchDir);
-    std::vector<std::string> exportArgs{vexaGlyph, "export"};
+    std::vector<std::string> exportArgs {vexaGlyph, "export"};
     {
         std::string bytes;
         WriteDotFile(bytes, sampleGlyph());
@@ -417,11 +418,10 @@ int main(int argc, char **argv)
         xxdSeconds.push_back(xxd);
     }
     figures.push_back({"batch export", "vexa-glyph export of 10,000 dot files, one process",
-                       "xxd -i over the same 10,000 files", "s", median(glyphSeconds),
-                       median(xxdSeconds), 1.0});
+        "xxd -i over the same 10,000 files", "s", median(glyphSeconds), median(xxdSeconds), 1.0});
 
-    std::printf("\n%-30s %14s %14s %8s %8s  %s\n", "figure", "median", "baseline", "ratio", "goal",
-                "");
+    std::printf(
+        "\n%-30s %14s %14s %8s %8s  %s\n", "figure", "median", "baseline", "ratio", "goal", "");
     std::string json = "{\n  \"figures\": [\n";
     for (std::size_t i = 0; i < figures.size(); ++i) {
         const Figure &f = figures[i];
@@ -431,15 +431,15 @@ int main(int argc, char **argv)
             std::snprintf(goal, sizeof goal, "<= %.2f", f.goal);
         const char *verdict = f.goal == 0 ? "" : ratio <= f.goal ? "met" : "MISSED";
         std::printf("%-30s %11.1f %-2s %11.1f %-2s %8.2f %8s  %s\n", f.name.c_str(), f.workValue,
-                    f.unit.c_str(), f.baselineValue, f.unit.c_str(), ratio, goal, verdict);
+            f.unit.c_str(), f.baselineValue, f.unit.c_str(), ratio, goal, verdict);
         char line[1024];
         std::snprintf(line, sizeof line,
-                      "    {\"figure\": \"%s\", \"work\": \"%s\", \"baseline\": \"%s\", \"unit\": \"%s\", "
-                      "\"median\": %.3f, \"baseline_median\": %.3f, \"ratio\": %.4f, \"goal\": %s}%s\n",
-                      jsonEscape(f.name).c_str(), jsonEscape(f.work).c_str(),
-                      jsonEscape(f.baseline).c_str(), f.unit.c_str(), f.workValue, f.baselineValue,
-                      ratio, f.goal > 0 ? std::to_string(f.goal).c_str() : "null",
-                      i + 1 < figures.size() ? "," : "");
+            "    {\"figure\": \"%s\", \"work\": \"%s\", \"baseline\": \"%s\", \"unit\": \"%s\", "
+            "\"median\": %.3f, \"baseline_median\": %.3f, \"ratio\": %.4f, \"goal\": %s}%s\n",
+            jsonEscape(f.name).c_str(), jsonEscape(f.work).c_str(), jsonEscape(f.baseline).c_str(),
+            f.unit.c_str(), f.workValue, f.baselineValue, ratio,
+            f.goal > 0 ? std::to_string(f.goal).c_str() : "null",
+            i + 1 < figures.size() ? "," : "");
         json += line;
     }
     json += "  ]\n}\n";

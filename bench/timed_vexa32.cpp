@@ -25,7 +25,8 @@ public:
     {
         if (event->type() == QEvent::Paint && m_form.view().GridShown) {
             // The grid is drawn once this paint is done; end right after it.
-            QMetaObject::invokeMethod(this, [this] { finish(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this] { finish(); }, Qt::QueuedConnection);
         }
         return QObject::eventFilter(watched, event);
     }
@@ -52,7 +53,8 @@ private:
 int main(int argc, char **argv)
 {
     const bool toggle = argc > 1 && std::strcmp(argv[1], "toggles") == 0;
-    return vexa::runEditor(argc, argv, vexa::kVexa32, vexa::vexa32Layout(), [toggle](vexa::TForm1 &form) {
-        form.installEventFilter(new FirstGridWatch(form, toggle));
-    });
+    return vexa::runEditor(
+        argc, argv, vexa::kVexa32, vexa::vexa32Layout(), [toggle](vexa::TForm1 &form) {
+            form.installEventFilter(new FirstGridWatch(form, toggle));
+        });
 }

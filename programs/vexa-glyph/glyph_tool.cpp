@@ -34,8 +34,8 @@ std::string inDir(const std::string &path, const std::string &outDir)
 }
 
 /// The whole file, or an error naming it; at most limit bytes are read.
-bool readSmallFile(const std::string &path, std::size_t limit, std::string &bytes,
-                   std::string &error)
+bool readSmallFile(
+    const std::string &path, std::size_t limit, std::string &bytes, std::string &error)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
@@ -60,34 +60,31 @@ bool readSmallFile(const std::string &path, std::size_t limit, std::string &byte
     return true;
 }
 
-struct Glyph {
-    BuildConfig build;
-    DotGrid grid;
-};
-
-/// The glyph of a dot file, or nothing with the reason in outcome.
-std::optional<Glyph> loadGlyph(const std::string &dotPath, int sizeOption, Outcome &outcome)
+/// Loads the dot file and runs work on its glyph; the outcome holds why, when it cannot be
+/// loaded.
+template <typename Work> Outcome withGlyph(const std::string &dotPath, int sizeOption, Work work)
 {
+    Outcome outcome;
     const auto build = buildFor(dotPath, sizeOption);
     if (!build) {
-        outcome.error = dotPath + ": the grid size is not in the name (.L32 or .L16); give --size 16 or 32";
-        return std::nullopt;
+        outcome.error
+            = dotPath + ": the grid size is not in the name (.L32 or .L16); give --size 16 or 32";
+        return outcome;
     }
-    Glyph glyph{*build, DotGrid(build->GridSize)};
-    if (!LoadDotFile(dotPath, glyph.grid, outcome.error))
-        return std::nullopt;
-    return glyph;
+    DotGrid grid(build->GridSize);
+    if (LoadDotFile(dotPath, grid, outcome.error))
+        work(*build, grid, outcome);
+    return outcome;
 }
 
-const char *const kKeywords[] = {
-    "alignas", "alignof", "auto", "bool", "break", "case", "char", "const", "constexpr",
-    "continue", "default", "do", "double", "else", "enum", "extern", "false", "float", "for",
-    "goto", "if", "inline", "int", "long", "nullptr", "register", "restrict", "return", "short",
-    "signed", "sizeof", "static", "static_assert", "struct", "switch", "thread_local", "true",
-    "typedef", "typeof", "typeof_unqual", "union", "unsigned", "void", "volatile", "while",
-    "_Alignas", "_Alignof", "_Atomic", "_BitInt", "_Bool", "_Complex", "_Decimal128",
-    "_Decimal32", "_Decimal64", "_Generic", "_Imaginary", "_Noreturn", "_Static_assert",
-    "_Thread_local"};
+const char *const kKeywords[] = {"alignas", "alignof", "auto", "bool", "break", "case", "char",
+    "const", "constexpr", "continue", "default", "do", "double", "else", "enum", "extern", "false",
+    "float", "for", "goto", "if", "inline", "int", "long", "nullptr", "register", "restrict",
+    "return", "short", "signed", "sizeof", "static", "static_assert", "struct", "switch",
+    "thread_local", "true", "typedef", "typeof", "typeof_unqual", "union", "unsigned", "void",
+    "volatile", "while", "_Alignas", "_Alignof", "_Atomic", "_BitInt", "_Bool", "_Complex",
+    "_Decimal128", "_Decimal32", "_Decimal64", "_Generic", "_Imaginary", "_Noreturn",
+    "_Static_assert", "_Thread_local"};
 
 } // namespace
 
@@ -104,15 +101,15 @@ std::optional<BuildConfig> buildFor(const std::string &dotPath, int sizeOption)
     return std::nullopt;
 }
 
-std::string exportPathFor(const std::string &dotPath, const BuildConfig &build,
-                          const std::string &outDir)
+std::string exportPathFor(
+    const std::string &dotPath, const BuildConfig &build, const std::string &outDir)
 {
     // The very name the editor's Save gives the export of this dot file.
     return inDir(DeriveSaveNames(dotPath, build).exportPath, outDir);
 }
 
-std::string pngPathFor(const std::string &dotPath, const BuildConfig &build,
-                       const std::string &outDir)
+std::string pngPathFor(
+    const std::string &dotPath, const BuildConfig &build, const std::string &outDir)
 {
     std::string png = dotPath;
     if (HasDotExtension(png, build))
@@ -130,7 +127,8 @@ std::string identifierProblem(const std::string &name)
         const bool ok = (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z')
             || (ch >= '0' && ch <= '9') || ch == '_';
         if (!ok)
-            return "the array name \"" + name + "\" holds a character other than letters, digits and _";
+            return "the array name \"" + name
+                + "\" holds a character other than letters, digits and _";
     }
     for (const char *keyword : kKeywords)
         if (name == keyword)
@@ -140,91 +138,80 @@ std::string identifierProblem(const std::string &name)
 
 Outcome exportOne(const std::string &dotPath, int sizeOption, const std::string &outDir)
 {
-    Outcome outcome;
-    const auto glyph = loadGlyph(dotPath, sizeOption, outcome);
-    if (!glyph)
-        return outcome;
-    const BuildConfig &build = glyph->build;
-    const DotGrid &grid = glyph->grid;
-    const std::string exportPath = exportPathFor(dotPath, build, outDir);
-    std::string text;
-    WriteCArrayExport(text, grid, exportPath);
-    ReplaceFile(exportPath, text, outcome.error);
-    return outcome;
+    return withGlyph(
+        dotPath, sizeOption, [&](const BuildConfig &build, const DotGrid &grid, Outcome &outcome) {
+            const std::string exportPath = exportPathFor(dotPath, build, outDir);
+            std::string text;
+            WriteCArrayExport(text, grid, exportPath);
+            ReplaceFile(exportPath, text, outcome.error);
+        });
 }
 
 Outcome checkOne(const std::string &dotPath, int sizeOption, bool strict)
 {
-    Outcome outcome;
-    const auto glyph = loadGlyph(dotPath, sizeOption, outcome);
-    if (!glyph)
-        return outcome;
-    const BuildConfig &build = glyph->build;
-    const DotGrid &grid = glyph->grid;
-    const std::string exportPath = exportPathFor(dotPath, build, "");
-    std::string expected;
-    WriteCArrayExport(expected, grid, exportPath);
-    std::string actual, error;
-    if (::access(exportPath.c_str(), F_OK) != 0 && errno == ENOENT) {
-        outcome.error = dotPath + ": its export " + quotedPath(exportPath) + " is missing";
-        return outcome;
-    }
-    if (!readSmallFile(exportPath, expected.size(), actual, error)) {
-        outcome.error = error;
-        return outcome;
-    }
-    if (actual != expected) {
-        outcome.error = dotPath + ": its export " + quotedPath(exportPath)
-            + " is out of date (run vexa-glyph export)";
-        return outcome;
-    }
-    const std::string problem = identifierProblem(ArrayName(exportPath));
-    if (!problem.empty()) {
-        const std::string message = exportPath + ": " + problem + "; the export does not compile";
-        (strict ? outcome.error : outcome.warning) = message;
-    }
-    return outcome;
+    return withGlyph(
+        dotPath, sizeOption, [&](const BuildConfig &build, const DotGrid &grid, Outcome &outcome) {
+            const std::string exportPath = exportPathFor(dotPath, build, "");
+            std::string expected;
+            WriteCArrayExport(expected, grid, exportPath);
+            std::string actual, error;
+            if (::access(exportPath.c_str(), F_OK) != 0 && errno == ENOENT) {
+                outcome.error = dotPath + ": its export " + quotedPath(exportPath) + " is missing";
+                return;
+            }
+            if (!readSmallFile(exportPath, expected.size(), actual, error)) {
+                outcome.error = error;
+                return;
+            }
+            if (actual != expected) {
+                outcome.error = dotPath + ": its export " + quotedPath(exportPath)
+                    + " is out of date (run vexa-glyph export)";
+                return;
+            }
+            const std::string problem = identifierProblem(ArrayName(exportPath));
+            if (!problem.empty()) {
+                const std::string message
+                    = exportPath + ": " + problem + "; the export does not compile";
+                (strict ? outcome.error : outcome.warning) = message;
+            }
+        });
 }
 
 Outcome pngOne(const std::string &dotPath, int sizeOption, const std::string &outDir, int scale)
 {
-    Outcome outcome;
-    const auto glyph = loadGlyph(dotPath, sizeOption, outcome);
-    if (!glyph)
-        return outcome;
-    const BuildConfig &build = glyph->build;
-    const DotGrid &grid = glyph->grid;
-    const int n = build.GridSize;
-    // Scale 1 is the editor's own look: 10-pixel cells on a 1-pixel silver lattice, framed by it.
-    // Any other scale gives K-pixel square dots side by side.
-    const bool lattice = scale == 1;
-    const int pitch = lattice ? 11 : scale;
-    const int side = lattice ? 11 * n + 1 : n * scale;
-    QImage image(side, side, QImage::Format_RGB32);
-    image.fill(qRgb(192, 192, 192));
-    for (int r = 0; r < n; ++r) {
-        for (int c = 0; c < n; ++c) {
-            const TColor v = grid.Dots[c][r];
-            const QRgb pixel = qRgb(redOf(v), greenOf(v), blueOf(v));
-            const int x0 = lattice ? 1 + pitch * c : pitch * c;
-            const int y0 = lattice ? 1 + pitch * r : pitch * r;
-            const int size = lattice ? 10 : scale;
-            for (int y = y0; y < y0 + size; ++y) {
-                auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
-                std::fill(line + x0, line + x0 + size, pixel);
+    return withGlyph(
+        dotPath, sizeOption, [&](const BuildConfig &build, const DotGrid &grid, Outcome &outcome) {
+            const int n = build.GridSize;
+            // Scale 1 is the editor's own look: 10-pixel cells on a 1-pixel silver lattice, framed
+            // by it. Any other scale gives K-pixel square dots side by side.
+            const bool lattice = scale == 1;
+            const int pitch = lattice ? 11 : scale;
+            const int side = lattice ? 11 * n + 1 : n * scale;
+            QImage image(side, side, QImage::Format_RGB32);
+            image.fill(qRgb(192, 192, 192));
+            for (int r = 0; r < n; ++r) {
+                for (int c = 0; c < n; ++c) {
+                    const TColor v = grid.Dots[c][r];
+                    const QRgb pixel = qRgb(redOf(v), greenOf(v), blueOf(v));
+                    const int x0 = lattice ? 1 + pitch * c : pitch * c;
+                    const int y0 = lattice ? 1 + pitch * r : pitch * r;
+                    const int size = lattice ? 10 : scale;
+                    for (int y = y0; y < y0 + size; ++y) {
+                        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+                        std::fill(line + x0, line + x0 + size, pixel);
+                    }
+                }
             }
-        }
-    }
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, "PNG")) {
-        outcome.error = dotPath + ": the PNG could not be made";
-        return outcome;
-    }
-    ReplaceFile(pngPathFor(dotPath, build, outDir), std::string(png.constData(), std::size_t(png.size())),
-                outcome.error);
-    return outcome;
+            QByteArray png;
+            QBuffer buffer(&png);
+            buffer.open(QIODevice::WriteOnly);
+            if (!image.save(&buffer, "PNG")) {
+                outcome.error = dotPath + ": the PNG could not be made";
+                return;
+            }
+            ReplaceFile(pngPathFor(dotPath, build, outDir),
+                std::string(png.constData(), std::size_t(png.size())), outcome.error);
+        });
 }
 
 Outcome importOne(const std::string &imagePath, const std::string &dotPath)

@@ -8,16 +8,17 @@
 
 namespace vexa::tool {
 
-/// The build whose dot files a name holds: by its extension (".L32", ".l16" ...), or the given size.
+/// The build whose dot files a name holds: by its extension (".L32", ".l16" ...), or the given
+/// size.
 std::optional<BuildConfig> buildFor(const std::string &dotPath, int sizeOption);
 
 /// Where the export of a dot file goes: beside it, or in outDir when one is given.
-std::string exportPathFor(const std::string &dotPath, const BuildConfig &build,
-                          const std::string &outDir);
+std::string exportPathFor(
+    const std::string &dotPath, const BuildConfig &build, const std::string &outDir);
 
 /// Where the PNG preview of a dot file goes: its name with ".png" for the extension.
-std::string pngPathFor(const std::string &dotPath, const BuildConfig &build,
-                       const std::string &outDir);
+std::string pngPathFor(
+    const std::string &dotPath, const BuildConfig &build, const std::string &outDir);
 
 /// Why an array name does not compile as a C identifier; empty when it does.
 std::string identifierProblem(const std::string &name);

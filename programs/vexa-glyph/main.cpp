@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstdio>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -55,7 +55,8 @@ does not compile.
   -j, --jobs N       work on N files at once
 )";
 
-const char kPngHelp[] = R"(usage: vexa-glyph png [-o DIR] [--scale K] [--size 16|32] [--jobs N] FILE...
+const char kPngHelp[]
+    = R"(usage: vexa-glyph png [-o DIR] [--scale K] [--size 16|32] [--jobs N] FILE...
 
 Writes a PNG preview of each dot file (a.L32 -> a.png): at scale 1, the editor's own look, 10-pixel
 cells on a 1-pixel silver lattice; at scale K > 1, K-pixel square dots.
@@ -106,8 +107,8 @@ int runBatch(const Options &options, const std::function<Outcome(const std::stri
 {
     const std::size_t total = options.files.size();
     const bool progress = total > 300 && ::isatty(STDERR_FILENO);
-    std::atomic<std::size_t> next{0}, done{0};
-    std::atomic<bool> failed{false};
+    std::atomic<std::size_t> next {0}, done {0};
+    std::atomic<bool> failed {false};
     std::mutex output;
 
     auto worker = [&] {
@@ -128,7 +129,8 @@ int runBatch(const Options &options, const std::function<Outcome(const std::stri
             if (!outcome.warning.empty())
                 std::fprintf(stderr, "vexa-glyph: warning: %s\n", outcome.warning.c_str());
             if (update)
-                std::fprintf(stderr, "%s: %zu of %zu files", options.command.c_str(), finished, total);
+                std::fprintf(
+                    stderr, "%s: %zu of %zu files", options.command.c_str(), finished, total);
         }
     };
     const int threads = int(std::min<std::size_t>(std::size_t(options.jobs), total));
@@ -227,9 +229,11 @@ int main(int argc, char **argv)
         return 0;
     }
     if (options.command == "export")
-        return runBatch(options, [&](const std::string &f) { return exportOne(f, options.size, options.outDir); });
+        return runBatch(options,
+            [&](const std::string &f) { return exportOne(f, options.size, options.outDir); });
     if (options.command == "check")
-        return runBatch(options, [&](const std::string &f) { return checkOne(f, options.size, options.strict); });
+        return runBatch(options,
+            [&](const std::string &f) { return checkOne(f, options.size, options.strict); });
     return runBatch(options, [&](const std::string &f) {
         return pngOne(f, options.size, options.outDir, options.scale);
     });

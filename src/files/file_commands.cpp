@@ -7,8 +7,8 @@
 
 namespace vexa {
 
-CommandResult LoadCommand(DotGrid &grid, GridView &view, FileChooser &chooser,
-                          ErrorReporter &errors)
+CommandResult LoadCommand(
+    DotGrid &grid, GridView &view, FileChooser &chooser, ErrorReporter &errors)
 {
     const auto path = chooser.ChooseFile();
     if (!path) {
@@ -25,7 +25,7 @@ CommandResult LoadCommand(DotGrid &grid, GridView &view, FileChooser &chooser,
 }
 
 CommandResult SaveCommand(DotGrid &grid, const BuildConfig &build, GridView &view,
-                          FileChooser &chooser, EventPump &pump, ErrorReporter &errors)
+    FileChooser &chooser, EventPump &pump, ErrorReporter &errors)
 {
     const auto chosen = chooser.ChooseFile();
     if (!chosen) {

@@ -36,11 +36,11 @@ public:
 enum class CommandResult { Cancelled, Done, Failed };
 
 /// "Load": choose a dot file, read it into the grid, repaint. Keeps DrawColor and BaseColor.
-CommandResult LoadCommand(DotGrid &grid, GridView &view, FileChooser &chooser,
-                          ErrorReporter &errors);
+CommandResult LoadCommand(
+    DotGrid &grid, GridView &view, FileChooser &chooser, ErrorReporter &errors);
 
 /// "Save": choose a name, write the dot file and then the C array export, repaint.
 CommandResult SaveCommand(DotGrid &grid, const BuildConfig &build, GridView &view,
-                          FileChooser &chooser, EventPump &pump, ErrorReporter &errors);
+    FileChooser &chooser, EventPump &pump, ErrorReporter &errors);
 
 } // namespace vexa

@@ -35,7 +35,8 @@ bool resolveTarget(const std::string &path, std::string &target, int &err)
 {
     target = path;
     for (int hops = 0; hops < 40; ++hops) {
-        struct stat st {};
+        struct stat st {
+        };
         if (::lstat(target.c_str(), &st) != 0) {
             err = errno;
             return err == ENOENT;
@@ -58,7 +59,7 @@ bool resolveTarget(const std::string &path, std::string &target, int &err)
 std::string randomSuffix()
 {
     static const char digits[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-    thread_local std::mt19937 rng{std::random_device{}()};
+    thread_local std::mt19937 rng {std::random_device {}()};
     std::uniform_int_distribution<int> pick(0, int(sizeof digits) - 2);
     std::string s(8, ' ');
     for (char &ch : s)
@@ -95,7 +96,8 @@ bool ReplaceFile(const std::string &path, const std::string &data, std::string &
         return false;
     }
 
-    struct stat old {};
+    struct stat old {
+    };
     const bool exists = ::stat(target.c_str(), &old) == 0;
     if (exists && !S_ISREG(old.st_mode)) {
         error = S_ISDIR(old.st_mode)

@@ -30,8 +30,8 @@ SaveNames DeriveSaveNames(const std::string &chosen, const BuildConfig &build)
         names.dotPath += build.DotExtension;
     const std::size_t extLen = std::strlen(build.ExportExtension);
     names.exportPath = names.dotPath;
-    names.exportPath.replace(names.exportPath.size() - extLen + 1, extLen - 1,
-                             build.ExportExtension + 1);
+    names.exportPath.replace(
+        names.exportPath.size() - extLen + 1, extLen - 1, build.ExportExtension + 1);
     return names;
 }
 

@@ -25,9 +25,18 @@ constexpr TColor clAqua = 0xFFFF00;
 constexpr TColor clWhite = 0xFFFFFF;
 
 /// The red, green and blue bytes of a colour; a non-zero top byte plays no part.
-constexpr int redOf(TColor c) { return int(c & 0xFF); }
-constexpr int greenOf(TColor c) { return int((c >> 8) & 0xFF); }
-constexpr int blueOf(TColor c) { return int((c >> 16) & 0xFF); }
+constexpr int redOf(TColor c)
+{
+    return int(c & 0xFF);
+}
+constexpr int greenOf(TColor c)
+{
+    return int((c >> 8) & 0xFF);
+}
+constexpr int blueOf(TColor c)
+{
+    return int((c >> 16) & 0xFF);
+}
 constexpr TColor rgbColor(int r, int g, int b)
 {
     return TColor(r & 0xFF) | TColor(g & 0xFF) << 8 | TColor(b & 0xFF) << 16;

@@ -26,7 +26,7 @@ public:
     void SetBaseColor(TColor colour);
 
     const int GridSize;
-    DotArray Dots{}; ///< Dots[c][r]; only the first GridSize of each index are used
+    DotArray Dots {}; ///< Dots[c][r]; only the first GridSize of each index are used
     TColor DrawColor = clBlack;
     TColor BaseColor = clBlack;
 };

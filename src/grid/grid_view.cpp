@@ -7,7 +7,7 @@ namespace vexa {
 CellRectangle CellRect(int r, int c)
 {
     return {GridOriginX + CellPitch * c, GridOriginY + CellPitch * r,
-            GridOriginX + CellSize + CellPitch * c, GridOriginY - CellSize + CellPitch * r};
+        GridOriginX + CellSize + CellPitch * c, GridOriginY - CellSize + CellPitch * r};
 }
 
 bool CellHit(int r, int c, int X, int Y)

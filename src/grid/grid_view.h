@@ -70,7 +70,8 @@ public:
     void DrawBlackGrid();
     /// The timer's share of a tick: the black grid, on the first tick only.
     void Tick();
-    /// A press at client pixel (X, Y): beep, toggle and paint the cell hit. Returns whether one was.
+    /// A press at client pixel (X, Y): beep, toggle and paint the cell hit. Returns whether one
+    /// was.
     bool PressAt(int X, int Y);
     /// "ReWrite": repaint every cell, after a beep when beepFirst is set.
     void ReWrite(bool beepFirst);

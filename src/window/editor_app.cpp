@@ -53,9 +53,9 @@ namespace {
 QString familyHolding(const QString &characters)
 {
     for (const QString &family : QFontDatabase::families()) {
-        const QFontMetrics metrics{QFont(family)};
-        if (std::all_of(characters.begin(), characters.end(),
-                        [&](QChar ch) { return metrics.inFont(ch); }))
+        const QFontMetrics metrics {QFont(family)};
+        if (std::all_of(
+                characters.begin(), characters.end(), [&](QChar ch) { return metrics.inFont(ch); }))
             return family;
     }
     return {};
@@ -95,8 +95,8 @@ void installFontSubstitutes()
 {
     const QString proportional = QStringLiteral("ＭＳ Ｐゴシック");
     const QString fixed = QStringLiteral("ＭＳ ゴシック");
-    QStringList forProportional{QStringLiteral("IPAPGothic")};
-    QStringList forFixed{QStringLiteral("IPAGothic")};
+    QStringList forProportional {QStringLiteral("IPAPGothic")};
+    QStringList forFixed {QStringLiteral("IPAGothic")};
     const QStringList installed = QFontDatabase::families();
     if (!installed.contains(forProportional.front()) || !installed.contains(forFixed.front())) {
         // The captions need "Ⅰ" and "×"; look for any family that has both.
@@ -116,7 +116,7 @@ int runEditor(int argc, char **argv, const BuildConfig &build, const FormLayout 
 }
 
 int runEditor(int argc, char **argv, const BuildConfig &build, const FormLayout &layout,
-              const std::function<void(TForm1 &)> &built)
+    const std::function<void(TForm1 &)> &built)
 {
     EditorApplication app(argc, argv);
     // Qt has set the locale from the environment; the clock wants the user's time format.

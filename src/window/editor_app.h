@@ -38,6 +38,6 @@ class TForm1;
 /// The same, with a look at the window once it is built and before it is shown; for builds made
 /// to measure the editor.
 int runEditor(int argc, char **argv, const BuildConfig &build, const FormLayout &layout,
-              const std::function<void(TForm1 &)> &built);
+    const std::function<void(TForm1 &)> &built);
 
 } // namespace vexa

@@ -40,7 +40,7 @@ struct DialogFilter {
 struct FormLayout {
     const char *caption;
     int left, top;
-    int frameWidth, frameHeight;   ///< the outer frame the layout was drawn for
+    int frameWidth, frameHeight; ///< the outer frame the layout was drawn for
     int clientWidth, clientHeight; ///< the client area that frame holds
     TColor colour;
     FontSpec font;

@@ -10,11 +10,13 @@ constexpr const char kGothic[] = "ＭＳ ゴシック";
 const FormLayout &vexa16Layout()
 {
     using K = ControlKind;
+    // A table, laid out by hand.
+    // clang-format off
     static const FormLayout layout{
         "VEXA16 ",
-        194, 177,
-        401, 327,
-        385, 289,
+        194, 177,         // position
+        401, 327,         // outer frame
+        385, 289,         // client area
         clSilver,
         {kPGothic, 12, clWindowText, false},
         {
@@ -37,6 +39,7 @@ const FormLayout &vexa16Layout()
         {"Font File16×16(*.L16)", "*.L16"},
         100,
     };
+    // clang-format on
     return layout;
 }
 

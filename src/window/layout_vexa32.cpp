@@ -10,11 +10,13 @@ constexpr const char kGothic[] = "ＭＳ ゴシック";
 const FormLayout &vexa32Layout()
 {
     using K = ControlKind;
+    // A table, laid out by hand.
+    // clang-format off
     static const FormLayout layout{
         "VEXA32",
-        194, 177,
-        587, 493,
-        571, 455,
+        194, 177,         // position
+        587, 493,         // outer frame
+        571, 455,         // client area
         clSilver,
         {kPGothic, 12, clWindowText, false},
         {
@@ -38,6 +40,7 @@ const FormLayout &vexa32Layout()
         {"Font File32×32(*.L32)", "*.L32"},
         100,
     };
+    // clang-format on
     return layout;
 }
 

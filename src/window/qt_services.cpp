@@ -25,8 +25,8 @@ std::optional<TColor> DialogColorChooser::ChooseColor()
     // The dialog may have wandered to other colours before a cancel; it opens where the last
     // accepted choice left it.
     QColorDialog *dialog = m_dialog();
-    dialog->setCurrentColor(QColor(redOf(m_lastAccepted), greenOf(m_lastAccepted),
-                                   blueOf(m_lastAccepted)));
+    dialog->setCurrentColor(
+        QColor(redOf(m_lastAccepted), greenOf(m_lastAccepted), blueOf(m_lastAccepted)));
     if (dialog->exec() != QDialog::Accepted)
         return std::nullopt;
     const QColor chosen = dialog->currentColor();

@@ -56,7 +56,7 @@ QString nameFilter(const DialogFilter &filter)
 }
 
 TForm1::TForm1(const BuildConfig &build, const FormLayout &layout, const FormServices &services,
-               QWidget *parent)
+    QWidget *parent)
     : QWidget(parent)
     , m_build(build)
     , m_layout(layout)
@@ -110,9 +110,7 @@ void TForm1::createControls(const FormLayout &layout)
             *slot[name.back().digitValue() - 1] = button;
             break;
         }
-        case ControlKind::Edit:
-            widget = Edit1 = new QLineEdit(text, this);
-            break;
+        case ControlKind::Edit: widget = Edit1 = new QLineEdit(text, this); break;
         case ControlKind::Memo: {
             auto *memo = new QPlainTextEdit(text, this);
             widget = memo;
@@ -191,11 +189,17 @@ void TForm1::createServices()
     if (!m_services.beeper)
         m_services.beeper = m_ownBeeper.get();
     if (!m_services.colorChooser)
-        m_services.colorChooser = (m_ownColorChooser = std::make_unique<DialogColorChooser>([this] { return ColorDialog1(); })).get();
+        m_services.colorChooser = (m_ownColorChooser = std::make_unique<DialogColorChooser>([this] {
+            return ColorDialog1();
+        })).get();
     if (!m_services.openChooser)
-        m_services.openChooser = (m_ownOpenChooser = std::make_unique<DialogFileChooser>([this] { return OpenDialog1(); })).get();
+        m_services.openChooser = (m_ownOpenChooser = std::make_unique<DialogFileChooser>([this] {
+            return OpenDialog1();
+        })).get();
     if (!m_services.saveChooser)
-        m_services.saveChooser = (m_ownSaveChooser = std::make_unique<DialogFileChooser>([this] { return SaveDialog1(); })).get();
+        m_services.saveChooser = (m_ownSaveChooser = std::make_unique<DialogFileChooser>([this] {
+            return SaveDialog1();
+        })).get();
     if (!m_services.pump)
         m_services.pump = (m_ownPump = std::make_unique<QtEventPump>()).get();
     if (!m_services.errors)
@@ -210,8 +214,7 @@ namespace {
 
 // Qt cannot unwind through its own code, so a handler's exception is caught at the handler and
 // shown; the window goes on.
-template <typename Handler>
-void guarded(Handler &&handler)
+template <typename Handler> void guarded(Handler &&handler)
 {
     try {
         handler();
@@ -225,12 +228,16 @@ void guarded(Handler &&handler)
 void TForm1::connectHandlers()
 {
     const std::pair<QPushButton *, void (TForm1::*)()> buttons[] = {
-        {Button1, &TForm1::Button1Click}, {Button2, &TForm1::Button2Click},
-        {Button3, &TForm1::Button3Click}, {Button4, &TForm1::Button4Click},
-        {Button5, &TForm1::Button5Click}, {Button6, &TForm1::Button6Click},
+        {Button1, &TForm1::Button1Click},
+        {Button2, &TForm1::Button2Click},
+        {Button3, &TForm1::Button3Click},
+        {Button4, &TForm1::Button4Click},
+        {Button5, &TForm1::Button5Click},
+        {Button6, &TForm1::Button6Click},
     };
     for (auto [button, handler] : buttons)
-        connect(button, &QPushButton::clicked, this, [this, handler = handler] { guarded([&] { (this->*handler)(); }); });
+        connect(button, &QPushButton::clicked, this,
+            [this, handler = handler] { guarded([&] { (this->*handler)(); }); });
     connect(Timer1, &QTimer::timeout, this, [this] { guarded([this] { Timer1Timer(); }); });
     if (Memo2)
         connect(Memo2, &QPlainTextEdit::textChanged, this, [this] { m_readoutIntact = false; });
@@ -268,8 +275,8 @@ void TForm1::Button2Click()
 
 CommandResult TForm1::saveGlyph()
 {
-    const CommandResult result = SaveCommand(m_grid, m_build, m_view, *m_services.saveChooser,
-                                             *m_services.pump, *m_services.errors);
+    const CommandResult result = SaveCommand(
+        m_grid, m_build, m_view, *m_services.saveChooser, *m_services.pump, *m_services.errors);
     if (result == CommandResult::Done)
         rememberSavedDots();
     showPainted();
@@ -360,8 +367,7 @@ void TForm1::mousePressEvent(QMouseEvent *event)
 
 CloseChoice TForm1::askAboutClosing()
 {
-    const auto answer = QMessageBox::question(
-        this, windowTitle().trimmed(),
+    const auto answer = QMessageBox::question(this, windowTitle().trimmed(),
         tr("The glyph has changed since it was last loaded or saved.\nSave it before closing?"),
         QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
     if (answer == QMessageBox::Save)
@@ -378,18 +384,14 @@ void TForm1::closeEvent(QCloseEvent *event)
         return;
     }
     switch (m_services.askClose()) {
-    case CloseChoice::Discard:
-        event->accept();
-        break;
+    case CloseChoice::Discard: event->accept(); break;
     case CloseChoice::Save:
         if (saveGlyph() == CommandResult::Done)
             event->accept();
         else
             event->ignore();
         break;
-    case CloseChoice::Cancel:
-        event->ignore();
-        break;
+    case CloseChoice::Cancel: event->ignore(); break;
     }
 }
 

@@ -45,7 +45,7 @@ class TForm1 : public QWidget
 
 public:
     TForm1(const BuildConfig &build, const FormLayout &layout, const FormServices &services = {},
-           QWidget *parent = nullptr);
+        QWidget *parent = nullptr);
     ~TForm1() override;
 
     void Button1Click();
@@ -54,8 +54,8 @@ public:
     void Button4Click();
     void Button5Click();
     void Button6Click();
-    void FormMouseDown(QObject *Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X,
-                       int Y);
+    void FormMouseDown(
+        QObject *Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
     void Timer1Timer();
 
     /// The glyph and its colours.
@@ -115,7 +115,7 @@ private:
     ImageCanvas m_canvas;
     DotGrid m_grid;
     GridView m_view;
-    DotGrid::DotArray m_savedDots{};
+    DotGrid::DotArray m_savedDots {};
     QString m_readoutText;
     bool m_readoutIntact = false;
 

@@ -28,9 +28,11 @@ Result vexaGlyph(const std::vector<std::string> &args)
     const std::string outPath = capture / "out", errPath = capture / "err";
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(), O_WRONLY | O_CREAT, 0600);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(), O_WRONLY | O_CREAT, 0600);
-    std::vector<char *> argv{const_cast<char *>(VEXA_GLYPH)};
+    posix_spawn_file_actions_addopen(
+        &actions, STDOUT_FILENO, outPath.c_str(), O_WRONLY | O_CREAT, 0600);
+    posix_spawn_file_actions_addopen(
+        &actions, STDERR_FILENO, errPath.c_str(), O_WRONLY | O_CREAT, 0600);
+    std::vector<char *> argv {const_cast<char *>(VEXA_GLYPH)};
     for (const std::string &a : args)
         argv.push_back(const_cast<char *>(a.c_str()));
     argv.push_back(nullptr);
@@ -54,7 +56,8 @@ void expectSamePixels(const std::string &actual, const std::string &expected)
     ASSERT_EQ(a.size(), e.size());
     for (int y = 0; y < e.height(); ++y)
         for (int x = 0; x < e.width(); ++x)
-            ASSERT_EQ(a.pixel(x, y) & 0xFFFFFF, e.pixel(x, y) & 0xFFFFFF) << "at " << x << ", " << y;
+            ASSERT_EQ(a.pixel(x, y) & 0xFFFFFF, e.pixel(x, y) & 0xFFFFFF)
+                << "at " << x << ", " << y;
 }
 
 TEST(VexaGlyph, ExportWritesTheReferenceExports)
@@ -63,7 +66,7 @@ TEST(VexaGlyph, ExportWritesTheReferenceExports)
     for (const char *name : {"A1.L16", "palette.L32", "abc.L32", "abc.L16", "red.L32"})
         writeFile(dir / name, readFile(dataPath(name)));
     const Result run = vexaGlyph({"export", dir / "A1.L16", dir / "palette.L32", dir / "abc.L32",
-                               dir / "abc.L16", dir / "red.L32"});
+        dir / "abc.L16", dir / "red.L32"});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
     for (const char *name : {"A1.C16", "palette.C32", "abc.C32", "abc.C16", "red.C32"})
@@ -71,7 +74,7 @@ TEST(VexaGlyph, ExportWritesTheReferenceExports)
 
     TempDir out;
     EXPECT_EQ(vexaGlyph({"export", "-o", out.path(), dataPath("A1.L16")}).status, 0);
-    EXPECT_EQ(out.entries(), std::vector<std::string>{"A1.C16"});
+    EXPECT_EQ(out.entries(), std::vector<std::string> {"A1.C16"});
     EXPECT_EQ(readFile(out / "A1.C16"), readFile(dataPath("A1.C16")));
 }
 
@@ -91,12 +94,17 @@ TEST(VexaGlyph, ABadFileFailsAndTheRunGoesOn)
     TempDir dir;
     writeFile(dir / "short.L16", "abc");
     writeFile(dir / "good.L16", readFile(dataPath("A1.L16")));
-    const Result run = vexaGlyph({"export", dir / "short.L16", dir / "missing.L16", dir / "good.L16"});
+    const Result run
+        = vexaGlyph({"export", dir / "short.L16", dir / "missing.L16", dir / "good.L16"});
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.err.find("\"" + dir / "short.L16" + "\" holds 3 bytes; a 16×16 dot file holds 768."),
-              std::string::npos) << run.err;
-    EXPECT_NE(run.err.find("Cannot open \"" + dir / "missing.L16" + "\": No such file or directory"),
-              std::string::npos) << run.err;
+    EXPECT_NE(
+        run.err.find("\"" + dir / "short.L16" + "\" holds 3 bytes; a 16×16 dot file holds 768."),
+        std::string::npos)
+        << run.err;
+    EXPECT_NE(
+        run.err.find("Cannot open \"" + dir / "missing.L16" + "\": No such file or directory"),
+        std::string::npos)
+        << run.err;
     EXPECT_TRUE(exists(dir / "good.C16"));
     EXPECT_FALSE(exists(dir / "short.C16"));
 }
@@ -110,13 +118,18 @@ TEST(VexaGlyph, CheckFindsMissingAndStaleExports)
     EXPECT_EQ(vexaGlyph({"check", dir / "fresh.L16"}).status, 0);
 
     writeFile(dir / "stale.L16", readFile(dataPath("abc.L16"))); // the glyph changed since
-    const Result run = vexaGlyph({"check", dir / "fresh.L16", dir / "stale.L16", dir / "missing.L16"});
+    const Result run
+        = vexaGlyph({"check", dir / "fresh.L16", dir / "stale.L16", dir / "missing.L16"});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err.find("fresh"), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find(dir / "stale.L16" + ": its export \"" + dir / "stale.C16" + "\" is out of date"),
-              std::string::npos) << run.err;
-    EXPECT_NE(run.err.find(dir / "missing.L16" + ": its export \"" + dir / "missing.C16" + "\" is missing"),
-              std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(
+                  dir / "stale.L16" + ": its export \"" + dir / "stale.C16" + "\" is out of date"),
+        std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find(
+                  dir / "missing.L16" + ": its export \"" + dir / "missing.C16" + "\" is missing"),
+        std::string::npos)
+        << run.err;
 }
 
 TEST(VexaGlyph, CheckWarnsOnArrayNamesThatDoNotCompile)
@@ -164,7 +177,8 @@ TEST(VexaGlyph, ImportGivesTheReferenceDotFileAndRoundTripsThroughPng)
 {
     TempDir dir;
     for (const char *picture : {"A1-pixels.png", "A1-pixels.bmp"}) {
-        ASSERT_EQ(vexaGlyph({"import", dataPath(picture), "-o", dir / "A1.L16"}).status, 0) << picture;
+        ASSERT_EQ(vexaGlyph({"import", dataPath(picture), "-o", dir / "A1.L16"}).status, 0)
+            << picture;
         EXPECT_EQ(readFile(dir / "A1.L16"), readFile(dataPath("A1.L16"))) << picture;
     }
     ASSERT_EQ(vexaGlyph({"png", "--scale", "1", dir / "A1.L16"}).status, 0);
@@ -185,7 +199,7 @@ TEST(VexaGlyph, ImportGivesTheReferenceDotFileAndRoundTripsThroughPng)
 TEST(VexaGlyph, ManyFilesWithJobsAndNoProgressLineOffATerminal)
 {
     TempDir dir;
-    std::vector<std::string> args{"export", "--jobs", "4"};
+    std::vector<std::string> args {"export", "--jobs", "4"};
     for (int i = 0; i < 400; ++i) {
         const std::string name = dir / ("g" + std::to_string(i) + ".L32");
         writeFile(name, readFile(dataPath(i % 2 ? "palette.L32" : "red.L32")));

@@ -52,8 +52,8 @@ TEST(CArrayExport, SizesOfAnAllBlackGlyph)
 
 TEST(CArrayExport, ColourCodes)
 {
-    const char *codes[] = {"0",   "1",   "2",   "3",   "4",   "5",   "6",   "7",
-                           "8",   "9",   "'A'", "'B'", "'C'", "'D'", "'E'", "'G'"};
+    const char *codes[] = {
+        "0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "'A'", "'B'", "'C'", "'D'", "'E'", "'G'"};
     for (int i = 0; i < 16; ++i)
         EXPECT_STREQ(ColorCode(kPalette[i]), codes[i]) << i;
     for (TColor other : {0x0000FEu, 0x01000000u, 0xFF0000FFu, 0xFFFEFEFFu})
@@ -77,8 +77,8 @@ TEST(CArrayExport, ArrayNames)
     };
     for (auto [path, name] : cases)
         EXPECT_EQ(ArrayName(path), name) << path;
-    EXPECT_EQ(exportOf(DotGrid(16), "/g/my glyph.C16").substr(0, 27),
-              "unsigned char my glyph[]={\r");
+    EXPECT_EQ(
+        exportOf(DotGrid(16), "/g/my glyph.C16").substr(0, 27), "unsigned char my glyph[]={\r");
 }
 
 } // namespace

@@ -29,8 +29,8 @@ TEST(DotFile, WritesTheReferenceFiles)
 TEST(DotFile, RecordsAreBlueFirstInReadingOrder)
 {
     DotGrid grid(16);
-    grid.Dots[1][0] = clRed;      // row 0, column 1: offset 3
-    grid.Dots[0][1] = clNavy;     // row 1, column 0: offset 48
+    grid.Dots[1][0] = clRed; // row 0, column 1: offset 3
+    grid.Dots[0][1] = clNavy; // row 1, column 0: offset 48
     grid.Dots[2][2] = 0x12345678; // the top byte is not stored
     const std::string bytes = dotFileOf(grid);
     ASSERT_EQ(bytes.size(), 768u);
@@ -71,14 +71,13 @@ struct Refusal {
     const char *name;
     int gridSize;
     std::function<std::string(const TempDir &)> make; ///< returns the path to load
-    const char *message;                              ///< what the message says after the path
+    const char *message; ///< what the message says after the path
 };
 
 void PrintTo(const Refusal &t, std::ostream *os)
 {
     *os << t.name;
 }
-
 
 class LoadRefuses : public testing::TestWithParam<Refusal>
 {
@@ -106,28 +105,26 @@ std::function<std::string(const TempDir &)> fileOf(std::size_t bytes)
     };
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, LoadRefuses,
-    testing::Values(
-        Refusal{"Empty", 16, fileOf(0), " holds 0 bytes; a 16×16 dot file holds 768."},
-        Refusal{"OneByte", 16, fileOf(1), " holds 1 byte; a 16×16 dot file holds 768."},
-        Refusal{"Short", 32, fileOf(3071), " holds 3071 bytes; a 32×32 dot file holds 3072."},
-        Refusal{"Vexa32FileIn16", 16, fileOf(3072),
-                " holds 3072 bytes; a 16×16 dot file holds 768."},
-        Refusal{"Vexa16FileIn32", 32, fileOf(768),
-                " holds 768 bytes; a 32×32 dot file holds 3072."},
-        Refusal{"Missing", 16, [](const TempDir &d) { return d / "nothing.L16"; },
-                ": No such file or directory"},
-        Refusal{"Directory", 16, [](const TempDir &d) { return d.path(); },
-                ": it is a directory, not a dot file."},
-        Refusal{"Fifo", 16,
-                [](const TempDir &d) {
-                    ::mkfifo((d / "pipe.L16").c_str(), 0600);
-                    return d / "pipe.L16";
-                },
-                ": it is a pipe, not a dot file."},
-        Refusal{"Device", 16, [](const TempDir &) { return std::string("/dev/zero"); },
-                ": it is a device, not a dot file."}),
+INSTANTIATE_TEST_SUITE_P(Cases, LoadRefuses,
+    testing::Values(Refusal {"Empty", 16, fileOf(0), " holds 0 bytes; a 16×16 dot file holds 768."},
+        Refusal {"OneByte", 16, fileOf(1), " holds 1 byte; a 16×16 dot file holds 768."},
+        Refusal {"Short", 32, fileOf(3071), " holds 3071 bytes; a 32×32 dot file holds 3072."},
+        Refusal {
+            "Vexa32FileIn16", 16, fileOf(3072), " holds 3072 bytes; a 16×16 dot file holds 768."},
+        Refusal {
+            "Vexa16FileIn32", 32, fileOf(768), " holds 768 bytes; a 32×32 dot file holds 3072."},
+        Refusal {"Missing", 16, [](const TempDir &d) { return d / "nothing.L16"; },
+            ": No such file or directory"},
+        Refusal {"Directory", 16, [](const TempDir &d) { return d.path(); },
+            ": it is a directory, not a dot file."},
+        Refusal {"Fifo", 16,
+            [](const TempDir &d) {
+                ::mkfifo((d / "pipe.L16").c_str(), 0600);
+                return d / "pipe.L16";
+            },
+            ": it is a pipe, not a dot file."},
+        Refusal {"Device", 16, [](const TempDir &) { return std::string("/dev/zero"); },
+            ": it is a device, not a dot file."}),
     [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

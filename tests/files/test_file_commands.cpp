@@ -17,27 +17,17 @@ namespace {
 
 using namespace test;
 
-struct Commands : testing::Test {
+struct Commands : testing::Test, EditorHarness {
+    Commands()
+        : EditorHarness(16)
+    {
+    }
     TempDir dir;
-    DotGrid grid{16};
-    RecordingCanvas canvas;
-    CountingBeeper beeper;
-    GridView view{grid, canvas, beeper};
-    ScriptedFileChooser chooser;
-    CountingPump pump;
-    RecordingErrors errors;
 
-    CommandResult save(const std::string &chosen, const BuildConfig &build = kVexa16)
+    std::size_t repaints() const
     {
-        chooser.answers = {chosen};
-        return SaveCommand(grid, build, view, chooser, pump, errors);
+        return canvas.rects.size() / std::size_t(grid.GridSize * grid.GridSize);
     }
-    CommandResult load(const std::string &chosen)
-    {
-        chooser.answers = {chosen};
-        return LoadCommand(grid, view, chooser, errors);
-    }
-    std::size_t repaints() const { return canvas.rects.size() / std::size_t(grid.GridSize * grid.GridSize); }
 };
 
 TEST_F(Commands, SaveWritesBothReferenceFilesAndRepaints)
@@ -52,13 +42,13 @@ TEST_F(Commands, SaveWritesBothReferenceFilesAndRepaints)
     grid.Dots[0][0] = clBlack;
     EXPECT_EQ(save(dir / "A1.L16"), CommandResult::Done);
     EXPECT_EQ(readFile(dir / "A1.L16").substr(0, 3), std::string(3, '\0'));
-    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"A1.C16", "A1.L16"}));
+    EXPECT_EQ(dir.entries(), (std::vector<std::string> {"A1.C16", "A1.L16"}));
 }
 
 TEST_F(Commands, SaveUnderAVexa32NameIn16KeepsBothExtensions)
 {
     EXPECT_EQ(save(dir / "a.L32"), CommandResult::Done);
-    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"a.L32.C16", "a.L32.L16"}));
+    EXPECT_EQ(dir.entries(), (std::vector<std::string> {"a.L32.C16", "a.L32.L16"}));
     EXPECT_EQ(readFile(dir / "a.L32.C16").substr(0, 18), "unsigned char a[]=");
 }
 
@@ -115,7 +105,7 @@ TEST_F(Commands, MissingDirectoryFailsBeforeAnyFile)
     EXPECT_EQ(save(dir / "none/a"), CommandResult::Failed);
     ASSERT_EQ(errors.messages.size(), 1u);
     EXPECT_EQ(errors.messages[0],
-              "Cannot save \"" + dir / "none/a.L16" + "\": No such file or directory");
+        "Cannot save \"" + dir / "none/a.L16" + "\": No such file or directory");
     EXPECT_EQ(canvas.rects.size(), 0u);
     EXPECT_TRUE(dir.entries().empty());
 }
@@ -128,7 +118,7 @@ TEST_F(Commands, ExportNameTakenByADirectoryKeepsTheNewDotFile)
     ASSERT_EQ(errors.messages.size(), 1u);
     EXPECT_EQ(errors.messages[0], "Cannot save \"" + dir / "a.C16" + "\": Is a directory");
     EXPECT_EQ(readFile(dir / "a.L16"), readFile(dataPath("A1.L16")));
-    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"a.C16", "a.L16"}));
+    EXPECT_EQ(dir.entries(), (std::vector<std::string> {"a.C16", "a.L16"}));
     EXPECT_EQ(canvas.rects.size(), 0u);
 }
 
@@ -148,7 +138,7 @@ TEST_F(Commands, AWriteCutShortIsReportedOnceAndKeepsBothOldFiles)
     ASSERT_GE(child, 0);
     if (child == 0) {
         std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{2000, 2000}; // the dot file of 3072 bytes does not fit
+        const rlimit limit {2000, 2000}; // the dot file of 3072 bytes does not fit
         ::setrlimit(RLIMIT_FSIZE, &limit);
         DotGrid big(32);
         GridView bigView(big, canvas, beeper);
@@ -164,7 +154,7 @@ TEST_F(Commands, AWriteCutShortIsReportedOnceAndKeepsBothOldFiles)
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(readFile(dir / "a.L32"), "old dots");
     EXPECT_EQ(readFile(dir / "a.C32"), "old export");
-    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"a.C32", "a.L32"}));
+    EXPECT_EQ(dir.entries(), (std::vector<std::string> {"a.C32", "a.L32"}));
 }
 
 } // namespace

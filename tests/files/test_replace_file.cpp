@@ -17,7 +17,8 @@ using namespace test;
 
 mode_t modeOf(const std::string &path)
 {
-    struct stat st {};
+    struct stat st {
+    };
     ::stat(path.c_str(), &st);
     return st.st_mode & 07777;
 }
@@ -32,7 +33,7 @@ TEST(ReplaceFile, CreatesANewFileWithTheUsualMode)
     ASSERT_TRUE(ok) << error;
     EXPECT_EQ(readFile(dir / "a.L32"), "new");
     EXPECT_EQ(modeOf(dir / "a.L32"), 0644u);
-    EXPECT_EQ(dir.entries(), std::vector<std::string>{"a.L32"});
+    EXPECT_EQ(dir.entries(), std::vector<std::string> {"a.L32"});
 }
 
 TEST(ReplaceFile, KeepsThePermissionsOfTheFileItReplaces)
@@ -56,7 +57,8 @@ TEST(ReplaceFile, ReplacesTheFileALinkNamesAndKeepsTheLink)
     std::string error;
     ASSERT_TRUE(ReplaceFile(dir / "link.L32", "new", error)) << error;
     EXPECT_EQ(readFile(dir / "real/a.L32"), "new");
-    struct stat st {};
+    struct stat st {
+    };
     ASSERT_EQ(::lstat((dir / "link.L32").c_str(), &st), 0);
     EXPECT_TRUE(S_ISLNK(st.st_mode));
     // a dangling link makes the file it points at
@@ -74,7 +76,6 @@ void PrintTo(const Failure &t, std::ostream *os)
 {
     *os << t.name;
 }
-
 
 class ReplaceFileFails : public testing::TestWithParam<Failure>
 {
@@ -94,40 +95,39 @@ TEST_P(ReplaceFileFails, ReportsAndLeavesEverythingAsItWas)
     EXPECT_EQ(readFile(dir / "keep.L32"), "old");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ReplaceFileFails,
+INSTANTIATE_TEST_SUITE_P(Cases, ReplaceFileFails,
     testing::Values(
-        Failure{"MissingDirectory", [](const TempDir &d) { return d / "no/such/a.L32"; },
-                "No such file or directory"},
-        Failure{"Directory",
-                [](const TempDir &d) {
-                    ::mkdir((d / "a.C32").c_str(), 0755);
-                    return d / "a.C32";
-                },
-                "Is a directory"},
-        Failure{"Fifo",
-                [](const TempDir &d) {
-                    ::mkfifo((d / "p.L32").c_str(), 0600);
-                    return d / "p.L32";
-                },
-                "it is not a regular file"},
-        Failure{"LinkLoop",
-                [](const TempDir &d) {
-                    ::symlink("b.L32", (d / "a.L32").c_str());
-                    ::symlink("a.L32", (d / "b.L32").c_str());
-                    return d / "a.L32";
-                },
-                "Too many levels of symbolic links"},
-        Failure{"NameTooLong", [](const TempDir &d) { return d / std::string(300, 'n'); },
-                "File name too long"},
-        Failure{"PathTooLong",
-                [](const TempDir &d) {
-                    std::string path = d.path();
-                    while (path.size() <= PATH_MAX)
-                        path += "/" + std::string(200, 'd');
-                    return path + "/a.L32";
-                },
-                "File name too long"}),
+        Failure {"MissingDirectory", [](const TempDir &d) { return d / "no/such/a.L32"; },
+            "No such file or directory"},
+        Failure {"Directory",
+            [](const TempDir &d) {
+                ::mkdir((d / "a.C32").c_str(), 0755);
+                return d / "a.C32";
+            },
+            "Is a directory"},
+        Failure {"Fifo",
+            [](const TempDir &d) {
+                ::mkfifo((d / "p.L32").c_str(), 0600);
+                return d / "p.L32";
+            },
+            "it is not a regular file"},
+        Failure {"LinkLoop",
+            [](const TempDir &d) {
+                ::symlink("b.L32", (d / "a.L32").c_str());
+                ::symlink("a.L32", (d / "b.L32").c_str());
+                return d / "a.L32";
+            },
+            "Too many levels of symbolic links"},
+        Failure {"NameTooLong", [](const TempDir &d) { return d / std::string(300, 'n'); },
+            "File name too long"},
+        Failure {"PathTooLong",
+            [](const TempDir &d) {
+                std::string path = d.path();
+                while (path.size() <= PATH_MAX)
+                    path += "/" + std::string(200, 'd');
+                return path + "/a.L32";
+            },
+            "File name too long"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(ReplaceFile, AWriteCutShortLeavesTheOldFile)
@@ -139,7 +139,7 @@ TEST(ReplaceFile, AWriteCutShortLeavesTheOldFile)
     if (child == 0) {
         // The file size limit stops the write part way, as a full disk would.
         std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{1000, 1000};
+        const rlimit limit {1000, 1000};
         ::setrlimit(RLIMIT_FSIZE, &limit);
         std::string error;
         const bool ok = ReplaceFile(dir / "a.L32", std::string(3072, 'x'), error);
@@ -150,7 +150,7 @@ TEST(ReplaceFile, AWriteCutShortLeavesTheOldFile)
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(readFile(dir / "a.L32"), "old");
-    EXPECT_EQ(dir.entries(), std::vector<std::string>{"a.L32"});
+    EXPECT_EQ(dir.entries(), std::vector<std::string> {"a.L32"});
 }
 
 } // namespace

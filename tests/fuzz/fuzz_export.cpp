@@ -2,6 +2,8 @@
 // array after the path's file name, then N lines of N valid codes, every line ending in CR LF.
 #include "files/c_export.h"
 
+#include "fuzz_check.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -9,16 +11,9 @@
 
 namespace {
 
-void check(bool ok)
-{
-    if (!ok)
-        std::abort();
-}
-
-const vexa::TColor kPalette[16] = {vexa::clBlack,  vexa::clGray,   vexa::clSilver, vexa::clWhite,
-                                   vexa::clFuchsia, vexa::clPurple, vexa::clMaroon, vexa::clRed,
-                                   vexa::clYellow, vexa::clLime,   vexa::clGreen,  vexa::clTeal,
-                                   vexa::clBlue,   vexa::clNavy,   vexa::clAqua,   vexa::clOlive};
+const vexa::TColor kPalette[16] = {vexa::clBlack, vexa::clGray, vexa::clSilver, vexa::clWhite,
+    vexa::clFuchsia, vexa::clPurple, vexa::clMaroon, vexa::clRed, vexa::clYellow, vexa::clLime,
+    vexa::clGreen, vexa::clTeal, vexa::clBlue, vexa::clNavy, vexa::clAqua, vexa::clOlive};
 
 } // namespace
 
@@ -30,7 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     ++data;
     --size;
 
-    // One byte a dot: a palette colour, or (high bit set) a value off the palette, top byte and all.
+    // One byte a dot: a palette colour, or (high bit set) a value off the palette, top byte and
+    // all.
     vexa::DotGrid grid(n);
     const std::size_t dots = std::min<std::size_t>(size, std::size_t(n * n));
     for (std::size_t i = 0; i < dots; ++i) {
@@ -57,7 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         std::string line = text.substr(at, end - at);
         const bool last = r == n - 1;
         const std::string ending = last ? "};" : ",";
-        check(line.size() > ending.size() && line.compare(line.size() - ending.size(), ending.size(), ending) == 0);
+        check(line.size() > ending.size()
+            && line.compare(line.size() - ending.size(), ending.size(), ending) == 0);
         line.resize(line.size() - ending.size());
         std::size_t start = 0;
         for (int c = 0; c < n; ++c) {

@@ -3,21 +3,13 @@
 // from the dot file's only in the extension's letter.
 #include "files/save_names.h"
 
+#include "fuzz_check.h"
 #include <cctype>
+
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-
-namespace {
-
-void check(bool ok)
-{
-    if (!ok)
-        std::abort();
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {

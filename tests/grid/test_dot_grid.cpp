@@ -33,7 +33,6 @@ void PrintTo(const ToggleCase &t, std::ostream *os)
     *os << t.name;
 }
 
-
 class ToggleRule : public testing::TestWithParam<ToggleCase>
 {
 };
@@ -50,16 +49,15 @@ TEST_P(ToggleRule, WritesTheOtherColour)
     EXPECT_EQ(grid.Dots[7][3], clBlack) << "column first, row second";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ToggleRule,
-    testing::Values(ToggleCase{"BaseToDraw", clWhite, clRed, clWhite, clRed},
-                    ToggleCase{"DrawToBase", clRed, clRed, clWhite, clWhite},
-                    ToggleCase{"ThirdColourToBase", clLime, clRed, clWhite, clWhite},
-                    ToggleCase{"DrawEqualsBaseStays", clRed, clRed, clRed, clRed},
-                    ToggleCase{"DrawEqualsBaseTurnsThird", clLime, clRed, clRed, clRed},
-                    ToggleCase{"BlackOnBlack", clBlack, clBlack, clBlack, clBlack},
-                    // The whole 32-bit value is compared: a top byte makes another colour.
-                    ToggleCase{"TopByteIsNotBase", 0x01FFFFFF, clRed, clWhite, clWhite}),
+INSTANTIATE_TEST_SUITE_P(Cases, ToggleRule,
+    testing::Values(ToggleCase {"BaseToDraw", clWhite, clRed, clWhite, clRed},
+        ToggleCase {"DrawToBase", clRed, clRed, clWhite, clWhite},
+        ToggleCase {"ThirdColourToBase", clLime, clRed, clWhite, clWhite},
+        ToggleCase {"DrawEqualsBaseStays", clRed, clRed, clRed, clRed},
+        ToggleCase {"DrawEqualsBaseTurnsThird", clLime, clRed, clRed, clRed},
+        ToggleCase {"BlackOnBlack", clBlack, clBlack, clBlack, clBlack},
+        // The whole 32-bit value is compared: a top byte makes another colour.
+        ToggleCase {"TopByteIsNotBase", 0x01FFFFFF, clRed, clWhite, clWhite}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(DotGrid, ToggleTwiceReturnsToBase)
@@ -87,10 +85,10 @@ TEST(DotGrid, SetBaseColorFillsEveryDotAndSetDrawColorNone)
 }
 
 struct ColorCommands : testing::Test {
-    DotGrid grid{32};
+    DotGrid grid {32};
     RecordingCanvas canvas;
     CountingBeeper beeper;
-    GridView view{grid, canvas, beeper};
+    GridView view {grid, canvas, beeper};
     ScriptedColorChooser chooser;
 };
 

@@ -11,11 +11,11 @@ using test::RecordingCanvas;
 
 TEST(CellRect, RunsFromLowerLeftToUpperRight)
 {
-    EXPECT_EQ(CellRect(0, 0), (CellRectangle{50, 50, 60, 40}));
-    EXPECT_EQ(CellRect(0, 1), (CellRectangle{61, 50, 71, 40}));
-    EXPECT_EQ(CellRect(1, 0), (CellRectangle{50, 61, 60, 51}));
-    EXPECT_EQ(CellRect(31, 31), (CellRectangle{391, 391, 401, 381}));
-    EXPECT_EQ(CellRect(15, 15), (CellRectangle{215, 215, 225, 205}));
+    EXPECT_EQ(CellRect(0, 0), (CellRectangle {50, 50, 60, 40}));
+    EXPECT_EQ(CellRect(0, 1), (CellRectangle {61, 50, 71, 40}));
+    EXPECT_EQ(CellRect(1, 0), (CellRectangle {50, 61, 60, 51}));
+    EXPECT_EQ(CellRect(31, 31), (CellRectangle {391, 391, 401, 381}));
+    EXPECT_EQ(CellRect(15, 15), (CellRectangle {215, 215, 225, 205}));
 }
 
 struct HitCase {
@@ -28,7 +28,6 @@ void PrintTo(const HitCase &t, std::ostream *os)
 {
     *os << t.gridSize << " at (" << t.X << ", " << t.Y << ")";
 }
-
 
 class HitTest : public testing::TestWithParam<HitCase>
 {
@@ -55,26 +54,27 @@ TEST_P(HitTest, FindsTheOneCellOrNone)
     EXPECT_EQ(hits, t.hit ? 1 : 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    BothSizes, HitTest,
+INSTANTIATE_TEST_SUITE_P(BothSizes, HitTest,
     testing::Values(
         // first cell: its hit area is 51..59 x 41..49
-        HitCase{32, 51, 41, true, 0, 0}, HitCase{32, 59, 49, true, 0, 0},
-        HitCase{16, 51, 41, true, 0, 0}, HitCase{16, 59, 49, true, 0, 0},
-        HitCase{32, 62, 41, true, 0, 1}, HitCase{32, 51, 52, true, 1, 0},
+        HitCase {32, 51, 41, true, 0, 0}, HitCase {32, 59, 49, true, 0, 0},
+        HitCase {16, 51, 41, true, 0, 0}, HitCase {16, 59, 49, true, 0, 0},
+        HitCase {32, 62, 41, true, 0, 1}, HitCase {32, 51, 52, true, 1, 0},
         // the painted left column and top row of a cell
-        HitCase{32, 50, 45, false, -1, -1}, HitCase{32, 55, 40, false, -1, -1}, HitCase{32, 61, 45, false, -1, -1},
-        HitCase{16, 50, 41, false, -1, -1}, HitCase{16, 51, 40, false, -1, -1},
+        HitCase {32, 50, 45, false, -1, -1}, HitCase {32, 55, 40, false, -1, -1},
+        HitCase {32, 61, 45, false, -1, -1}, HitCase {16, 50, 41, false, -1, -1},
+        HitCase {16, 51, 40, false, -1, -1},
         // the lattice between cells
-        HitCase{32, 60, 45, false, -1, -1}, HitCase{32, 55, 50, false, -1, -1}, HitCase{16, 60, 50, false, -1, -1},
+        HitCase {32, 60, 45, false, -1, -1}, HitCase {32, 55, 50, false, -1, -1},
+        HitCase {16, 60, 50, false, -1, -1},
         // last cells and just past them
-        HitCase{32, 400, 390, true, 31, 31}, HitCase{32, 401, 390, false, -1, -1},
-        HitCase{32, 400, 391, false, -1, -1}, HitCase{32, 392, 382, true, 31, 31},
-        HitCase{16, 224, 214, true, 15, 15}, HitCase{16, 225, 214, false, -1, -1},
-        HitCase{16, 235, 214, false, -1, -1}, HitCase{16, 224, 225, false, -1, -1},
+        HitCase {32, 400, 390, true, 31, 31}, HitCase {32, 401, 390, false, -1, -1},
+        HitCase {32, 400, 391, false, -1, -1}, HitCase {32, 392, 382, true, 31, 31},
+        HitCase {16, 224, 214, true, 15, 15}, HitCase {16, 225, 214, false, -1, -1},
+        HitCase {16, 235, 214, false, -1, -1}, HitCase {16, 224, 225, false, -1, -1},
         // far outside, negative included
-        HitCase{32, 0, 0, false, -1, -1}, HitCase{32, -5, 45, false, -1, -1}, HitCase{32, 55, -100, false, -1, -1},
-        HitCase{16, 10000, 45, false, -1, -1}));
+        HitCase {32, 0, 0, false, -1, -1}, HitCase {32, -5, 45, false, -1, -1},
+        HitCase {32, 55, -100, false, -1, -1}, HitCase {16, 10000, 45, false, -1, -1}));
 
 struct View : testing::Test {
     RecordingCanvas canvas;
@@ -85,14 +85,14 @@ TEST_F(View, RedrawGridSetsUpThenPaintsEveryCellRowByRow)
 {
     for (int n : {16, 32}) {
         DotGrid grid(n);
-        grid.Dots[n - 1][0] = clRed;  // row 0, last column
+        grid.Dots[n - 1][0] = clRed; // row 0, last column
         grid.Dots[0][1] = 0x12345678; // any value is painted as it is
         RecordingCanvas canvas;
         GridView view(grid, canvas, beeper);
         view.RedrawGrid();
         ASSERT_GE(canvas.calls.size(), 4u);
         EXPECT_EQ(std::vector<std::string>(canvas.calls.begin(), canvas.calls.begin() + 4),
-                  (std::vector<std::string>{"pen", "copy", "solid", "brush"}));
+            (std::vector<std::string> {"pen", "copy", "solid", "brush"}));
         ASSERT_EQ(canvas.rects.size(), std::size_t(n * n));
         EXPECT_EQ(canvas.rects[n - 1].rect, CellRect(0, n - 1));
         EXPECT_EQ(canvas.rects[n - 1].brush, clRed);
@@ -145,7 +145,7 @@ TEST_F(View, PressOffTheCellsDoesNothing)
     DotGrid grid(32);
     grid.DrawColor = clRed;
     GridView view(grid, canvas, beeper);
-    for (auto [x, y] : {std::pair{60, 45}, {50, 45}, {10, 10}, {401, 390}, {500, 300}})
+    for (auto [x, y] : {std::pair {60, 45}, {50, 45}, {10, 10}, {401, 390}, {500, 300}})
         EXPECT_FALSE(view.PressAt(x, y));
     EXPECT_EQ(beeper.beeps, 0);
     EXPECT_TRUE(canvas.calls.empty());

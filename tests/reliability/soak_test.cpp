@@ -43,8 +43,8 @@ private slots:
         ScriptedFileChooser opens, saves;
         CountingPump pump;
         RecordingErrors errors;
-        FormServices services{&beeper, &colours, &opens, &saves, &pump, &errors,
-                              [] { return std::string("12:00:00"); }, [] { return CloseChoice::Discard; }};
+        FormServices services {&beeper, &colours, &opens, &saves, &pump, &errors,
+            [] { return std::string("12:00:00"); }, [] { return CloseChoice::Discard; }};
         TForm1 form(kVexa32, vexa32Layout(), services);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
@@ -54,10 +54,11 @@ private slots:
         const int presses = 100000, every = 100; // a save and a load after every 100 presses
         long afterFirstThousand = 0;
         int saved = 0, loaded = 0, colourChanges = 0;
-        std::array<DotGrid::DotArray, 7> savedUnder{};
+        std::array<DotGrid::DotArray, 7> savedUnder {};
         for (int i = 1; i <= presses; ++i) {
             const int c = cell(rng), r = cell(rng);
-            QTest::mouseClick(form.windowHandle(), Qt::LeftButton, {}, QPoint(55 + 11 * c, 45 + 11 * r));
+            QTest::mouseClick(
+                form.windowHandle(), Qt::LeftButton, {}, QPoint(55 + 11 * c, 45 + 11 * r));
             if (i % every == 0) {
                 const std::string name = dir / ("g" + std::to_string(i / every % 7));
                 saves.answers = {name};
@@ -66,7 +67,8 @@ private slots:
                 WriteDotFile(dots, form.grid());
                 WriteCArrayExport(exported, form.grid(), name + ".C32");
                 QVERIFY2(readFile(name + ".L32") == dots, "a saved dot file differs from the grid");
-                QVERIFY2(readFile(name + ".C32") == exported, "a saved export differs from the grid");
+                QVERIFY2(
+                    readFile(name + ".C32") == exported, "a saved export differs from the grid");
                 ++saved;
 
                 // Load back one of the glyphs saved before, and find it whole in the grid.
@@ -76,7 +78,8 @@ private slots:
                 savedUnder[save % 7] = form.grid().Dots;
                 const DotGrid::DotArray expected = savedUnder[back % 7];
                 form.Button1Click();
-                QVERIFY2(errors.messages.empty(), errors.messages.empty() ? "" : errors.messages[0].c_str());
+                QVERIFY2(errors.messages.empty(),
+                    errors.messages.empty() ? "" : errors.messages[0].c_str());
                 QVERIFY2(form.grid().Dots == expected, "a load did not give back the saved glyph");
                 ++loaded;
             }
@@ -97,7 +100,7 @@ private slots:
         const long atEnd = residentKiB();
         qInfo("%d presses, %d saves, %d loads, %d colour changes; resident %ld KiB after the first "
               "thousand presses, %ld KiB at the end",
-              presses, saved, loaded, colourChanges, afterFirstThousand, atEnd);
+            presses, saved, loaded, colourChanges, afterFirstThousand, atEnd);
         QCOMPARE(saved, 1000);
         QCOMPARE(loaded, 1000);
 #if defined(__SANITIZE_ADDRESS__)

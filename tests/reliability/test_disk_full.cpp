@@ -27,16 +27,10 @@ struct SaveOutcome {
 
 SaveOutcome saveGlyph(const std::string &name)
 {
-    DotGrid grid = paletteGlyph();
-    RecordingCanvas canvas;
-    CountingBeeper beeper;
-    GridView view(grid, canvas, beeper);
-    ScriptedFileChooser chooser;
-    chooser.answers = {name};
-    CountingPump pump;
-    RecordingErrors errors;
-    const CommandResult result = SaveCommand(grid, kVexa32, view, chooser, pump, errors);
-    return {result, errors.messages, canvas.rects.size()};
+    EditorHarness editor(32);
+    editor.grid.Dots = paletteGlyph().Dots;
+    const CommandResult result = editor.save(name);
+    return {result, editor.errors.messages, editor.canvas.rects.size()};
 }
 
 TEST(DiskFull, SaveIsReportedOnceAndLeavesTheOldFiles)
@@ -53,20 +47,20 @@ TEST(DiskFull, SaveIsReportedOnceAndLeavesTheOldFiles)
         ASSERT_GE(child, 0);
         if (child == 0) {
             std::signal(SIGXFSZ, SIG_IGN);
-            const rlimit limit{1024, 1024};
+            const rlimit limit {1024, 1024};
             ::setrlimit(RLIMIT_FSIZE, &limit);
             const SaveOutcome outcome = saveGlyph(dir / "g");
             ::_exit(outcome.result == CommandResult::Failed && outcome.errors.size() == 1
-                            && outcome.paintedCells == 0
-                        ? 0
-                        : 1);
+                        && outcome.paintedCells == 0
+                    ? 0
+                    : 1);
         }
         int status = 0;
         ::waitpid(child, &status, 0);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
         EXPECT_EQ(readFile(dir / "g.L32"), "old dots");
         EXPECT_EQ(readFile(dir / "g.C32"), "old export");
-        EXPECT_EQ(dir.entries(), (std::vector<std::string>{"g.C32", "g.L32", "small"}));
+        EXPECT_EQ(dir.entries(), (std::vector<std::string> {"g.C32", "g.L32", "small"}));
         return;
     }
     const std::string oldDots(3000, 'd'), oldExport(2000, 'e');
@@ -87,12 +81,12 @@ TEST(DiskFull, SaveIsReportedOnceAndLeavesTheOldFiles)
 
     EXPECT_EQ(outcome.result, CommandResult::Failed);
     ASSERT_EQ(outcome.errors.size(), 1u);
-    EXPECT_EQ(outcome.errors[0],
-              "Cannot save \"" + mountPoint + "/g.L32\": No space left on device");
+    EXPECT_EQ(
+        outcome.errors[0], "Cannot save \"" + mountPoint + "/g.L32\": No space left on device");
     EXPECT_EQ(outcome.paintedCells, 0u);
     EXPECT_EQ(dots, oldDots);
     EXPECT_EQ(exported, oldExport);
-    EXPECT_EQ(left, (std::vector<std::string>{"g.C32", "g.L32"}));
+    EXPECT_EQ(left, (std::vector<std::string> {"g.C32", "g.L32"}));
 }
 
 } // namespace

@@ -16,39 +16,18 @@ namespace {
 
 using namespace test;
 
-struct Editor {
-    DotGrid grid{16};
-    RecordingCanvas canvas;
-    CountingBeeper beeper;
-    GridView view{grid, canvas, beeper};
-    ScriptedFileChooser chooser;
-    CountingPump pump;
-    RecordingErrors errors;
-
-    CommandResult save(const std::string &name)
+struct Editor : EditorHarness {
+    Editor()
+        : EditorHarness(16)
     {
-        chooser.answers = {name};
-        return SaveCommand(grid, kVexa16, view, chooser, pump, errors);
-    }
-    CommandResult load(const std::string &name)
-    {
-        chooser.answers = {name};
-        return LoadCommand(grid, view, chooser, errors);
     }
 };
 
 TEST(HostileNames, OddButValidNamesSaveAndLoadLikeAnyOther)
 {
     const std::string names[] = {
-        "my glyph",
-        "quote\"s and 'apostrophes'",
-        "new\nline",
-        "tab\there",
-        "\xff\xfe not UTF-8 \xc3",
-        "-leading-dash",
-        "--help",
-        "back\\slash",
-        "$(touch pwned)",
+        "my glyph", "quote\"s and 'apostrophes'", "new\nline", "tab\there",
+        "\xff\xfe not UTF-8 \xc3", "-leading-dash", "--help", "back\\slash", "$(touch pwned)",
         std::string(251, 'x'), // with ".L16" exactly the 255 bytes a name may have
     };
     for (const std::string &name : names) {
@@ -56,7 +35,7 @@ TEST(HostileNames, OddButValidNamesSaveAndLoadLikeAnyOther)
         Editor editor;
         editor.grid.Dots = a1Glyph().Dots;
         ASSERT_EQ(editor.save(dir / name), CommandResult::Done) << name;
-        EXPECT_EQ(dir.entries(), (std::vector<std::string>{name + ".C16", name + ".L16"})) << name;
+        EXPECT_EQ(dir.entries(), (std::vector<std::string> {name + ".C16", name + ".L16"})) << name;
         EXPECT_EQ(readFile(dir / (name + ".L16")), readFile(dataPath("A1.L16"))) << name;
         const std::string exported = readFile(dir / (name + ".C16"));
         EXPECT_EQ(exported.substr(0, 14 + name.size() + 4), "unsigned char " + name + "[]={");
@@ -110,7 +89,8 @@ TEST_P(HostileFiles, WorkOrAreRefusedClearly)
     if (t.load == CommandResult::Failed) {
         ASSERT_EQ(loader.errors.messages.size(), 1u);
         const std::string &message = loader.errors.messages[0];
-        EXPECT_EQ(message.substr(message.size() - std::strlen(t.loadMessage)), t.loadMessage) << message;
+        EXPECT_EQ(message.substr(message.size() - std::strlen(t.loadMessage)), t.loadMessage)
+            << message;
         EXPECT_EQ(loader.grid.Dots, DotGrid(16).Dots);
     } else {
         EXPECT_EQ(loader.grid.Dots, a1Glyph().Dots);
@@ -122,31 +102,32 @@ TEST_P(HostileFiles, WorkOrAreRefusedClearly)
     if (t.save == CommandResult::Failed) {
         ASSERT_EQ(saver.errors.messages.size(), 1u);
         const std::string &message = saver.errors.messages[0];
-        EXPECT_EQ(message.substr(message.size() - std::strlen(t.saveMessage)), t.saveMessage) << message;
+        EXPECT_EQ(message.substr(message.size() - std::strlen(t.saveMessage)), t.saveMessage)
+            << message;
         EXPECT_EQ(dir.entries(), before) << "a refused save wrote something";
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, HostileFiles,
-    testing::Values(
-        FileCase{"LinkToAFile", [](const TempDir &d) { ::symlink("real.L16", (d / "link.L16").c_str()); },
-                 "link.L16", CommandResult::Done, "", CommandResult::Done, ""},
-        FileCase{"DanglingLink", [](const TempDir &d) { ::symlink("gone.L16", (d / "link.L16").c_str()); },
-                 "link.L16", CommandResult::Failed, ": No such file or directory", CommandResult::Done, ""},
-        FileCase{"LinkLoop",
-                 [](const TempDir &d) {
-                     ::symlink("b.L16", (d / "a.L16").c_str());
-                     ::symlink("a.L16", (d / "b.L16").c_str());
-                 },
-                 "a.L16", CommandResult::Failed, ": Too many levels of symbolic links",
-                 CommandResult::Failed, ": Too many levels of symbolic links"},
-        FileCase{"Fifo", [](const TempDir &d) { ::mkfifo((d / "p.L16").c_str(), 0600); }, "p.L16",
-                 CommandResult::Failed, "it is a pipe, not a dot file.", CommandResult::Failed,
-                 ": it is not a regular file"},
-        FileCase{"Directory", [](const TempDir &d) { ::mkdir((d / "d.L16").c_str(), 0755); }, "d.L16",
-                 CommandResult::Failed, "it is a directory, not a dot file.", CommandResult::Failed,
-                 ": Is a directory"}),
+INSTANTIATE_TEST_SUITE_P(Cases, HostileFiles,
+    testing::Values(FileCase {"LinkToAFile",
+                        [](const TempDir &d) { ::symlink("real.L16", (d / "link.L16").c_str()); },
+                        "link.L16", CommandResult::Done, "", CommandResult::Done, ""},
+        FileCase {"DanglingLink",
+            [](const TempDir &d) { ::symlink("gone.L16", (d / "link.L16").c_str()); }, "link.L16",
+            CommandResult::Failed, ": No such file or directory", CommandResult::Done, ""},
+        FileCase {"LinkLoop",
+            [](const TempDir &d) {
+                ::symlink("b.L16", (d / "a.L16").c_str());
+                ::symlink("a.L16", (d / "b.L16").c_str());
+            },
+            "a.L16", CommandResult::Failed, ": Too many levels of symbolic links",
+            CommandResult::Failed, ": Too many levels of symbolic links"},
+        FileCase {"Fifo", [](const TempDir &d) { ::mkfifo((d / "p.L16").c_str(), 0600); }, "p.L16",
+            CommandResult::Failed, "it is a pipe, not a dot file.", CommandResult::Failed,
+            ": it is not a regular file"},
+        FileCase {"Directory", [](const TempDir &d) { ::mkdir((d / "d.L16").c_str(), 0755); },
+            "d.L16", CommandResult::Failed, "it is a directory, not a dot file.",
+            CommandResult::Failed, ": Is a directory"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(HostileFiles, ADeviceIsNotReadFromWithoutEnd)
@@ -154,7 +135,8 @@ TEST(HostileFiles, ADeviceIsNotReadFromWithoutEnd)
     Editor editor;
     EXPECT_EQ(editor.load("/dev/zero"), CommandResult::Failed);
     ASSERT_EQ(editor.errors.messages.size(), 1u);
-    EXPECT_EQ(editor.errors.messages[0], "Cannot open \"/dev/zero\": it is a device, not a dot file.");
+    EXPECT_EQ(
+        editor.errors.messages[0], "Cannot open \"/dev/zero\": it is a device, not a dot file.");
 }
 
 TEST(HostileFiles, SavingThroughALinkReplacesItsTargetAndKeepsTheLink)
@@ -166,7 +148,8 @@ TEST(HostileFiles, SavingThroughALinkReplacesItsTargetAndKeepsTheLink)
     Editor editor;
     editor.grid.Dots = a1Glyph().Dots;
     ASSERT_EQ(editor.save(dir / "g.L16"), CommandResult::Done);
-    struct stat st {};
+    struct stat st {
+    };
     ASSERT_EQ(::lstat((dir / "g.L16").c_str(), &st), 0);
     EXPECT_TRUE(S_ISLNK(st.st_mode));
     EXPECT_EQ(readFile(dir / "real/g.L16"), readFile(dataPath("A1.L16")));

@@ -44,7 +44,8 @@ TEST(InterruptedSave, EveryFileIsWhollyOldOrWhollyNew)
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, ready[1], STDOUT_FILENO);
         const std::string path = dir.path();
-        char *argv[] = {const_cast<char *>(VEXA_SAVE_LOOP), const_cast<char *>(path.c_str()), nullptr};
+        char *argv[]
+            = {const_cast<char *>(VEXA_SAVE_LOOP), const_cast<char *>(path.c_str()), nullptr};
         pid_t child = 0;
         ASSERT_EQ(posix_spawn(&child, argv[0], &actions, nullptr, argv, environ), 0);
         posix_spawn_file_actions_destroy(&actions);
@@ -60,8 +61,8 @@ TEST(InterruptedSave, EveryFileIsWhollyOldOrWhollyNew)
 
         const std::string dots = readFile(dir / "g.L32");
         const std::string exported = readFile(dir / "g.C32");
-        ASSERT_TRUE(dots == blankDots || dots == paletteDots) << "kill " << k << ": dot file of "
-                                                               << dots.size() << " bytes";
+        ASSERT_TRUE(dots == blankDots || dots == paletteDots)
+            << "kill " << k << ": dot file of " << dots.size() << " bytes";
         ASSERT_TRUE(exported == blankExport || exported == paletteExport)
             << "kill " << k << ": export of " << exported.size() << " bytes";
         savesSeen += dots == paletteDots;
@@ -78,7 +79,7 @@ TEST(InterruptedSave, EveryFileIsWhollyOldOrWhollyNew)
     RecordProperty("kills", kills);
     RecordProperty("kills_mid_write", leftTemporaries);
     std::printf("%d kills: %d left a temporary file behind, %d found the new dot file in place\n",
-                kills, leftTemporaries, savesSeen);
+        kills, leftTemporaries, savesSeen);
     EXPECT_GT(leftTemporaries, 0) << "no kill landed inside a save; the test proves little";
 }
 

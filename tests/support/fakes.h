@@ -18,11 +18,11 @@ struct CountingBeeper : Beeper {
     void Beep() override { ++beeps; }
 };
 
-/// Answers each colour dialog with the next scripted choice (nullopt: cancel).
-struct ScriptedColorChooser : ColorChooser {
-    std::deque<std::optional<TColor>> answers;
+/// Gives out scripted answers one by one (nullopt: the user cancelled), then cancels.
+template <typename Answer> struct Script {
+    std::deque<std::optional<Answer>> answers;
     int runs = 0;
-    std::optional<TColor> ChooseColor() override
+    std::optional<Answer> next()
     {
         ++runs;
         if (answers.empty())
@@ -33,19 +33,12 @@ struct ScriptedColorChooser : ColorChooser {
     }
 };
 
-/// Answers each file dialog with the next scripted path (nullopt: cancel).
-struct ScriptedFileChooser : FileChooser {
-    std::deque<std::optional<std::string>> answers;
-    int runs = 0;
-    std::optional<std::string> ChooseFile() override
-    {
-        ++runs;
-        if (answers.empty())
-            return std::nullopt;
-        auto answer = answers.front();
-        answers.pop_front();
-        return answer;
-    }
+struct ScriptedColorChooser : ColorChooser, Script<TColor> {
+    std::optional<TColor> ChooseColor() override { return next(); }
+};
+
+struct ScriptedFileChooser : FileChooser, Script<std::string> {
+    std::optional<std::string> ChooseFile() override { return next(); }
 };
 
 struct CountingPump : EventPump {
@@ -90,6 +83,33 @@ struct RecordingCanvas : GridCanvas {
     {
         rects.push_back({{X1, Y1, X2, Y2}, pen, brush});
         calls.push_back("rect");
+    }
+};
+
+/// The Load and Save commands of one grid, with every desktop service scripted.
+struct EditorHarness {
+    explicit EditorHarness(int gridSize)
+        : grid(gridSize)
+    {
+    }
+    DotGrid grid;
+    RecordingCanvas canvas;
+    CountingBeeper beeper;
+    GridView view {grid, canvas, beeper};
+    ScriptedFileChooser chooser;
+    CountingPump pump;
+    RecordingErrors errors;
+
+    CommandResult save(const std::string &chosen)
+    {
+        chooser.answers = {chosen};
+        return SaveCommand(
+            grid, grid.GridSize == 32 ? kVexa32 : kVexa16, view, chooser, pump, errors);
+    }
+    CommandResult load(const std::string &chosen)
+    {
+        chooser.answers = {chosen};
+        return LoadCommand(grid, view, chooser, errors);
     }
 };
 

@@ -67,7 +67,8 @@ void writeFile(const std::string &path, const std::string &bytes)
 
 bool exists(const std::string &path)
 {
-    struct stat st {};
+    struct stat st {
+    };
     return ::lstat(path.c_str(), &st) == 0;
 }
 

@@ -2,9 +2,8 @@
 
 namespace vexa::test {
 
-const TColor kPalette[16] = {clBlack,  clGray,   clSilver, clWhite, clFuchsia, clPurple,
-                             clMaroon, clRed,    clYellow, clLime,  clGreen,   clTeal,
-                             clBlue,   clNavy,   clAqua,   clOlive};
+const TColor kPalette[16] = {clBlack, clGray, clSilver, clWhite, clFuchsia, clPurple, clMaroon,
+    clRed, clYellow, clLime, clGreen, clTeal, clBlue, clNavy, clAqua, clOlive};
 
 DotGrid a1Glyph()
 {

@@ -11,8 +11,8 @@ namespace {
 const QRgb kSilver = qRgb(192, 192, 192);
 
 struct Surface : testing::Test {
-    QImage image{571, 455, QImage::Format_RGB32};
-    ImageCanvas canvas{image};
+    QImage image {571, 455, QImage::Format_RGB32};
+    ImageCanvas canvas {image};
     test::CountingBeeper beeper;
     Surface() { image.fill(kSilver); }
 
@@ -30,7 +30,7 @@ TEST_F(Surface, PaintCellCoversItsTenByTenSquareOnly)
 {
     DotGrid grid(32);
     GridView view(grid, canvas, beeper);
-    for (auto [r, c] : {std::pair{0, 0}, {1, 2}, {31, 31}}) {
+    for (auto [r, c] : {std::pair {0, 0}, {1, 2}, {31, 31}}) {
         image.fill(kSilver);
         view.PaintCell(r, c, clRed);
         EXPECT_EQ(countOf(qRgb(255, 0, 0)), 100);

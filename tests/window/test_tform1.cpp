@@ -55,13 +55,14 @@ struct Harness {
         };
         services.askClose = [this] {
             ++closeQuestions;
-            const CloseChoice answer = closeAnswers.empty() ? CloseChoice::Cancel : closeAnswers.front();
+            const CloseChoice answer
+                = closeAnswers.empty() ? CloseChoice::Cancel : closeAnswers.front();
             if (!closeAnswers.empty())
                 closeAnswers.erase(closeAnswers.begin());
             return answer;
         };
-        form = std::make_unique<TForm1>(build, build.GridSize == 32 ? vexa32Layout() : vexa16Layout(),
-                                        services);
+        form = std::make_unique<TForm1>(
+            build, build.GridSize == 32 ? vexa32Layout() : vexa16Layout(), services);
     }
 
     /// Shows the window and lets the first tick draw the grid.
@@ -77,13 +78,15 @@ struct Harness {
     {
         QTest::mouseClick(form->windowHandle(), Qt::LeftButton, {}, QPoint(x, y));
     }
-    void pressOn(QWidget *control) { pressAt(control->geometry().center().x(), control->geometry().center().y()); }
+    void pressOn(QWidget *control)
+    {
+        pressAt(control->geometry().center().x(), control->geometry().center().y());
+    }
     QRgb shown(int x, int y) { return form->grab().toImage().pixel(x, y); }
 };
 
 /// Runs action on the next modal dialog of type Dialog to open, once it is there.
-template <typename Dialog>
-void whenDialogOpens(std::function<void(Dialog *)> action)
+template <typename Dialog> void whenDialogOpens(std::function<void(Dialog *)> action)
 {
     auto *poll = new QTimer;
     poll->setInterval(20);
@@ -193,8 +196,8 @@ private slots:
         QVERIFY(QFontMetrics(form.Label4->font()).inFont(QChar(0x00D7)));
 
         // The tab order, read off the focus chain from Button1.
-        QList<QWidget *> expected = {form.Button1, form.Edit1,   form.Button2, form.Button3, form.Memo1,
-                                     form.Button4, form.Button5, form.Button6};
+        QList<QWidget *> expected = {form.Button1, form.Edit1, form.Button2, form.Button3,
+            form.Memo1, form.Button4, form.Button5, form.Button6};
         if (form.Memo2)
             expected << form.Memo2;
         QList<QWidget *> chain;
@@ -207,9 +210,9 @@ private slots:
         QVERIFY(form.Timer1->isActive());
         const QString n = QString::number(size);
         QCOMPARE(form.OpenDialog1()->nameFilters(),
-                 QStringList{QString::fromUtf8("Font File %1×%1(*.L%1)").arg(n)});
+            QStringList {QString::fromUtf8("Font File %1×%1(*.L%1)").arg(n)});
         QCOMPARE(form.SaveDialog1()->nameFilters(),
-                 QStringList{QString::fromUtf8("Font File%1×%1(*.L%1)").arg(n)});
+            QStringList {QString::fromUtf8("Font File%1×%1(*.L%1)").arg(n)});
         QCOMPARE(form.OpenDialog1()->fileMode(), QFileDialog::AnyFile);
         QVERIFY(form.SaveDialog1()->testOption(QFileDialog::DontConfirmOverwrite));
         QCOMPARE(form.SaveDialog1()->defaultSuffix(), QString());
@@ -399,8 +402,9 @@ private slots:
         });
         h.form->Button1->click();
         QTRY_COMPARE(boxes, 1);
-        QCOMPARE(text, QString::fromStdString("Cannot open \"" + dir / "missing.L16"
-                                              + "\": No such file or directory"));
+        QCOMPARE(text,
+            QString::fromStdString(
+                "Cannot open \"" + dir / "missing.L16" + "\": No such file or directory"));
         QTest::qWait(100);
         QCOMPARE(boxes, 1);
     }
@@ -408,7 +412,10 @@ private slots:
     void anExceptionInAHandlerIsShownAndTheWindowStays()
     {
         struct Throwing : ColorChooser {
-            std::optional<TColor> ChooseColor() override { throw std::runtime_error("colour dialog failed"); }
+            std::optional<TColor> ChooseColor() override
+            {
+                throw std::runtime_error("colour dialog failed");
+            }
         } throwing;
         CountingBeeper beeper;
         FormServices services;
@@ -420,9 +427,10 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QStringList shown;
         EditorApplication::setExceptionDisplay([&](const QString &message) { shown << message; });
-        QTest::mouseClick(form.windowHandle(), Qt::LeftButton, {}, form.Button4->geometry().center());
+        QTest::mouseClick(
+            form.windowHandle(), Qt::LeftButton, {}, form.Button4->geometry().center());
         EditorApplication::setExceptionDisplay(nullptr);
-        QCOMPARE(shown, QStringList{"colour dialog failed"});
+        QCOMPARE(shown, QStringList {"colour dialog failed"});
         QVERIFY(form.isVisible());
         QTest::mouseClick(form.windowHandle(), Qt::LeftButton, {}, QPoint(51, 41));
         QCOMPARE(beeper.beeps, 2);
