@@ -333,6 +333,22 @@ private slots:
         QVERIFY(h.errors.messages.empty());
     }
 
+    void theDrawingStaysWhenTheWindowIsHiddenAndShown()
+    {
+        Harness h(kVexa16);
+        h.start();
+        h.colours.answers = {clRed};
+        h.form->Button4->click();
+        h.pressAt(51, 41);
+        h.form->showMinimized();
+        h.form->hide();
+        h.form->showNormal();
+        QVERIFY(QTest::qWaitForWindowExposed(h.form.get()));
+        QCOMPARE(h.shown(55, 45), qRgb(255, 0, 0));
+        QCOMPARE(h.shown(66, 45), qRgb(0, 0, 0));
+        QCOMPARE(h.shown(60, 45), kSilver);
+    }
+
     void readoutTakesAtMostTenCharacters()
     {
         Harness h(kVexa32);
@@ -343,6 +359,14 @@ private slots:
         h.form->Memo2->selectAll();
         h.form->Memo2->insertPlainText("abcdefghijklmnop");
         QCOMPARE(h.form->Memo2->toPlainText(), QString("abcdefghij"));
+
+        // what the user typed gives way to the readout at the next press
+        h.pressAt(20, 300);
+        QCOMPARE(h.form->Memo2->toPlainText(), QString("0"));
+        h.form->Memo2->setFocus();
+        QTest::keyClicks(h.form->Memo2, "x");
+        h.pressAt(20, 300);
+        QCOMPARE(h.form->Memo2->toPlainText(), QString("0"));
     }
 
     void clockTicksWhileTheColourDialogIsOpen()
