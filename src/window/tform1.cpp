@@ -110,7 +110,15 @@ void TForm1::createControls(const FormLayout &layout)
             *slot[name.back().digitValue() - 1] = button;
             break;
         }
-        case ControlKind::Edit: widget = Edit1 = new QLineEdit(text, this); break;
+        case ControlKind::Edit: {
+            widget = Edit1 = new QLineEdit(text, this);
+            // Qt pads a line edit more than a Windows edit box does, and the time would not
+            // quite fit the box's 49 pixels; the digits stand a little closer instead.
+            QFont font = Edit1->font();
+            font.setLetterSpacing(QFont::AbsoluteSpacing, -1.0);
+            Edit1->setFont(font);
+            break;
+        }
         case ControlKind::Memo: {
             auto *memo = new QPlainTextEdit(text, this);
             widget = memo;
@@ -122,13 +130,6 @@ void TForm1::createControls(const FormLayout &layout)
         }
         widget->setObjectName(name);
         applyFont(widget, spec.font);
-        if (widget == Edit1) {
-            // Qt pads a line edit more than a Windows edit box does, and the time would not
-            // quite fit the box's 49 pixels; the digits stand a little closer instead.
-            QFont font = Edit1->font();
-            font.setLetterSpacing(QFont::AbsoluteSpacing, -1.0);
-            Edit1->setFont(font);
-        }
         widget->move(spec.left, spec.top);
         if (spec.width > 0)
             widget->resize(spec.width, spec.height);
@@ -184,26 +185,32 @@ QColorDialog *TForm1::ColorDialog1()
     return m_colorDialog;
 }
 
+namespace {
+
+/// Fills an empty service slot with the real thing, owned by the window.
+template <typename Real, typename Service, typename... Args>
+void provide(Service *&slot, std::unique_ptr<Service> &owned, Args &&...args)
+{
+    if (slot)
+        return;
+    owned = std::make_unique<Real>(std::forward<Args>(args)...);
+    slot = owned.get();
+}
+
+} // namespace
+
 void TForm1::createServices()
 {
     if (!m_services.beeper)
         m_services.beeper = m_ownBeeper.get();
-    if (!m_services.colorChooser)
-        m_services.colorChooser = (m_ownColorChooser = std::make_unique<DialogColorChooser>([this] {
-            return ColorDialog1();
-        })).get();
-    if (!m_services.openChooser)
-        m_services.openChooser = (m_ownOpenChooser = std::make_unique<DialogFileChooser>([this] {
-            return OpenDialog1();
-        })).get();
-    if (!m_services.saveChooser)
-        m_services.saveChooser = (m_ownSaveChooser = std::make_unique<DialogFileChooser>([this] {
-            return SaveDialog1();
-        })).get();
-    if (!m_services.pump)
-        m_services.pump = (m_ownPump = std::make_unique<QtEventPump>()).get();
-    if (!m_services.errors)
-        m_services.errors = (m_ownErrors = std::make_unique<MessageBoxReporter>(this)).get();
+    provide<DialogColorChooser>(
+        m_services.colorChooser, m_ownColorChooser, [this] { return ColorDialog1(); });
+    provide<DialogFileChooser>(
+        m_services.openChooser, m_ownOpenChooser, [this] { return OpenDialog1(); });
+    provide<DialogFileChooser>(
+        m_services.saveChooser, m_ownSaveChooser, [this] { return SaveDialog1(); });
+    provide<QtEventPump>(m_services.pump, m_ownPump);
+    provide<MessageBoxReporter>(m_services.errors, m_ownErrors, this);
     if (!m_services.clock)
         m_services.clock = localTimeOfDay;
     if (!m_services.askClose)
