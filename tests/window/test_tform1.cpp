@@ -377,7 +377,7 @@ private slots:
         QColor openedOn;
         whenDialogOpens<QColorDialog>([&](QColorDialog *colours) {
             const int before = h.clockReads;
-            QTest::qWait(350);
+            QTest::qWait(600);
             readsWhileOpen = h.clockReads - before;
             openedOn = colours->currentColor();
             colours->setCurrentColor(QColor(255, 0, 0));
