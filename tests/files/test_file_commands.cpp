@@ -6,10 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace vexa {
@@ -134,24 +131,14 @@ TEST_F(Commands, AWriteCutShortIsReportedOnceAndKeepsBothOldFiles)
 {
     writeFile(dir / "a.L32", "old dots");
     writeFile(dir / "a.C32", "old export");
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit {2000, 2000}; // the dot file of 3072 bytes does not fit
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-        DotGrid big(32);
-        GridView bigView(big, canvas, beeper);
-        chooser.answers = {dir / "a"};
-        const CommandResult result = SaveCommand(big, kVexa32, bigView, chooser, pump, errors);
-        const bool once = errors.messages.size() == 1
-            && errors.messages[0].find("File too large") != std::string::npos;
-        ::_exit(result == CommandResult::Failed && once && canvas.rects.empty() ? 0 : 1);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    // The dot file of 3072 bytes does not fit under the limit.
+    EXPECT_TRUE(underFileSizeLimit(2000, [&] {
+        EditorHarness big(32);
+        const CommandResult result = big.save(dir / "a");
+        return result == CommandResult::Failed && big.errors.messages.size() == 1
+            && big.errors.messages[0].find("File too large") != std::string::npos
+            && big.canvas.rects.empty();
+    }));
     EXPECT_EQ(readFile(dir / "a.L32"), "old dots");
     EXPECT_EQ(readFile(dir / "a.C32"), "old export");
     EXPECT_EQ(dir.entries(), (std::vector<std::string> {"a.C32", "a.L32"}));

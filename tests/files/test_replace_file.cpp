@@ -4,10 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <csignal>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace vexa {
@@ -134,21 +131,11 @@ TEST(ReplaceFile, AWriteCutShortLeavesTheOldFile)
 {
     TempDir dir;
     writeFile(dir / "a.L32", "old");
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        // The file size limit stops the write part way, as a full disk would.
-        std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit {1000, 1000};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
+    EXPECT_TRUE(underFileSizeLimit(1000, [&] {
         std::string error;
         const bool ok = ReplaceFile(dir / "a.L32", std::string(3072, 'x'), error);
-        ::_exit(!ok && error == "Cannot save \"" + dir / "a.L32" + "\": File too large" ? 0 : 1);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+        return !ok && error == "Cannot save \"" + dir / "a.L32" + "\": File too large";
+    }));
     EXPECT_EQ(readFile(dir / "a.L32"), "old");
     EXPECT_EQ(dir.entries(), std::vector<std::string> {"a.L32"});
 }

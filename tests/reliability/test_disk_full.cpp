@@ -7,11 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <csignal>
 #include <filesystem>
 #include <sys/mount.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace vexa {
@@ -43,21 +40,11 @@ TEST(DiskFull, SaveIsReportedOnceAndLeavesTheOldFiles)
         // Without the right to mount, a file size limit stands in for the full disk.
         writeFile(dir / "g.L32", "old dots");
         writeFile(dir / "g.C32", "old export");
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            std::signal(SIGXFSZ, SIG_IGN);
-            const rlimit limit {1024, 1024};
-            ::setrlimit(RLIMIT_FSIZE, &limit);
+        EXPECT_TRUE(underFileSizeLimit(1024, [&] {
             const SaveOutcome outcome = saveGlyph(dir / "g");
-            ::_exit(outcome.result == CommandResult::Failed && outcome.errors.size() == 1
-                        && outcome.paintedCells == 0
-                    ? 0
-                    : 1);
-        }
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+            return outcome.result == CommandResult::Failed && outcome.errors.size() == 1
+                && outcome.paintedCells == 0;
+        }));
         EXPECT_EQ(readFile(dir / "g.L32"), "old dots");
         EXPECT_EQ(readFile(dir / "g.C32"), "old export");
         EXPECT_EQ(dir.entries(), (std::vector<std::string> {"g.C32", "g.L32", "small"}));

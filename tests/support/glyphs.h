@@ -3,6 +3,7 @@
 
 #include "grid/dot_grid.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,10 @@ std::string dataPath(const std::string &name);
 std::string readFile(const std::string &path);
 void writeFile(const std::string &path, const std::string &bytes);
 bool exists(const std::string &path);
+
+/// Runs check in a child process whose files may grow to at most limit bytes, as on a disk that
+/// fills up part way through a write; true when check returned true there.
+bool underFileSizeLimit(long limit, const std::function<bool()> &check);
 
 /// A fresh, empty folder under the system's temporary folder, removed with the object.
 class TempDir
