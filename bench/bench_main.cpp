@@ -229,7 +229,7 @@ ProcessRun runProcess(const std::vector<std::string> &args)
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, out[0]);
-    timespec start {}, end {};
+    timespec start = {}, end = {};
     clock_gettime(CLOCK_MONOTONIC, &start);
     pid_t pid = 0;
     if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) {

@@ -74,8 +74,7 @@ bool LoadDotFile(const std::string &path, DotGrid &grid, std::string &error)
     }
     FdCloser closer(fd);
 
-    struct stat st {
-    };
+    struct stat st = {};
     if (::fstat(fd, &st) != 0) {
         error = cannot("open", path, errno);
         return false;

@@ -35,8 +35,7 @@ bool resolveTarget(const std::string &path, std::string &target, int &err)
 {
     target = path;
     for (int hops = 0; hops < 40; ++hops) {
-        struct stat st {
-        };
+        struct stat st = {};
         if (::lstat(target.c_str(), &st) != 0) {
             err = errno;
             return err == ENOENT;
@@ -96,8 +95,7 @@ bool ReplaceFile(const std::string &path, const std::string &data, std::string &
         return false;
     }
 
-    struct stat old {
-    };
+    struct stat old = {};
     const bool exists = ::stat(target.c_str(), &old) == 0;
     if (exists && !S_ISREG(old.st_mode)) {
         error = S_ISDIR(old.st_mode)

@@ -65,7 +65,7 @@ void MessageBoxReporter::ReportError(const std::string &message)
 std::string localTimeOfDay()
 {
     const std::time_t now = std::time(nullptr);
-    std::tm local {};
+    std::tm local = {};
     localtime_r(&now, &local);
     char text[64];
     const std::size_t n = std::strftime(text, sizeof text, "%X", &local);

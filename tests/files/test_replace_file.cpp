@@ -14,8 +14,7 @@ using namespace test;
 
 mode_t modeOf(const std::string &path)
 {
-    struct stat st {
-    };
+    struct stat st = {};
     ::stat(path.c_str(), &st);
     return st.st_mode & 07777;
 }
@@ -54,8 +53,7 @@ TEST(ReplaceFile, ReplacesTheFileALinkNamesAndKeepsTheLink)
     std::string error;
     ASSERT_TRUE(ReplaceFile(dir / "link.L32", "new", error)) << error;
     EXPECT_EQ(readFile(dir / "real/a.L32"), "new");
-    struct stat st {
-    };
+    struct stat st = {};
     ASSERT_EQ(::lstat((dir / "link.L32").c_str(), &st), 0);
     EXPECT_TRUE(S_ISLNK(st.st_mode));
     // a dangling link makes the file it points at

@@ -148,8 +148,7 @@ TEST(HostileFiles, SavingThroughALinkReplacesItsTargetAndKeepsTheLink)
     Editor editor;
     editor.grid.Dots = a1Glyph().Dots;
     ASSERT_EQ(editor.save(dir / "g.L16"), CommandResult::Done);
-    struct stat st {
-    };
+    struct stat st = {};
     ASSERT_EQ(::lstat((dir / "g.L16").c_str(), &st), 0);
     EXPECT_TRUE(S_ISLNK(st.st_mode));
     EXPECT_EQ(readFile(dir / "real/g.L16"), readFile(dataPath("A1.L16")));

@@ -70,8 +70,7 @@ void writeFile(const std::string &path, const std::string &bytes)
 
 bool exists(const std::string &path)
 {
-    struct stat st {
-    };
+    struct stat st = {};
     return ::lstat(path.c_str(), &st) == 0;
 }
 
