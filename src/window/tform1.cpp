@@ -149,31 +149,30 @@ void TForm1::createControls(const FormLayout &layout)
 
 // The dialogs are built the first time they are needed: together they cost more to build than the
 // rest of the window, and many sessions never open them.
+QFileDialog *TForm1::fileDialog(QFileDialog *&dialog, const char *name, bool save)
+{
+    if (!dialog) {
+        dialog = new QFileDialog(this);
+        dialog->setObjectName(QString::fromLatin1(name));
+        dialog->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+        // Open accepts a name that does not exist, and the load says what is wrong with it. Save
+        // derives both names itself and replaces without asking.
+        dialog->setFileMode(QFileDialog::AnyFile);
+        if (save)
+            dialog->setOption(QFileDialog::DontConfirmOverwrite);
+        dialog->setNameFilter(nameFilter(save ? m_layout.saveFilter : m_layout.openFilter));
+    }
+    return dialog;
+}
+
 QFileDialog *TForm1::OpenDialog1()
 {
-    if (!m_openDialog) {
-        m_openDialog = new QFileDialog(this);
-        m_openDialog->setObjectName(QStringLiteral("OpenDialog1"));
-        m_openDialog->setAcceptMode(QFileDialog::AcceptOpen);
-        // A name that does not exist is accepted; the load then says what is wrong with it.
-        m_openDialog->setFileMode(QFileDialog::AnyFile);
-        m_openDialog->setNameFilter(nameFilter(m_layout.openFilter));
-    }
-    return m_openDialog;
+    return fileDialog(m_openDialog, "OpenDialog1", false);
 }
 
 QFileDialog *TForm1::SaveDialog1()
 {
-    if (!m_saveDialog) {
-        m_saveDialog = new QFileDialog(this);
-        m_saveDialog->setObjectName(QStringLiteral("SaveDialog1"));
-        m_saveDialog->setAcceptMode(QFileDialog::AcceptSave);
-        m_saveDialog->setFileMode(QFileDialog::AnyFile);
-        // The save derives both names itself and replaces without asking.
-        m_saveDialog->setOption(QFileDialog::DontConfirmOverwrite);
-        m_saveDialog->setNameFilter(nameFilter(m_layout.saveFilter));
-    }
-    return m_saveDialog;
+    return fileDialog(m_saveDialog, "SaveDialog1", true);
 }
 
 QColorDialog *TForm1::ColorDialog1()

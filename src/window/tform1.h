@@ -96,6 +96,7 @@ protected:
 private:
     void createControls(const FormLayout &layout);
     void createServices();
+    QFileDialog *fileDialog(QFileDialog *&dialog, const char *name, bool save);
     void connectHandlers();
     void limitLength(QPlainTextEdit *memo, int maxLength);
     CommandResult saveGlyph();

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <algorithm>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -84,13 +84,19 @@ TEST_P(HostileFiles, WorkOrAreRefusedClearly)
     const std::vector<std::string> before = dir.entries();
     const std::string chosen = t.chosen[0] == '/' ? t.chosen : dir / t.chosen;
 
+    // One message, ending as expected.
+    const auto reportedOnce = [](const Editor &editor, const std::string &ending) {
+        ASSERT_EQ(editor.errors.messages.size(), 1u);
+        const std::string &message = editor.errors.messages[0];
+        EXPECT_GE(message.size(), ending.size()) << message;
+        EXPECT_EQ(message.substr(message.size() - std::min(message.size(), ending.size())), ending)
+            << message;
+    };
+
     Editor loader;
     EXPECT_EQ(loader.load(chosen), t.load);
     if (t.load == CommandResult::Failed) {
-        ASSERT_EQ(loader.errors.messages.size(), 1u);
-        const std::string &message = loader.errors.messages[0];
-        EXPECT_EQ(message.substr(message.size() - std::strlen(t.loadMessage)), t.loadMessage)
-            << message;
+        reportedOnce(loader, t.loadMessage);
         EXPECT_EQ(loader.grid.Dots, DotGrid(16).Dots);
     } else {
         EXPECT_EQ(loader.grid.Dots, a1Glyph().Dots);
@@ -100,10 +106,7 @@ TEST_P(HostileFiles, WorkOrAreRefusedClearly)
     Editor saver;
     EXPECT_EQ(saver.save(chosen), t.save);
     if (t.save == CommandResult::Failed) {
-        ASSERT_EQ(saver.errors.messages.size(), 1u);
-        const std::string &message = saver.errors.messages[0];
-        EXPECT_EQ(message.substr(message.size() - std::strlen(t.saveMessage)), t.saveMessage)
-            << message;
+        reportedOnce(saver, t.saveMessage);
         EXPECT_EQ(dir.entries(), before) << "a refused save wrote something";
     }
 }
