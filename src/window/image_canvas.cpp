@@ -9,6 +9,11 @@ QRgb toRgb(TColor colour)
     return qRgb(redOf(colour), greenOf(colour), blueOf(colour));
 }
 
+QColor toQColor(TColor colour)
+{
+    return QColor(toRgb(colour));
+}
+
 ImageCanvas::ImageCanvas(QImage &surface)
     : m_surface(surface)
 {

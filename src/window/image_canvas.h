@@ -2,6 +2,7 @@
 
 #include "grid/grid_view.h"
 
+#include <QColor>
 #include <QImage>
 #include <QRect>
 
@@ -34,5 +35,7 @@ private:
 
 /// The pixel a colour shows as: its red, green and blue bytes.
 QRgb toRgb(TColor colour);
+/// The same as a QColor, for palettes and dialogs.
+QColor toQColor(TColor colour);
 
 } // namespace vexa

@@ -1,5 +1,7 @@
 #include "window/qt_services.h"
 
+#include "window/image_canvas.h"
+
 #include <QApplication>
 #include <QColorDialog>
 #include <QFile>
@@ -25,8 +27,7 @@ std::optional<TColor> DialogColorChooser::ChooseColor()
     // The dialog may have wandered to other colours before a cancel; it opens where the last
     // accepted choice left it.
     QColorDialog *dialog = m_dialog();
-    dialog->setCurrentColor(
-        QColor(redOf(m_lastAccepted), greenOf(m_lastAccepted), blueOf(m_lastAccepted)));
+    dialog->setCurrentColor(toQColor(m_lastAccepted));
     if (dialog->exec() != QDialog::Accepted)
         return std::nullopt;
     const QColor chosen = dialog->currentColor();

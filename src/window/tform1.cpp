@@ -23,11 +23,6 @@ TForm1 *Form1 = nullptr;
 
 namespace {
 
-QColor toQColor(TColor colour)
-{
-    return QColor(redOf(colour), greenOf(colour), blueOf(colour));
-}
-
 void applyFont(QWidget *widget, const FontSpec &spec)
 {
     if (spec.family) {
