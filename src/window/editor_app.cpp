@@ -7,6 +7,8 @@
 #include <QFontMetrics>
 #include <QIcon>
 #include <QMessageBox>
+#include <QImageReader>
+#include <QPixmap>
 
 #include <algorithm>
 #include <clocale>
@@ -62,6 +64,15 @@ QString familyHolding(const QString &characters)
 }
 
 } // namespace
+
+QPixmap mainIcon()
+{
+    // Read as PNG and nothing else: guessing the format would load every image format plugin,
+    // which costs start-up time and memory.
+    QImageReader reader(QStringLiteral(":/vexa/mainicon.png"), "png");
+    reader.setAutoDetectImageFormat(false);
+    return QPixmap::fromImage(reader.read());
+}
 
 EditorApplication::EditorApplication(int &argc, char **argv)
     : QApplication(argc, argv)
@@ -123,7 +134,7 @@ int runEditor(int argc, char **argv, const BuildConfig &build, const FormLayout 
     std::setlocale(LC_TIME, "");
     try {
         loadResources();
-        app.setWindowIcon(QIcon(QStringLiteral(":/vexa/mainicon.png")));
+        app.setWindowIcon(mainIcon());
         installFontSubstitutes();
         TForm1 form(build, layout);
         Form1 = &form;

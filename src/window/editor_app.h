@@ -4,6 +4,7 @@
 #include "window/form_layout.h"
 
 #include <QApplication>
+#include <QPixmap>
 
 #include <exception>
 #include <functional>
@@ -27,6 +28,9 @@ QString describeException(std::exception_ptr error);
 
 /// Makes the window's resources (the icon) available.
 void loadResources();
+
+/// The window's and the application's icon, from the resources.
+QPixmap mainIcon();
 
 /// Maps the fonts the layouts ask for onto installed ones that hold the captions' characters.
 void installFontSubstitutes();

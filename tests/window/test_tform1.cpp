@@ -220,7 +220,7 @@ private slots:
 
     void iconIsA32By32SixteenColourPicture()
     {
-        const QImage icon(QStringLiteral(":/vexa/mainicon.png"));
+        const QImage icon = mainIcon().toImage();
         QCOMPARE(icon.size(), QSize(32, 32));
         QSet<QRgb> colours;
         for (int y = 0; y < 32; ++y)
