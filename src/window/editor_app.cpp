@@ -6,9 +6,8 @@
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QIcon>
-#include <QMessageBox>
 #include <QImageReader>
-#include <QPixmap>
+#include <QMessageBox>
 
 #include <algorithm>
 #include <clocale>
