@@ -3,6 +3,7 @@
 #include "files/c_export.h"
 #include "files/dot_file.h"
 #include "files/file_errors.h"
+#include "files/path_names.h"
 #include "files/replace_file.h"
 #include "files/save_names.h"
 
@@ -19,12 +20,6 @@
 namespace vexa::tool {
 
 namespace {
-
-std::string fileNameOf(const std::string &path)
-{
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 std::string inDir(const std::string &path, const std::string &outDir)
 {

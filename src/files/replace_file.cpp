@@ -1,6 +1,7 @@
 #include "files/replace_file.h"
 
 #include "files/file_errors.h"
+#include "files/path_names.h"
 
 #include <cerrno>
 #include <climits>
@@ -12,22 +13,6 @@
 namespace vexa {
 
 namespace {
-
-std::string directoryOf(const std::string &path)
-{
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    if (slash == 0)
-        return "/";
-    return path.substr(0, slash);
-}
-
-std::string fileNameOf(const std::string &path)
-{
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 /// Follows symbolic links from path to the name that is to be replaced. A dangling link yields
 /// the name it points at, which is then created.
