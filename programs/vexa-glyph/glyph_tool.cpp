@@ -13,13 +13,18 @@
 #include <QImageReader>
 
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
 #include <fcntl.h>
+#include <mutex>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace vexa::tool {
 
 namespace {
+
+constexpr std::size_t kMaxPictureFile = 1u << 20;
 
 std::string inDir(const std::string &path, const std::string &outDir)
 {
@@ -28,7 +33,8 @@ std::string inDir(const std::string &path, const std::string &outDir)
     return (outDir.back() == '/' ? outDir : outDir + "/") + fileNameOf(path);
 }
 
-/// The whole file, or an error naming it; at most limit bytes are read.
+/// The whole of a regular file, or an error naming it; at most limit bytes are read, and no more
+/// is set aside than the file holds.
 bool readSmallFile(
     const std::string &path, std::size_t limit, std::string &bytes, std::string &error)
 {
@@ -38,7 +44,16 @@ bool readSmallFile(
         return false;
     }
     FdCloser closer(fd);
-    bytes.resize(limit + 1);
+    struct stat st = {};
+    if (::fstat(fd, &st) != 0) {
+        error = cannot("open", path, errno);
+        return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        error = "Cannot open " + quotedPath(path) + ": it is not a regular file";
+        return false;
+    }
+    bytes.resize(std::min(limit, std::size_t(st.st_size)) + 1);
     std::size_t got = 0;
     for (;;) {
         const ssize_t n = ::read(fd, &bytes[got], bytes.size() - got);
@@ -48,11 +63,57 @@ bool readSmallFile(
             error = cannot("read", path, errno);
             return false;
         }
-        if (n == 0 || (got += std::size_t(n)) == bytes.size())
+        if (n == 0)
             break;
+        got += std::size_t(n);
+        if (got == bytes.size()) {
+            if (got > limit)
+                break;
+            bytes.resize(std::min(limit + 1, 2 * got)); // it grew since fstat
+        }
     }
     bytes.resize(got);
     return true;
+}
+
+/// Picture memory that the png jobs of a run share: a job waits until its picture fits, so that
+/// many jobs at a large scale never hold more than the budget (a picture larger than the whole
+/// budget waits for all others and then runs alone).
+class PictureBudget
+{
+public:
+    explicit PictureBudget(std::size_t bytes)
+        : m_left(bytes)
+        , m_total(bytes)
+    {
+    }
+    std::size_t take(std::size_t bytes)
+    {
+        bytes = std::min(bytes, m_total);
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_freed.wait(lock, [&] { return m_left >= bytes; });
+        m_left -= bytes;
+        return bytes;
+    }
+    void give(std::size_t bytes)
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_left += bytes;
+        }
+        m_freed.notify_all();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_freed;
+    std::size_t m_left, m_total;
+};
+
+PictureBudget &pictureBudget()
+{
+    static PictureBudget budget(kPictureBudget);
+    return budget;
 }
 
 /// Loads the dot file and runs work on its glyph; the outcome holds why, when it cannot be
@@ -112,6 +173,23 @@ std::string pngPathFor(
     return inDir(png + ".png", outDir);
 }
 
+bool writeOutput(const std::string &path, const std::string &data, const WriteRules &rules,
+    std::string &error)
+{
+    SaveOptions options;
+    options.followLinks = rules.followLinks;
+    options.folders = rules.folders;
+    if (ReplaceFile(path, data, error, options))
+        return true;
+    if (!rules.followLinks) {
+        static const std::string link = ": it is a symbolic link";
+        if (error.size() >= link.size()
+            && error.compare(error.size() - link.size(), link.size(), link) == 0)
+            error += " (--follow-links writes through it)";
+    }
+    return false;
+}
+
 std::string identifierProblem(const std::string &name)
 {
     if (name.empty())
@@ -131,18 +209,29 @@ std::string identifierProblem(const std::string &name)
     return {};
 }
 
-Outcome exportOne(const std::string &dotPath, int sizeOption, const std::string &outDir)
+Outcome exportOne(const std::string &dotPath, int sizeOption, const std::string &outDir,
+    const WriteRules &rules)
 {
     return withGlyph(
         dotPath, sizeOption, [&](const BuildConfig &build, const DotGrid &grid, Outcome &outcome) {
             const std::string exportPath = exportPathFor(dotPath, build, outDir);
+            // The name goes into the C text byte for byte; from a file of unknown origin only a
+            // plain identifier is let through.
+            const std::string problem = identifierProblem(ArrayName(exportPath));
+            if (!problem.empty() && !rules.anyName) {
+                outcome.error = dotPath + ": " + problem
+                    + ", not a C identifier; rename the dot file (letters, digits and _, not "
+                      "starting with a digit, not a keyword), or give --any-name to write it as "
+                      "it is";
+                return;
+            }
             std::string text;
             WriteCArrayExport(text, grid, exportPath);
-            ReplaceFile(exportPath, text, outcome.error);
+            writeOutput(exportPath, text, rules, outcome.error);
         });
 }
 
-Outcome checkOne(const std::string &dotPath, int sizeOption, bool strict)
+Outcome checkOne(const std::string &dotPath, int sizeOption, bool /*strict*/)
 {
     return withGlyph(
         dotPath, sizeOption, [&](const BuildConfig &build, const DotGrid &grid, Outcome &outcome) {
@@ -164,15 +253,14 @@ Outcome checkOne(const std::string &dotPath, int sizeOption, bool strict)
                 return;
             }
             const std::string problem = identifierProblem(ArrayName(exportPath));
-            if (!problem.empty()) {
-                const std::string message
-                    = exportPath + ": " + problem + "; the export does not compile";
-                (strict ? outcome.error : outcome.warning) = message;
-            }
+            if (!problem.empty())
+                outcome.error = exportPath + ": " + problem
+                    + ", not a C identifier (rename the dot file)";
         });
 }
 
-Outcome pngOne(const std::string &dotPath, int sizeOption, const std::string &outDir, int scale)
+Outcome pngOne(const std::string &dotPath, int sizeOption, const std::string &outDir, int scale,
+    const WriteRules &rules)
 {
     return withGlyph(
         dotPath, sizeOption, [&](const BuildConfig &build, const DotGrid &grid, Outcome &outcome) {
@@ -182,6 +270,12 @@ Outcome pngOne(const std::string &dotPath, int sizeOption, const std::string &ou
             const bool lattice = scale == 1;
             const int pitch = lattice ? 11 : scale;
             const int side = lattice ? 11 * n + 1 : n * scale;
+            // The picture, its PNG and Qt's working copy while it encodes.
+            const std::size_t held = pictureBudget().take(3 * 4 * std::size_t(side) * side);
+            struct Release {
+                std::size_t bytes;
+                ~Release() { pictureBudget().give(bytes); }
+            } release {held};
             QImage image(side, side, QImage::Format_RGB32);
             image.fill(qRgb(192, 192, 192));
             for (int r = 0; r < n; ++r) {
@@ -204,12 +298,13 @@ Outcome pngOne(const std::string &dotPath, int sizeOption, const std::string &ou
                 outcome.error = dotPath + ": the PNG could not be made";
                 return;
             }
-            ReplaceFile(pngPathFor(dotPath, build, outDir),
-                std::string(png.constData(), std::size_t(png.size())), outcome.error);
+            writeOutput(pngPathFor(dotPath, build, outDir),
+                std::string(png.constData(), std::size_t(png.size())), rules, outcome.error);
         });
 }
 
-Outcome importOne(const std::string &imagePath, const std::string &dotPath)
+Outcome importOne(
+    const std::string &imagePath, const std::string &dotPath, const WriteRules &rules)
 {
     Outcome outcome;
     const auto build = buildFor(dotPath, 0);
@@ -217,26 +312,42 @@ Outcome importOne(const std::string &imagePath, const std::string &dotPath)
         outcome.error = dotPath + ": the dot file's name must end in .L32 or .L16";
         return outcome;
     }
+    // A picture of 32 x 32 pixels is a few KiB in any format; a file of more is not one.
     std::string bytes;
-    if (!readSmallFile(imagePath, 64 << 20, bytes, outcome.error))
+    if (!readSmallFile(imagePath, kMaxPictureFile, bytes, outcome.error))
         return outcome;
+    if (bytes.size() > kMaxPictureFile) {
+        outcome.error = quotedPath(imagePath) + " is larger than "
+            + std::to_string(kMaxPictureFile >> 20) + " MiB, too large for a glyph's picture";
+        return outcome;
+    }
     QByteArray data = QByteArray::fromRawData(bytes.data(), qsizetype(bytes.size()));
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
-    const QImage image = reader.read();
-    if (image.isNull()) {
+    auto unreadable = [&] {
         outcome.error = quotedPath(imagePath) + " is not a picture this program can read ("
             + reader.errorString().toStdString() + ")";
         return outcome;
-    }
+    };
+    // The size from the picture's header, so that nothing of another size is ever decoded.
+    const QSize size = reader.size();
+    if (!size.isValid() && !reader.canRead())
+        return unreadable();
     const int n = build->GridSize;
-    if (image.width() != n || image.height() != n) {
-        outcome.error = quotedPath(imagePath) + " is " + std::to_string(image.width()) + "\u00D7"
-            + std::to_string(image.height()) + " pixels; " + quotedPath(dotPath) + " needs "
+    auto wrongSize = [&](int width, int height) {
+        outcome.error = quotedPath(imagePath) + " is " + std::to_string(width) + "\u00D7"
+            + std::to_string(height) + " pixels; " + quotedPath(dotPath) + " needs "
             + std::to_string(n) + "\u00D7" + std::to_string(n);
         return outcome;
-    }
+    };
+    if (size.isValid() && (size.width() != n || size.height() != n))
+        return wrongSize(size.width(), size.height());
+    const QImage image = reader.read();
+    if (image.isNull())
+        return unreadable();
+    if (image.width() != n || image.height() != n)
+        return wrongSize(image.width(), image.height());
     DotGrid grid(n);
     for (int r = 0; r < n; ++r)
         for (int c = 0; c < n; ++c) {
@@ -245,7 +356,7 @@ Outcome importOne(const std::string &imagePath, const std::string &dotPath)
         }
     std::string dots;
     WriteDotFile(dots, grid);
-    ReplaceFile(dotPath, dots, outcome.error);
+    writeOutput(dotPath, dots, rules, outcome.error);
     return outcome;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "grid/build_config.h"
+#include "files/replace_file.h"
 #include "grid/dot_grid.h"
 
 #include <optional>
@@ -20,8 +21,20 @@ std::string exportPathFor(
 std::string pngPathFor(
     const std::string &dotPath, const BuildConfig &build, const std::string &outDir);
 
-/// Why an array name does not compile as a C identifier; empty when it does.
+/// Why an array name is not a C identifier; empty when it is.
 std::string identifierProblem(const std::string &name);
+
+/// How the commands treat the names they write and the names they read.
+struct WriteRules {
+    bool followLinks = false; ///< write through a symbolic link at an output's name
+    bool anyName = false;     ///< export array names that are not C identifiers as they are
+    FolderSync *folders = nullptr;
+};
+
+/// Replaces an output file by the rules; an output that is a symbolic link is refused unless
+/// they follow links.
+bool writeOutput(const std::string &path, const std::string &data, const WriteRules &rules,
+    std::string &error);
 
 /// What one file's work came to: an error (the file failed), a warning, or neither.
 struct Outcome {
@@ -29,9 +42,15 @@ struct Outcome {
     std::string warning;
 };
 
-Outcome exportOne(const std::string &dotPath, int sizeOption, const std::string &outDir);
+Outcome exportOne(const std::string &dotPath, int sizeOption, const std::string &outDir,
+    const WriteRules &rules);
 Outcome checkOne(const std::string &dotPath, int sizeOption, bool strict);
-Outcome pngOne(const std::string &dotPath, int sizeOption, const std::string &outDir, int scale);
-Outcome importOne(const std::string &imagePath, const std::string &dotPath);
+Outcome pngOne(const std::string &dotPath, int sizeOption, const std::string &outDir, int scale,
+    const WriteRules &rules);
+Outcome importOne(
+    const std::string &imagePath, const std::string &dotPath, const WriteRules &rules);
+
+/// Bytes of picture memory that the png jobs of one run may hold at once.
+inline constexpr std::size_t kPictureBudget = 48u << 20;
 
 } // namespace vexa::tool

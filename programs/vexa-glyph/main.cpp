@@ -3,19 +3,28 @@
 
 #include <QCoreApplication>
 
+#include "files/file_errors.h"
+#include "files/path_names.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <mutex>
+#include <pthread.h>
 #include <string>
+#include <sys/stat.h>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 #include <vector>
 
+using namespace vexa;
 using namespace vexa::tool;
 
 namespace {
@@ -32,31 +41,36 @@ Run "vexa-glyph COMMAND --help" for a command's options.
 Exit status: 0 on success, 1 when any file failed, 2 on a usage error.
 )";
 
-const char kExportHelp[] = R"(usage: vexa-glyph export [--size 16|32] [-o DIR] [--jobs N] FILE...
+const char kExportHelp[]
+    = R"(usage: vexa-glyph export [--size 16|32] [-o DIR] [--jobs N] [--any-name] [--follow-links]
+                         FILE...
 
 Writes the C array export of each dot file, byte for byte what the editor's Save writes, replacing
 an older export only once the new one is complete. The grid size comes from the extension (.L32,
-.L16) or from --size for other names.
+.L16) or from --size for other names. A dot file whose array name is not a C identifier is
+refused, and so is an export's name that is a symbolic link; two dot files that would write the
+same export stop the run before anything is written.
 
   -o, --output DIR   write the exports into DIR instead of beside the dot files
   --size 16|32       the grid size of files whose name does not tell it
   -j, --jobs N       work on N files at once
+  --any-name         write any array name byte for byte, as the editor's Save does
+  --follow-links     write through a symbolic link at an export's name
 )";
 
 const char kCheckHelp[] = R"(usage: vexa-glyph check [--size 16|32] [--strict] [--jobs N] FILE...
 
 Fails (exit 1) naming each dot file whose export beside it is missing or differs from what
-"vexa-glyph export" would write. Warns when an array name is not a valid C identifier (empty, a
-leading digit, a character other than letters, digits and _, or a C keyword), as such an export
-does not compile.
+"vexa-glyph export" would write, or whose array name is not a C identifier (empty, a leading
+digit, a character other than letters, digits and _, or a C keyword).
 
-  --strict           treat those warnings as failures
+  --strict           accepted for older scripts; names are always checked
   --size 16|32       the grid size of files whose name does not tell it
   -j, --jobs N       work on N files at once
 )";
 
-const char kPngHelp[]
-    = R"(usage: vexa-glyph png [-o DIR] [--scale K] [--size 16|32] [--jobs N] FILE...
+const char kPngHelp[] = R"(usage: vexa-glyph png [-o DIR] [--scale K] [--size 16|32] [--jobs N] [--follow-links]
+                      FILE...
 
 Writes a PNG preview of each dot file (a.L32 -> a.png): at scale 1, the editor's own look, 10-pixel
 cells on a 1-pixel silver lattice; at scale K > 1, K-pixel square dots.
@@ -65,14 +79,16 @@ cells on a 1-pixel silver lattice; at scale K > 1, K-pixel square dots.
   --scale K          1 (the default) to 64
   --size 16|32       the grid size of files whose name does not tell it
   -j, --jobs N       work on N files at once
+  --follow-links     write through a symbolic link at a picture's name
 )";
 
-const char kImportHelp[] = R"(usage: vexa-glyph import IMAGE -o FILE.L32|FILE.L16
+const char kImportHelp[] = R"(usage: vexa-glyph import [--follow-links] IMAGE -o FILE.L32|FILE.L16
 
 Reads a 32x32 or 16x16 picture (PNG, BMP, GIF, ... whatever Qt reads) into a dot file, one dot
 per pixel, colours as they are; alpha plays no part. The extension of FILE sets the grid size.
 
   -o, --output FILE  the dot file to write
+  --follow-links     write through a symbolic link at FILE
 )";
 
 struct Options {
@@ -82,6 +98,8 @@ struct Options {
     int scale = 1;
     int jobs = 1;
     bool strict = false;
+    bool followLinks = false;
+    bool anyName = false;
     std::vector<std::string> files;
 };
 
@@ -135,14 +153,82 @@ int runBatch(const Options &options, const std::function<Outcome(const std::stri
     };
     const int threads = int(std::min<std::size_t>(std::size_t(options.jobs), total));
     std::vector<std::thread> pool;
-    for (int t = 1; t < threads; ++t)
-        pool.emplace_back(worker);
+    try {
+        for (int t = 1; t < threads; ++t)
+            pool.emplace_back(worker);
+    } catch (const std::system_error &) {
+        // Under a process limit: go on with the threads there are.
+        std::fprintf(stderr, "vexa-glyph: could start %zu of %d jobs; going on with %zu\n",
+            pool.size() + 1, threads, pool.size() + 1);
+    }
     worker();
     for (std::thread &t : pool)
         t.join();
     if (progress)
         std::fputs("\n", stderr);
     return failed ? 1 : 0;
+}
+
+/// The same output file from two inputs would be a race; such a run writes nothing.
+bool outputsClash(const std::vector<std::string> &inputs,
+    const std::function<std::string(const std::string &)> &outputOf)
+{
+    std::map<std::string, std::string> writers; // where an output lands -> the input writing it
+    for (const std::string &input : inputs) {
+        const std::string output = outputOf(input);
+        if (output.empty())
+            continue;
+        // Two spellings of one folder are one folder.
+        struct stat st = {};
+        const std::string dir = directoryOf(output);
+        const std::string key = (::stat(dir.c_str(), &st) == 0
+                                        ? std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino)
+                                        : dir)
+            + "/" + fileNameOf(output);
+        const auto [it, fresh] = writers.emplace(key, input);
+        if (!fresh) {
+            std::fprintf(stderr,
+                "vexa-glyph: %s and %s would both write %s; nothing was written\n",
+                quotedPath(it->second).c_str(), quotedPath(input).c_str(),
+                quotedPath(output).c_str());
+            return true;
+        }
+    }
+    return false;
+}
+
+/// SIGINT and SIGTERM end a run through one thread that first takes away the run's temporary
+/// files; the workers never see the signals.
+void endOnSignalsCleanly()
+{
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGINT);
+    sigaddset(&set, SIGTERM);
+    if (pthread_sigmask(SIG_BLOCK, &set, nullptr) != 0)
+        return;
+    try {
+        std::thread([set] {
+            int signal = 0;
+            while (sigwait(&set, &signal) != 0) {
+            }
+            vexa::AbandonTemporaryFiles();
+            ::_exit(128 + signal);
+        }).detach();
+    } catch (const std::system_error &) {
+        pthread_sigmask(SIG_UNBLOCK, &set, nullptr); // no thread to catch them: as before
+    }
+}
+
+/// Standard output must have taken what was written to it, as in the standard tools.
+int finishOutput(int status)
+{
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::fprintf(stderr, "vexa-glyph: cannot write to standard output: %s\n",
+            std::strerror(errno ? errno : EIO));
+        return 1;
+    }
+    return status;
 }
 
 const char *helpFor(const std::string &command)
@@ -162,13 +248,15 @@ const char *helpFor(const std::string &command)
 
 int main(int argc, char **argv)
 {
+    // A file size limit makes a write fail with EFBIG, reported and cleaned up like a full disk.
+    std::signal(SIGXFSZ, SIG_IGN);
     if (argc < 2)
         return usageError("no command given");
     Options options;
     options.command = argv[1];
     if (options.command == "--help" || options.command == "-h" || options.command == "help") {
         std::fputs(kUsage, stdout);
-        return 0;
+        return finishOutput(0);
     }
     const char *help = helpFor(options.command);
     if (!help)
@@ -191,9 +279,15 @@ int main(int argc, char **argv)
             filesOnly = true;
         } else if (arg == "--help" || arg == "-h") {
             std::fputs(help, stdout);
-            return 0;
+            return finishOutput(0);
         } else if (takesOutput && (arg == "-o" || arg == "--output")) {
             options.outDir = value("-o");
+            if (options.outDir.empty())
+                return usageError("-o needs a name that is not empty");
+        } else if (takesOutput && arg == "--follow-links") {
+            options.followLinks = true;
+        } else if (options.command == "export" && arg == "--any-name") {
+            options.anyName = true;
         } else if (options.command != "import" && arg == "--size") {
             if (!parseNumber(value("--size"), 16, 32, options.size)
                 || (options.size != 16 && options.size != 32))
@@ -216,25 +310,48 @@ int main(int argc, char **argv)
     // Qt's image formats are found through the application object; no display is needed.
     QCoreApplication app(argc, argv);
 
+    vexa::FolderSync folders;
+    WriteRules rules;
+    rules.followLinks = options.followLinks;
+    rules.anyName = options.anyName;
+    rules.folders = &folders;
+    endOnSignalsCleanly();
+
+    int status = 0;
     if (options.command == "import") {
         if (options.files.size() != 1)
             return usageError("import: give one picture");
         if (options.outDir.empty())
             return usageError("import: give the dot file to write with -o");
-        const Outcome outcome = importOne(options.files[0], options.outDir);
+        const Outcome outcome = importOne(options.files[0], options.outDir, rules);
         if (!outcome.error.empty()) {
             std::fprintf(stderr, "vexa-glyph: %s\n", outcome.error.c_str());
-            return 1;
+            status = 1;
         }
-        return 0;
-    }
-    if (options.command == "export")
-        return runBatch(options,
-            [&](const std::string &f) { return exportOne(f, options.size, options.outDir); });
-    if (options.command == "check")
-        return runBatch(options,
+    } else if (options.command == "check") {
+        status = runBatch(options,
             [&](const std::string &f) { return checkOne(f, options.size, options.strict); });
-    return runBatch(options, [&](const std::string &f) {
-        return pngOne(f, options.size, options.outDir, options.scale);
-    });
+    } else {
+        const bool png = options.command == "png";
+        const auto outputOf = [&](const std::string &f) -> std::string {
+            const auto build = buildFor(f, options.size);
+            if (!build)
+                return {};
+            return png ? pngPathFor(f, *build, options.outDir)
+                       : exportPathFor(f, *build, options.outDir);
+        };
+        if (outputsClash(options.files, outputOf))
+            return 1;
+        status = runBatch(options, [&](const std::string &f) {
+            return png ? pngOne(f, options.size, options.outDir, options.scale, rules)
+                       : exportOne(f, options.size, options.outDir, rules);
+        });
+    }
+    // Each folder that took new files is flushed once, at the end of the run.
+    std::string error;
+    if (!folders.SyncAll(error)) {
+        std::fprintf(stderr, "vexa-glyph: %s\n", error.c_str());
+        status = 1;
+    }
+    return finishOutput(status);
 }

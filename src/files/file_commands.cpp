@@ -40,16 +40,25 @@ CommandResult SaveCommand(DotGrid &grid, const BuildConfig &build, GridView &vie
     for (std::size_t i = 0; i < examined; ++i)
         pump.PumpEvents();
 
+    // Both names share a folder, which is flushed once after both files are in place.
+    FolderSync folders;
+    SaveOptions options;
+    options.folders = &folders;
     std::string bytes;
     std::string error;
     WriteDotFile(bytes, grid);
-    if (!ReplaceFile(names.dotPath, bytes, error)) {
-        errors.ReportError(error);
-        return CommandResult::Failed;
+    bool ok = ReplaceFile(names.dotPath, bytes, error, options);
+    if (ok) {
+        bytes.clear();
+        WriteCArrayExport(bytes, grid, names.exportPath);
+        ok = ReplaceFile(names.exportPath, bytes, error, options);
     }
-    bytes.clear();
-    WriteCArrayExport(bytes, grid, names.exportPath);
-    if (!ReplaceFile(names.exportPath, bytes, error)) {
+    std::string syncError;
+    if (!folders.SyncAll(syncError) && ok) {
+        error = syncError;
+        ok = false;
+    }
+    if (!ok) {
         errors.ReportError(error);
         return CommandResult::Failed;
     }

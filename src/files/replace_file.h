@@ -1,17 +1,69 @@
 #pragma once
 
+#include <mutex>
 #include <string>
+#include <vector>
 
 namespace vexa {
 
-/// The mark in the names of the temporary files a save writes beside its target.
+/// The mark in the names of the temporary files and backup copies a save writes beside its
+/// target.
 inline constexpr const char kTempMark[] = ".vexa-save-";
 
-/// Replaces the file at path with data so that it is always either wholly the old or wholly the
-/// new content: the data goes into a new temporary file beside the target, is flushed to disk and
-/// renamed over it. A replaced file keeps its permission bits; a symbolic link keeps pointing at
-/// the file it names, which is the one replaced. On failure the target is as it was, no temporary
-/// file is left, and error names the path and the reason.
-bool ReplaceFile(const std::string &path, const std::string &data, std::string &error);
+/// Folders whose new entries still have to reach the disk. A save that renames files into place
+/// adds their folders here; SyncAll then flushes each folder once, however many files went into
+/// it. Safe to share between threads.
+class FolderSync
+{
+public:
+    FolderSync() = default;
+    ~FolderSync();
+    FolderSync(const FolderSync &) = delete;
+    FolderSync &operator=(const FolderSync &) = delete;
+
+    /// Takes note of the open folder dirFd (which stays the caller's), shown as path in messages.
+    void Add(int dirFd, const std::string &path);
+    /// Flushes every folder noted since the last call; on failure error names the first folder.
+    bool SyncAll(std::string &error);
+
+private:
+    struct Folder {
+        int fd;
+        unsigned long long device, inode;
+        std::string path;
+    };
+    std::mutex m_mutex;
+    std::vector<Folder> m_folders;
+};
+
+/// How a save treats the name it is given.
+struct SaveOptions {
+    /// Whether a symbolic link at the name is followed to the file it points at (the editor,
+    /// whose user chose the name) or refused (a batch over files from elsewhere).
+    bool followLinks = true;
+    /// Where the folders go that need flushing; without one, ReplaceFile flushes at once.
+    FolderSync *folders = nullptr;
+};
+
+/// Replaces the file at path with data, so that a crash at any moment leaves it readable as the
+/// old or the new content, never empty, and an error leaves it as it was.
+///
+/// How, depends on what the file system keeps:
+/// - a new file, or a file with one link whose owner and group the new copy can keep, in a folder
+///   that can take a new file: the data goes into a hidden temporary file beside it, is flushed
+///   and renamed over the old name (permission bits, owner and group carried over);
+/// - a file with more than one hard link, whose owner or group a new copy cannot have, or in a
+///   folder where no new file can be made: the file is written in place, keeping its inode,
+///   links, owner and group; first a whole backup copy goes beside it when the folder allows one,
+///   and it is removed once the new content is flushed.
+/// A file the real user may not write is refused ("Permission denied"), as is anything but a
+/// regular file. Paths are handled relative to their open folder, so any path the target itself
+/// can have works. On failure error names the path and the reason.
+bool ReplaceFile(const std::string &path, const std::string &data, std::string &error,
+    const SaveOptions &options = {});
+
+/// Removes every temporary file that saves in this process have made and not yet renamed, and
+/// keeps any further save from making one; for a program about to end on a signal.
+void AbandonTemporaryFiles();
 
 } // namespace vexa

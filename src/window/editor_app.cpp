@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <clocale>
+#include <csignal>
 #include <exception>
 
 // The icon lives in this static library; its resources are registered by hand, since nothing
@@ -128,6 +129,9 @@ int runEditor(int argc, char **argv, const BuildConfig &build, const FormLayout 
 int runEditor(int argc, char **argv, const BuildConfig &build, const FormLayout &layout,
     const std::function<void(TForm1 &)> &built)
 {
+    // A file size limit makes a write fail with EFBIG, reported like a full disk, instead of
+    // ending the editor with its glyph unsaved.
+    std::signal(SIGXFSZ, SIG_IGN);
     EditorApplication app(argc, argv);
     // Qt has set the locale from the environment; the clock wants the user's time format.
     std::setlocale(LC_TIME, "");

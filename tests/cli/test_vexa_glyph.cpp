@@ -5,8 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
 #include <fcntl.h>
+#include <filesystem>
 #include <spawn.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,35 +23,81 @@ namespace {
 using namespace test;
 
 struct Result {
-    int status = -1;
+    int status = -1; ///< the exit status, or 128 + the signal that ended it
     std::string out, err;
+    long peakKilobytes = 0;
 };
 
-Result vexaGlyph(const std::vector<std::string> &args)
+/// Starts vexa-glyph with args, after the words of prefix (a program that then runs it), with
+/// its standard output going to stdoutPath when one is given.
+pid_t startVexaGlyph(const std::vector<std::string> &args, const std::vector<std::string> &prefix,
+    const std::string &outPath, const std::string &errPath)
 {
-    TempDir capture;
-    const std::string outPath = capture / "out", errPath = capture / "err";
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(
-        &actions, STDOUT_FILENO, outPath.c_str(), O_WRONLY | O_CREAT, 0600);
+        &actions, STDOUT_FILENO, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
     posix_spawn_file_actions_addopen(
-        &actions, STDERR_FILENO, errPath.c_str(), O_WRONLY | O_CREAT, 0600);
-    std::vector<char *> argv {const_cast<char *>(VEXA_GLYPH)};
+        &actions, STDERR_FILENO, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    std::vector<char *> argv;
+    for (const std::string &a : prefix)
+        argv.push_back(const_cast<char *>(a.c_str()));
+    argv.push_back(const_cast<char *>(VEXA_GLYPH));
     for (const std::string &a : args)
         argv.push_back(const_cast<char *>(a.c_str()));
     argv.push_back(nullptr);
-    Result run;
-    pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
+    pid_t pid = -1;
+    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
+        pid = -1;
     posix_spawn_file_actions_destroy(&actions);
-    run.out = readFile(outPath);
-    run.err = readFile(errPath);
+    return pid;
+}
+
+Result finish(pid_t pid, const TempDir &capture)
+{
+    Result run;
+    int status = 0;
+    rusage usage = {};
+    if (pid > 0 && ::wait4(pid, &status, 0, &usage) == pid) {
+        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        run.peakKilobytes = usage.ru_maxrss;
+    }
+    run.out = readFile(capture / "out");
+    run.err = readFile(capture / "err");
     return run;
+}
+
+Result vexaGlyph(const std::vector<std::string> &args, const std::vector<std::string> &prefix = {},
+    const std::string &stdoutPath = "")
+{
+    TempDir capture;
+    ::chmod(capture.path().c_str(), 0777);
+    const pid_t pid = startVexaGlyph(args, prefix,
+        stdoutPath.empty() ? capture / "out" : stdoutPath, capture / "err");
+    if (!stdoutPath.empty())
+        writeFile(capture / "out", "");
+    return finish(pid, capture);
+}
+
+/// The words that run a program as the tests' ordinary user: setpriv when the tests run as root.
+std::vector<std::string> asUser()
+{
+    if (::geteuid() != 0)
+        return {};
+    return {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+}
+
+/// A folder the tests' ordinary user may write.
+struct SharedDir : TempDir {
+    SharedDir() { ::chmod(path().c_str(), 0777); }
+};
+
+bool holdsTemporaryFile(const TempDir &dir)
+{
+    for (const std::string &name : dir.entries())
+        if (name.find(".vexa-save-") != std::string::npos)
+            return true;
+    return false;
 }
 
 void expectSamePixels(const std::string &actual, const std::string &expected)
@@ -132,27 +183,38 @@ TEST(VexaGlyph, CheckFindsMissingAndStaleExports)
         << run.err;
 }
 
-TEST(VexaGlyph, CheckWarnsOnArrayNamesThatDoNotCompile)
+TEST(VexaGlyph, ArrayNamesThatAreNotIdentifiersAreRefusedUnlessAsked)
 {
     const std::pair<const char *, const char *> cases[] = {
         {"9lives", "starts with a digit"},
         {"my glyph", "holds a character other than letters, digits and _"},
         {"a-b", "holds a character other than letters, digits and _"},
+        {"x[1];int main(void){return 42;}unsigned char y",
+            "holds a character other than letters, digits and _"},
+        {"line\nbreak", "holds a character other than letters, digits and _"},
         {"int", "is a C keyword"},
         {"", "the array name is empty"},
     };
     for (auto [name, reason] : cases) {
         TempDir dir;
         const std::string dot = dir / (std::string(name) + ".L16");
+        const std::string exported = dir / (std::string(name) + ".C16");
         writeFile(dot, readFile(dataPath("A1.L16")));
-        ASSERT_EQ(vexaGlyph({"export", dot}).status, 0);
-        const Result warned = vexaGlyph({"check", dot});
-        EXPECT_EQ(warned.status, 0) << name;
-        EXPECT_NE(warned.err.find("warning: "), std::string::npos) << name;
-        EXPECT_NE(warned.err.find(reason), std::string::npos) << warned.err;
-        const Result strict = vexaGlyph({"check", "--strict", dot});
-        EXPECT_EQ(strict.status, 1) << name;
-        EXPECT_EQ(strict.err.find("warning: "), std::string::npos) << name;
+        const Result refused = vexaGlyph({"export", dot});
+        EXPECT_EQ(refused.status, 1) << name;
+        if (*name)
+            EXPECT_NE(refused.err.find("\"" + std::string(name) + "\""), std::string::npos)
+                << refused.err;
+        EXPECT_NE(refused.err.find(reason), std::string::npos) << refused.err;
+        EXPECT_NE(refused.err.find("rename the dot file"), std::string::npos) << refused.err;
+        EXPECT_FALSE(exists(exported)) << name;
+
+        ASSERT_EQ(vexaGlyph({"export", "--any-name", dot}).status, 0) << name;
+        EXPECT_EQ(readFile(exported).find("unsigned char " + std::string(name) + "[]={"), 0u);
+        const Result check = vexaGlyph({"check", dot});
+        EXPECT_EQ(check.status, 1) << name;
+        EXPECT_NE(check.err.find(reason), std::string::npos) << check.err;
+        EXPECT_EQ(check.err.find("compile"), std::string::npos) << check.err;
     }
     TempDir dir;
     writeFile(dir / "_ok_9.L16", readFile(dataPath("A1.L16")));
@@ -160,6 +222,66 @@ TEST(VexaGlyph, CheckWarnsOnArrayNamesThatDoNotCompile)
     const Result fine = vexaGlyph({"check", "--strict", dir / "_ok_9.L16"});
     EXPECT_EQ(fine.status, 0);
     EXPECT_EQ(fine.err, "");
+}
+
+TEST(VexaGlyph, ALinkAtAnOutputIsRefusedUnlessAsked)
+{
+    TempDir dir;
+    writeFile(dir / "x.L32", readFile(dataPath("red.L32")));
+    writeFile(dir / "bashrc", "precious\n");
+    ASSERT_EQ(::symlink((dir / "bashrc").c_str(), (dir / "x.C32").c_str()), 0);
+    ASSERT_EQ(::symlink((dir / "bashrc").c_str(), (dir / "x.png").c_str()), 0);
+    for (const char *command : {"export", "png"}) {
+        const Result refused = vexaGlyph({command, dir / "x.L32"});
+        EXPECT_EQ(refused.status, 1) << command;
+        EXPECT_NE(refused.err.find("is a symbolic link (--follow-links writes through it)"),
+            std::string::npos)
+            << refused.err;
+        EXPECT_EQ(readFile(dir / "bashrc"), "precious\n");
+    }
+    ASSERT_EQ(vexaGlyph({"export", "--follow-links", dir / "x.L32"}).status, 0);
+    EXPECT_EQ(readFile(dir / "bashrc"), readFile(dataPath("red.C32")).replace(14, 3, "x"));
+}
+
+TEST(VexaGlyph, TwoInputsForOneOutputStopTheRunBeforeAnyWrite)
+{
+    struct Case {
+        const char *name;
+        std::vector<std::string> files; ///< under the test's folder
+        std::vector<std::string> options;
+        const char *output;
+    };
+    const Case cases[] = {
+        {"same name, two folders, one -o", {"d1/x.L32", "d2/x.L32"}, {"export", "-o", "out"},
+            "out/x.C32"},
+        {"the same with jobs", {"d1/x.L32", "d1/y.L32", "d2/x.L32"},
+            {"export", "--jobs", "3", "-o", "out"}, "out/x.C32"},
+        {"two spellings of one file", {"d1/x.L32", "d1/./x.L32"}, {"export"}, "d1/./x.C32"},
+        {"both sizes, one picture", {"d1/x.L32", "d1/x.L16"}, {"png"}, "d1/x.png"},
+    };
+    for (const Case &c : cases) {
+        TempDir dir;
+        for (const char *sub : {"d1", "d2", "out"})
+            ::mkdir((dir / sub).c_str(), 0755);
+        std::vector<std::string> args = c.options;
+        for (std::string &a : args)
+            if (a == "out")
+                a = dir / "out";
+        for (const std::string &f : c.files) {
+            writeFile(dir / f, readFile(dataPath(f.back() == '6' ? "A1.L16" : "red.L32")));
+            args.push_back(dir / f);
+        }
+        const Result run = vexaGlyph(args);
+        EXPECT_EQ(run.status, 1) << c.name;
+        EXPECT_NE(run.err.find("would both write \"" + dir / c.output + "\"; nothing was written"),
+            std::string::npos)
+            << c.name << ": " << run.err;
+        EXPECT_NE(run.err.find(dir / c.files.front()), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find(dir / c.files.back()), std::string::npos) << run.err;
+        for (const char *sub : {"d1", "d2", "out"})
+            for (const std::string &name : TempDir::entriesOf(dir / sub))
+                EXPECT_NE(name.find(".L"), std::string::npos) << c.name << ": wrote " << name;
+    }
 }
 
 TEST(VexaGlyph, PngMatchesTheReferencePictures)
@@ -216,6 +338,142 @@ TEST(VexaGlyph, ManyFilesWithJobsAndNoProgressLineOffATerminal)
     }
 }
 
+TEST(VexaGlyph, AnExportTheUserMayNotWriteStaysAsItIs)
+{
+    SharedDir dir;
+    writeFile(dir / "a.L32", readFile(dataPath("red.L32")));
+    writeFile(dir / "a.C32", "old");
+    ::chmod((dir / "a.C32").c_str(), 0444); // the folder's owner's, read-only
+    struct stat before = {};
+    ::stat((dir / "a.C32").c_str(), &before);
+    const Result run = vexaGlyph({"export", dir / "a.L32"}, asUser());
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("Cannot save \"" + dir / "a.C32" + "\": Permission denied"),
+        std::string::npos)
+        << run.err;
+    struct stat after = {};
+    ::stat((dir / "a.C32").c_str(), &after);
+    EXPECT_EQ(readFile(dir / "a.C32"), "old");
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_EQ(dir.entries(), (std::vector<std::string> {"a.C32", "a.L32"}));
+}
+
+TEST(VexaGlyph, AFileSizeLimitIsReportedLikeAFullDisk)
+{
+    TempDir dir;
+    writeFile(dir / "a.L32", readFile(dataPath("red.L32")));
+    // The signal at its default, as a shell leaves it: it would end the program.
+    const Result run = vexaGlyph({"export", dir / "a.L32"},
+        {"sh", "-c", "trap - XFSZ; ulimit -f 1; exec \"$0\" \"$@\""});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("Cannot save \"" + dir / "a.C32" + "\": File too large"),
+        std::string::npos)
+        << run.err;
+    EXPECT_EQ(dir.entries(), std::vector<std::string> {"a.L32"});
+}
+
+std::vector<std::string> manyGlyphs(const TempDir &dir, int count)
+{
+    std::vector<std::string> files;
+    const std::string dots = readFile(dataPath("red.L32"));
+    for (int i = 0; i < count; ++i) {
+        files.push_back(dir / ("g" + std::to_string(i) + ".L32"));
+        writeFile(files.back(), dots);
+    }
+    return files;
+}
+
+TEST(VexaGlyph, FewerThreadsThanJobsStillDoEveryFile)
+{
+    if (::geteuid() == 0 && ::system("command -v setpriv prlimit >/dev/null") != 0)
+        GTEST_SKIP() << "needs setpriv and prlimit";
+    SharedDir dir;
+    std::vector<std::string> args {"export", "--jobs", "64"};
+    for (const std::string &f : manyGlyphs(dir, 100))
+        args.push_back(f);
+    // Room for the program itself and a few threads; processes of the user count too.
+    const uid_t user = ::geteuid() == 0 ? 65534 : ::geteuid();
+    int running = 0;
+    for (const auto &task : std::filesystem::directory_iterator("/proc")) {
+        struct stat st = {};
+        if (::stat((task.path() / "task").c_str(), &st) == 0 && st.st_uid == user)
+            running += int(std::distance(std::filesystem::directory_iterator(task.path() / "task"),
+                std::filesystem::directory_iterator()));
+    }
+    std::vector<std::string> prefix = asUser();
+    prefix.insert(prefix.end(), {"prlimit", "--nproc=" + std::to_string(running + 4)});
+    const Result run = vexaGlyph(args, prefix);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("vexa-glyph: could start "), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(" of 64 jobs; going on with "), std::string::npos) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    EXPECT_FALSE(holdsTemporaryFile(dir));
+    EXPECT_EQ(dir.entries().size(), 200u);
+}
+
+TEST(VexaGlyph, ASignalEndsTheRunAndTakesItsTemporaryFilesAway)
+{
+    for (auto [signal, status] : {std::pair {SIGINT, 130}, std::pair {SIGTERM, 143}}) {
+        TempDir dir, capture;
+        std::vector<std::string> args {"export", "--jobs", "4"};
+        const std::vector<std::string> files = manyGlyphs(dir, 3000);
+        args.insert(args.end(), files.begin(), files.end());
+        const pid_t pid = startVexaGlyph(args, {}, capture / "out", capture / "err");
+        ASSERT_GT(pid, 0);
+        while (!exists(dir / "g0.C32") && !exists(dir / "g1.C32") && !exists(dir / "g2.C32"))
+            ::usleep(200);
+        ::kill(pid, signal);
+        const Result run = finish(pid, capture);
+        EXPECT_EQ(run.status, status) << run.err;
+        EXPECT_FALSE(holdsTemporaryFile(dir)) << signal;
+        EXPECT_LT(dir.entries().size(), 6000u) << "the run was over before the signal came";
+    }
+}
+
+TEST(VexaGlyph, FailuresOfItsOwn)
+{
+    TempDir dir;
+    EXPECT_EQ(vexaGlyph({"--help"}, {}, "/dev/full").status, 1);
+    const Result full = vexaGlyph({"export", "--help"}, {}, "/dev/full");
+    EXPECT_EQ(full.status, 1);
+    EXPECT_NE(full.err.find("cannot write to standard output"), std::string::npos) << full.err;
+
+    const Result device = vexaGlyph({"import", "/dev/zero", "-o", dir / "z.L32"});
+    EXPECT_EQ(device.status, 1);
+    EXPECT_NE(device.err.find("\"/dev/zero\": it is not a regular file"), std::string::npos)
+        << device.err;
+    EXPECT_LT(device.peakKilobytes, 40 * 1024);
+    EXPECT_FALSE(exists(dir / "z.L32"));
+}
+
+TEST(VexaGlyph, MemoryFollowsTheWorkNotThePicturesClaims)
+{
+    TempDir dir;
+    // Small on disk, 100 MB decoded: refused from its header. Made by another program, so that
+    // this one's memory, which a spawned child's peak starts from, stays small.
+    ASSERT_EQ(std::system(("convert -size 5000x5000 xc:white '" + dir / "huge.png" + "'").c_str()),
+        0);
+    const Result big = vexaGlyph({"import", dir / "huge.png", "-o", dir / "h.L32"});
+    EXPECT_EQ(big.status, 1);
+    EXPECT_NE(big.err.find("is 5000×5000 pixels; \"" + dir / "h.L32" + "\" needs 32×32"),
+        std::string::npos)
+        << big.err;
+    const Result small = vexaGlyph({"import", dataPath("A1-pixels.png"), "-o", dir / "a.L16"});
+    EXPECT_EQ(small.status, 0);
+    // The program itself and Qt take about 17 MB here.
+    EXPECT_LT(big.peakKilobytes, 40 * 1024);
+    EXPECT_LT(small.peakKilobytes, 40 * 1024);
+
+    // Eight pictures of 2048 x 2048 at once would hold about 400 MB.
+    std::vector<std::string> args {"png", "--scale", "64", "--jobs", "8"};
+    for (const std::string &f : manyGlyphs(dir, 8))
+        args.push_back(f);
+    const Result scaled = vexaGlyph(args);
+    EXPECT_EQ(scaled.status, 0) << scaled.err;
+    EXPECT_LT(scaled.peakKilobytes, 120 * 1024);
+}
+
 TEST(VexaGlyph, UsageErrors)
 {
     const std::vector<std::vector<std::string>> cases = {
@@ -226,6 +484,9 @@ TEST(VexaGlyph, UsageErrors)
         {"export", "--jobs", "0", "a.L32"},
         {"export", "--strict", "a.L32"},
         {"export", "-o"},
+        {"export", "-o", "", "a.L32"},
+        {"check", "--follow-links", "a.L32"},
+        {"png", "--any-name", "a.L32"},
         {"png", "--scale", "x", "a.L32"},
         {"check", "-o", "d", "a.L32"},
         {"import", "a.png"},

@@ -138,5 +138,164 @@ TEST(ReplaceFile, AWriteCutShortLeavesTheOldFile)
     EXPECT_EQ(dir.entries(), std::vector<std::string> {"a.L32"});
 }
 
+TEST(ReplaceFile, WorksForEveryPathTheTargetCanHave)
+{
+    // An absolute path one byte short of the system's limit; the temporary file's name beside it
+    // is longer, which only works relative to the open folder.
+    TempDir dir;
+    std::string folder = dir.path();
+    while (PATH_MAX - 1 - folder.size() - 1 > 255) {
+        folder += "/" + std::string(200, 'd');
+        ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+    }
+    const std::string path
+        = folder + "/" + std::string(PATH_MAX - 1 - folder.size() - 1 - 4, 'n') + ".L32";
+    ASSERT_EQ(path.size(), std::size_t(PATH_MAX - 1));
+    std::string error;
+    ASSERT_TRUE(ReplaceFile(path, "first", error)) << error;
+    ASSERT_TRUE(ReplaceFile(path, "second", error)) << error;
+    EXPECT_EQ(readFile(path), "second");
+}
+
+struct Owned {
+    const char *name;
+    /// Makes the folder and the file to save to (or not, for a new file) as the tests' user.
+    std::function<void(const std::string &folder, const std::string &file)> prepare;
+    const char *refused; ///< the system's reason, or nullptr when the save goes through
+    bool inPlace;        ///< the file keeps its inode
+    bool rootOnly = false;
+};
+
+void PrintTo(const Owned &t, std::ostream *os)
+{
+    *os << t.name;
+}
+
+class ReplaceFileAsAUser : public testing::TestWithParam<Owned>
+{
+};
+
+void giveToUser(const std::string &path, mode_t mode, unsigned group = testGroupId())
+{
+    ASSERT_EQ(::chown(path.c_str(), testUserId(), group), 0);
+    ASSERT_EQ(::chmod(path.c_str(), mode), 0);
+}
+
+TEST_P(ReplaceFileAsAUser, KeepsWhatTheFileSystemGivesTheFile)
+{
+    const Owned &t = GetParam();
+    if (t.rootOnly && ::geteuid() != 0)
+        GTEST_SKIP() << "needs root to give the file a group its user is not in";
+    TempDir dir;
+    ::chmod(dir.path().c_str(), 0755);
+    const std::string folder = dir / "f", file = folder + "/a.L32";
+    ASSERT_EQ(::mkdir(folder.c_str(), 0777), 0);
+    ::chmod(folder.c_str(), 0777);
+    t.prepare(folder, file);
+    struct stat before = {};
+    const bool existed = ::stat(file.c_str(), &before) == 0;
+    const std::vector<std::string> entries = [&] {
+        std::vector<std::string> names = TempDir::entriesOf(folder);
+        if (!existed && !t.refused)
+            names.push_back("a.L32");
+        return names;
+    }();
+
+    const std::string error = asTestUser([&] {
+        std::string e;
+        return ReplaceFile(file, "new", e) ? std::string() : e;
+    });
+    ::chmod(folder.c_str(), 0777);
+
+    EXPECT_EQ(TempDir::entriesOf(folder), entries) << "a backup copy or temporary file was left";
+    if (t.refused) {
+        EXPECT_EQ(error, "Cannot save \"" + file + "\": " + t.refused);
+        if (existed)
+            EXPECT_EQ(readFile(file), "old");
+        return;
+    }
+    ASSERT_EQ(error, "");
+    EXPECT_EQ(readFile(file), "new");
+    if (!existed)
+        return;
+    struct stat after = {};
+    ASSERT_EQ(::stat(file.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino == before.st_ino, t.inPlace);
+    EXPECT_EQ(after.st_nlink, before.st_nlink);
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_EQ(after.st_gid, before.st_gid);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    if (after.st_nlink > 1)
+        EXPECT_EQ(readFile(folder + "/b.L32"), "new");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReplaceFileAsAUser,
+    testing::Values(
+        Owned {"ReadOnlyFileInAWritableFolder",
+            [](const std::string &, const std::string &file) {
+                writeFile(file, "old");
+                ::chmod(file.c_str(), 0444); // the folder's owner, not the user's to write
+            },
+            "Permission denied", true},
+        Owned {"OneLinkAndTheUsersOwn",
+            [](const std::string &, const std::string &file) {
+                writeFile(file, "old");
+                giveToUser(file, 0640);
+            },
+            nullptr, false},
+        Owned {"SecondHardLink",
+            [](const std::string &folder, const std::string &file) {
+                writeFile(file, "old");
+                giveToUser(file, 0644);
+                ::link(file.c_str(), (folder + "/b.L32").c_str());
+            },
+            nullptr, true},
+        Owned {"GroupTheUserIsNotIn",
+            [](const std::string &, const std::string &file) {
+                writeFile(file, "old");
+                giveToUser(file, 0664, 0);
+            },
+            nullptr, true, true},
+        Owned {"WritableFileInAReadOnlyFolder",
+            [](const std::string &folder, const std::string &file) {
+                writeFile(file, "old");
+                giveToUser(file, 0644);
+                ::chmod(folder.c_str(), 0555);
+            },
+            nullptr, true},
+        Owned {"NewFileInAReadOnlyFolder",
+            [](const std::string &folder, const std::string &) {
+                ::chmod(folder.c_str(), 0555);
+            },
+            "Permission denied", false}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(ReplaceFile, AnInPlaceWriteCutShortPutsTheOldContentBack)
+{
+    TempDir dir;
+    writeFile(dir / "a.L32", "old");
+    ASSERT_EQ(::link((dir / "a.L32").c_str(), (dir / "b.L32").c_str()), 0);
+    EXPECT_TRUE(underFileSizeLimit(1000, [&] {
+        std::string error;
+        const bool ok = ReplaceFile(dir / "a.L32", std::string(3072, 'x'), error);
+        return !ok && error == "Cannot save \"" + dir / "a.L32" + "\": File too large";
+    }));
+    EXPECT_EQ(readFile(dir / "b.L32"), "old");
+    EXPECT_EQ(dir.entries(), (std::vector<std::string> {"a.L32", "b.L32"}));
+}
+
+TEST(ReplaceFile, RefusesALinkWhenToldNotToFollowLinks)
+{
+    TempDir dir;
+    writeFile(dir / "target", "precious");
+    ASSERT_EQ(::symlink("target", (dir / "a.C32").c_str()), 0);
+    std::string error;
+    SaveOptions options;
+    options.followLinks = false;
+    EXPECT_FALSE(ReplaceFile(dir / "a.C32", "new", error, options));
+    EXPECT_EQ(error, "Cannot save \"" + dir / "a.C32" + "\": it is a symbolic link");
+    EXPECT_EQ(readFile(dir / "target"), "precious");
+}
+
 } // namespace
 } // namespace vexa

@@ -1,17 +1,20 @@
-// Saves two glyphs in turn under one name, for ever, for a test to kill at any moment.
-// Usage: save_loop DIR — writes DIR/g.L32 and DIR/g.C32; one byte on stdout before the first save.
+// Saves two glyphs in turn under one name, for ever (or COUNT times), for a test to kill at any
+// moment. Usage: save_loop DIR [COUNT] — writes DIR/g.L32 and DIR/g.C32; one byte on stdout
+// before the first save.
 #include "files/file_commands.h"
 #include "support/fakes.h"
 #include "support/reference_glyphs.h"
 
+#include <string>
 #include <unistd.h>
 
 using namespace vexa;
 
 int main(int argc, char **argv)
 {
-    if (argc != 2)
+    if (argc != 2 && argc != 3)
         return 2;
+    const unsigned count = argc == 3 ? unsigned(std::stoul(argv[2])) : 0;
     const std::string name = std::string(argv[1]) + "/g";
     DotGrid glyphs[2] = {DotGrid(32), test::paletteGlyph()};
     test::RecordingCanvas canvas;
@@ -20,7 +23,7 @@ int main(int argc, char **argv)
     test::RecordingErrors errors;
     if (::write(STDOUT_FILENO, "s", 1) != 1)
         return 1;
-    for (unsigned i = 1;; ++i) {
+    for (unsigned i = 1; count == 0 || i <= count; ++i) {
         DotGrid &grid = glyphs[i % 2];
         GridView view(grid, canvas, beeper);
         test::ScriptedFileChooser chooser;
@@ -30,4 +33,5 @@ int main(int argc, char **argv)
         canvas.rects.clear();
         canvas.calls.clear();
     }
+    return 0;
 }

@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <dirent.h>
+#include <grp.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -91,6 +92,49 @@ bool underFileSizeLimit(long limit, const std::function<bool()> &check)
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+unsigned testUserId()
+{
+    return ::geteuid() == 0 ? 65534 : ::geteuid();
+}
+
+unsigned testGroupId()
+{
+    return ::geteuid() == 0 ? 65534 : ::getegid();
+}
+
+std::string asTestUser(const std::function<std::string()> &work)
+{
+    if (::geteuid() != 0)
+        return work();
+    int result[2];
+    if (::pipe(result) != 0)
+        throw std::runtime_error("pipe failed");
+    const pid_t child = ::fork();
+    if (child < 0)
+        throw std::runtime_error("fork failed");
+    if (child == 0) {
+        ::close(result[0]);
+        if (::setgroups(0, nullptr) != 0 || ::setresgid(65534, 65534, 65534) != 0
+            || ::setresuid(65534, 65534, 65534) != 0)
+            ::_exit(3);
+        const std::string answer = work();
+        const bool written = ::write(result[1], answer.data(), answer.size())
+            == ssize_t(answer.size());
+        ::_exit(written ? 0 : 4);
+    }
+    ::close(result[1]);
+    std::string answer;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(result[0], buffer, sizeof buffer)) > 0;)
+        answer.append(buffer, std::size_t(n));
+    ::close(result[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        throw std::runtime_error("the work as the test user did not finish");
+    return answer;
+}
+
 TempDir::TempDir()
 {
     const char *tmp = std::getenv("TMPDIR");
@@ -106,10 +150,10 @@ TempDir::~TempDir()
     std::filesystem::remove_all(m_path, ignored);
 }
 
-std::vector<std::string> TempDir::entries() const
+std::vector<std::string> TempDir::entriesOf(const std::string &folder)
 {
     std::vector<std::string> names;
-    if (DIR *dir = ::opendir(m_path.c_str())) {
+    if (DIR *dir = ::opendir(folder.c_str())) {
         while (const dirent *entry = ::readdir(dir)) {
             const std::string name = entry->d_name;
             if (name != "." && name != "..")

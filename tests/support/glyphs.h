@@ -22,6 +22,15 @@ bool exists(const std::string &path);
 /// fills up part way through a write; true when check returned true there.
 bool underFileSizeLimit(long limit, const std::function<bool()> &check);
 
+/// The ordinary user whose saves the permission tests make: nobody (65534) when the tests run as
+/// root, who may write anything, and the tests' own user otherwise.
+unsigned testUserId();
+unsigned testGroupId();
+
+/// Runs work as the test user, in a child process when the tests run as root (as setpriv
+/// --reuid=65534 --regid=65534 --clear-groups would), and returns what it returned.
+std::string asTestUser(const std::function<std::string()> &work);
+
 /// A fresh, empty folder under the system's temporary folder, removed with the object.
 class TempDir
 {
@@ -33,7 +42,8 @@ public:
     const std::string &path() const { return m_path; }
     std::string operator/(const std::string &name) const { return m_path + "/" + name; }
     /// The names in the folder, sorted.
-    std::vector<std::string> entries() const;
+    std::vector<std::string> entries() const { return entriesOf(m_path); }
+    static std::vector<std::string> entriesOf(const std::string &folder);
 
 private:
     std::string m_path;

@@ -1,0 +1,55 @@
+// The editors as processes: what they do before and around their window.
+#include "support/glyphs.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fstream>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char **environ;
+
+namespace vexa {
+namespace {
+
+using namespace test;
+
+/// The signals a process ignores, from its status in /proc.
+unsigned long long ignoredSignals(pid_t pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("SigIgn:", 0) == 0)
+            return std::stoull(line.substr(7), nullptr, 16);
+    return 0;
+}
+
+TEST(EditorProcess, AFileSizeLimitFailsASaveInsteadOfEndingTheEditor)
+{
+    for (const char *editor : {VEXA32, VEXA16}) {
+        char *argv[] = {const_cast<char *>(editor), nullptr};
+        std::vector<std::string> env {"QT_QPA_PLATFORM=offscreen"};
+        for (char **e = environ; *e; ++e)
+            if (std::string(*e).rfind("QT_QPA_PLATFORM=", 0) != 0)
+                env.emplace_back(*e);
+        std::vector<char *> envp;
+        for (std::string &e : env)
+            envp.push_back(e.data());
+        envp.push_back(nullptr);
+        pid_t pid = 0;
+        ASSERT_EQ(posix_spawn(&pid, editor, nullptr, nullptr, argv, envp.data()), 0);
+        unsigned long long ignored = 0;
+        for (int i = 0; i < 200 && !(ignored & (1ull << (SIGXFSZ - 1))); ++i) {
+            ::usleep(10000);
+            ignored = ignoredSignals(pid);
+        }
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+        EXPECT_TRUE(ignored & (1ull << (SIGXFSZ - 1))) << editor;
+    }
+}
+
+} // namespace
+} // namespace vexa
