@@ -4,6 +4,9 @@
 
 namespace vexa {
 
+const TColor kCodedColours[16] = {clBlack, clGray, clSilver, clWhite, clFuchsia, clPurple,
+    clMaroon, clRed, clYellow, clLime, clGreen, clTeal, clBlue, clNavy, clAqua, clOlive};
+
 const char *ColorCode(TColor colour)
 {
     switch (colour) {

@@ -89,6 +89,16 @@ bool GridView::PressAt(int X, int Y)
     return true;
 }
 
+bool GridView::PaintAt(int X, int Y, TColor colour)
+{
+    const GridHit hit = HitCell(m_grid.GridSize, X, Y);
+    if (!hit.hit || m_grid.Dots[hit.c][hit.r] == colour)
+        return false;
+    m_grid.Dots[hit.c][hit.r] = colour;
+    PaintCell(hit.r, hit.c, colour);
+    return true;
+}
+
 void GridView::ReWrite(bool beepFirst)
 {
     if (beepFirst)

@@ -73,6 +73,9 @@ public:
     /// A press at client pixel (X, Y): beep, toggle and paint the cell hit. Returns whether one
     /// was.
     bool PressAt(int X, int Y);
+    /// A drag over (X, Y) after a press: the cell there takes colour unless it holds it already,
+    /// without a beep. Returns whether a cell was painted.
+    bool PaintAt(int X, int Y, TColor colour);
     /// "ReWrite": repaint every cell, after a beep when beepFirst is set.
     void ReWrite(bool beepFirst);
 

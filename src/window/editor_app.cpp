@@ -1,5 +1,6 @@
 #include "window/editor_app.h"
 
+#include "window/qt_services.h"
 #include "window/tform1.h"
 
 #include <QFont>
@@ -12,7 +13,13 @@
 #include <algorithm>
 #include <clocale>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <exception>
+#include <optional>
+#include <tuple>
+#include <vector>
 
 // The icon lives in this static library; its resources are registered by hand, since nothing
 // else would pull them into a program.
@@ -99,7 +106,7 @@ void EditorApplication::showException(const QString &message)
     if (exceptionDisplay())
         exceptionDisplay()(message);
     else
-        QMessageBox::critical(nullptr, QApplication::applicationDisplayName(), message);
+        QMessageBox::critical(nullptr, boxTitle(), message);
 }
 
 void installFontSubstitutes()
@@ -121,6 +128,56 @@ void installFontSubstitutes()
     QFont::insertSubstitutions(fixed, forFixed);
 }
 
+namespace {
+
+/// Qt ends a program whose display cannot be opened with abort(), after a few lines of its own;
+/// the editor says so in one line and exits 1 instead. Qt's messages while the application object
+/// is made are held back and shown only if it is made after all.
+class DisplayCheck
+{
+public:
+    explicit DisplayCheck(const char *program)
+    {
+        s_program = program;
+        s_previous = qInstallMessageHandler(&DisplayCheck::handle);
+    }
+    ~DisplayCheck()
+    {
+        qInstallMessageHandler(s_previous);
+        for (const auto &[type, context, text] : s_held)
+            qt_message_output(type, context.toContext(), text);
+        s_held.clear();
+    }
+
+private:
+    struct Context {
+        QByteArray file, function, category;
+        int line;
+        QMessageLogContext toContext() const
+        {
+            return QMessageLogContext(
+                file.constData(), line, function.constData(), category.constData());
+        }
+    };
+    static void handle(QtMsgType type, const QMessageLogContext &context, const QString &text)
+    {
+        if (type == QtFatalMsg) {
+            std::fprintf(stderr,
+                "%s: no display could be opened; run it in a desktop session, or set DISPLAY to "
+                "the X display to use\n",
+                s_program);
+            std::_Exit(1);
+        }
+        s_held.push_back({type,
+            Context {context.file, context.function, context.category, context.line}, text});
+    }
+    static inline const char *s_program = "";
+    static inline QtMessageHandler s_previous = nullptr;
+    static inline std::vector<std::tuple<QtMsgType, Context, QString>> s_held;
+};
+
+} // namespace
+
 int runEditor(int argc, char **argv, const BuildConfig &build, const FormLayout &layout)
 {
     return runEditor(argc, argv, build, layout, nullptr);
@@ -132,7 +189,11 @@ int runEditor(int argc, char **argv, const BuildConfig &build, const FormLayout 
     // A file size limit makes a write fail with EFBIG, reported like a full disk, instead of
     // ending the editor with its glyph unsaved.
     std::signal(SIGXFSZ, SIG_IGN);
+    const char *slash = argc > 0 ? std::strrchr(argv[0], '/') : nullptr;
+    std::optional<DisplayCheck> displayCheck(
+        std::in_place, slash ? slash + 1 : argc > 0 ? argv[0] : "vexa");
     EditorApplication app(argc, argv);
+    displayCheck.reset();
     // Qt has set the locale from the environment; the clock wants the user's time format.
     std::setlocale(LC_TIME, "");
     try {

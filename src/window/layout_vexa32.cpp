@@ -22,7 +22,7 @@ const FormLayout &vexa32Layout()
         {
             {"Label2", K::Label, 24, 8, 0, 0, "Tavolin Ⅰ ", {kPGothic, 15, clBlue}},
             {"Label3", K::Label, 6, 437, 0, 0,
-             "Click a dot to toggle it; Save writes the .L32 dot file and the .C32 C array.",
+             "First choose a drawing colour with Color, then click or drag over the dots.",
              {kPGothic, 12, clBlue, true}},
             {"Label4", K::Label, 213, 8, 0, 0, "32×32 Dot", {kGothic, 15, clRed}},
             {"Label5", K::Label, 432, 197, 0, 0, "Memo", {kPGothic, 13, clGreen, true}},

@@ -3,12 +3,15 @@
 #include "window/image_canvas.h"
 
 #include <QApplication>
+#include <QAbstractItemView>
 #include <QColorDialog>
+#include <QCompleter>
 #include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
 
 #include <ctime>
+#include <memory>
 
 namespace vexa {
 
@@ -35,15 +38,23 @@ std::optional<TColor> DialogColorChooser::ChooseColor()
     return m_lastAccepted;
 }
 
-DialogFileChooser::DialogFileChooser(std::function<QFileDialog *()> dialog)
-    : m_dialog(std::move(dialog))
+DialogFileChooser::DialogFileChooser(std::function<QFileDialog *()> makeDialog)
+    : m_makeDialog(std::move(makeDialog))
 {
 }
 
 std::optional<std::string> DialogFileChooser::ChooseFile()
 {
-    QFileDialog *dialog = m_dialog();
-    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
+    const std::unique_ptr<QFileDialog> dialog(m_makeDialog());
+    if (!m_directory.isEmpty())
+        dialog->setDirectory(m_directory);
+    const bool accepted = dialog->exec() == QDialog::Accepted;
+    m_directory = dialog->directory().absolutePath();
+    // Nothing of the dialog may stay on the screen once it has closed.
+    for (QCompleter *completer : dialog->findChildren<QCompleter *>())
+        if (completer->popup())
+            completer->popup()->hide();
+    if (!accepted || dialog->selectedFiles().isEmpty())
         return std::nullopt;
     return QFile::encodeName(dialog->selectedFiles().constFirst()).toStdString();
 }
@@ -60,7 +71,12 @@ MessageBoxReporter::MessageBoxReporter(QWidget *parent)
 
 void MessageBoxReporter::ReportError(const std::string &message)
 {
-    QMessageBox::warning(m_parent, QApplication::applicationDisplayName(), fromCore(message));
+    QMessageBox::warning(m_parent, boxTitle(), fromCore(message));
+}
+
+QString boxTitle()
+{
+    return QApplication::applicationDisplayName();
 }
 
 std::string localTimeOfDay()

@@ -33,15 +33,18 @@ private:
     TColor m_lastAccepted = clBlack;
 };
 
-/// An open or save dialog of the window; the chosen path comes back in the file system's bytes.
+/// An open or save dialog of the window, built anew for each use (a file dialog run a second
+/// time can leave its name-completion list on the screen) and opened in the folder the last one
+/// ended in; the chosen path comes back in the file system's bytes.
 class DialogFileChooser : public FileChooser
 {
 public:
-    explicit DialogFileChooser(std::function<QFileDialog *()> dialog);
+    explicit DialogFileChooser(std::function<QFileDialog *()> makeDialog);
     std::optional<std::string> ChooseFile() override;
 
 private:
-    std::function<QFileDialog *()> m_dialog;
+    std::function<QFileDialog *()> m_makeDialog;
+    QString m_directory;
 };
 
 /// Handles every event the application has waiting.
@@ -61,6 +64,9 @@ public:
 private:
     QWidget *m_parent;
 };
+
+/// The title of every box the program shows: its own name.
+QString boxTitle();
 
 /// The local time of day in the user's locale, as the C library formats it ("%X").
 std::string localTimeOfDay();

@@ -1,11 +1,15 @@
 #include "window/tform1.h"
 
+#include "files/c_export.h"
+#include "files/save_names.h"
 #include "window/editor_app.h"
 #include "window/qt_services.h"
 
 #include <QCloseEvent>
 #include <QColorDialog>
 #include <QFileDialog>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -13,9 +17,12 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QShortcut>
 #include <QTimer>
 
 #include <algorithm>
+#include <cmath>
 
 namespace vexa {
 
@@ -23,7 +30,7 @@ TForm1 *Form1 = nullptr;
 
 namespace {
 
-void applyFont(QWidget *widget, const FontSpec &spec)
+void applyFont(QWidget *widget, const FontSpec &spec, bool textBox)
 {
     if (spec.family) {
         QFont font(QString::fromUtf8(spec.family));
@@ -31,12 +38,19 @@ void applyFont(QWidget *widget, const FontSpec &spec)
         font.setBold(spec.bold);
         widget->setFont(font);
     }
-    if (spec.colour != clWindowText) {
-        QPalette palette = widget->palette();
-        palette.setColor(QPalette::WindowText, toQColor(spec.colour));
-        palette.setColor(QPalette::Text, toQColor(spec.colour));
-        widget->setPalette(palette);
+    // The layout's colours are those of a light theme; a text box gets its text colour and its
+    // background together, so that a dark theme cannot put light text on white or the layout's
+    // dark text on a dark background.
+    const QColor text = toQColor(spec.colour == clWindowText ? clBlack : spec.colour);
+    QPalette palette = widget->palette();
+    if (textBox) {
+        palette.setColor(QPalette::Base, toQColor(clWhite));
+        palette.setColor(QPalette::Text, text);
+        palette.setColor(QPalette::PlaceholderText, toQColor(clGray));
+    } else if (spec.colour != clWindowText) {
+        palette.setColor(QPalette::WindowText, text);
     }
+    widget->setPalette(palette);
 }
 
 } // namespace
@@ -48,6 +62,15 @@ QString nameFilter(const DialogFilter &filter)
     if (description.endsWith(QLatin1Char('(') + pattern + QLatin1Char(')')))
         return description;
     return description + QLatin1String(" (") + pattern + QLatin1Char(')');
+}
+
+QPoint fitOnScreen(QPoint stored, QSize frame, QRect available)
+{
+    const int x = std::max(available.left(),
+        std::min(stored.x(), available.left() + available.width() - frame.width()));
+    const int y = std::max(available.top(),
+        std::min(stored.y(), available.top() + available.height() - frame.height()));
+    return {x, y};
 }
 
 TForm1::TForm1(const BuildConfig &build, const FormLayout &layout, const FormServices &services,
@@ -63,19 +86,29 @@ TForm1::TForm1(const BuildConfig &build, const FormLayout &layout, const FormSer
     , m_view(m_grid, m_canvas, services.beeper ? *services.beeper : *m_ownBeeper)
 {
     setWindowTitle(QString::fromUtf8(layout.caption));
-    move(layout.left, layout.top);
+    // The stored position is in the layout's pixels; with a scale factor, or on a small screen,
+    // it may not leave room for the window.
+    const QPoint stored(layout.left, layout.top);
+    const QScreen *screen = QGuiApplication::screenAt(stored);
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    move(screen ? fitOnScreen(stored, QSize(layout.frameWidth, layout.frameHeight),
+                      screen->availableGeometry())
+                : stored);
     resize(layout.clientWidth, layout.clientHeight);
     QFont font(QString::fromUtf8(layout.font.family));
     font.setPixelSize(layout.font.pixelSize);
     setFont(font);
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, toQColor(layout.colour));
+    palette.setColor(QPalette::WindowText, toQColor(clBlack)); // on the fixed window colour
     setPalette(palette);
     setAutoFillBackground(true);
     m_surface.fill(toRgb(layout.colour));
 
     createControls(layout);
     createServices();
+    createShortcuts();
     connectHandlers();
     Timer1->start();
 }
@@ -100,6 +133,7 @@ void TForm1::createControls(const FormLayout &layout)
         case ControlKind::Button: {
             auto *button = new QPushButton(text, this);
             button->setAutoDefault(false);
+            button->installEventFilter(this); // Enter and Return click it, as Space does
             widget = button;
             QPushButton **slot[] = {&Button1, &Button2, &Button3, &Button4, &Button5, &Button6};
             *slot[name.back().digitValue() - 1] = button;
@@ -118,13 +152,14 @@ void TForm1::createControls(const FormLayout &layout)
             auto *memo = new QPlainTextEdit(text, this);
             widget = memo;
             (name == QLatin1String("Memo1") ? Memo1 : Memo2) = memo;
+            memo->setTabChangesFocus(true); // Tab moves on, as in the rest of the window
             if (spec.maxLength > 0)
                 limitLength(memo, spec.maxLength);
             break;
         }
         }
         widget->setObjectName(name);
-        applyFont(widget, spec.font);
+        applyFont(widget, spec.font, spec.kind == ControlKind::Memo || spec.kind == ControlKind::Edit);
         widget->move(spec.left, spec.top);
         if (spec.width > 0)
             widget->resize(spec.width, spec.height);
@@ -142,32 +177,31 @@ void TForm1::createControls(const FormLayout &layout)
     Timer1->setInterval(layout.timerInterval);
 }
 
-// The dialogs are built the first time they are needed: together they cost more to build than the
-// rest of the window, and many sessions never open them.
-QFileDialog *TForm1::fileDialog(QFileDialog *&dialog, const char *name, bool save)
+// The dialogs are built only when needed: together they cost more to build than the rest of the
+// window, and many sessions never open them. A file dialog is built for each use, as one run a
+// second time can leave its name-completion list on the screen.
+QFileDialog *TForm1::fileDialog(const char *name, bool save)
 {
-    if (!dialog) {
-        dialog = new QFileDialog(this);
-        dialog->setObjectName(QString::fromLatin1(name));
-        dialog->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-        // Open accepts a name that does not exist, and the load says what is wrong with it. Save
-        // derives both names itself and replaces without asking.
-        dialog->setFileMode(QFileDialog::AnyFile);
-        if (save)
-            dialog->setOption(QFileDialog::DontConfirmOverwrite);
-        dialog->setNameFilter(nameFilter(save ? m_layout.saveFilter : m_layout.openFilter));
-    }
+    auto *dialog = new QFileDialog(this);
+    dialog->setObjectName(QString::fromLatin1(name));
+    dialog->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    // Open accepts a name that does not exist, and the load says what is wrong with it. Save
+    // derives both names itself and replaces without asking.
+    dialog->setFileMode(QFileDialog::AnyFile);
+    if (save)
+        dialog->setOption(QFileDialog::DontConfirmOverwrite);
+    dialog->setNameFilter(nameFilter(save ? m_layout.saveFilter : m_layout.openFilter));
     return dialog;
 }
 
 QFileDialog *TForm1::OpenDialog1()
 {
-    return fileDialog(m_openDialog, "OpenDialog1", false);
+    return fileDialog("OpenDialog1", false);
 }
 
 QFileDialog *TForm1::SaveDialog1()
 {
-    return fileDialog(m_saveDialog, "SaveDialog1", true);
+    return fileDialog("SaveDialog1", true);
 }
 
 QColorDialog *TForm1::ColorDialog1()
@@ -175,6 +209,10 @@ QColorDialog *TForm1::ColorDialog1()
     if (!m_colorDialog) {
         m_colorDialog = new QColorDialog(this);
         m_colorDialog->setObjectName(QStringLiteral("ColorDialog1"));
+        // The custom colours are the sixteen the C array has codes for, in code order, so that
+        // what is drawn with them is what the export keeps.
+        for (int i = 0; i < 16; ++i)
+            QColorDialog::setCustomColor(i, toQColor(kCodedColours[i]));
     }
     return m_colorDialog;
 }
@@ -226,6 +264,37 @@ template <typename Handler> void guarded(Handler &&handler)
 
 } // namespace
 
+void TForm1::createShortcuts()
+{
+    // Window-wide keys; a text box with the keyboard focus keeps its own editing keys. Each command
+    // has one shortcut holding all its keys, as two shortcuts for one key would cancel out.
+    auto keysOf = [](QKeySequence::StandardKey standard, std::initializer_list<QKeySequence> more) {
+        QList<QKeySequence> keys = QKeySequence::keyBindings(standard);
+        for (const QKeySequence &key : more)
+            if (!keys.contains(key))
+                keys << key;
+        return keys;
+    };
+    const std::pair<QList<QKeySequence>, void (TForm1::*)()> commands[] = {
+        {keysOf(QKeySequence::Undo, {QKeySequence(Qt::CTRL | Qt::Key_Z)}), &TForm1::undo},
+        {keysOf(QKeySequence::Redo,
+             {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)}),
+            &TForm1::redo},
+        {{QKeySequence(Qt::CTRL | Qt::Key_O)}, &TForm1::Button1Click},
+        {{QKeySequence(Qt::CTRL | Qt::Key_S)}, &TForm1::saveUnderCurrentName},
+        {{QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)}, &TForm1::Button2Click},
+    };
+    for (const auto &[keys, handler] : commands) {
+        auto *shortcut = new QShortcut(this);
+        shortcut->setKeys(keys);
+        connect(shortcut, &QShortcut::activated, this,
+            [this, handler = handler] { guarded([&] { (this->*handler)(); }); });
+    }
+    auto *close = new QShortcut(this);
+    close->setKeys({QKeySequence(Qt::CTRL | Qt::Key_Q), QKeySequence(Qt::CTRL | Qt::Key_W)});
+    connect(close, &QShortcut::activated, this, &QWidget::close);
+}
+
 void TForm1::connectHandlers()
 {
     const std::pair<QPushButton *, void (TForm1::*)()> buttons[] = {
@@ -261,11 +330,63 @@ void TForm1::limitLength(QPlainTextEdit *memo, int maxLength)
     });
 }
 
+namespace {
+
+/// Passes on what another chooser answers, and keeps it.
+struct RememberingChooser : FileChooser {
+    explicit RememberingChooser(FileChooser &chooser)
+        : m_chooser(chooser)
+    {
+    }
+    std::optional<std::string> ChooseFile() override { return chosen = m_chooser.ChooseFile(); }
+    std::optional<std::string> chosen;
+
+private:
+    FileChooser &m_chooser;
+};
+
+/// Answers with one name, without a dialog.
+struct FixedChooser : FileChooser {
+    explicit FixedChooser(std::string name)
+        : m_name(std::move(name))
+    {
+    }
+    std::optional<std::string> ChooseFile() override { return m_name; }
+
+private:
+    std::string m_name;
+};
+
+/// One undo step around a change of the dots, however the change ends.
+class HistoryStep
+{
+public:
+    HistoryStep(EditHistory &history, const DotGrid &grid)
+        : m_history(history)
+        , m_grid(grid)
+    {
+        m_history.Begin(m_grid);
+    }
+    ~HistoryStep() { m_history.End(m_grid); }
+    HistoryStep(const HistoryStep &) = delete;
+    HistoryStep &operator=(const HistoryStep &) = delete;
+
+private:
+    EditHistory &m_history;
+    const DotGrid &m_grid;
+};
+
+} // namespace
+
 void TForm1::Button1Click()
 {
-    if (LoadCommand(m_grid, m_view, *m_services.openChooser, *m_services.errors)
-        == CommandResult::Done)
+    finishStroke();
+    HistoryStep step(m_history, m_grid);
+    RememberingChooser chooser(*m_services.openChooser);
+    if (LoadCommand(m_grid, m_view, chooser, *m_services.errors) == CommandResult::Done) {
         rememberSavedDots();
+        m_currentName = *chooser.chosen;
+    }
     showPainted();
 }
 
@@ -276,16 +397,37 @@ void TForm1::Button2Click()
 
 CommandResult TForm1::saveGlyph()
 {
+    return saveGlyph(*m_services.saveChooser);
+}
+
+CommandResult TForm1::saveGlyph(FileChooser &chooser)
+{
+    finishStroke();
+    RememberingChooser remembering(chooser);
     const CommandResult result = SaveCommand(
-        m_grid, m_build, m_view, *m_services.saveChooser, *m_services.pump, *m_services.errors);
-    if (result == CommandResult::Done)
+        m_grid, m_build, m_view, remembering, *m_services.pump, *m_services.errors);
+    if (result == CommandResult::Done) {
         rememberSavedDots();
+        m_currentName = DeriveSaveNames(*remembering.chosen, m_build).dotPath;
+    }
     showPainted();
     return result;
 }
 
+void TForm1::saveUnderCurrentName()
+{
+    if (m_currentName.empty()) {
+        saveGlyph();
+        return;
+    }
+    FixedChooser chooser(m_currentName);
+    saveGlyph(chooser);
+}
+
 void TForm1::Button3Click()
 {
+    finishStroke();
+    HistoryStep step(m_history, m_grid);
     FlashCommand(m_grid, m_view);
     showPainted();
 }
@@ -297,7 +439,30 @@ void TForm1::Button4Click()
 
 void TForm1::Button5Click()
 {
+    finishStroke();
+    HistoryStep step(m_history, m_grid);
     BaseColorCommand(m_grid, *m_services.colorChooser, *m_services.beeper, m_view);
+    showPainted();
+}
+
+void TForm1::undo()
+{
+    finishStroke();
+    repaintCells(m_history.Undo(m_grid));
+}
+
+void TForm1::redo()
+{
+    finishStroke();
+    repaintCells(m_history.Redo(m_grid));
+}
+
+void TForm1::repaintCells(const EditHistory::Cells &cells)
+{
+    if (!m_view.GridShown)
+        return; // the first tick draws the grid
+    for (const auto &[c, r] : cells)
+        m_view.PaintCell(r, c, m_grid.Dots[c][r]);
     showPainted();
 }
 
@@ -362,13 +527,71 @@ void TForm1::paintEvent(QPaintEvent *event)
 
 void TForm1::mousePressEvent(QMouseEvent *event)
 {
+    finishStroke(); // a second button pressed during a drag starts the next step
     const QPoint at = event->position().toPoint();
+    m_history.Begin(m_grid);
     guarded([&] { FormMouseDown(this, event->button(), event->modifiers(), at.x(), at.y()); });
+    const GridHit hit = HitCell(m_build.GridSize, at.x(), at.y());
+    if (!hit.hit) {
+        m_history.End(m_grid);
+        return;
+    }
+    // The press and the drag that follows it are one step.
+    m_stroking = true;
+    m_strokeColour = m_grid.Dots[hit.c][hit.r];
+    m_strokeAt = at;
+}
+
+void TForm1::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!m_stroking || event->buttons() == Qt::NoButton)
+        return;
+    // Every cell along the way, however fast the pointer moves: steps of at most 4 pixels cannot
+    // jump over a 9-pixel hit area.
+    const QPoint to = event->position().toPoint();
+    const QPoint from = m_strokeAt;
+    const int steps = std::max(1, int(std::ceil(std::hypot(to.x() - from.x(), to.y() - from.y()) / 4.0)));
+    bool painted = false;
+    for (int i = 1; i <= steps; ++i) {
+        const int x = from.x() + (to.x() - from.x()) * i / steps;
+        const int y = from.y() + (to.y() - from.y()) * i / steps;
+        painted = m_view.PaintAt(x, y, m_strokeColour) || painted;
+    }
+    m_strokeAt = to;
+    if (painted)
+        showPainted();
+}
+
+void TForm1::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->buttons() == Qt::NoButton)
+        finishStroke();
+}
+
+void TForm1::finishStroke()
+{
+    if (!m_stroking)
+        return;
+    m_stroking = false;
+    m_history.End(m_grid);
+}
+
+bool TForm1::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        auto *button = qobject_cast<QPushButton *>(watched);
+        if (button && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+            button->click();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 CloseChoice TForm1::askAboutClosing()
 {
-    const auto answer = QMessageBox::question(this, windowTitle().trimmed(),
+    const auto answer = QMessageBox::question(this, boxTitle(),
         tr("The glyph has changed since it was last loaded or saved.\nSave it before closing?"),
         QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
     if (answer == QMessageBox::Save)

@@ -4,6 +4,7 @@
 #include "grid/build_config.h"
 #include "grid/color_commands.h"
 #include "grid/dot_grid.h"
+#include "grid/edit_history.h"
 #include "grid/grid_view.h"
 #include "window/form_layout.h"
 #include "window/image_canvas.h"
@@ -66,6 +67,14 @@ public:
     const BuildConfig &build() const { return m_build; }
     /// Whether the dots differ from those last loaded or saved, or from the black start.
     bool hasUnsavedChanges() const;
+    /// The dot file last loaded or saved, which Ctrl+S saves to; empty before either.
+    const std::string &currentName() const { return m_currentName; }
+
+    /// Ctrl+Z and Ctrl+Shift+Z / Ctrl+Y: the last change of the dots undone, and done again.
+    void undo();
+    void redo();
+    /// Ctrl+S: save under the current name without a dialog; the Save dialog when there is none.
+    void saveUnderCurrentName();
 
     QLabel *Label1 = nullptr; // vexa16 only
     QLabel *Label2 = nullptr;
@@ -83,23 +92,31 @@ public:
     QPlainTextEdit *Memo2 = nullptr; // vexa32 only
     QTimer *Timer1 = nullptr;
 
-    /// The dialogs, built on first use.
+    /// A new open or save dialog, as each use builds one; the caller owns it.
     QFileDialog *OpenDialog1();
     QFileDialog *SaveDialog1();
+    /// The colour dialog, built on first use.
     QColorDialog *ColorDialog1();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void createControls(const FormLayout &layout);
     void createServices();
-    QFileDialog *fileDialog(QFileDialog *&dialog, const char *name, bool save);
+    void createShortcuts();
+    QFileDialog *fileDialog(const char *name, bool save);
     void connectHandlers();
     void limitLength(QPlainTextEdit *memo, int maxLength);
     CommandResult saveGlyph();
+    CommandResult saveGlyph(FileChooser &chooser);
+    void finishStroke();
+    void repaintCells(const EditHistory::Cells &cells);
     void ShowDrawColor();
     void showPainted();
     void rememberSavedDots();
@@ -107,8 +124,6 @@ private:
 
     const BuildConfig &m_build;
     const FormLayout &m_layout;
-    QFileDialog *m_openDialog = nullptr;
-    QFileDialog *m_saveDialog = nullptr;
     QColorDialog *m_colorDialog = nullptr;
     FormServices m_services;
     std::unique_ptr<Beeper> m_ownBeeper;
@@ -119,6 +134,12 @@ private:
     DotGrid::DotArray m_savedDots {};
     QString m_readoutText;
     bool m_readoutIntact = false;
+    EditHistory m_history;
+    std::string m_currentName;
+    /// A drag after a press on a cell paints the cells it enters in that cell's new colour.
+    bool m_stroking = false;
+    TColor m_strokeColour = clBlack;
+    QPoint m_strokeAt;
 
     std::unique_ptr<ColorChooser> m_ownColorChooser;
     std::unique_ptr<FileChooser> m_ownOpenChooser;
@@ -130,6 +151,11 @@ private:
 /// The dialog's filter string for one layout entry: "description" when it already names its
 /// pattern in brackets, otherwise "description (pattern)".
 QString nameFilter(const DialogFilter &filter);
+
+/// Where a window of the given frame size opens: at its stored position when it fits on the
+/// available part of the screen, otherwise moved just enough to fit (to the top left when it is
+/// larger than the screen).
+QPoint fitOnScreen(QPoint stored, QSize frame, QRect available);
 
 /// The running editor's window.
 extern TForm1 *Form1;

@@ -51,5 +51,22 @@ TEST(EditorProcess, AFileSizeLimitFailsASaveInsteadOfEndingTheEditor)
     }
 }
 
+TEST(EditorProcess, WithoutADisplayItSaysSoInOneLineAndExits1)
+{
+    for (const char *editor : {VEXA32, VEXA16}) {
+        TempDir dir;
+        const std::string command = std::string("cd '") + dir.path()
+            + "' && ulimit -c unlimited; env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM '"
+            + editor + "' 2>err; echo $? >status";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+        const std::string name = std::string(editor).substr(std::string(editor).rfind('/') + 1);
+        EXPECT_EQ(readFile(dir / "status"), "1\n") << editor;
+        EXPECT_EQ(readFile(dir / "err"),
+            name + ": no display could be opened; run it in a desktop session, or set DISPLAY to "
+                   "the X display to use\n");
+        EXPECT_EQ(dir.entries(), (std::vector<std::string> {"err", "status"})) << "a core dump?";
+    }
+}
+
 } // namespace
 } // namespace vexa

@@ -443,12 +443,15 @@ TEST(VexaGlyph, FailuresOfItsOwn)
     EXPECT_EQ(device.status, 1);
     EXPECT_NE(device.err.find("\"/dev/zero\": it is not a regular file"), std::string::npos)
         << device.err;
-    EXPECT_LT(device.peakKilobytes, 40 * 1024);
+    if (!kSanitized)
+        EXPECT_LT(device.peakKilobytes, 40 * 1024);
     EXPECT_FALSE(exists(dir / "z.L32"));
 }
 
 TEST(VexaGlyph, MemoryFollowsTheWorkNotThePicturesClaims)
 {
+    if (kSanitized)
+        GTEST_SKIP() << "the sanitizers' own memory would be measured";
     TempDir dir;
     // Small on disk, 100 MB decoded: refused from its header. Made by another program, so that
     // this one's memory, which a spawned child's peak starts from, stays small.

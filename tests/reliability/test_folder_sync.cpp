@@ -41,8 +41,8 @@ std::map<std::string, int> foldersFlushedLast(const std::string &command, const 
 
 TEST(FolderSync, TheEditorsSaveFlushesItsFolderOnceAfterBothFiles)
 {
-    if (std::system("command -v strace >/dev/null") != 0)
-        GTEST_SKIP() << "strace is not installed";
+    if (kSanitized || std::system("command -v strace >/dev/null") != 0)
+        GTEST_SKIP() << "needs strace, and a build without the sanitizers";
     TempDir dir, logs;
     const auto flushed
         = foldersFlushedLast(std::string(VEXA_SAVE_LOOP) + " '" + dir.path() + "' 1", logs);
@@ -52,8 +52,8 @@ TEST(FolderSync, TheEditorsSaveFlushesItsFolderOnceAfterBothFiles)
 
 TEST(FolderSync, ABatchFlushesEachFolderOnceAtTheEnd)
 {
-    if (std::system("command -v strace >/dev/null") != 0)
-        GTEST_SKIP() << "strace is not installed";
+    if (kSanitized || std::system("command -v strace >/dev/null") != 0)
+        GTEST_SKIP() << "needs strace, and a build without the sanitizers";
     TempDir one, two, logs;
     std::string files;
     for (const TempDir *dir : {&one, &two})

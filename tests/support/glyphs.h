@@ -31,6 +31,15 @@ unsigned testGroupId();
 /// --reuid=65534 --regid=65534 --clear-groups would), and returns what it returned.
 std::string asTestUser(const std::function<std::string()> &work);
 
+/// Whether this build runs under the sanitizers, which take memory of their own and do not run
+/// under a tracer.
+constexpr bool kSanitized =
+#ifdef VEXA_SANITIZED
+    true;
+#else
+    false;
+#endif
+
 /// A fresh, empty folder under the system's temporary folder, removed with the object.
 class TempDir
 {

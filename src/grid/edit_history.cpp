@@ -1,0 +1,76 @@
+#include "grid/edit_history.h"
+
+namespace vexa {
+
+EditHistory::EditHistory(std::size_t maxSteps, std::size_t maxBytes)
+    : m_maxSteps(maxSteps)
+    , m_maxBytes(maxBytes)
+{
+}
+
+void EditHistory::Begin(const DotGrid &grid)
+{
+    if (m_depth++ > 0)
+        return;
+    m_before = grid.Dots;
+    m_baseBefore = grid.BaseColor;
+}
+
+void EditHistory::End(const DotGrid &grid)
+{
+    if (m_depth == 0 || --m_depth > 0)
+        return;
+    Step step {{}, m_baseBefore, grid.BaseColor};
+    for (int c = 0; c < grid.GridSize; ++c)
+        for (int r = 0; r < grid.GridSize; ++r)
+            if (grid.Dots[c][r] != m_before[c][r])
+                step.dots.push_back(
+                    {std::uint16_t(c), std::uint16_t(r), m_before[c][r], grid.Dots[c][r]});
+    if (step.dots.empty() && step.baseBefore == step.baseAfter)
+        return;
+    m_redo.clear();
+    m_bytes += step.bytes();
+    m_undo.push_back(std::move(step));
+    while (m_undo.size() > m_maxSteps || (m_bytes > m_maxBytes && m_undo.size() > 1)) {
+        m_bytes -= m_undo.front().bytes();
+        m_undo.pop_front();
+    }
+}
+
+EditHistory::Cells EditHistory::apply(const Step &step, DotGrid &grid, bool forward)
+{
+    Cells cells;
+    cells.reserve(step.dots.size());
+    for (const Dot &d : step.dots) {
+        grid.Dots[d.c][d.r] = forward ? d.after : d.before;
+        cells.emplace_back(d.c, d.r);
+    }
+    grid.BaseColor = forward ? step.baseAfter : step.baseBefore;
+    return cells;
+}
+
+EditHistory::Cells EditHistory::Undo(DotGrid &grid)
+{
+    if (m_undo.empty())
+        return {};
+    Step step = std::move(m_undo.back());
+    m_undo.pop_back();
+    m_bytes -= step.bytes();
+    Cells cells = apply(step, grid, false);
+    m_redo.push_back(std::move(step));
+    return cells;
+}
+
+EditHistory::Cells EditHistory::Redo(DotGrid &grid)
+{
+    if (m_redo.empty())
+        return {};
+    Step step = std::move(m_redo.back());
+    m_redo.pop_back();
+    Cells cells = apply(step, grid, true);
+    m_bytes += step.bytes();
+    m_undo.push_back(std::move(step));
+    return cells;
+}
+
+} // namespace vexa
