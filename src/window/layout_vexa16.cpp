@@ -22,7 +22,7 @@ const FormLayout &vexa16Layout()
         {
             {"Label1", K::Label, 24, 24, 0, 0, "", {}},
             {"Label2", K::Label, 18, 8, 0, 0, "Tavolin Ⅰ  ", {kPGothic, 15, clBlue}},
-            {"Label3", K::Label, 6, 269, 0, 0, "First choose a colour with Color, then click the dots.",
+            {"Label3", K::Label, 6, 269, 0, 0, "First choose a colour with Color, then click or drag.",
              {kPGothic, 12, clBlue, true}},
             {"Label4", K::Label, 264, 8, 0, 0, "16×16 Dot", {kGothic, 15, clRed}},
             {"Label5", K::Label, 243, 158, 0, 0, "Memo", {kPGothic, 13, clGreen, true}},
