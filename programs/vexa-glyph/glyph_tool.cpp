@@ -6,6 +6,7 @@
 #include "files/path_names.h"
 #include "files/replace_file.h"
 #include "files/save_names.h"
+#include "formats/c_header.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -133,15 +134,6 @@ template <typename Work> Outcome withGlyph(const std::string &dotPath, int sizeO
     return outcome;
 }
 
-const char *const kKeywords[] = {"alignas", "alignof", "auto", "bool", "break", "case", "char",
-    "const", "constexpr", "continue", "default", "do", "double", "else", "enum", "extern", "false",
-    "float", "for", "goto", "if", "inline", "int", "long", "nullptr", "register", "restrict",
-    "return", "short", "signed", "sizeof", "static", "static_assert", "struct", "switch",
-    "thread_local", "true", "typedef", "typeof", "typeof_unqual", "union", "unsigned", "void",
-    "volatile", "while", "_Alignas", "_Alignof", "_Atomic", "_BitInt", "_Bool", "_Complex",
-    "_Decimal128", "_Decimal32", "_Decimal64", "_Generic", "_Imaginary", "_Noreturn",
-    "_Static_assert", "_Thread_local"};
-
 } // namespace
 
 std::optional<BuildConfig> buildFor(const std::string &dotPath, int sizeOption)
@@ -173,8 +165,8 @@ std::string pngPathFor(
     return inDir(png + ".png", outDir);
 }
 
-bool writeOutput(const std::string &path, const std::string &data, const WriteRules &rules,
-    std::string &error)
+bool writeOutput(
+    const std::string &path, const std::string &data, const WriteRules &rules, std::string &error)
 {
     SaveOptions options;
     options.followLinks = rules.followLinks;
@@ -203,17 +195,135 @@ std::string identifierProblem(const std::string &name)
             return "the array name \"" + name
                 + "\" holds a character other than letters, digits and _";
     }
-    for (const char *keyword : kKeywords)
-        if (name == keyword)
-            return "the array name \"" + name + "\" is a C keyword";
+    if (IsCKeyword(name))
+        return "the array name \"" + name + "\" is a C or C++ keyword";
     return {};
 }
 
+namespace {
+
+/// The dot file's name without its extension, where a header export and its raw files go.
+std::string headerBaseFor(
+    const std::string &dotPath, const BuildConfig &build, const std::string &outDir)
+{
+    std::string base = dotPath;
+    if (HasDotExtension(base, build)) {
+        base.resize(base.size() - std::strlen(build.DotExtension));
+    } else {
+        const std::string name = fileNameOf(base);
+        const std::size_t dot = name.rfind('.');
+        if (dot != std::string::npos && dot > 0)
+            base.resize(base.size() - (name.size() - dot));
+    }
+    return inDir(base, outDir);
+}
+
+/// The files of a header export with their contents; false with error set when the glyph does
+/// not go into the format.
+bool makeHeaderExport(const std::string &dotPath, const BuildConfig &build, const DotGrid &grid,
+    const std::string &outDir, const FormatChoice &choice,
+    std::vector<std::pair<std::string, std::string>> &files, std::string &error)
+{
+    GlyphData data;
+    if (!choice.format->encode(grid, choice.encode, data, error)) {
+        error = dotPath + ": cannot be written as " + choice.format->name + ": " + error;
+        return false;
+    }
+    HeaderInfo info;
+    info.sourceName = fileNameOf(dotPath);
+    info.name = CIdentifier(ArrayName(DeriveSaveNames(dotPath, build).exportPath));
+    info.gridSize = build.GridSize;
+    info.format = choice.format;
+    info.swapBytes = choice.encode.swapBytes && data.elementBits == 16;
+    info.attribute = choice.attribute;
+    const std::string base = headerBaseFor(dotPath, build, outDir);
+    std::string header;
+    WriteGlyphHeader(header, info, data);
+    files.emplace_back(base + ".h", std::move(header));
+    if (choice.raw) {
+        files.emplace_back(base + ".bin", RawBytes(data));
+        if (!data.palette.empty())
+            files.emplace_back(base + ".pal", PaletteBytes(data));
+    }
+    return true;
+}
+
+/// Colours of the glyph that the codes export writes as 0, as a check reports them.
+std::string lostColours(const std::string &dotPath, const DotGrid &grid)
+{
+    int count = 0;
+    std::string first;
+    for (int r = 0; r < grid.GridSize; ++r)
+        for (int c = 0; c < grid.GridSize; ++c) {
+            const TColor v = grid.Dots[c][r];
+            if (v == clBlack || std::strcmp(ColorCode(v), "0") != 0)
+                continue;
+            if (++count <= 3) {
+                char colour[8];
+                std::snprintf(colour, sizeof colour, "#%06X", unsigned(rgbValue(v)));
+                first += std::string(count > 1 ? ", " : "") + "row " + std::to_string(r)
+                    + " column " + std::to_string(c) + " " + colour;
+            }
+        }
+    if (count == 0)
+        return {};
+    return dotPath + ": " + std::to_string(count)
+        + (count == 1 ? " dot has a colour" : " dots have colours")
+        + " that the C array writes as 0, like black (" + first + (count > 3 ? ", ..." : "")
+        + "); draw with the sixteen custom colours of the colour dialog";
+}
+
+/// The file as it is, "" with missing set when there is none, or false with error set.
+bool readExisting(const std::string &path, std::size_t expected, std::string &bytes, bool &missing,
+    std::string &error)
+{
+    missing = ::access(path.c_str(), F_OK) != 0 && errno == ENOENT;
+    return missing || readSmallFile(path, expected, bytes, error);
+}
+
+} // namespace
+
+std::vector<std::string> exportOutputsFor(const std::string &dotPath, int sizeOption,
+    const std::string &outDir, const FormatChoice &choice)
+{
+    const auto build = buildFor(dotPath, sizeOption);
+    if (!build)
+        return {};
+    if (choice.codes())
+        return {exportPathFor(dotPath, *build, outDir)};
+    const std::string base = headerBaseFor(dotPath, *build, outDir);
+    std::vector<std::string> outputs {base + ".h"};
+    if (choice.raw) {
+        outputs.push_back(base + ".bin");
+        if (std::string(choice.format->name) == "indexed")
+            outputs.push_back(base + ".pal");
+    }
+    return outputs;
+}
+
+std::string arrayNameFor(const std::string &dotPath, int sizeOption, const FormatChoice &choice)
+{
+    const auto build = buildFor(dotPath, sizeOption);
+    if (!build)
+        return {};
+    const std::string name = ArrayName(DeriveSaveNames(dotPath, *build).exportPath);
+    return choice.codes() ? name : CIdentifier(name);
+}
+
 Outcome exportOne(const std::string &dotPath, int sizeOption, const std::string &outDir,
-    const WriteRules &rules)
+    const FormatChoice &choice, const WriteRules &rules)
 {
     return withGlyph(
         dotPath, sizeOption, [&](const BuildConfig &build, const DotGrid &grid, Outcome &outcome) {
+            if (!choice.codes()) {
+                std::vector<std::pair<std::string, std::string>> files;
+                if (!makeHeaderExport(dotPath, build, grid, outDir, choice, files, outcome.error))
+                    return;
+                for (const auto &[path, bytes] : files)
+                    if (!writeOutput(path, bytes, rules, outcome.error))
+                        return;
+                return;
+            }
             const std::string exportPath = exportPathFor(dotPath, build, outDir);
             // The name goes into the C text byte for byte; from a file of unknown origin only a
             // plain identifier is let through.
@@ -231,31 +341,45 @@ Outcome exportOne(const std::string &dotPath, int sizeOption, const std::string 
         });
 }
 
-Outcome checkOne(const std::string &dotPath, int sizeOption, bool /*strict*/)
+Outcome checkOne(
+    const std::string &dotPath, int sizeOption, const FormatChoice &choice, bool strict)
 {
     return withGlyph(
         dotPath, sizeOption, [&](const BuildConfig &build, const DotGrid &grid, Outcome &outcome) {
-            const std::string exportPath = exportPathFor(dotPath, build, "");
-            std::string expected;
-            WriteCArrayExport(expected, grid, exportPath);
-            std::string actual, error;
-            if (::access(exportPath.c_str(), F_OK) != 0 && errno == ENOENT) {
-                outcome.error = dotPath + ": its export " + quotedPath(exportPath) + " is missing";
+            std::vector<std::pair<std::string, std::string>> files;
+            if (choice.codes()) {
+                const std::string exportPath = exportPathFor(dotPath, build, "");
+                std::string text;
+                WriteCArrayExport(text, grid, exportPath);
+                files.emplace_back(exportPath, std::move(text));
+            } else if (!makeHeaderExport(dotPath, build, grid, "", choice, files, outcome.error)) {
                 return;
             }
-            if (!readSmallFile(exportPath, expected.size(), actual, error)) {
-                outcome.error = error;
-                return;
+            for (const auto &[path, expected] : files) {
+                std::string actual;
+                bool missing = false;
+                if (!readExisting(path, expected.size(), actual, missing, outcome.error))
+                    return;
+                if (missing) {
+                    outcome.error = dotPath + ": its export " + quotedPath(path) + " is missing";
+                    return;
+                }
+                if (actual != expected) {
+                    outcome.error = dotPath + ": its export " + quotedPath(path)
+                        + " is out of date (run vexa-glyph export"
+                        + (choice.codes() ? "" : " with the same options") + ")";
+                    return;
+                }
             }
-            if (actual != expected) {
-                outcome.error = dotPath + ": its export " + quotedPath(exportPath)
-                    + " is out of date (run vexa-glyph export)";
+            if (!choice.codes())
                 return;
-            }
-            const std::string problem = identifierProblem(ArrayName(exportPath));
-            if (!problem.empty())
-                outcome.error = exportPath + ": " + problem
+            const std::string problem = identifierProblem(ArrayName(files.front().first));
+            if (!problem.empty()) {
+                outcome.error = files.front().first + ": " + problem
                     + ", not a C identifier (rename the dot file)";
+                return;
+            }
+            (strict ? outcome.error : outcome.warning) = lostColours(dotPath, grid);
         });
 }
 
@@ -303,8 +427,7 @@ Outcome pngOne(const std::string &dotPath, int sizeOption, const std::string &ou
         });
 }
 
-Outcome importOne(
-    const std::string &imagePath, const std::string &dotPath, const WriteRules &rules)
+Outcome importOne(const std::string &imagePath, const std::string &dotPath, const WriteRules &rules)
 {
     Outcome outcome;
     const auto build = buildFor(dotPath, 0);

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -32,8 +33,10 @@ namespace {
 const char kUsage[] = R"(usage: vexa-glyph COMMAND [OPTIONS] FILE...
 
 Commands:
-  export   write the C array export of each dot file beside it (a.L32 -> a.C32)
-  check    fail when an export is missing or out of date; warn on array names that are not C
+  export   write the C array export of each dot file (a.L32 -> a.C32), or a header in a
+           display's pixel format (--format, a.L32 -> a.h)
+  check    fail when an export is missing or out of date, or an array name is not C
+  formats  list the pixel formats of export --format
   png      write a PNG preview of each dot file
   import   turn a 32x32 or 16x16 picture into a dot file
 
@@ -42,34 +45,56 @@ Exit status: 0 on success, 1 when any file failed, 2 on a usage error.
 )";
 
 const char kExportHelp[]
-    = R"(usage: vexa-glyph export [--size 16|32] [-o DIR] [--jobs N] [--any-name] [--follow-links]
-                         FILE...
+    = R"(usage: vexa-glyph export [--format FORMAT] [--swap-bytes] [--background #RRGGBB]
+                         [--attribute TEXT] [--raw] [--size 16|32] [-o DIR] [--jobs N]
+                         [--any-name] [--follow-links] FILE...
 
 Writes the C array export of each dot file, byte for byte what the editor's Save writes, replacing
 an older export only once the new one is complete. The grid size comes from the extension (.L32,
 .L16) or from --size for other names. A dot file whose array name is not a C identifier is
-refused, and so is an export's name that is a symbolic link; two dot files that would write the
-same export stop the run before anything is written.
+refused, and so is an output's name that is a symbolic link; two dot files that would write the
+same output stop the run before anything is written.
 
-  -o, --output DIR   write the exports into DIR instead of beside the dot files
-  --size 16|32       the grid size of files whose name does not tell it
-  -j, --jobs N       work on N files at once
-  --any-name         write any array name byte for byte, as the editor's Save does
-  --follow-links     write through a symbolic link at an export's name
+With --format other than codes, writes a C header BASE.h instead (BASE: the dot file's name
+without its extension) that declares the glyph static const in that pixel format; its array name
+is the export's, made a C identifier. "vexa-glyph formats" lists the formats.
+
+  --format FORMAT      codes (the default), rgb565, bgr565, rgb888, rgb332, mono, mono-pages,
+                       indexed
+  --swap-bytes         16-bit formats: swap the two bytes of each value
+  --background COLOUR  mono formats: the colour that is 0, as #RRGGBB (default #000000)
+  --attribute TEXT     put TEXT after each array's declarator, e.g. PROGMEM
+  --raw                also write the array's bytes as BASE.bin (and indexed's palette as BASE.pal)
+  -o, --output DIR     write into DIR instead of beside the dot files
+  --size 16|32         the grid size of files whose name does not tell it
+  -j, --jobs N         work on N files at once
+  --any-name           codes: write any array name byte for byte, as the editor's Save does
+  --follow-links       write through a symbolic link at an output's name
 )";
 
-const char kCheckHelp[] = R"(usage: vexa-glyph check [--size 16|32] [--strict] [--jobs N] FILE...
+const char kCheckHelp[]
+    = R"(usage: vexa-glyph check [--format FORMAT] [--swap-bytes] [--background #RRGGBB]
+                        [--attribute TEXT] [--raw] [--size 16|32] [--strict] [--jobs N] FILE...
 
 Fails (exit 1) naming each dot file whose export beside it is missing or differs from what
-"vexa-glyph export" would write, or whose array name is not a C identifier (empty, a leading
-digit, a character other than letters, digits and _, or a C keyword).
+"vexa-glyph export" with the same options would write, whose array name is not a C identifier
+(empty, a leading digit, a character other than letters, digits and _, or a keyword), or whose
+array name another of the files has too. For the codes format, warns about dots whose colours the
+C array writes as 0.
 
-  --strict           accepted for older scripts; names are always checked
-  --size 16|32       the grid size of files whose name does not tell it
-  -j, --jobs N       work on N files at once
+  --strict             make those warnings failures
+  --format ...         as for export: the export to look for
+  --size 16|32         the grid size of files whose name does not tell it
+  -j, --jobs N         work on N files at once
 )";
 
-const char kPngHelp[] = R"(usage: vexa-glyph png [-o DIR] [--scale K] [--size 16|32] [--jobs N] [--follow-links]
+const char kFormatsHelp[] = R"(usage: vexa-glyph formats
+
+Lists the pixel formats of "vexa-glyph export --format", one a line, with what each is for.
+)";
+
+const char kPngHelp[]
+    = R"(usage: vexa-glyph png [-o DIR] [--scale K] [--size 16|32] [--jobs N] [--follow-links]
                       FILE...
 
 Writes a PNG preview of each dot file (a.L32 -> a.png): at scale 1, the editor's own look, 10-pixel
@@ -100,8 +125,21 @@ struct Options {
     bool strict = false;
     bool followLinks = false;
     bool anyName = false;
+    FormatChoice format;
     std::vector<std::string> files;
 };
+
+/// #RRGGBB as 0xRRGGBB.
+bool parseColour(const char *text, std::uint32_t &colour)
+{
+    if (std::strlen(text) != 7 || text[0] != '#')
+        return false;
+    for (const char *p = text + 1; *p; ++p)
+        if (!std::isxdigit(static_cast<unsigned char>(*p)))
+            return false;
+    colour = std::uint32_t(std::strtoul(text + 1, nullptr, 16));
+    return true;
+}
 
 int usageError(const std::string &message)
 {
@@ -169,29 +207,50 @@ int runBatch(const Options &options, const std::function<Outcome(const std::stri
     return failed ? 1 : 0;
 }
 
+/// Two files of one run whose arrays would have one name: reported, each pair once.
+bool arrayNamesClash(const Options &options, bool stopsTheRun)
+{
+    std::map<std::string, std::string> holders; // array name -> the first file giving it
+    bool clash = false;
+    for (const std::string &file : options.files) {
+        if (!buildFor(file, options.size))
+            continue; // it fails on its own
+        const std::string name = arrayNameFor(file, options.size, options.format);
+        const auto [it, fresh] = holders.emplace(name, file);
+        if (fresh)
+            continue;
+        clash = true;
+        std::fprintf(stderr, "vexa-glyph: %s and %s both give the array name \"%s\"%s\n",
+            quotedPath(it->second).c_str(), quotedPath(file).c_str(), name.c_str(),
+            stopsTheRun ? "; nothing was written" : "");
+        if (stopsTheRun)
+            return true;
+    }
+    return clash;
+}
+
 /// The same output file from two inputs would be a race; such a run writes nothing.
 bool outputsClash(const std::vector<std::string> &inputs,
-    const std::function<std::string(const std::string &)> &outputOf)
+    const std::function<std::vector<std::string>(const std::string &)> &outputsOf)
 {
     std::map<std::string, std::string> writers; // where an output lands -> the input writing it
     for (const std::string &input : inputs) {
-        const std::string output = outputOf(input);
-        if (output.empty())
-            continue;
-        // Two spellings of one folder are one folder.
-        struct stat st = {};
-        const std::string dir = directoryOf(output);
-        const std::string key = (::stat(dir.c_str(), &st) == 0
-                                        ? std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino)
-                                        : dir)
-            + "/" + fileNameOf(output);
-        const auto [it, fresh] = writers.emplace(key, input);
-        if (!fresh) {
-            std::fprintf(stderr,
-                "vexa-glyph: %s and %s would both write %s; nothing was written\n",
-                quotedPath(it->second).c_str(), quotedPath(input).c_str(),
-                quotedPath(output).c_str());
-            return true;
+        for (const std::string &output : outputsOf(input)) {
+            // Two spellings of one folder are one folder.
+            struct stat st = {};
+            const std::string dir = directoryOf(output);
+            const std::string key = (::stat(dir.c_str(), &st) == 0 ? std::to_string(st.st_dev) + ":"
+                                                + std::to_string(st.st_ino)
+                                                                   : dir)
+                + "/" + fileNameOf(output);
+            const auto [it, fresh] = writers.emplace(key, input);
+            if (!fresh) {
+                std::fprintf(stderr,
+                    "vexa-glyph: %s and %s would both write %s; nothing was written\n",
+                    quotedPath(it->second).c_str(), quotedPath(input).c_str(),
+                    quotedPath(output).c_str());
+                return true;
+            }
         }
     }
     return false;
@@ -210,8 +269,7 @@ void endOnSignalsCleanly()
     try {
         std::thread([set] {
             int signal = 0;
-            while (sigwait(&set, &signal) != 0) {
-            }
+            while (sigwait(&set, &signal) != 0) { }
             vexa::AbandonTemporaryFiles();
             ::_exit(128 + signal);
         }).detach();
@@ -241,6 +299,8 @@ const char *helpFor(const std::string &command)
         return kPngHelp;
     if (command == "import")
         return kImportHelp;
+    if (command == "formats")
+        return kFormatsHelp;
     return nullptr;
 }
 
@@ -272,7 +332,8 @@ int main(int argc, char **argv)
             }
             return argv[++i];
         };
-        const bool takesOutput = options.command != "check";
+        const bool takesOutput = options.command != "check" && options.command != "formats";
+        const bool takesFormat = options.command == "export" || options.command == "check";
         if (filesOnly || arg.empty() || arg[0] != '-' || arg == "-") {
             options.files.push_back(arg);
         } else if (arg == "--") {
@@ -288,6 +349,23 @@ int main(int argc, char **argv)
             options.followLinks = true;
         } else if (options.command == "export" && arg == "--any-name") {
             options.anyName = true;
+        } else if (takesFormat && arg == "--format") {
+            const char *name = value("--format");
+            options.format.format = FindPixelFormat(name);
+            if (!options.format.format)
+                return usageError(std::string("unknown format \"") + name
+                    + "\"; \"vexa-glyph formats\" lists them");
+        } else if (takesFormat && arg == "--swap-bytes") {
+            options.format.encode.swapBytes = true;
+        } else if (takesFormat && arg == "--background") {
+            if (!parseColour(value("--background"), options.format.encode.background))
+                return usageError("--background is a colour written #RRGGBB");
+        } else if (takesFormat && arg == "--attribute") {
+            options.format.attribute = value("--attribute");
+            if (options.format.attribute.find_first_of("\n\r") != std::string::npos)
+                return usageError("--attribute is one line of text");
+        } else if (takesFormat && arg == "--raw") {
+            options.format.raw = true;
         } else if (options.command != "import" && arg == "--size") {
             if (!parseNumber(value("--size"), 16, 32, options.size)
                 || (options.size != 16 && options.size != 32))
@@ -304,8 +382,20 @@ int main(int argc, char **argv)
             return usageError("unknown option \"" + arg + "\" for " + options.command);
         }
     }
+    if (options.command == "formats") {
+        if (!options.files.empty())
+            return usageError("formats takes no file");
+        for (const PixelFormat &f : PixelFormats())
+            std::printf("%-11s %s\n", f.name, f.purpose);
+        return finishOutput(0);
+    }
     if (options.files.empty())
         return usageError(options.command + ": no file given");
+    if (options.format.codes()
+        && (options.format.raw || options.format.encode.swapBytes
+            || !options.format.attribute.empty()))
+        return usageError(
+            "--raw, --swap-bytes and --attribute go with a --format other than codes");
 
     // Qt's image formats are found through the application object; no display is needed.
     QCoreApplication app(argc, argv);
@@ -329,22 +419,28 @@ int main(int argc, char **argv)
             status = 1;
         }
     } else if (options.command == "check") {
-        status = runBatch(options,
-            [&](const std::string &f) { return checkOne(f, options.size, options.strict); });
+        const bool sharedNames = arrayNamesClash(options, false);
+        status = runBatch(options, [&](const std::string &f) {
+            return checkOne(f, options.size, options.format, options.strict);
+        });
+        status = sharedNames ? 1 : status;
     } else {
         const bool png = options.command == "png";
-        const auto outputOf = [&](const std::string &f) -> std::string {
+        const auto outputsOf = [&](const std::string &f) -> std::vector<std::string> {
+            if (!png)
+                return exportOutputsFor(f, options.size, options.outDir, options.format);
             const auto build = buildFor(f, options.size);
             if (!build)
                 return {};
-            return png ? pngPathFor(f, *build, options.outDir)
-                       : exportPathFor(f, *build, options.outDir);
+            return {pngPathFor(f, *build, options.outDir)};
         };
-        if (outputsClash(options.files, outputOf))
+        if (outputsClash(options.files, outputsOf))
+            return 1;
+        if (!png && !options.format.codes() && arrayNamesClash(options, true))
             return 1;
         status = runBatch(options, [&](const std::string &f) {
             return png ? pngOne(f, options.size, options.outDir, options.scale, rules)
-                       : exportOne(f, options.size, options.outDir, rules);
+                       : exportOne(f, options.size, options.outDir, options.format, rules);
         });
     }
     // Each folder that took new files is flushed once, at the end of the run.

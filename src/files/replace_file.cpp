@@ -124,8 +124,8 @@ int createBeside(const Target &t, std::string &name, bool registered, LiveEntry 
         name = "." + base + kTempMark + randomSuffix();
         std::lock_guard<std::mutex> lock(live.mutex);
         // 0666 less the umask for a new file, as any other program would create it.
-        const int fd = ::openat(t.dirFd, name.c_str(),
-            O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+        const int fd = ::openat(
+            t.dirFd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
         if (fd >= 0) {
             if (registered)
                 entry = live.files.emplace(live.files.end(), t.dirFd, name);
@@ -375,8 +375,8 @@ bool FolderSync::SyncAll(std::string &error)
     return ok;
 }
 
-bool ReplaceFile(
-    const std::string &path, const std::string &data, std::string &error, const SaveOptions &options)
+bool ReplaceFile(const std::string &path, const std::string &data, std::string &error,
+    const SaveOptions &options)
 {
     Target t;
     if (!resolveTarget(path, options.followLinks, t, error))

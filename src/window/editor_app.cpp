@@ -168,8 +168,8 @@ private:
                 s_program);
             std::_Exit(1);
         }
-        s_held.push_back({type,
-            Context {context.file, context.function, context.category, context.line}, text});
+        s_held.push_back(
+            {type, Context {context.file, context.function, context.category, context.line}, text});
     }
     static inline const char *s_program = "";
     static inline QtMessageHandler s_previous = nullptr;
@@ -190,8 +190,10 @@ int runEditor(int argc, char **argv, const BuildConfig &build, const FormLayout 
     // ending the editor with its glyph unsaved.
     std::signal(SIGXFSZ, SIG_IGN);
     const char *slash = argc > 0 ? std::strrchr(argv[0], '/') : nullptr;
-    std::optional<DisplayCheck> displayCheck(
-        std::in_place, slash ? slash + 1 : argc > 0 ? argv[0] : "vexa");
+    std::optional<DisplayCheck> displayCheck(std::in_place,
+        slash          ? slash + 1
+            : argc > 0 ? argv[0]
+                       : "vexa");
     EditorApplication app(argc, argv);
     displayCheck.reset();
     // Qt has set the locale from the environment; the clock wants the user's time format.

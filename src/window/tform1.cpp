@@ -92,8 +92,8 @@ TForm1::TForm1(const BuildConfig &build, const FormLayout &layout, const FormSer
     const QScreen *screen = QGuiApplication::screenAt(stored);
     if (!screen)
         screen = QGuiApplication::primaryScreen();
-    move(screen ? fitOnScreen(stored, QSize(layout.frameWidth, layout.frameHeight),
-                      screen->availableGeometry())
+    move(screen ? fitOnScreen(
+             stored, QSize(layout.frameWidth, layout.frameHeight), screen->availableGeometry())
                 : stored);
     resize(layout.clientWidth, layout.clientHeight);
     QFont font(QString::fromUtf8(layout.font.family));
@@ -159,7 +159,8 @@ void TForm1::createControls(const FormLayout &layout)
         }
         }
         widget->setObjectName(name);
-        applyFont(widget, spec.font, spec.kind == ControlKind::Memo || spec.kind == ControlKind::Edit);
+        applyFont(
+            widget, spec.font, spec.kind == ControlKind::Memo || spec.kind == ControlKind::Edit);
         widget->move(spec.left, spec.top);
         if (spec.width > 0)
             widget->resize(spec.width, spec.height);
@@ -404,8 +405,8 @@ CommandResult TForm1::saveGlyph(FileChooser &chooser)
 {
     finishStroke();
     RememberingChooser remembering(chooser);
-    const CommandResult result = SaveCommand(
-        m_grid, m_build, m_view, remembering, *m_services.pump, *m_services.errors);
+    const CommandResult result
+        = SaveCommand(m_grid, m_build, m_view, remembering, *m_services.pump, *m_services.errors);
     if (result == CommandResult::Done) {
         rememberSavedDots();
         m_currentName = DeriveSaveNames(*remembering.chosen, m_build).dotPath;
@@ -550,7 +551,8 @@ void TForm1::mouseMoveEvent(QMouseEvent *event)
     // jump over a 9-pixel hit area.
     const QPoint to = event->position().toPoint();
     const QPoint from = m_strokeAt;
-    const int steps = std::max(1, int(std::ceil(std::hypot(to.x() - from.x(), to.y() - from.y()) / 4.0)));
+    const int steps
+        = std::max(1, int(std::ceil(std::hypot(to.x() - from.x(), to.y() - from.y()) / 4.0)));
     bool painted = false;
     for (int i = 1; i <= steps; ++i) {
         const int x = from.x() + (to.x() - from.x()) * i / steps;

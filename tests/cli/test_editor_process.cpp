@@ -62,8 +62,9 @@ TEST(EditorProcess, WithoutADisplayItSaysSoInOneLineAndExits1)
         const std::string name = std::string(editor).substr(std::string(editor).rfind('/') + 1);
         EXPECT_EQ(readFile(dir / "status"), "1\n") << editor;
         EXPECT_EQ(readFile(dir / "err"),
-            name + ": no display could be opened; run it in a desktop session, or set DISPLAY to "
-                   "the X display to use\n");
+            name
+                + ": no display could be opened; run it in a desktop session, or set DISPLAY to "
+                  "the X display to use\n");
         EXPECT_EQ(dir.entries(), (std::vector<std::string> {"err", "status"})) << "a core dump?";
     }
 }

@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <spawn.h>
+#include <sstream>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -72,8 +73,8 @@ Result vexaGlyph(const std::vector<std::string> &args, const std::vector<std::st
 {
     TempDir capture;
     ::chmod(capture.path().c_str(), 0777);
-    const pid_t pid = startVexaGlyph(args, prefix,
-        stdoutPath.empty() ? capture / "out" : stdoutPath, capture / "err");
+    const pid_t pid = startVexaGlyph(
+        args, prefix, stdoutPath.empty() ? capture / "out" : stdoutPath, capture / "err");
     if (!stdoutPath.empty())
         writeFile(capture / "out", "");
     return finish(pid, capture);
@@ -192,7 +193,8 @@ TEST(VexaGlyph, ArrayNamesThatAreNotIdentifiersAreRefusedUnlessAsked)
         {"x[1];int main(void){return 42;}unsigned char y",
             "holds a character other than letters, digits and _"},
         {"line\nbreak", "holds a character other than letters, digits and _"},
-        {"int", "is a C keyword"},
+        {"int", "is a C or C++ keyword"},
+        {"class", "is a C or C++ keyword"},
         {"", "the array name is empty"},
     };
     for (auto [name, reason] : cases) {
@@ -202,9 +204,10 @@ TEST(VexaGlyph, ArrayNamesThatAreNotIdentifiersAreRefusedUnlessAsked)
         writeFile(dot, readFile(dataPath("A1.L16")));
         const Result refused = vexaGlyph({"export", dot});
         EXPECT_EQ(refused.status, 1) << name;
-        if (*name)
+        if (*name) {
             EXPECT_NE(refused.err.find("\"" + std::string(name) + "\""), std::string::npos)
                 << refused.err;
+        }
         EXPECT_NE(refused.err.find(reason), std::string::npos) << refused.err;
         EXPECT_NE(refused.err.find("rename the dot file"), std::string::npos) << refused.err;
         EXPECT_FALSE(exists(exported)) << name;
@@ -348,8 +351,8 @@ TEST(VexaGlyph, AnExportTheUserMayNotWriteStaysAsItIs)
     ::stat((dir / "a.C32").c_str(), &before);
     const Result run = vexaGlyph({"export", dir / "a.L32"}, asUser());
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.err.find("Cannot save \"" + dir / "a.C32" + "\": Permission denied"),
-        std::string::npos)
+    EXPECT_NE(
+        run.err.find("Cannot save \"" + dir / "a.C32" + "\": Permission denied"), std::string::npos)
         << run.err;
     struct stat after = {};
     ::stat((dir / "a.C32").c_str(), &after);
@@ -364,11 +367,11 @@ TEST(VexaGlyph, AFileSizeLimitIsReportedLikeAFullDisk)
     TempDir dir;
     writeFile(dir / "a.L32", readFile(dataPath("red.L32")));
     // The signal at its default, as a shell leaves it: it would end the program.
-    const Result run = vexaGlyph({"export", dir / "a.L32"},
-        {"sh", "-c", "trap - XFSZ; ulimit -f 1; exec \"$0\" \"$@\""});
+    const Result run = vexaGlyph(
+        {"export", dir / "a.L32"}, {"sh", "-c", "trap - XFSZ; ulimit -f 1; exec \"$0\" \"$@\""});
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.err.find("Cannot save \"" + dir / "a.C32" + "\": File too large"),
-        std::string::npos)
+    EXPECT_NE(
+        run.err.find("Cannot save \"" + dir / "a.C32" + "\": File too large"), std::string::npos)
         << run.err;
     EXPECT_EQ(dir.entries(), std::vector<std::string> {"a.L32"});
 }
@@ -443,8 +446,9 @@ TEST(VexaGlyph, FailuresOfItsOwn)
     EXPECT_EQ(device.status, 1);
     EXPECT_NE(device.err.find("\"/dev/zero\": it is not a regular file"), std::string::npos)
         << device.err;
-    if (!kSanitized)
+    if (!kSanitized) {
         EXPECT_LT(device.peakKilobytes, 40 * 1024);
+    }
     EXPECT_FALSE(exists(dir / "z.L32"));
 }
 
@@ -455,8 +459,8 @@ TEST(VexaGlyph, MemoryFollowsTheWorkNotThePicturesClaims)
     TempDir dir;
     // Small on disk, 100 MB decoded: refused from its header. Made by another program, so that
     // this one's memory, which a spawned child's peak starts from, stays small.
-    ASSERT_EQ(std::system(("convert -size 5000x5000 xc:white '" + dir / "huge.png" + "'").c_str()),
-        0);
+    ASSERT_EQ(
+        std::system(("convert -size 5000x5000 xc:white '" + dir / "huge.png" + "'").c_str()), 0);
     const Result big = vexaGlyph({"import", dir / "huge.png", "-o", dir / "h.L32"});
     EXPECT_EQ(big.status, 1);
     EXPECT_NE(big.err.find("is 5000×5000 pixels; \"" + dir / "h.L32" + "\" needs 32×32"),
@@ -477,6 +481,98 @@ TEST(VexaGlyph, MemoryFollowsTheWorkNotThePicturesClaims)
     EXPECT_LT(scaled.peakKilobytes, 120 * 1024);
 }
 
+TEST(VexaGlyph, FormatsListsEveryFormatOneALine)
+{
+    const Result run = vexaGlyph({"formats"});
+    EXPECT_EQ(run.status, 0);
+    std::istringstream lines(run.out);
+    std::vector<std::string> names;
+    for (std::string line; std::getline(lines, line);)
+        names.push_back(line.substr(0, line.find(' ')));
+    EXPECT_EQ(names,
+        (std::vector<std::string> {
+            "codes", "rgb565", "bgr565", "rgb888", "rgb332", "mono", "mono-pages", "indexed"}));
+}
+
+TEST(VexaGlyph, HeaderExportsNameTheirArraysAsIdentifiersAndRefuseTwoOfOneName)
+{
+    TempDir dir;
+    ::mkdir((dir / "out").c_str(), 0755);
+    writeFile(dir / "9 lives.L16", readFile(dataPath("A1.L16")));
+    ASSERT_EQ(vexaGlyph({"export", "--format", "mono", dir / "9 lives.L16"}).status, 0);
+    EXPECT_NE(readFile(dir / "9 lives.h").find("static const uint8_t _9_lives[32] = {"),
+        std::string::npos);
+
+    // "a-b" and "a b" both become a_b: one header would shadow the other in a firmware
+    writeFile(dir / "a-b.L16", readFile(dataPath("A1.L16")));
+    writeFile(dir / "a b.L16", readFile(dataPath("A1.L16")));
+    const Result clash = vexaGlyph(
+        {"export", "--format", "rgb565", "-o", dir / "out", dir / "a-b.L16", dir / "a b.L16"});
+    EXPECT_EQ(clash.status, 1);
+    EXPECT_NE(
+        clash.err.find("both give the array name \"a_b\"; nothing was written"), std::string::npos)
+        << clash.err;
+    EXPECT_TRUE(TempDir::entriesOf(dir / "out").empty());
+}
+
+TEST(VexaGlyph, CheckFollowsTheFormatAndTheColoursTheCodesLose)
+{
+    TempDir dir;
+    writeFile(dir / "palette.L32", readFile(dataPath("palette.L32")));
+    ASSERT_EQ(vexaGlyph({"export", dir / "palette.L32"}).status, 0);
+    const Result warned = vexaGlyph({"check", dir / "palette.L32"});
+    EXPECT_EQ(warned.status, 0);
+    EXPECT_NE(warned.err.find("warning: " + dir / "palette.L32"
+                  + ": 3 dots have colours that the C array writes as 0, like black (row 0 "
+                    "column 16 #FE0000, row 0 column 17 #785634, row 0 column 18 #1A0D0A)"),
+        std::string::npos)
+        << warned.err;
+    EXPECT_EQ(vexaGlyph({"check", "--strict", dir / "palette.L32"}).status, 1);
+
+    // a header export is current only as export with the same options writes it
+    const std::vector<std::string> options {"--format", "rgb565", "--swap-bytes", "--raw"};
+    std::vector<std::string> exportArgs {"export"}, checkArgs {"check"};
+    for (auto *args : {&exportArgs, &checkArgs}) {
+        args->insert(args->end(), options.begin(), options.end());
+        args->push_back(dir / "palette.L32");
+    }
+    ASSERT_EQ(vexaGlyph(exportArgs).status, 0);
+    EXPECT_EQ(vexaGlyph(checkArgs).status, 0) << vexaGlyph(checkArgs).err;
+    const Result otherOptions = vexaGlyph({"check", "--format", "rgb565", dir / "palette.L32"});
+    EXPECT_EQ(otherOptions.status, 1);
+    EXPECT_NE(otherOptions.err.find("is out of date"), std::string::npos) << otherOptions.err;
+    ::unlink((dir / "palette.bin").c_str());
+    const Result missing = vexaGlyph(checkArgs);
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.err.find("\"" + dir / "palette.bin" + "\" is missing"), std::string::npos)
+        << missing.err;
+
+    // two files of one run with one array name fail the check
+    ::mkdir((dir / "d").c_str(), 0755);
+    writeFile(dir / "d/palette.L32", readFile(dataPath("palette.L32")));
+    ASSERT_EQ(vexaGlyph({"export", dir / "d/palette.L32"}).status, 0);
+    const Result twice = vexaGlyph({"check", dir / "palette.L32", dir / "d/palette.L32"});
+    EXPECT_EQ(twice.status, 1);
+    EXPECT_NE(twice.err.find("both give the array name \"palette\""), std::string::npos)
+        << twice.err;
+}
+
+TEST(VexaGlyph, IndexedSaysHowManyColoursWhenThereAreTooMany)
+{
+    TempDir dir;
+    std::string dots;
+    for (int i = 0; i < 32 * 32; ++i)
+        dots += std::string {char(i >> 8), char(i), char(i * 7)};
+    writeFile(dir / "wide.L32", dots);
+    const Result run = vexaGlyph({"export", "--format", "indexed", dir / "wide.L32"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(
+        run.err.find(dir / "wide.L32" + ": cannot be written as indexed: it has 1024 colours"),
+        std::string::npos)
+        << run.err;
+    EXPECT_FALSE(exists(dir / "wide.h"));
+}
+
 TEST(VexaGlyph, UsageErrors)
 {
     const std::vector<std::vector<std::string>> cases = {
@@ -490,6 +586,12 @@ TEST(VexaGlyph, UsageErrors)
         {"export", "-o", "", "a.L32"},
         {"check", "--follow-links", "a.L32"},
         {"png", "--any-name", "a.L32"},
+        {"export", "--format", "rgb999", "a.L32"},
+        {"export", "--raw", "a.L32"},
+        {"export", "--format", "mono", "--background", "red", "a.L32"},
+        {"export", "--format", "mono", "--attribute", "a\nb", "a.L32"},
+        {"png", "--format", "mono", "a.L32"},
+        {"formats", "a.L32"},
         {"png", "--scale", "x", "a.L32"},
         {"check", "-o", "d", "a.L32"},
         {"import", "a.png"},

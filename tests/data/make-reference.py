@@ -72,5 +72,161 @@ def main():
     write("palette.L32", dot_file(rows))
 
 
+# The firmware formats, from their formulas. A dot's colour is 0x00BBGGRR; r, g, b its bytes.
+def rgb(v):
+    return v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF
+
+
+def reading_order(rows):
+    return [v for row in rows for v in row]
+
+
+def fmt_rgb565(rows, swap=False, bgr=False):
+    out = []
+    for v in reading_order(rows):
+        r, g, b = rgb(v)
+        if bgr:
+            r, b = b, r
+        x = (r >> 3) << 11 | (g >> 2) << 5 | (b >> 3)
+        out.append(((x & 0xFF) << 8 | x >> 8) if swap else x)
+    return 16, out, None
+
+
+def fmt_rgb888(rows):
+    return 8, [c for v in reading_order(rows) for c in rgb(v)], None
+
+
+def fmt_rgb332(rows):
+    return 8, [(r >> 5) << 5 | (g >> 5) << 2 | (b >> 6) for r, g, b in map(rgb, reading_order(rows))], None
+
+
+def lit(v, background):
+    r, g, b = rgb(v)
+    return int((r << 16 | g << 8 | b) != background)
+
+
+def fmt_mono(rows, background=0):
+    out = []
+    for row in rows:
+        bits = [lit(v, background) for v in row]
+        for i in range(0, len(bits), 8):
+            out.append(int("".join(map(str, bits[i:i + 8])), 2))
+    return 8, out, None
+
+
+def fmt_mono_pages(rows, background=0):
+    n = len(rows)
+    out = []
+    for page in range(n // 8):
+        for c in range(n):
+            out.append(sum(lit(rows[8 * page + k][c], background) << k for k in range(8)))
+    return 8, out, None
+
+
+def fmt_indexed(rows):
+    palette = []
+    for v in reading_order(rows):
+        r, g, b = rgb(v)
+        if (r << 16 | g << 8 | b) not in palette:
+            palette.append(r << 16 | g << 8 | b)
+    bits = next(b for b in (1, 2, 4, 8) if len(palette) <= 1 << b)
+    out = []
+    for row in rows:
+        indices = [palette.index(rgb(v)[0] << 16 | rgb(v)[1] << 8 | rgb(v)[2]) for v in row]
+        for i in range(0, len(indices), 8 // bits):
+            byte = 0
+            for k, x in enumerate(indices[i:i + 8 // bits]):
+                byte |= x << (8 - bits * (k + 1))
+            out.append(byte)
+    return 8, out, (palette, bits)
+
+
+FORMATS = {
+    "rgb565": lambda rows: fmt_rgb565(rows),
+    "rgb565-swapped": lambda rows: fmt_rgb565(rows, swap=True),
+    "bgr565": lambda rows: fmt_rgb565(rows, bgr=True),
+    "bgr565-swapped": lambda rows: fmt_rgb565(rows, swap=True, bgr=True),
+    "rgb888": fmt_rgb888,
+    "rgb332": fmt_rgb332,
+    "mono": fmt_mono,
+    "mono-pages": fmt_mono_pages,
+    "indexed": fmt_indexed,
+}
+
+
+def initialisers(values, digits):
+    per_line = 16 if digits <= 2 else 8 if digits <= 4 else 6
+    lines = []
+    for i in range(0, len(values), per_line):
+        chunk = values[i:i + per_line]
+        lines.append("    " + ", ".join("0x%0*X" % (digits, v) for v in chunk))
+    return ",\n".join(lines) + "\n"
+
+
+def header(source, name, n, format_name, bits, values, indexed):
+    swapped = format_name.endswith("-swapped")
+    shown = format_name.replace("-swapped", "")
+    guard = "VEXA_GLYPH_%s_H" % name
+    text = "/* %s: %dx%d glyph in %s%s, made by vexa-glyph */\n" % (
+        source, n, n, shown, ", bytes swapped" if swapped else "")
+    text += "#ifndef %s\n#define %s\n\n#include <stdint.h>\n\n" % (guard, guard)
+    text += "#define %s_WIDTH %d\n#define %s_HEIGHT %d\n" % (name, n, name, n)
+    if indexed:
+        palette, index_bits = indexed
+        text += "#define %s_BITS %d\n#define %s_COLOURS %d\n" % (name, index_bits, name, len(palette))
+        text += "\nstatic const uint32_t %s_palette[%d] = {\n" % (name, len(palette))
+        text += initialisers(palette, 6) + "};\n"
+    text += "\nstatic const %s %s[%d] = {\n" % ("uint16_t" if bits == 16 else "uint8_t", name, len(values))
+    text += initialisers(values, bits // 4) + "};\n\n#endif /* %s */\n" % guard
+    return text.encode()
+
+
+def raw(bits, values):
+    if bits == 8:
+        return bytes(values)
+    return b"".join(bytes([v & 0xFF, v >> 8]) for v in values)
+
+
+def format_references(glyphs):
+    folder = os.path.join(HERE, "formats")
+    os.makedirs(folder, exist_ok=True)
+    for base, n, rows in glyphs:
+        source = "%s.L%d" % (base, n)
+        write(os.path.join("formats", source), dot_file(rows))
+        for format_name, encode in FORMATS.items():
+            bits, values, indexed = encode(rows)
+            stem = os.path.join("formats", "%s.%s" % (source, format_name))
+            write(stem + ".h", header(source, base, n, format_name, bits, values, indexed))
+            write(stem + ".bin", raw(bits, values))
+            if indexed:
+                write(stem + ".pal", b"".join(bytes([p >> 16, (p >> 8) & 0xFF, p & 0xFF]) for p in indexed[0]))
+
+
+def format_glyphs():
+    a1 = blank(16)
+    a1[0][0] = 0x0000FF
+    a1[15][15] = 0xFF0000
+    # Four colours: two bits an index.
+    quad = [[[0x000000, 0xFFFFFF, 0x0000FF, 0x00FF00][(r + c) % 4] for c in range(16)] for r in range(16)]
+    # Ten tones of grey, and a stray top byte: four bits an index.
+    tones = [[(0x11 * ((r * 16 + c) % 10)) * 0x010101 for c in range(16)] for r in range(16)]
+    tones[3][3] |= 0x7F000000
+    # Every dot its own colour: 256 colours, eight bits an index.
+    many16 = [[(r * 16) | (c * 16) << 8 | ((r * 7 + c * 3) & 0xFF) << 16 for c in range(16)] for r in range(16)]
+    # The sixteen named colours and three others along row 0.
+    palette = blank(32)
+    names = list(CODES)
+    palette[0][: 19] = names + [0x0000FE, 0x12345678, 0x0A0D1A]
+    palette[31][32 - 16:] = names[::-1]
+    # 200 colours in bands.
+    many32 = [[((r * 32 + c) % 200) * 0x050301 & 0xFFFFFF for c in range(32)] for r in range(32)]
+    # Two colours: one bit an index.
+    red16 = blank(16)
+    red16[0][0] = 0x0000FF
+    return [("red", 16, red16), ("A1", 16, a1), ("quad", 16, quad), ("tones", 16, tones), ("many", 16, many16),
+            ("palette", 32, palette), ("many", 32, many32)]
+
+
 if __name__ == "__main__":
     main()
+    format_references(format_glyphs())

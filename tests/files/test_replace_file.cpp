@@ -162,7 +162,7 @@ struct Owned {
     /// Makes the folder and the file to save to (or not, for a new file) as the tests' user.
     std::function<void(const std::string &folder, const std::string &file)> prepare;
     const char *refused; ///< the system's reason, or nullptr when the save goes through
-    bool inPlace;        ///< the file keeps its inode
+    bool inPlace; ///< the file keeps its inode
     bool rootOnly = false;
 };
 
@@ -230,13 +230,13 @@ TEST_P(ReplaceFileAsAUser, KeepsWhatTheFileSystemGivesTheFile)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ReplaceFileAsAUser,
-    testing::Values(
-        Owned {"ReadOnlyFileInAWritableFolder",
-            [](const std::string &, const std::string &file) {
-                writeFile(file, "old");
-                ::chmod(file.c_str(), 0444); // the folder's owner, not the user's to write
-            },
-            "Permission denied", true},
+    testing::Values(Owned {"ReadOnlyFileInAWritableFolder",
+                        [](const std::string &, const std::string &file) {
+                            writeFile(file, "old");
+                            ::chmod(
+                                file.c_str(), 0444); // the folder's owner, not the user's to write
+                        },
+                        "Permission denied", true},
         Owned {"OneLinkAndTheUsersOwn",
             [](const std::string &, const std::string &file) {
                 writeFile(file, "old");
@@ -264,9 +264,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ReplaceFileAsAUser,
             },
             nullptr, true},
         Owned {"NewFileInAReadOnlyFolder",
-            [](const std::string &folder, const std::string &) {
-                ::chmod(folder.c_str(), 0555);
-            },
+            [](const std::string &folder, const std::string &) { ::chmod(folder.c_str(), 0555); },
             "Permission denied", false}),
     [](const auto &info) { return std::string(info.param.name); });
 

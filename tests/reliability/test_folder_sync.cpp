@@ -19,8 +19,8 @@ using namespace test;
 std::map<std::string, int> foldersFlushedLast(const std::string &command, const TempDir &logDir)
 {
     const std::string log = logDir / "strace.log";
-    const std::string line = "strace -f -y -qq -e trace=fsync,rename,renameat,renameat2 -o '"
-        + log + "' " + command + " >/dev/null";
+    const std::string line = "strace -f -y -qq -e trace=fsync,rename,renameat,renameat2 -o '" + log
+        + "' " + command + " >/dev/null";
     if (std::system(line.c_str()) != 0)
         return {};
     std::istringstream lines(readFile(log));
@@ -31,8 +31,8 @@ std::map<std::string, int> foldersFlushedLast(const std::string &command, const 
         std::smatch m;
         if (text.find("rename") != std::string::npos) {
             renamedAfter = !flushed.empty();
-        } else if (std::regex_search(text, m, fsyncOf) && m[1].str().find(".vexa-save-")
-                   == std::string::npos) {
+        } else if (std::regex_search(text, m, fsyncOf)
+            && m[1].str().find(".vexa-save-") == std::string::npos) {
             ++flushed[m[1].str()];
         }
     }

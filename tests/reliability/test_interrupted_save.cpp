@@ -44,9 +44,8 @@ TEST_P(InterruptedSave, EveryFileIsWhollyOldOrWhollyNew)
         ASSERT_EQ(::link((dir / "g.L32").c_str(), (dir / "h.L32").c_str()), 0);
         ASSERT_EQ(::link((dir / "g.C32").c_str(), (dir / "h.C32").c_str()), 0);
     }
-    const auto isExport = [&](const std::string &bytes) {
-        return bytes == blankExport || bytes == paletteExport;
-    };
+    const auto isExport
+        = [&](const std::string &bytes) { return bytes == blankExport || bytes == paletteExport; };
 
     std::mt19937 rng(20261220);
     std::uniform_int_distribution<int> delayMicroseconds(0, 4000);
@@ -87,8 +86,8 @@ TEST_P(InterruptedSave, EveryFileIsWhollyOldOrWhollyNew)
         for (const std::string &name : dir.entries()) {
             if (name == "g.L32" || name == "g.C32" || name == "h.L32" || name == "h.C32")
                 continue;
-            exportBackedUp = exportBackedUp || (name.rfind(".g.C32", 0) == 0
-                && isExport(readFile(dir / name)));
+            exportBackedUp = exportBackedUp
+                || (name.rfind(".g.C32", 0) == 0 && isExport(readFile(dir / name)));
             // Hidden, marked, beside the target; a later save never reads or mistakes it.
             ASSERT_EQ(name.rfind(".g.", 0), 0u) << name;
             ASSERT_NE(name.find(kTempMark), std::string::npos) << name;

@@ -6,9 +6,9 @@
 #include <csignal>
 #include <cstdlib>
 #include <dirent.h>
-#include <grp.h>
 #include <filesystem>
 #include <fstream>
+#include <grp.h>
 #include <sstream>
 #include <stdexcept>
 #include <sys/resource.h>
@@ -118,8 +118,8 @@ std::string asTestUser(const std::function<std::string()> &work)
             || ::setresuid(65534, 65534, 65534) != 0)
             ::_exit(3);
         const std::string answer = work();
-        const bool written = ::write(result[1], answer.data(), answer.size())
-            == ssize_t(answer.size());
+        const bool written
+            = ::write(result[1], answer.data(), answer.size()) == ssize_t(answer.size());
         ::_exit(written ? 0 : 4);
     }
     ::close(result[1]);

@@ -86,9 +86,9 @@ private slots:
         Harness h(kVexa16);
         h.start();
         h.colours.answers = {clRed, clBlue};
-        h.form->Button4->click();                 // draw in red
+        h.form->Button4->click(); // draw in red
         h.pressAt(cellAt(2, 2).x(), cellAt(2, 2).y()); // something to come back to
-        h.form->Button5->click();                 // base colour blue, filled
+        h.form->Button5->click(); // base colour blue, filled
         h.pressAt(cellAt(1, 1).x(), cellAt(1, 1).y());
         const DotGrid before = h.form->grid();
         h.saves.answers = {dir / "saved"};
@@ -123,7 +123,7 @@ private slots:
         h.form->show();
         QVERIFY(QTest::qWaitForWindowExposed(h.form.get()));
 
-        for (const QKeySequence redo :
+        for (const QKeySequence &redo :
             {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)}) {
             QTest::keySequence(h.form.get(), redo);
             QCOMPARE(h.form->grid().Dots, after.Dots);
@@ -308,8 +308,10 @@ private slots:
             const QPoint expected = fitOnScreen(QPoint(layout.left, layout.top),
                 QSize(layout.frameWidth, layout.frameHeight), available);
             QCOMPARE(h.form->pos(), expected);
-            QVERIFY(available.contains(QRect(expected, QSize(layout.frameWidth, layout.frameHeight)))
-                || available.width() < layout.frameWidth || available.height() < layout.frameHeight);
+            QVERIFY(
+                available.contains(QRect(expected, QSize(layout.frameWidth, layout.frameHeight)))
+                || available.width() < layout.frameWidth
+                || available.height() < layout.frameHeight);
         }
     }
 
@@ -344,8 +346,8 @@ private slots:
             {h.form->Edit1, QPalette::Text, QPalette::Base}};
         for (const Pair &p : pairs) {
             const QPalette &palette = p.widget->palette();
-            const double contrast
-                = std::abs(luminance(palette.color(p.text)) - luminance(palette.color(p.background)));
+            const double contrast = std::abs(
+                luminance(palette.color(p.text)) - luminance(palette.color(p.background)));
             QVERIFY2(contrast > 0.4, qPrintable(p.widget->objectName()));
         }
     }

@@ -1,0 +1,145 @@
+#include "formats/c_header.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace vexa {
+
+namespace {
+
+const char *const kKeywords[] = {"_Alignas", "_Alignof", "_Atomic", "_BitInt", "_Bool", "_Complex",
+    "_Decimal128", "_Decimal32", "_Decimal64", "_Generic", "_Imaginary", "_Noreturn",
+    "_Static_assert", "_Thread_local", "alignas", "alignof", "and", "and_eq", "asm", "auto",
+    "bitand", "bitor", "bool", "break", "case", "catch", "char", "char16_t", "char32_t", "char8_t",
+    "class", "co_await", "co_return", "co_yield", "compl", "concept", "const", "const_cast",
+    "consteval", "constexpr", "constinit", "continue", "decltype", "default", "delete", "do",
+    "double", "dynamic_cast", "else", "enum", "explicit", "export", "extern", "false", "float",
+    "for", "friend", "goto", "if", "inline", "int", "long", "mutable", "namespace", "new",
+    "noexcept", "not", "not_eq", "nullptr", "operator", "or", "or_eq", "private", "protected",
+    "public", "register", "reinterpret_cast", "requires", "restrict", "return", "short", "signed",
+    "sizeof", "static", "static_assert", "static_cast", "struct", "switch", "template", "this",
+    "thread_local", "throw", "true", "try", "typedef", "typeid", "typename", "typeof",
+    "typeof_unqual", "union", "unsigned", "using", "virtual", "void", "volatile", "wchar_t",
+    "while", "xor", "xor_eq"};
+
+bool identifierByte(char ch)
+{
+    return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9')
+        || ch == '_';
+}
+
+/// Text safe inside a C comment: printable ASCII, and no end of the comment.
+std::string commentSafe(const std::string &text)
+{
+    std::string out;
+    for (char ch : text) {
+        const bool printable = ch >= ' ' && ch <= '~';
+        if (ch == '/' && !out.empty() && out.back() == '*')
+            out += ' ';
+        out += printable ? ch : '?';
+    }
+    return out;
+}
+
+std::string hex(std::uint32_t value, int digits)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%0*X", digits, unsigned(value));
+    return text;
+}
+
+const char *elementType(int bits)
+{
+    return bits == 16 ? "uint16_t" : "uint8_t";
+}
+
+} // namespace
+
+bool IsCKeyword(const std::string &name)
+{
+    return std::find(std::begin(kKeywords), std::end(kKeywords), name) != std::end(kKeywords);
+}
+
+std::string CIdentifier(const std::string &name)
+{
+    std::string id = name;
+    for (char &ch : id)
+        if (!identifierByte(ch))
+            ch = '_';
+    if (id.empty() || (id[0] >= '0' && id[0] <= '9'))
+        id.insert(0, "_");
+    if (IsCKeyword(id))
+        id += '_';
+    return id;
+}
+
+std::string HeaderComment(const HeaderInfo &info, const std::string &what)
+{
+    const std::string n = std::to_string(info.gridSize);
+    return "/* " + commentSafe(info.sourceName) + ": " + n + "x" + n + " " + what + " in "
+        + info.format->name + (info.swapBytes ? ", bytes swapped" : "")
+        + ", made by vexa-glyph */\n";
+}
+
+void AppendInitialisers(std::string &out, const std::vector<std::uint32_t> &values, int hexDigits)
+{
+    const std::size_t perLine = hexDigits <= 2 ? 16 : hexDigits <= 4 ? 8 : 6;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        out += i % perLine == 0 ? "    " : " ";
+        out += hex(values[i], hexDigits);
+        if (i + 1 < values.size())
+            out += ',';
+        if (i % perLine == perLine - 1 || i + 1 == values.size())
+            out += '\n';
+    }
+}
+
+void WriteGlyphHeader(std::string &out, const HeaderInfo &info, const GlyphData &data)
+{
+    const std::string guard = "VEXA_GLYPH_" + info.name + "_H";
+    const std::string attribute = info.attribute.empty() ? "" : " " + info.attribute;
+    const std::string n = std::to_string(info.gridSize);
+    out += HeaderComment(info, "glyph");
+    out += "#ifndef " + guard + "\n#define " + guard + "\n\n#include <stdint.h>\n\n";
+    out += "#define " + info.name + "_WIDTH " + n + "\n";
+    out += "#define " + info.name + "_HEIGHT " + n + "\n";
+    if (!data.palette.empty()) {
+        out += "#define " + info.name + "_BITS " + std::to_string(data.indexBits) + "\n";
+        out += "#define " + info.name + "_COLOURS " + std::to_string(data.palette.size()) + "\n";
+        out += "\nstatic const uint32_t " + info.name + "_palette["
+            + std::to_string(data.palette.size()) + "]" + attribute + " = {\n";
+        AppendInitialisers(out, data.palette, 6);
+        out += "};\n";
+    }
+    out += std::string("\nstatic const ") + elementType(data.elementBits) + " " + info.name + "["
+        + std::to_string(data.values.size()) + "]" + attribute + " = {\n";
+    AppendInitialisers(out, std::vector<std::uint32_t>(data.values.begin(), data.values.end()),
+        data.elementBits / 4);
+    out += "};\n\n#endif /* " + guard + " */\n";
+}
+
+std::string RawBytes(const GlyphData &data)
+{
+    // 16-bit values as they lie in a little-endian controller's memory; swapped values thus
+    // come out big-endian.
+    std::string out;
+    for (std::uint16_t v : data.values) {
+        out += char(v & 0xFF);
+        if (data.elementBits == 16)
+            out += char(v >> 8);
+    }
+    return out;
+}
+
+std::string PaletteBytes(const GlyphData &data)
+{
+    std::string out;
+    for (std::uint32_t rgb : data.palette) {
+        out += char(rgb >> 16);
+        out += char(rgb >> 8);
+        out += char(rgb);
+    }
+    return out;
+}
+
+} // namespace vexa

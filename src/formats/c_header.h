@@ -1,0 +1,41 @@
+#pragma once
+
+#include "formats/pixel_formats.h"
+
+#include <string>
+
+namespace vexa {
+
+/// Whether a name is a keyword of C or C++, which no array may be called.
+bool IsCKeyword(const std::string &name);
+
+/// A name made a C identifier: every byte other than a letter, digit or _ becomes _, a leading
+/// digit gets a _ in front, a keyword a _ after it.
+std::string CIdentifier(const std::string &name);
+
+/// What a header is about: its source, its array's name and how its data was made.
+struct HeaderInfo {
+    std::string sourceName; ///< the dot file's name, for the comment on the first line
+    std::string name; ///< the array name, a C identifier
+    int gridSize = 32;
+    const PixelFormat *format = nullptr;
+    bool swapBytes = false; ///< 16-bit values swapped, which the comment says
+    std::string attribute; ///< after each array's declarator, e.g. PROGMEM
+};
+
+/// The comment that opens every header: the source, the size and the format.
+std::string HeaderComment(const HeaderInfo &info, const std::string &what);
+
+/// Appends the elements as C initialisers, a fixed number a line, hex of the element's width.
+void AppendInitialisers(std::string &out, const std::vector<std::uint32_t> &values, int hexDigits);
+
+/// Appends the C header of one glyph: include guard, <stdint.h>, the width and height, for
+/// indexed the palette, and the array, all static const. C99 and C++17 take it without warning.
+void WriteGlyphHeader(std::string &out, const HeaderInfo &info, const GlyphData &data);
+
+/// The array's bytes as a raw file holds them: 16-bit values little-endian (so big-endian when
+/// the values are swapped); for indexed, PaletteBytes gives 3 bytes R, G, B an entry.
+std::string RawBytes(const GlyphData &data);
+std::string PaletteBytes(const GlyphData &data);
+
+} // namespace vexa

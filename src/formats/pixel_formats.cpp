@@ -1,0 +1,153 @@
+#include "formats/pixel_formats.h"
+
+#include "files/c_export.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+namespace vexa {
+
+namespace {
+
+/// Calls visit(colour) for every dot in reading order.
+template <typename Visit> void eachDot(const DotGrid &grid, Visit visit)
+{
+    for (int r = 0; r < grid.GridSize; ++r)
+        for (int c = 0; c < grid.GridSize; ++c)
+            visit(grid.Dots[c][r]);
+}
+
+std::uint16_t swapped(std::uint16_t v)
+{
+    return std::uint16_t(v << 8 | v >> 8);
+}
+
+bool codes(const DotGrid &grid, const EncodeOptions &, GlyphData &out, std::string &)
+{
+    eachDot(grid, [&](TColor v) {
+        // A code is a digit (the value 0 to 9) or a letter between apostrophes (its character).
+        const char *code = ColorCode(v);
+        out.values.push_back(std::uint16_t(code[0] == '\'' ? code[1] : code[0] - '0'));
+    });
+    return true;
+}
+
+template <bool bgr>
+bool rgb565(const DotGrid &grid, const EncodeOptions &options, GlyphData &out, std::string &)
+{
+    out.elementBits = 16;
+    eachDot(grid, [&](TColor v) {
+        const unsigned r = unsigned(redOf(v)), g = unsigned(greenOf(v)), b = unsigned(blueOf(v));
+        const auto value = std::uint16_t(bgr ? (b >> 3) << 11 | (g >> 2) << 5 | (r >> 3)
+                                             : (r >> 3) << 11 | (g >> 2) << 5 | (b >> 3));
+        out.values.push_back(options.swapBytes ? swapped(value) : value);
+    });
+    return true;
+}
+
+bool rgb888(const DotGrid &grid, const EncodeOptions &, GlyphData &out, std::string &)
+{
+    eachDot(grid, [&](TColor v) {
+        out.values.insert(out.values.end(),
+            {std::uint16_t(redOf(v)), std::uint16_t(greenOf(v)), std::uint16_t(blueOf(v))});
+    });
+    return true;
+}
+
+bool rgb332(const DotGrid &grid, const EncodeOptions &, GlyphData &out, std::string &)
+{
+    eachDot(grid, [&](TColor v) {
+        out.values.push_back(
+            std::uint16_t((redOf(v) >> 5) << 5 | (greenOf(v) >> 5) << 2 | (blueOf(v) >> 6)));
+    });
+    return true;
+}
+
+bool lit(const DotGrid &grid, const EncodeOptions &options, int c, int r)
+{
+    return rgbValue(grid.Dots[c][r]) != options.background;
+}
+
+bool mono(const DotGrid &grid, const EncodeOptions &options, GlyphData &out, std::string &)
+{
+    const int n = grid.GridSize;
+    for (int r = 0; r < n; ++r)
+        for (int c0 = 0; c0 < n; c0 += 8) {
+            unsigned byte = 0;
+            for (int bit = 0; bit < 8; ++bit)
+                byte |= unsigned(lit(grid, options, c0 + bit, r)) << (7 - bit);
+            out.values.push_back(std::uint16_t(byte));
+        }
+    return true;
+}
+
+bool monoPages(const DotGrid &grid, const EncodeOptions &options, GlyphData &out, std::string &)
+{
+    const int n = grid.GridSize;
+    for (int page = 0; page < n / 8; ++page)
+        for (int c = 0; c < n; ++c) {
+            unsigned byte = 0;
+            for (int bit = 0; bit < 8; ++bit)
+                byte |= unsigned(lit(grid, options, c, 8 * page + bit)) << bit;
+            out.values.push_back(std::uint16_t(byte));
+        }
+    return true;
+}
+
+bool indexed(const DotGrid &grid, const EncodeOptions &, GlyphData &out, std::string &error)
+{
+    std::unordered_map<std::uint32_t, unsigned> index;
+    std::vector<unsigned> dots;
+    eachDot(grid, [&](TColor v) {
+        const auto [it, fresh] = index.emplace(rgbValue(v), unsigned(out.palette.size()));
+        if (fresh)
+            out.palette.push_back(rgbValue(v));
+        dots.push_back(it->second);
+    });
+    const std::size_t colours = out.palette.size();
+    if (colours > 256) {
+        error = "it has " + std::to_string(colours)
+            + " colours, and indexed holds at most 256 (use rgb565 or rgb888)";
+        return false;
+    }
+    out.indexBits = colours <= 2 ? 1 : colours <= 4 ? 2 : colours <= 16 ? 4 : 8;
+    const int perByte = 8 / out.indexBits;
+    for (std::size_t i = 0; i < dots.size(); i += std::size_t(perByte)) {
+        unsigned byte = 0;
+        for (int k = 0; k < perByte; ++k)
+            byte |= dots[i + std::size_t(k)] << (8 - out.indexBits * (k + 1));
+        out.values.push_back(std::uint16_t(byte));
+    }
+    return true;
+}
+
+} // namespace
+
+const std::vector<PixelFormat> &PixelFormats()
+{
+    static const std::vector<PixelFormat> formats = {
+        {"codes", "the editor's C array: one colour code per dot (.C32/.C16), the default", codes,
+            true},
+        {"rgb565", "16-bit colour TFTs: 5 bits red, 6 green, 5 blue (--swap-bytes for SPI order)",
+            rgb565<false>},
+        {"bgr565", "16-bit colour TFTs wired blue first: 5 bits blue, 6 green, 5 red",
+            rgb565<true>},
+        {"rgb888", "24-bit colour: 3 bytes a dot, red, green, blue", rgb888},
+        {"rgb332", "8-bit colour LED matrices: 3 bits red, 3 green, 2 blue", rgb332},
+        {"mono", "1 bit a dot in rows, most significant bit first: 1 where not --background", mono},
+        {"mono-pages", "1 bit a dot in pages of 8 rows, a byte a column, bit 0 at the top (OLEDs)",
+            monoPages},
+        {"indexed", "a palette of the glyph's colours and 1, 2, 4 or 8 bits a dot", indexed},
+    };
+    return formats;
+}
+
+const PixelFormat *FindPixelFormat(const std::string &name)
+{
+    const auto &formats = PixelFormats();
+    const auto it = std::find_if(
+        formats.begin(), formats.end(), [&](const PixelFormat &f) { return name == f.name; });
+    return it == formats.end() ? nullptr : &*it;
+}
+
+} // namespace vexa

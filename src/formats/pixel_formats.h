@@ -1,0 +1,48 @@
+#pragma once
+
+#include "grid/dot_grid.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vexa {
+
+/// A colour as displays and pictures write it: 0xRRGGBB.
+constexpr std::uint32_t rgbValue(TColor colour)
+{
+    return std::uint32_t(redOf(colour)) << 16 | std::uint32_t(greenOf(colour)) << 8
+        | std::uint32_t(blueOf(colour));
+}
+
+/// What an encoder may be told besides the glyph.
+struct EncodeOptions {
+    bool swapBytes = false; ///< 16-bit formats: the two bytes of each value swapped
+    std::uint32_t background = 0; ///< mono formats: the colour that is 0 (0xRRGGBB)
+};
+
+/// A glyph in a display's pixel format: the array's elements, and for indexed its palette.
+struct GlyphData {
+    int elementBits = 8; ///< 8 or 16
+    std::vector<std::uint16_t> values; ///< the array, in order
+    std::vector<std::uint32_t> palette; ///< 0xRRGGBB, indexed only
+    int indexBits = 0; ///< indexed only: 1, 2, 4 or 8
+};
+
+/// One pixel format: its name on the command line, a line on what it is for, and its encoder.
+/// The dots go in reading order: rows from the top, columns from the left.
+struct PixelFormat {
+    const char *name;
+    const char *purpose;
+    /// Encodes the glyph; false with error set when it cannot be (too many colours).
+    bool (*encode)(
+        const DotGrid &grid, const EncodeOptions &options, GlyphData &out, std::string &error);
+    bool codes = false; ///< the C array's colour codes, written as the editor's own export
+};
+
+/// Every format, "codes" first.
+const std::vector<PixelFormat> &PixelFormats();
+/// The format of that name, or nullptr.
+const PixelFormat *FindPixelFormat(const std::string &name);
+
+} // namespace vexa
