@@ -210,8 +210,9 @@ TEST_P(ReplaceFileAsAUser, KeepsWhatTheFileSystemGivesTheFile)
     EXPECT_EQ(TempDir::entriesOf(folder), entries) << "a backup copy or temporary file was left";
     if (t.refused) {
         EXPECT_EQ(error, "Cannot save \"" + file + "\": " + t.refused);
-        if (existed)
+        if (existed) {
             EXPECT_EQ(readFile(file), "old");
+        }
         return;
     }
     ASSERT_EQ(error, "");
@@ -225,8 +226,9 @@ TEST_P(ReplaceFileAsAUser, KeepsWhatTheFileSystemGivesTheFile)
     EXPECT_EQ(after.st_uid, before.st_uid);
     EXPECT_EQ(after.st_gid, before.st_gid);
     EXPECT_EQ(after.st_mode, before.st_mode);
-    if (after.st_nlink > 1)
+    if (after.st_nlink > 1) {
         EXPECT_EQ(readFile(folder + "/b.L32"), "new");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ReplaceFileAsAUser,
