@@ -7,12 +7,10 @@
 #include "files/replace_file.h"
 #include "files/save_names.h"
 #include "formats/c_header.h"
+#include "formats/glyph_set.h"
 
-#include <QBuffer>
-#include <QByteArray>
-#include <QImage>
-#include <QImageReader>
 
+#include <algorithm>
 #include <cerrno>
 #include <condition_variable>
 #include <cstring>
@@ -23,10 +21,6 @@
 
 namespace vexa::tool {
 
-namespace {
-
-constexpr std::size_t kMaxPictureFile = 1u << 20;
-
 std::string inDir(const std::string &path, const std::string &outDir)
 {
     if (outDir.empty())
@@ -34,8 +28,6 @@ std::string inDir(const std::string &path, const std::string &outDir)
     return (outDir.back() == '/' ? outDir : outDir + "/") + fileNameOf(path);
 }
 
-/// The whole of a regular file, or an error naming it; at most limit bytes are read, and no more
-/// is set aside than the file holds.
 bool readSmallFile(
     const std::string &path, std::size_t limit, std::string &bytes, std::string &error)
 {
@@ -76,65 +68,6 @@ bool readSmallFile(
     bytes.resize(got);
     return true;
 }
-
-/// Picture memory that the png jobs of a run share: a job waits until its picture fits, so that
-/// many jobs at a large scale never hold more than the budget (a picture larger than the whole
-/// budget waits for all others and then runs alone).
-class PictureBudget
-{
-public:
-    explicit PictureBudget(std::size_t bytes)
-        : m_left(bytes)
-        , m_total(bytes)
-    {
-    }
-    std::size_t take(std::size_t bytes)
-    {
-        bytes = std::min(bytes, m_total);
-        std::unique_lock<std::mutex> lock(m_mutex);
-        m_freed.wait(lock, [&] { return m_left >= bytes; });
-        m_left -= bytes;
-        return bytes;
-    }
-    void give(std::size_t bytes)
-    {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_left += bytes;
-        }
-        m_freed.notify_all();
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_freed;
-    std::size_t m_left, m_total;
-};
-
-PictureBudget &pictureBudget()
-{
-    static PictureBudget budget(kPictureBudget);
-    return budget;
-}
-
-/// Loads the dot file and runs work on its glyph; the outcome holds why, when it cannot be
-/// loaded.
-template <typename Work> Outcome withGlyph(const std::string &dotPath, int sizeOption, Work work)
-{
-    Outcome outcome;
-    const auto build = buildFor(dotPath, sizeOption);
-    if (!build) {
-        outcome.error
-            = dotPath + ": the grid size is not in the name (.L32 or .L16); give --size 16 or 32";
-        return outcome;
-    }
-    DotGrid grid(build->GridSize);
-    if (LoadDotFile(dotPath, grid, outcome.error))
-        work(*build, grid, outcome);
-    return outcome;
-}
-
-} // namespace
 
 std::optional<BuildConfig> buildFor(const std::string &dotPath, int sizeOption)
 {
@@ -383,103 +316,95 @@ Outcome checkOne(
         });
 }
 
-Outcome pngOne(const std::string &dotPath, int sizeOption, const std::string &outDir, int scale,
-    const WriteRules &rules)
+bool loadGlyphSet(const std::vector<std::string> &files, int sizeOption, GlyphSet &set,
+    std::vector<std::string> &errors)
 {
-    return withGlyph(
-        dotPath, sizeOption, [&](const BuildConfig &build, const DotGrid &grid, Outcome &outcome) {
-            const int n = build.GridSize;
-            // Scale 1 is the editor's own look: 10-pixel cells on a 1-pixel silver lattice, framed
-            // by it. Any other scale gives K-pixel square dots side by side.
-            const bool lattice = scale == 1;
-            const int pitch = lattice ? 11 : scale;
-            const int side = lattice ? 11 * n + 1 : n * scale;
-            // The picture, its PNG and Qt's working copy while it encodes.
-            const std::size_t held = pictureBudget().take(3 * 4 * std::size_t(side) * side);
-            struct Release {
-                std::size_t bytes;
-                ~Release() { pictureBudget().give(bytes); }
-            } release {held};
-            QImage image(side, side, QImage::Format_RGB32);
-            image.fill(qRgb(192, 192, 192));
-            for (int r = 0; r < n; ++r) {
-                for (int c = 0; c < n; ++c) {
-                    const TColor v = grid.Dots[c][r];
-                    const QRgb pixel = qRgb(redOf(v), greenOf(v), blueOf(v));
-                    const int x0 = lattice ? 1 + pitch * c : pitch * c;
-                    const int y0 = lattice ? 1 + pitch * r : pitch * r;
-                    const int size = lattice ? 10 : scale;
-                    for (int y = y0; y < y0 + size; ++y) {
-                        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
-                        std::fill(line + x0, line + x0 + size, pixel);
-                    }
-                }
-            }
-            QByteArray png;
-            QBuffer buffer(&png);
-            buffer.open(QIODevice::WriteOnly);
-            if (!image.save(&buffer, "PNG")) {
-                outcome.error = dotPath + ": the PNG could not be made";
-                return;
-            }
-            writeOutput(pngPathFor(dotPath, build, outDir),
-                std::string(png.constData(), std::size_t(png.size())), rules, outcome.error);
-        });
+    struct Entry {
+        std::uint32_t code;
+        std::size_t file;
+        DotGrid grid;
+    };
+    std::vector<Entry> entries;
+    std::string firstSized;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const std::string &path = files[i];
+        const auto build = buildFor(path, sizeOption);
+        if (!build) {
+            errors.push_back(path + ": the grid size is not in the name (.L32 or .L16); give "
+                                    "--size 16 or 32");
+            continue;
+        }
+        if (set.gridSize == 0) {
+            set.gridSize = build->GridSize;
+            firstSized = path;
+        } else if (set.gridSize != build->GridSize) {
+            errors.push_back(quotedPath(path) + " is " + std::to_string(build->GridSize) + "x"
+                + std::to_string(build->GridSize) + ", but " + quotedPath(firstSized) + " is "
+                + std::to_string(set.gridSize) + "x" + std::to_string(set.gridSize)
+                + "; the glyphs of a set have one size");
+            continue;
+        }
+        const std::string name = fileNameOf(headerBaseFor(path, *build, ""));
+        const auto code = CharacterOfName(name);
+        if (!code) {
+            errors.push_back(quotedPath(path) + ": \"" + name
+                + "\" names no character; name a glyph file by " + kCharacterNameForms);
+            continue;
+        }
+        Entry entry {*code, i, DotGrid(build->GridSize)};
+        std::string error;
+        if (!LoadDotFile(path, entry.grid, error)) {
+            errors.push_back(error);
+            continue;
+        }
+        entries.push_back(std::move(entry));
+    }
+    std::vector<std::size_t> order(entries.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+        [&](std::size_t a, std::size_t b) { return entries[a].code < entries[b].code; });
+    for (std::size_t i = 1; i < order.size(); ++i) {
+        const Entry &before = entries[order[i - 1]], &here = entries[order[i]];
+        if (here.code == before.code)
+            errors.push_back(quotedPath(files[before.file]) + " and " + quotedPath(files[here.file])
+                + " are both the glyph of " + CharacterLabel(here.code));
+    }
+    if (entries.empty() && errors.empty())
+        errors.push_back("no glyph given");
+    if (!errors.empty())
+        return false;
+    for (std::size_t i : order) {
+        set.codes.push_back(entries[i].code);
+        set.paths.push_back(files[entries[i].file]);
+        set.grids.push_back(entries[i].grid);
+    }
+    return true;
 }
 
-Outcome importOne(const std::string &imagePath, const std::string &dotPath, const WriteRules &rules)
+Outcome fontOne(const GlyphSet &set, const std::string &outPath, const std::string &name,
+    const FormatChoice &choice, const WriteRules &rules)
 {
     Outcome outcome;
-    const auto build = buildFor(dotPath, 0);
-    if (!build) {
-        outcome.error = dotPath + ": the dot file's name must end in .L32 or .L16";
+    HeaderInfo info;
+    info.sourceName = fileNameOf(outPath);
+    info.name = CIdentifier(name);
+    info.gridSize = set.gridSize;
+    info.format = choice.format ? choice.format : FindPixelFormat("codes");
+    info.attribute = choice.attribute;
+    std::vector<SetGlyph> glyphs;
+    for (std::size_t i = 0; i < set.codes.size(); ++i)
+        glyphs.push_back({set.codes[i], &set.grids[i]});
+    GlyphData probe;
+    std::string error;
+    info.format->encode(set.grids.front(), choice.encode, probe, error);
+    info.swapBytes = choice.encode.swapBytes && probe.elementBits == 16;
+    std::string header;
+    if (!WriteFontHeader(header, info, choice.encode, glyphs, error)) {
+        outcome.error = outPath + ": cannot be written as " + info.format->name + ": " + error;
         return outcome;
     }
-    // A picture of 32 x 32 pixels is a few KiB in any format; a file of more is not one.
-    std::string bytes;
-    if (!readSmallFile(imagePath, kMaxPictureFile, bytes, outcome.error))
-        return outcome;
-    if (bytes.size() > kMaxPictureFile) {
-        outcome.error = quotedPath(imagePath) + " is larger than "
-            + std::to_string(kMaxPictureFile >> 20) + " MiB, too large for a glyph's picture";
-        return outcome;
-    }
-    QByteArray data = QByteArray::fromRawData(bytes.data(), qsizetype(bytes.size()));
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    auto unreadable = [&] {
-        outcome.error = quotedPath(imagePath) + " is not a picture this program can read ("
-            + reader.errorString().toStdString() + ")";
-        return outcome;
-    };
-    // The size from the picture's header, so that nothing of another size is ever decoded.
-    const QSize size = reader.size();
-    if (!size.isValid() && !reader.canRead())
-        return unreadable();
-    const int n = build->GridSize;
-    auto wrongSize = [&](int width, int height) {
-        outcome.error = quotedPath(imagePath) + " is " + std::to_string(width) + "\u00D7"
-            + std::to_string(height) + " pixels; " + quotedPath(dotPath) + " needs "
-            + std::to_string(n) + "\u00D7" + std::to_string(n);
-        return outcome;
-    };
-    if (size.isValid() && (size.width() != n || size.height() != n))
-        return wrongSize(size.width(), size.height());
-    const QImage image = reader.read();
-    if (image.isNull())
-        return unreadable();
-    if (image.width() != n || image.height() != n)
-        return wrongSize(image.width(), image.height());
-    DotGrid grid(n);
-    for (int r = 0; r < n; ++r)
-        for (int c = 0; c < n; ++c) {
-            const QRgb pixel = image.pixel(c, r); // alpha plays no part
-            grid.Dots[c][r] = rgbColor(qRed(pixel), qGreen(pixel), qBlue(pixel));
-        }
-    std::string dots;
-    WriteDotFile(dots, grid);
-    writeOutput(dotPath, dots, rules, outcome.error);
+    writeOutput(outPath, header, rules, outcome.error);
     return outcome;
 }
 

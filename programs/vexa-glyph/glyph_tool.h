@@ -1,5 +1,6 @@
 #pragma once
 
+#include "files/dot_file.h"
 #include "files/replace_file.h"
 #include "formats/pixel_formats.h"
 #include "grid/build_config.h"
@@ -61,6 +62,59 @@ struct Outcome {
     std::string error;
     std::string warning;
 };
+
+/// path, or its file name in outDir when one is given.
+std::string inDir(const std::string &path, const std::string &outDir);
+
+/// The whole of a regular file, or an error naming it; at most limit bytes are read (one more
+/// tells a larger file), and no more memory is set aside than the file holds.
+bool readSmallFile(
+    const std::string &path, std::size_t limit, std::string &bytes, std::string &error);
+
+/// Loads the dot file and runs work on its glyph; the outcome holds why, when it cannot be
+/// loaded.
+template <typename Work> Outcome withGlyph(const std::string &dotPath, int sizeOption, Work work)
+{
+    Outcome outcome;
+    const auto build = buildFor(dotPath, sizeOption);
+    if (!build) {
+        outcome.error
+            = dotPath + ": the grid size is not in the name (.L32 or .L16); give --size 16 or 32";
+        return outcome;
+    }
+    DotGrid grid(build->GridSize);
+    if (LoadDotFile(dotPath, grid, outcome.error))
+        work(*build, grid, outcome);
+    return outcome;
+}
+
+
+
+/// The glyphs of a set, one a character, in ascending code order.
+struct GlyphSet {
+    int gridSize = 0;
+    std::vector<std::uint32_t> codes;
+    std::vector<DotGrid> grids;
+    std::vector<std::string> paths;
+};
+
+/// Loads the dot files of a set; false with every reason it cannot be one (a name that tells no
+/// character, two files of one character, two grid sizes, a file that does not load).
+bool loadGlyphSet(const std::vector<std::string> &files, int sizeOption, GlyphSet &set,
+    std::vector<std::string> &errors);
+
+/// The font header of a set, written to outPath; name is made a C identifier.
+Outcome fontOne(const GlyphSet &set, const std::string &outPath, const std::string &name,
+    const FormatChoice &choice, const WriteRules &rules);
+
+/// The sheet of a set as a PNG at outPath: every glyph with its character under it, columns
+/// to a row, or with text, the text as the display shows it.
+Outcome sheetOne(const GlyphSet &set, const std::string &outPath, int scale, int columns,
+    const std::optional<std::string> &text, const WriteRules &rules);
+
+/// How the sheet is laid out, in pixels; the tests' reference pictures follow it.
+inline constexpr int kSheetGap = 8;   ///< around and between the tiles
+inline constexpr int kSheetLabel = 18; ///< the band under a tile that holds its character
 
 Outcome exportOne(const std::string &dotPath, int sizeOption, const std::string &outDir,
     const FormatChoice &choice, const WriteRules &rules);

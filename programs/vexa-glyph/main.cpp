@@ -2,6 +2,7 @@
 #include "glyph_tool.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 
 #include "files/file_errors.h"
 #include "files/path_names.h"
@@ -16,6 +17,8 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <memory>
+#include <optional>
 #include <mutex>
 #include <pthread.h>
 #include <string>
@@ -37,6 +40,8 @@ Commands:
            display's pixel format (--format, a.L32 -> a.h)
   check    fail when an export is missing or out of date, or an array name is not C
   formats  list the pixel formats of export --format
+  font     write a set of glyphs (A.L32, B.L32, ...) as one font header with a lookup
+  sheet    draw a set of glyphs, or a text in them, as one PNG
   png      write a PNG preview of each dot file
   import   turn a 32x32 or 16x16 picture into a dot file
 
@@ -88,6 +93,37 @@ C array writes as 0.
   -j, --jobs N         work on N files at once
 )";
 
+const char kFontHelp[] = R"(usage: vexa-glyph font [--format FORMAT] [--name NAME] [--attribute TEXT]
+                       [--background #RRGGBB] [--swap-bytes] [--size 16|32] [--follow-links]
+                       -o FILE.h FILE...
+
+Writes the dot files of a set as one C header: NAME_codes (the characters' code points in
+ascending order), NAME_data (the glyphs in that order, in the format; codes by default, one
+unsigned char a dot), for indexed one palette for the set, and NAME_glyph(code), which returns
+that character's data or a null pointer. A file's name without its extension names its
+character: the character itself (A.L32, é.L32), U+ and 4 to 6 hex digits (U+0041.L32) or 0x and
+1 to 6 hex digits (0x41.L32). All glyphs of a set have one size.
+
+  -o, --output FILE.h  the header to write
+  --name NAME          the name of its arrays (default: FILE's name without .h), made a C
+                       identifier
+  --format FORMAT      as for export
+)";
+
+const char kSheetHelp[] = R"(usage: vexa-glyph sheet [--scale K] [--columns C] [--text STRING] [--size 16|32]
+                        [--follow-links] -o FILE.png FILE...
+
+Draws a set of glyphs (named as for "vexa-glyph font") as one PNG: every glyph in code-point
+order, C columns to a row, K pixels a dot, with its character (or U+XXXX) under it; or, with
+--text, STRING in the set's glyphs side by side as the display shows it, a character the set
+lacks an outlined empty cell (and named on standard error).
+
+  -o, --output FILE.png  the picture to write
+  --scale K              pixels a dot, 1 to 64 (default 4)
+  --columns C            glyphs a row, 1 to 1000 (default 16)
+  --text STRING          the text to draw, UTF-8
+)";
+
 const char kFormatsHelp[] = R"(usage: vexa-glyph formats
 
 Lists the pixel formats of "vexa-glyph export --format", one a line, with what each is for.
@@ -121,11 +157,15 @@ struct Options {
     std::string outDir;
     int size = 0;
     int scale = 1;
+    bool scaleGiven = false;
     int jobs = 1;
     bool strict = false;
     bool followLinks = false;
     bool anyName = false;
     FormatChoice format;
+    std::string name;                ///< font
+    int columns = 16;                ///< sheet
+    std::optional<std::string> text; ///< sheet
     std::vector<std::string> files;
 };
 
@@ -301,6 +341,10 @@ const char *helpFor(const std::string &command)
         return kImportHelp;
     if (command == "formats")
         return kFormatsHelp;
+    if (command == "font")
+        return kFontHelp;
+    if (command == "sheet")
+        return kSheetHelp;
     return nullptr;
 }
 
@@ -333,7 +377,8 @@ int main(int argc, char **argv)
             return argv[++i];
         };
         const bool takesOutput = options.command != "check" && options.command != "formats";
-        const bool takesFormat = options.command == "export" || options.command == "check";
+        const bool takesFormat = options.command == "export" || options.command == "check"
+            || options.command == "font";
         if (filesOnly || arg.empty() || arg[0] != '-' || arg == "-") {
             options.files.push_back(arg);
         } else if (arg == "--") {
@@ -364,18 +409,28 @@ int main(int argc, char **argv)
             options.format.attribute = value("--attribute");
             if (options.format.attribute.find_first_of("\n\r") != std::string::npos)
                 return usageError("--attribute is one line of text");
-        } else if (takesFormat && arg == "--raw") {
+        } else if (options.command == "font" && arg == "--name") {
+            options.name = value("--name");
+        } else if (options.command == "sheet" && arg == "--columns") {
+            if (!parseNumber(value("--columns"), 1, 1000, options.columns))
+                return usageError("--columns is a whole number from 1 to 1000");
+        } else if (options.command == "sheet" && arg == "--text") {
+            options.text = value("--text");
+        } else if (options.command != "font" && takesFormat && arg == "--raw") {
             options.format.raw = true;
         } else if (options.command != "import" && arg == "--size") {
             if (!parseNumber(value("--size"), 16, 32, options.size)
                 || (options.size != 16 && options.size != 32))
                 return usageError("--size is 16 or 32");
-        } else if (options.command == "png" && arg == "--scale") {
+        } else if ((options.command == "png" || options.command == "sheet") && arg == "--scale") {
             if (!parseNumber(value("--scale"), 1, 64, options.scale))
                 return usageError("--scale is a whole number from 1 to 64");
+            options.scaleGiven = true;
         } else if (options.command == "check" && arg == "--strict") {
             options.strict = true;
-        } else if (options.command != "import" && (arg == "-j" || arg == "--jobs")) {
+        } else if ((options.command == "export" || options.command == "check"
+                       || options.command == "png")
+            && (arg == "-j" || arg == "--jobs")) {
             if (!parseNumber(value("--jobs"), 1, 1024, options.jobs))
                 return usageError("--jobs is a whole number from 1 to 1024");
         } else {
@@ -391,14 +446,26 @@ int main(int argc, char **argv)
     }
     if (options.files.empty())
         return usageError(options.command + ": no file given");
-    if (options.format.codes()
+    if (options.format.codes() && options.command != "font"
         && (options.format.raw || options.format.encode.swapBytes
             || !options.format.attribute.empty()))
         return usageError(
             "--raw, --swap-bytes and --attribute go with a --format other than codes");
-
-    // Qt's image formats are found through the application object; no display is needed.
-    QCoreApplication app(argc, argv);
+    const bool set = options.command == "font" || options.command == "sheet";
+    if (set && options.outDir.empty())
+        return usageError(options.command + ": give the file to write with -o");
+    // Qt's image formats are found through the application object; no display is needed, and
+    // the sheet's labels are drawn offscreen.
+    if (options.command == "sheet" && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The tool says what went wrong in its own words; Qt's notes on its set-up are not for users.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
+        if (type == QtFatalMsg || type == QtCriticalMsg)
+            std::fprintf(stderr, "vexa-glyph: %s\n", text.toLocal8Bit().constData());
+    });
+    std::unique_ptr<QCoreApplication> app(options.command == "sheet"
+            ? new QGuiApplication(argc, argv)
+            : new QCoreApplication(argc, argv));
 
     vexa::FolderSync folders;
     WriteRules rules;
@@ -408,7 +475,32 @@ int main(int argc, char **argv)
     endOnSignalsCleanly();
 
     int status = 0;
-    if (options.command == "import") {
+    if (set) {
+        GlyphSet glyphs;
+        std::vector<std::string> errors;
+        if (!loadGlyphSet(options.files, options.size, glyphs, errors)) {
+            for (const std::string &e : errors)
+                std::fprintf(stderr, "vexa-glyph: %s\n", e.c_str());
+            std::fprintf(stderr, "vexa-glyph: %s: nothing was written\n", options.command.c_str());
+            return finishOutput(1);
+        }
+        std::string name = options.name;
+        if (name.empty()) {
+            name = fileNameOf(options.outDir);
+            if (name.size() > 2 && name.compare(name.size() - 2, 2, ".h") == 0)
+                name.resize(name.size() - 2);
+        }
+        const Outcome outcome = options.command == "font"
+            ? fontOne(glyphs, options.outDir, name, options.format, rules)
+            : sheetOne(glyphs, options.outDir, options.scale == 1 && !options.scaleGiven ? 4 : options.scale,
+                options.columns, options.text, rules);
+        if (!outcome.warning.empty())
+            std::fprintf(stderr, "vexa-glyph: warning: %s\n", outcome.warning.c_str());
+        if (!outcome.error.empty()) {
+            std::fprintf(stderr, "vexa-glyph: %s\n", outcome.error.c_str());
+            status = 1;
+        }
+    } else if (options.command == "import") {
         if (options.files.size() != 1)
             return usageError("import: give one picture");
         if (options.outDir.empty())

@@ -96,32 +96,44 @@ bool monoPages(const DotGrid &grid, const EncodeOptions &options, GlyphData &out
 
 bool indexed(const DotGrid &grid, const EncodeOptions &, GlyphData &out, std::string &error)
 {
-    std::unordered_map<std::uint32_t, unsigned> index;
-    std::vector<unsigned> dots;
+    std::vector<std::uint32_t> palette;
+    std::unordered_map<std::uint32_t, bool> seen;
     eachDot(grid, [&](TColor v) {
-        const auto [it, fresh] = index.emplace(rgbValue(v), unsigned(out.palette.size()));
-        if (fresh)
-            out.palette.push_back(rgbValue(v));
-        dots.push_back(it->second);
+        if (seen.emplace(rgbValue(v), true).second)
+            palette.push_back(rgbValue(v));
     });
-    const std::size_t colours = out.palette.size();
-    if (colours > 256) {
-        error = "it has " + std::to_string(colours)
+    if (palette.size() > 256) {
+        error = "it has " + std::to_string(palette.size())
             + " colours, and indexed holds at most 256 (use rgb565 or rgb888)";
         return false;
     }
-    out.indexBits = colours <= 2 ? 1 : colours <= 4 ? 2 : colours <= 16 ? 4 : 8;
-    const int perByte = 8 / out.indexBits;
-    for (std::size_t i = 0; i < dots.size(); i += std::size_t(perByte)) {
-        unsigned byte = 0;
-        for (int k = 0; k < perByte; ++k)
-            byte |= dots[i + std::size_t(k)] << (8 - out.indexBits * (k + 1));
-        out.values.push_back(std::uint16_t(byte));
-    }
+    const std::size_t k = palette.size();
+    IndexGlyph(grid, palette, k <= 2 ? 1 : k <= 4 ? 2 : k <= 16 ? 4 : 8, out);
     return true;
 }
 
 } // namespace
+
+void IndexGlyph(
+    const DotGrid &grid, const std::vector<std::uint32_t> &palette, int bits, GlyphData &out)
+{
+    std::unordered_map<std::uint32_t, unsigned> index;
+    for (std::size_t i = 0; i < palette.size(); ++i)
+        index.emplace(palette[i], unsigned(i));
+    out.palette = palette;
+    out.indexBits = bits;
+    const int perByte = 8 / bits;
+    unsigned byte = 0;
+    int filled = 0;
+    eachDot(grid, [&](TColor v) {
+        byte = byte << bits | index.at(rgbValue(v));
+        if (++filled == perByte) {
+            out.values.push_back(std::uint16_t(byte));
+            byte = 0;
+            filled = 0;
+        }
+    });
+}
 
 const std::vector<PixelFormat> &PixelFormats()
 {

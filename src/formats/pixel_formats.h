@@ -40,6 +40,11 @@ struct PixelFormat {
     bool codes = false; ///< the C array's colour codes, written as the editor's own export
 };
 
+/// The dots as indices into a palette that holds all their colours, bits (1, 2, 4 or 8) each,
+/// every row packed left to right, most significant bits first; sets out's palette and bits.
+void IndexGlyph(
+    const DotGrid &grid, const std::vector<std::uint32_t> &palette, int bits, GlyphData &out);
+
 /// Every format, "codes" first.
 const std::vector<PixelFormat> &PixelFormats();
 /// The format of that name, or nullptr.

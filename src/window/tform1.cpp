@@ -1,6 +1,7 @@
 #include "window/tform1.h"
 
 #include "files/c_export.h"
+#include "files/folder_pages.h"
 #include "files/save_names.h"
 #include "window/editor_app.h"
 #include "window/qt_services.h"
@@ -284,6 +285,8 @@ void TForm1::createShortcuts()
         {{QKeySequence(Qt::CTRL | Qt::Key_O)}, &TForm1::Button1Click},
         {{QKeySequence(Qt::CTRL | Qt::Key_S)}, &TForm1::saveUnderCurrentName},
         {{QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)}, &TForm1::Button2Click},
+        {{QKeySequence(Qt::Key_PageDown)}, &TForm1::nextInFolder},
+        {{QKeySequence(Qt::Key_PageUp)}, &TForm1::previousInFolder},
     };
     for (const auto &[keys, handler] : commands) {
         auto *shortcut = new QShortcut(this);
@@ -423,6 +426,34 @@ void TForm1::saveUnderCurrentName()
     }
     FixedChooser chooser(m_currentName);
     saveGlyph(chooser);
+}
+
+void TForm1::pageThroughFolder(int step)
+{
+    finishStroke();
+    const auto next
+        = m_currentName.empty() ? std::nullopt : NeighbourDotFile(m_currentName, m_build, step);
+    if (!next) {
+        m_services.beeper->Beep();
+        return;
+    }
+    if (hasUnsavedChanges()) {
+        switch (m_services.askClose()) {
+        case CloseChoice::Cancel: return;
+        case CloseChoice::Save:
+            if (saveGlyph() != CommandResult::Done)
+                return;
+            break;
+        case CloseChoice::Discard: break;
+        }
+    }
+    HistoryStep historyStep(m_history, m_grid);
+    FixedChooser chooser(*next);
+    if (LoadCommand(m_grid, m_view, chooser, *m_services.errors) == CommandResult::Done) {
+        rememberSavedDots();
+        m_currentName = *next;
+    }
+    showPainted();
 }
 
 void TForm1::Button3Click()

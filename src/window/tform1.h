@@ -75,6 +75,10 @@ public:
     void redo();
     /// Ctrl+S: save under the current name without a dialog; the Save dialog when there is none.
     void saveUnderCurrentName();
+    /// Page Down (step 1) and Page Up (step -1): load the next or previous dot file of the
+    /// folder of the current name, after the close question when the glyph has changed; a beep
+    /// at the end of the folder.
+    void pageThroughFolder(int step);
 
     QLabel *Label1 = nullptr; // vexa16 only
     QLabel *Label2 = nullptr;
@@ -116,6 +120,8 @@ private:
     CommandResult saveGlyph();
     CommandResult saveGlyph(FileChooser &chooser);
     void finishStroke();
+    void nextInFolder() { pageThroughFolder(1); }
+    void previousInFolder() { pageThroughFolder(-1); }
     void repaintCells(const EditHistory::Cells &cells);
     void ShowDrawColor();
     void showPainted();

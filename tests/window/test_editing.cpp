@@ -1,6 +1,7 @@
 // Editing as people do it: undo and redo, drag painting, the keyboard, the colours the export
 // keeps, and a window that fits its screen and its theme.
 #include "files/c_export.h"
+#include "files/dot_file.h"
 #include "support/glyphs.h"
 #include "support/reference_glyphs.h"
 #include "window/qt_services.h"
@@ -250,6 +251,63 @@ private slots:
         h.closeAnswers = {CloseChoice::Discard};
         QTest::keyClick(h.form.get(), Qt::Key_W, Qt::ControlModifier);
         QVERIFY(!h.form->isVisible());
+    }
+
+    void pageDownAndUpGoThroughTheFolder()
+    {
+        TempDir dir;
+        // byte order: "B" before "a"; other extensions and the other size play no part
+        const std::vector<std::string> glyphs {"B.L16", "a.L16", "c.L16"};
+        for (std::size_t i = 0; i < glyphs.size(); ++i) {
+            DotGrid grid(16);
+            grid.Dots[i][0] = clRed;
+            std::string dots;
+            WriteDotFile(dots, grid);
+            writeFile(dir / glyphs[i], dots);
+        }
+        writeFile(dir / "b.txt", "x");
+        writeFile(dir / "bb.L32", readFile(dataPath("red.L32")));
+        Harness h(kVexa16);
+        h.start();
+        const auto atGlyph = [&](std::size_t i) {
+            return h.form->grid().Dots[i][0] == clRed && h.form->currentName() == dir / glyphs[i];
+        };
+        QTest::keyClick(h.form.get(), Qt::Key_PageDown); // nothing loaded yet: no folder
+        QCOMPARE(h.beeper.beeps, 1);
+
+        h.opens.answers = {dir / "a.L16"};
+        h.form->Button1->click();
+        QTest::keyClick(h.form.get(), Qt::Key_PageDown);
+        QVERIFY(atGlyph(2));
+        QVERIFY(showsTheDots(h));
+        QTest::keyClick(h.form.get(), Qt::Key_PageDown); // the end: a beep, nothing else
+        QVERIFY(atGlyph(2));
+        QCOMPARE(h.beeper.beeps, 2);
+        QTest::keyClick(h.form.get(), Qt::Key_PageUp);
+        QVERIFY(atGlyph(1));
+        QTest::keyClick(h.form.get(), Qt::Key_PageUp);
+        QVERIFY(atGlyph(0));
+        QTest::keyClick(h.form.get(), Qt::Key_PageUp);
+        QVERIFY(atGlyph(0));
+        QCOMPARE(h.beeper.beeps, 3);
+        QCOMPARE(h.closeQuestions, 0);
+
+        // changed: the close question first
+        h.colours.answers = {clBlue};
+        h.form->Button4->click();
+        h.pressAt(cellAt(5, 5).x(), cellAt(5, 5).y());
+        h.closeAnswers = {CloseChoice::Cancel};
+        QTest::keyClick(h.form.get(), Qt::Key_PageDown);
+        QCOMPARE(h.closeQuestions, 1);
+        QVERIFY(h.form->currentName() == dir / "B.L16");
+        h.closeAnswers = {CloseChoice::Discard};
+        QTest::keyClick(h.form.get(), Qt::Key_PageDown);
+        QVERIFY(atGlyph(1));
+        // undoable as a load
+        QTest::keyClick(h.form.get(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(h.form->grid().Dots[5][5], clBlue);
+        QCOMPARE(h.opens.runs, 1);
+        QVERIFY(h.errors.messages.empty());
     }
 
     void tabLeavesTheMemosAndEnterClicksAButton()

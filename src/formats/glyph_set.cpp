@@ -1,0 +1,201 @@
+#include "formats/glyph_set.h"
+
+#include <cstdio>
+#include <unordered_map>
+
+namespace vexa {
+
+namespace {
+
+bool hexDigits(const std::string &text, std::size_t from, std::size_t least, std::size_t most,
+    std::uint32_t &value)
+{
+    const std::size_t count = text.size() - from;
+    if (count < least || count > most)
+        return false;
+    value = 0;
+    for (std::size_t i = from; i < text.size(); ++i) {
+        const char ch = text[i];
+        int digit = -1;
+        if (ch >= '0' && ch <= '9')
+            digit = ch - '0';
+        else if (ch >= 'a' && ch <= 'f')
+            digit = ch - 'a' + 10;
+        else if (ch >= 'A' && ch <= 'F')
+            digit = ch - 'A' + 10;
+        if (digit < 0)
+            return false;
+        value = value << 4 | std::uint32_t(digit);
+    }
+    return true;
+}
+
+bool isCharacter(std::uint32_t code)
+{
+    return code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF);
+}
+
+} // namespace
+
+bool DecodeUtf8(const std::string &text, std::vector<std::uint32_t> &codes)
+{
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const int length = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3
+            : (lead >> 3) == 30                                                 ? 4
+                                                                                : 0;
+        if (length == 0 || i + std::size_t(length) > text.size())
+            return false;
+        std::uint32_t code = length == 1 ? lead : lead & (0x7F >> length);
+        for (int k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + std::size_t(k)]);
+            if ((next >> 6) != 2)
+                return false;
+            code = code << 6 | (next & 0x3F);
+        }
+        // The shortest form only, and characters only.
+        static const std::uint32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (code < least[length] || !isCharacter(code))
+            return false;
+        codes.push_back(code);
+        i += std::size_t(length);
+    }
+    return true;
+}
+
+bool AppendUtf8(std::string &out, std::uint32_t code)
+{
+    if (!isCharacter(code))
+        return false;
+    if (code < 0x80) {
+        out += char(code);
+    } else if (code < 0x800) {
+        out += char(0xC0 | code >> 6);
+        out += char(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+        out += char(0xE0 | code >> 12);
+        out += char(0x80 | ((code >> 6) & 0x3F));
+        out += char(0x80 | (code & 0x3F));
+    } else {
+        out += char(0xF0 | code >> 18);
+        out += char(0x80 | ((code >> 12) & 0x3F));
+        out += char(0x80 | ((code >> 6) & 0x3F));
+        out += char(0x80 | (code & 0x3F));
+    }
+    return true;
+}
+
+std::optional<std::uint32_t> CharacterOfName(const std::string &name)
+{
+    std::uint32_t code = 0;
+    if (name.size() > 2 && (name.compare(0, 2, "U+") == 0))
+        return hexDigits(name, 2, 4, 6, code) && isCharacter(code) ? std::optional(code)
+                                                                   : std::nullopt;
+    if (name.size() > 2 && name.compare(0, 2, "0x") == 0)
+        return hexDigits(name, 2, 1, 6, code) && isCharacter(code) ? std::optional(code)
+                                                                   : std::nullopt;
+    std::vector<std::uint32_t> codes;
+    if (DecodeUtf8(name, codes) && codes.size() == 1)
+        return codes.front();
+    return std::nullopt;
+}
+
+std::string CharacterLabel(std::uint32_t code)
+{
+    std::string label;
+    const bool printable = (code > 0x20 && code < 0x7F) || (code >= 0xA1 && code != 0xAD);
+    if (printable && AppendUtf8(label, code))
+        return label;
+    char text[16];
+    std::snprintf(text, sizeof text, "U+%04X", unsigned(code));
+    return text;
+}
+
+bool WriteFontHeader(std::string &out, const HeaderInfo &info, const EncodeOptions &options,
+    const std::vector<SetGlyph> &glyphs, std::string &error)
+{
+    std::vector<GlyphData> data(glyphs.size());
+    std::vector<std::uint32_t> palette;
+    int indexBits = 0;
+    const bool indexed = std::string(info.format->name) == "indexed";
+    if (indexed) {
+        // One palette for the whole set: its colours in order of first appearance, the glyphs
+        // taken in code order.
+        std::unordered_map<std::uint32_t, unsigned> index;
+        for (const SetGlyph &g : glyphs)
+            for (int r = 0; r < g.grid->GridSize; ++r)
+                for (int c = 0; c < g.grid->GridSize; ++c)
+                    if (index.emplace(rgbValue(g.grid->Dots[c][r]), unsigned(palette.size())).second)
+                        palette.push_back(rgbValue(g.grid->Dots[c][r]));
+        if (palette.size() > 256) {
+            error = "the set has " + std::to_string(palette.size())
+                + " colours, and indexed holds at most 256 (use rgb565 or rgb888)";
+            return false;
+        }
+        indexBits = palette.size() <= 2 ? 1 : palette.size() <= 4 ? 2 : palette.size() <= 16 ? 4 : 8;
+        for (std::size_t i = 0; i < glyphs.size(); ++i)
+            IndexGlyph(*glyphs[i].grid, palette, indexBits, data[i]);
+    } else {
+        for (std::size_t i = 0; i < glyphs.size(); ++i)
+            if (!info.format->encode(*glyphs[i].grid, options, data[i], error))
+                return false;
+    }
+
+    const std::string &name = info.name;
+    const std::string guard = "VEXA_FONT_" + name + "_H";
+    const std::string attribute = info.attribute.empty() ? "" : " " + info.attribute;
+    const std::string n = std::to_string(info.gridSize);
+    const std::string count = std::to_string(glyphs.size());
+    const int elementBits = data.empty() ? 8 : data.front().elementBits;
+    const std::string element
+        = info.format->codes ? "unsigned char" : elementBits == 16 ? "uint16_t" : "uint8_t";
+    const std::size_t perGlyph = data.empty() ? 0 : data.front().values.size();
+
+    out += "/* " + count + " glyphs of " + n + "x" + n + " in " + info.format->name
+        + (info.swapBytes ? ", bytes swapped" : "") + ", made by vexa-glyph */\n";
+    out += "#ifndef " + guard + "\n#define " + guard + "\n\n#include <stdint.h>\n\n";
+    out += "#define " + name + "_WIDTH " + n + "\n#define " + name + "_HEIGHT " + n + "\n";
+    out += "#define " + name + "_COUNT " + count + "\n";
+    if (indexed) {
+        out += "#define " + name + "_BITS " + std::to_string(indexBits) + "\n";
+        out += "#define " + name + "_COLOURS " + std::to_string(palette.size()) + "\n";
+        out += "\nstatic const uint32_t " + name + "_palette[" + std::to_string(palette.size())
+            + "]" + attribute + " = {\n";
+        AppendInitialisers(out, palette, 6);
+        out += "};\n";
+    }
+    std::vector<std::uint32_t> codes;
+    for (const SetGlyph &g : glyphs)
+        codes.push_back(g.code);
+    out += "\nstatic const uint32_t " + name + "_codes[" + count + "]" + attribute + " = {\n";
+    AppendInitialisers(out, codes, 6);
+    out += "};\n\nstatic const " + element + " " + name + "_data[" + count + "]["
+        + std::to_string(perGlyph) + "]" + attribute + " = {\n";
+    for (std::size_t i = 0; i < data.size(); ++i) {
+        out += "    /* " + CharacterLabel(codes[i]) + " */\n    {\n";
+        std::string values;
+        AppendInitialisers(values,
+            std::vector<std::uint32_t>(data[i].values.begin(), data[i].values.end()),
+            elementBits / 4);
+        // one level deeper than a glyph's own header
+        for (std::size_t at = 0; at < values.size();) {
+            const std::size_t end = values.find('\n', at);
+            out += "    " + values.substr(at, end - at + 1);
+            at = end + 1;
+        }
+        out += i + 1 < data.size() ? "    },\n" : "    }\n";
+    }
+    out += "};\n\n";
+    out += "/* The glyph of a character, or a null pointer when the set has none. */\n";
+    out += "static inline const " + element + " *" + name + "_glyph(uint32_t code)\n{\n";
+    out += "    uint32_t low = 0, high = " + name + "_COUNT;\n";
+    out += "    while (low < high) {\n";
+    out += "        const uint32_t middle = low + (high - low) / 2;\n";
+    out += "        if (" + name + "_codes[middle] < code)\n            low = middle + 1;\n";
+    out += "        else if (" + name + "_codes[middle] > code)\n            high = middle;\n";
+    out += "        else\n            return " + name + "_data[middle];\n";
+    out += "    }\n    return 0;\n}\n\n#endif /* " + guard + " */\n";
+    return true;
+}
+
+} // namespace vexa
