@@ -573,6 +573,79 @@ TEST(VexaGlyph, IndexedSaysHowManyColoursWhenThereAreTooMany)
     EXPECT_FALSE(exists(dir / "wide.h"));
 }
 
+TEST(VexaGlyph, ASetIsRefusedWholeForNamesDuplicatesAndSizes)
+{
+    struct Case {
+        const char *name;
+        std::vector<std::string> files;
+        std::vector<std::string> messages;
+    };
+    const Case cases[] = {
+        {"a name that is no character", {"A.L16", "AB.L16"},
+            {"\"AB\" names no character; name a glyph file by the character itself (A.L32), U+ "
+             "and 4 to 6 hex digits (U+0041.L32), or 0x and 1 to 6 hex digits (0x41.L32)"}},
+        {"two files of one character", {"A.L16", "U+0041.L16", "B.L16"},
+            {"A.L16\" and \"", "U+0041.L16\" are both the glyph of A"}},
+        {"two sizes", {"A.L16", "B.L32"}, {"B.L32\" is 32x32, but \"", "the glyphs of a set have one size"}},
+    };
+    for (const Case &c : cases) {
+        for (const char *command : {"font", "sheet"}) {
+            TempDir dir;
+            std::vector<std::string> args {command, "-o",
+                dir / (std::string("out") + (command[0] == 'f' ? ".h" : ".png"))};
+            for (const std::string &f : c.files) {
+                writeFile(dir / f, readFile(dataPath(f.back() == '6' ? "A1.L16" : "red.L32")));
+                args.push_back(dir / f);
+            }
+            const Result run = vexaGlyph(args);
+            EXPECT_EQ(run.status, 1) << c.name;
+            for (const std::string &m : c.messages)
+                EXPECT_NE(run.err.find(m), std::string::npos) << c.name << ": " << run.err;
+            EXPECT_NE(run.err.find(std::string(command) + ": nothing was written"), std::string::npos);
+            EXPECT_EQ(dir.entries().size(), c.files.size()) << c.name;
+        }
+    }
+}
+
+/// Every pixel of the picture but those in the label bands under each row of tiles.
+void expectSameSheet(const std::string &actual, const std::string &expected, int tile, int rows)
+{
+    const QImage a(QString::fromStdString(actual)), e(QString::fromStdString(expected));
+    ASSERT_FALSE(a.isNull()) << actual;
+    ASSERT_EQ(a.size(), e.size());
+    for (int y = 0; y < e.height(); ++y) {
+        bool label = false;
+        for (int row = 0; row < rows; ++row) {
+            const int top = 8 + row * (tile + 18 + 8) + tile;
+            label = label || (y >= top && y < top + 18);
+        }
+        for (int x = 0; !label && x < e.width(); ++x)
+            ASSERT_EQ(a.pixel(x, y) & 0xFFFFFF, e.pixel(x, y) & 0xFFFFFF) << "at " << x << ", " << y;
+    }
+}
+
+TEST(VexaGlyph, SheetsMatchTheReferencePictures)
+{
+    TempDir dir;
+    std::vector<std::string> files;
+    for (const char *f : {"A.L16", "U+002F.L16", "0x42.L16", "\u00e9.L16"}) {
+        writeFile(dir / f, readFile(dataPath(std::string("set/") + f)));
+        files.push_back(dir / f);
+    }
+    std::vector<std::string> args {"sheet", "--columns", "3", "-o", dir / "sheet.png"};
+    args.insert(args.end(), files.begin(), files.end());
+    const Result sheet = vexaGlyph(args);
+    ASSERT_EQ(sheet.status, 0) << sheet.err;
+    expectSameSheet(dir / "sheet.png", dataPath("set/sheet.png"), 64, 2);
+
+    args = {"sheet", "--scale", "2", "--text", "A/xB\u00e9", "-o", dir / "text.png"};
+    args.insert(args.end(), files.begin(), files.end());
+    const Result text = vexaGlyph(args);
+    ASSERT_EQ(text.status, 0) << text.err;
+    EXPECT_NE(text.err.find("warning: the set has no glyph for x"), std::string::npos) << text.err;
+    expectSamePixels(dir / "text.png", dataPath("set/text.png"));
+}
+
 TEST(VexaGlyph, UsageErrors)
 {
     const std::vector<std::vector<std::string>> cases = {
@@ -592,6 +665,9 @@ TEST(VexaGlyph, UsageErrors)
         {"export", "--format", "mono", "--attribute", "a\nb", "a.L32"},
         {"png", "--format", "mono", "a.L32"},
         {"formats", "a.L32"},
+        {"font", "A.L32"},
+        {"sheet", "--columns", "0", "-o", "s.png", "A.L32"},
+        {"font", "--raw", "-o", "f.h", "A.L32"},
         {"png", "--scale", "x", "a.L32"},
         {"check", "-o", "d", "a.L32"},
         {"import", "a.png"},
@@ -602,7 +678,7 @@ TEST(VexaGlyph, UsageErrors)
         EXPECT_EQ(run.status, 2) << (args.empty() ? "(none)" : args[0]) << " " << run.err;
         EXPECT_NE(run.err.find("vexa-glyph: "), std::string::npos);
     }
-    for (const char *command : {"export", "check", "png", "import"}) {
+    for (const char *command : {"export", "check", "png", "import", "formats", "font", "sheet"}) {
         const Result run = vexaGlyph({command, "--help"});
         EXPECT_EQ(run.status, 0);
         EXPECT_EQ(run.out.rfind(std::string("usage: vexa-glyph ") + command, 0), 0u) << run.out;

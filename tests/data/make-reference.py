@@ -227,6 +227,138 @@ def format_glyphs():
             ("palette", 32, palette), ("many", 32, many32)]
 
 
+# A glyph set: file names that name characters, a font header of each format, and sheets.
+def font_header(name, n, format_name, glyphs):
+    """glyphs: (code, rows) in ascending code order."""
+    swapped = format_name.endswith("-swapped")
+    shown = format_name.replace("-swapped", "")
+    palette = None
+    if format_name == "indexed":
+        palette = []
+        for _, rows in glyphs:
+            for v in reading_order(rows):
+                r, g, b = rgb(v)
+                if (r << 16 | g << 8 | b) not in palette:
+                    palette.append(r << 16 | g << 8 | b)
+        bits = next(b for b in (1, 2, 4, 8) if len(palette) <= 1 << b)
+    datas = []
+    for _, rows in glyphs:
+        if format_name == "codes":
+            datas.append((8, [ord(c[1]) if c.startswith("'") else int(c) for c in
+                              (CODES.get(v, "0") for v in reading_order(rows))]))
+        elif palette is not None:
+            values = []
+            for row in rows:
+                idx = [palette.index(rgb(v)[0] << 16 | rgb(v)[1] << 8 | rgb(v)[2]) for v in row]
+                for i in range(0, len(idx), 8 // bits):
+                    byte = 0
+                    for k, x in enumerate(idx[i:i + 8 // bits]):
+                        byte |= x << (8 - bits * (k + 1))
+                    values.append(byte)
+            datas.append((8, values))
+        else:
+            element_bits, values, _ = FORMATS[format_name](rows)
+            datas.append((element_bits, values))
+    element_bits = datas[0][0]
+    element = "unsigned char" if format_name == "codes" else "uint16_t" if element_bits == 16 else "uint8_t"
+    guard = "VEXA_FONT_%s_H" % name
+    count = len(glyphs)
+    text = "/* %d glyphs of %dx%d in %s%s, made by vexa-glyph */\n" % (
+        count, n, n, shown, ", bytes swapped" if swapped else "")
+    text += "#ifndef %s\n#define %s\n\n#include <stdint.h>\n\n" % (guard, guard)
+    text += "#define %s_WIDTH %d\n#define %s_HEIGHT %d\n#define %s_COUNT %d\n" % (name, n, name, n, name, count)
+    if palette is not None:
+        text += "#define %s_BITS %d\n#define %s_COLOURS %d\n" % (name, bits, name, len(palette))
+        text += "\nstatic const uint32_t %s_palette[%d] = {\n" % (name, len(palette))
+        text += initialisers(palette, 6) + "};\n"
+    text += "\nstatic const uint32_t %s_codes[%d] = {\n" % (name, count)
+    text += initialisers([code for code, _ in glyphs], 6) + "};\n"
+    text += "\nstatic const %s %s_data[%d][%d] = {\n" % (element, name, count, len(datas[0][1]))
+    for i, ((code, _), (_, values)) in enumerate(zip(glyphs, datas)):
+        label = chr(code) if (0x20 < code < 0x7F or (code >= 0xA1 and code != 0xAD)) else "U+%04X" % code
+        text += "    /* %s */\n    {\n" % label
+        text += "".join("    " + line + "\n" for line in initialisers(values, element_bits // 4).splitlines())
+        text += "    },\n" if i + 1 < count else "    }\n"
+    text += "};\n\n"
+    text += "/* The glyph of a character, or a null pointer when the set has none. */\n"
+    text += "static inline const %s *%s_glyph(uint32_t code)\n{\n" % (element, name)
+    text += "    uint32_t low = 0, high = %s_COUNT;\n" % name
+    text += "    while (low < high) {\n"
+    text += "        const uint32_t middle = low + (high - low) / 2;\n"
+    text += "        if (%s_codes[middle] < code)\n            low = middle + 1;\n" % name
+    text += "        else if (%s_codes[middle] > code)\n            high = middle;\n" % name
+    text += "        else\n            return %s_data[middle];\n" % name
+    text += "    }\n    return 0;\n}\n\n#endif /* %s */\n" % guard
+    return text.encode("utf-8")
+
+
+def png(width, height, pixels):
+    """pixels: rows of (r, g, b); a plain RGB PNG."""
+    import struct
+    import zlib
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+    raw = b"".join(b"\x00" + bytes(c for p in row for c in p) for row in pixels)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
+            + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
+
+
+SHEET_GAP, SHEET_LABEL = 8, 18
+
+
+def sheet(glyphs, n, scale, columns):
+    """Every glyph on white, columns to a row; the label bands stay white (tests skip them)."""
+    tile = n * scale
+    across, down = min(columns, len(glyphs)), (len(glyphs) + columns - 1) // columns
+    width = SHEET_GAP + across * (tile + SHEET_GAP)
+    height = SHEET_GAP + down * (tile + SHEET_LABEL + SHEET_GAP)
+    pixels = [[(255, 255, 255)] * width for _ in range(height)]
+    for i, (_, rows) in enumerate(glyphs):
+        x0 = SHEET_GAP + (i % columns) * (tile + SHEET_GAP)
+        y0 = SHEET_GAP + (i // columns) * (tile + SHEET_LABEL + SHEET_GAP)
+        for r in range(n):
+            for c in range(n):
+                for y in range(y0 + r * scale, y0 + (r + 1) * scale):
+                    for x in range(x0 + c * scale, x0 + (c + 1) * scale):
+                        pixels[y][x] = rgb(rows[r][c])
+    return png(width, height, pixels)
+
+
+def text_sheet(glyphs, n, scale, text):
+    """The text in the glyphs side by side; a missing one black with a grey outline."""
+    tile = n * scale
+    found = dict(glyphs)
+    pixels = [[(0, 0, 0)] * (tile * len(text)) for _ in range(tile)]
+    for i, ch in enumerate(text):
+        x0 = i * tile
+        if ord(ch) in found:
+            rows = found[ord(ch)]
+            for y in range(tile):
+                for x in range(tile):
+                    pixels[y][x0 + x] = rgb(rows[y // scale][x // scale])
+        else:
+            for k in range(tile):
+                for x, y in ((x0 + k, 0), (x0 + k, tile - 1), (x0, k), (x0 + tile - 1, k)):
+                    pixels[y][x] = (128, 128, 128)
+    return png(tile * len(text), tile, pixels)
+
+
+def set_references():
+    glyphs = {name: rows for name, _, rows in format_glyphs() if _ == 16}
+    files = [("A", 0x41, glyphs["A1"]), ("U+002F", 0x2F, glyphs["red"]),
+             ("0x42", 0x42, glyphs["quad"]), ("\u00e9", 0xE9, glyphs["tones"])]
+    os.makedirs(os.path.join(HERE, "set"), exist_ok=True)
+    for stem, _, rows in files:
+        write(os.path.join("set", stem + ".L16"), dot_file(rows))
+    ordered = sorted((code, rows) for _, code, rows in files)
+    for format_name in ["codes"] + list(FORMATS):
+        write(os.path.join("set", "font.%s.h" % format_name), font_header("font", 16, format_name, ordered))
+    write(os.path.join("set", "sheet.png"), sheet(ordered, 16, 4, 3))
+    write(os.path.join("set", "text.png"), text_sheet(ordered, 16, 2, "A/xB\u00e9"))
+
+
 if __name__ == "__main__":
     main()
     format_references(format_glyphs())
+    set_references()

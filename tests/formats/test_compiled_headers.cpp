@@ -34,9 +34,52 @@ struct Expected {
     std::vector<unsigned long> array, palette;
 };
 
+/// The dot's colour code as the C array's table gives it: digits 0 to 9, letters by their
+/// character; any other colour 0.
+unsigned long codeOf(const Dot &d)
+{
+    const std::pair<unsigned long, unsigned long> table[] = {{0x000000, 0}, {0x808080, 1},
+        {0xC0C0C0, 2}, {0xFFFFFF, 3}, {0xFF00FF, 4}, {0x800080, 5}, {0x800000, 6},
+        {0xFF0000, 7}, {0xFFFF00, 8}, {0x00FF00, 9}, {0x008000, 'A'}, {0x008080, 'B'},
+        {0x0000FF, 'C'}, {0x000080, 'D'}, {0x00FFFF, 'E'}, {0x808000, 'G'}};
+    const unsigned long rgb = (d.r << 16) | (d.g << 8) | d.b;
+    for (auto [colour, code] : table)
+        if (colour == rgb)
+            return code;
+    return 0;
+}
+
+/// Packs palette indices of the dots, bits each, most significant first.
+std::vector<unsigned long> packed(
+    const std::vector<Dot> &dots, const std::vector<unsigned long> &palette, int bits)
+{
+    std::vector<unsigned long> out;
+    unsigned long byte = 0;
+    int filled = 0;
+    for (const Dot &d : dots) {
+        const unsigned long rgb = (d.r << 16) | (d.g << 8) | d.b;
+        byte = byte << bits
+            | std::size_t(std::find(palette.begin(), palette.end(), rgb) - palette.begin());
+        if (++filled == 8 / bits) {
+            out.push_back(byte);
+            byte = 0;
+            filled = 0;
+        }
+    }
+    return out;
+}
+
+int bitsFor(std::size_t colours)
+{
+    return colours <= 2 ? 1 : colours <= 4 ? 2 : colours <= 16 ? 4 : 8;
+}
+
 Expected byFormula(const std::string &format, const std::vector<Dot> &dots, int n)
 {
     Expected e;
+    if (format == "codes")
+        for (const Dot &d : dots)
+            e.array.push_back(codeOf(d));
     const auto rgb = [](const Dot &d) { return (d.r << 16) | (d.g << 8) | d.b; };
     const auto swap = [](unsigned long v) { return ((v & 0xFF) << 8) | (v >> 8); };
     for (const Dot &d : dots) {
@@ -74,23 +117,10 @@ Expected byFormula(const std::string &format, const std::vector<Dot> &dots, int 
                 e.array.push_back(byte);
             }
     if (format == "indexed") {
-        std::vector<unsigned long> index;
-        for (const Dot &d : dots) {
-            auto it = std::find(e.palette.begin(), e.palette.end(), rgb(d));
-            if (it == e.palette.end())
-                it = e.palette.insert(e.palette.end(), rgb(d));
-            index.push_back(std::size_t(it - e.palette.begin()));
-        }
-        const int bits = e.palette.size() <= 2 ? 1
-            : e.palette.size() <= 4            ? 2
-            : e.palette.size() <= 16           ? 4
-                                               : 8;
-        for (std::size_t i = 0; i < index.size(); i += std::size_t(8 / bits)) {
-            unsigned long byte = 0;
-            for (int k = 0; k < 8 / bits; ++k)
-                byte = byte << bits | index[i + std::size_t(k)];
-            e.array.push_back(byte);
-        }
+        for (const Dot &d : dots)
+            if (std::find(e.palette.begin(), e.palette.end(), rgb(d)) == e.palette.end())
+                e.palette.push_back(rgb(d));
+        e.array = packed(dots, e.palette, bitsFor(e.palette.size()));
     }
     return e;
 }
@@ -230,6 +260,95 @@ TEST(CompiledHeader, AnAttributeGoesAfterEachDeclarator)
             compileAndRun(dir / "A1.h", "A1", cxx, dir, "'-DPROGMEM=__attribute__((aligned(4)))'"),
             expected);
 }
+
+// A glyph set as one font header: the program looks up every character of the set and one it
+// lacks, and prints each glyph's data.
+class CompiledFont : public testing::TestWithParam<std::string>
+{
+};
+
+TEST_P(CompiledFont, LooksUpEveryCharacterAsCAndCxx)
+{
+    const std::string format = GetParam();
+    // The set's files, by the characters their names give, in ascending code order.
+    const std::vector<std::pair<unsigned long, std::string>> set
+        = {{0x2F, "U+002F.L16"}, {0x41, "A.L16"}, {0x42, "0x42.L16"}, {0xE9, "\u00e9.L16"}};
+    std::vector<std::vector<Dot>> glyphs;
+    for (const auto &[code, file] : set)
+        glyphs.push_back(dotsOf(readFile(dataPath("set/" + file))));
+    std::ostringstream expected;
+    std::vector<unsigned long> palette;
+    if (format == "indexed") {
+        for (const auto &dots : glyphs)
+            for (const Dot &d : dots) {
+                const unsigned long rgb = (d.r << 16) | (d.g << 8) | d.b;
+                if (std::find(palette.begin(), palette.end(), rgb) == palette.end())
+                    palette.push_back(rgb);
+            }
+    }
+    for (std::size_t i = 0; i < set.size(); ++i) {
+        const std::vector<unsigned long> data = format == "indexed"
+            ? packed(glyphs[i], palette, bitsFor(palette.size()))
+            : byFormula(format, glyphs[i], 16).array;
+        expected << set[i].first << ":";
+        for (unsigned long v : data)
+            expected << " " << v;
+        expected << "\n";
+    }
+    expected << "120: none\n";
+
+    TempDir dir;
+    std::string files;
+    for (const auto &[code, file] : set) {
+        writeFile(dir / file, readFile(dataPath("set/" + file)));
+        files += " '" + dir / file + "'";
+    }
+    const bool swapped = format.size() > 8 && format.compare(format.size() - 8, 8, "-swapped") == 0;
+    const std::string plain = swapped ? format.substr(0, format.size() - 8) : format;
+    const std::string command = std::string(VEXA_GLYPH) + " font --format " + plain
+        + (swapped ? " --swap-bytes" : "") + " -o '" + dir / "font.h" + "'" + files;
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    const std::string reference = dataPath("set/font." + format + ".h");
+    EXPECT_EQ(readFile(dir / "font.h"), readFile(reference));
+
+    std::string codes;
+    for (const auto &[code, file] : set)
+        codes += std::to_string(code) + "ul, ";
+    const std::string source = dir / "lookup.c";
+    writeFile(source, "#include HEADER\n#include <stdio.h>\n"
+        "int main(void)\n{\n"
+        "    const unsigned long codes[] = {" + codes + "120ul};\n"
+        "    unsigned long i, k;\n"
+        "    for (i = 0; i < sizeof codes / sizeof codes[0]; ++i) {\n"
+        "        const void *glyph = font_glyph((uint32_t)codes[i]);\n"
+        "        printf(\"%lu:\", codes[i]);\n"
+        "        if (!glyph)\n            printf(\" none\");\n"
+        "        for (k = 0; glyph && k < sizeof font_data[0] / sizeof font_data[0][0]; ++k)\n"
+        "            printf(\" %lu\", (unsigned long)font_glyph((uint32_t)codes[i])[k]);\n"
+        "        printf(\"\\n\");\n    }\n    return 0;\n}\n");
+    for (const std::string &header : {reference, dir / "font.h"})
+        for (bool cxx : {false, true}) {
+            const std::string program = dir / "lookup";
+            // the header's name goes in through a macro, so one source serves both headers
+            const std::string compile = std::string(cxx ? "c++ -std=c++17 -x c++" : "cc -std=c99")
+                + " -Wall -Wextra -Werror -pedantic '-DHEADER=\"" + header + "\"' -o '"
+                + program + "' '" + source + "' 2>'" + dir / "log" + "' && '" + program
+                + "' >'" + dir / "out" + "'";
+            ASSERT_EQ(std::system(compile.c_str()), 0) << readFile(dir / "log");
+            EXPECT_EQ(readFile(dir / "out"), expected.str()) << header << (cxx ? " as C++" : " as C");
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, CompiledFont,
+    testing::Values("codes", "rgb565", "rgb565-swapped", "bgr565", "bgr565-swapped", "rgb888",
+        "rgb332", "mono", "mono-pages", "indexed"),
+    [](const auto &info) {
+        std::string name = info.param;
+        for (char &ch : name)
+            if (ch == '-')
+                ch = '_';
+        return name;
+    });
 
 } // namespace
 } // namespace vexa
