@@ -1,8 +1,12 @@
 // vexa-glyph: the editor's glyph files from the command line, for build systems and batch work.
+// Built twice: as vexa-glyph, which loads no Qt and hands the picture commands to the other, and
+// as vexa-glyph-image (VEXA_GLYPH_IMAGES), which draws and reads pictures with Qt.
 #include "glyph_tool.h"
 
+#ifdef VEXA_GLYPH_IMAGES
 #include <QCoreApplication>
 #include <QGuiApplication>
+#endif
 
 #include "files/file_errors.h"
 #include "files/path_names.h"
@@ -10,6 +14,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <climits>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -318,6 +323,75 @@ void endOnSignalsCleanly()
     }
 }
 
+// The picture commands, here or in the helper.
+#ifdef VEXA_GLYPH_IMAGES
+Outcome sheet(const GlyphSet &glyphs, const Options &options, const WriteRules &rules)
+{
+    return sheetOne(glyphs, options.outDir, options.scaleGiven ? options.scale : 4,
+        options.columns, options.text, rules);
+}
+Outcome import(const Options &options, const WriteRules &rules)
+{
+    return importOne(options.files[0], options.outDir, rules);
+}
+Outcome preview(const std::string &file, const Options &options, const WriteRules &rules)
+{
+    return pngOne(file, options.size, options.outDir, options.scale, rules);
+}
+#else
+// Never reached: main hands these commands to the helper before it gets to them.
+Outcome drawnByTheHelper()
+{
+    return {"the pictures are drawn by vexa-glyph-image", {}};
+}
+Outcome sheet(const GlyphSet &, const Options &, const WriteRules &)
+{
+    return drawnByTheHelper();
+}
+Outcome import(const Options &, const WriteRules &)
+{
+    return drawnByTheHelper();
+}
+Outcome preview(const std::string &, const Options &, const WriteRules &)
+{
+    return drawnByTheHelper();
+}
+
+/// Where the picture helper is: in the installed tree's libexec folder, or beside this program
+/// in a build folder. Found from this program's own file, never from the environment.
+std::string imageHelperPath()
+{
+    char self[PATH_MAX + 1];
+    const ssize_t n = ::readlink("/proc/self/exe", self, PATH_MAX);
+    if (n <= 0)
+        return {};
+    const std::string dir = directoryOf(std::string(self, std::size_t(n)));
+    for (const std::string &candidate :
+        {dir + "/" + VEXA_IMAGE_HELPER_FROM_BIN, dir + "/vexa-glyph-image"})
+        if (::access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+    return {};
+}
+
+/// Runs the command in the picture helper, which takes the same arguments and gives the same
+/// messages and exit status.
+int startImageHelper(char **argv)
+{
+    const std::string helper = imageHelperPath();
+    if (helper.empty()) {
+        std::fprintf(stderr,
+            "vexa-glyph: cannot find vexa-glyph-image, which draws and reads the pictures; is "
+            "Vexa installed whole?\n");
+        return 1;
+    }
+    std::fflush(nullptr);
+    ::execv(helper.c_str(), argv);
+    std::fprintf(stderr, "vexa-glyph: cannot start %s: %s\n", quotedPath(helper).c_str(),
+        std::strerror(errno));
+    return 1;
+}
+#endif
+
 /// Standard output must have taken what was written to it, as in the standard tools.
 int finishOutput(int status)
 {
@@ -454,6 +528,10 @@ int main(int argc, char **argv)
     const bool set = options.command == "font" || options.command == "sheet";
     if (set && options.outDir.empty())
         return usageError(options.command + ": give the file to write with -o");
+#ifndef VEXA_GLYPH_IMAGES
+    if (options.command == "png" || options.command == "import" || options.command == "sheet")
+        return startImageHelper(argv);
+#else
     // Qt's image formats are found through the application object; no display is needed, and
     // the sheet's labels are drawn offscreen.
     if (options.command == "sheet" && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -466,6 +544,7 @@ int main(int argc, char **argv)
     std::unique_ptr<QCoreApplication> app(options.command == "sheet"
             ? new QGuiApplication(argc, argv)
             : new QCoreApplication(argc, argv));
+#endif
 
     vexa::FolderSync folders;
     WriteRules rules;
@@ -492,8 +571,7 @@ int main(int argc, char **argv)
         }
         const Outcome outcome = options.command == "font"
             ? fontOne(glyphs, options.outDir, name, options.format, rules)
-            : sheetOne(glyphs, options.outDir, options.scale == 1 && !options.scaleGiven ? 4 : options.scale,
-                options.columns, options.text, rules);
+            : sheet(glyphs, options, rules);
         if (!outcome.warning.empty())
             std::fprintf(stderr, "vexa-glyph: warning: %s\n", outcome.warning.c_str());
         if (!outcome.error.empty()) {
@@ -505,7 +583,7 @@ int main(int argc, char **argv)
             return usageError("import: give one picture");
         if (options.outDir.empty())
             return usageError("import: give the dot file to write with -o");
-        const Outcome outcome = importOne(options.files[0], options.outDir, rules);
+        const Outcome outcome = import(options, rules);
         if (!outcome.error.empty()) {
             std::fprintf(stderr, "vexa-glyph: %s\n", outcome.error.c_str());
             status = 1;
@@ -531,7 +609,7 @@ int main(int argc, char **argv)
         if (!png && !options.format.codes() && arrayNamesClash(options, true))
             return 1;
         status = runBatch(options, [&](const std::string &f) {
-            return png ? pngOne(f, options.size, options.outDir, options.scale, rules)
+            return png ? preview(f, options, rules)
                        : exportOne(f, options.size, options.outDir, options.format, rules);
         });
     }

@@ -646,6 +646,35 @@ TEST(VexaGlyph, SheetsMatchTheReferencePictures)
     expectSamePixels(dir / "text.png", dataPath("set/text.png"));
 }
 
+TEST(VexaGlyph, TheCommandsThatMakeNoPictureLoadNoQt)
+{
+    TempDir dir;
+    writeFile(dir / "a.L32", readFile(dataPath("red.L32")));
+    writeFile(dir / "A.L16", readFile(dataPath("A1.L16")));
+    const std::vector<std::vector<std::string>> commands = {
+        {"export", dir / "a.L32"},
+        {"check", dir / "a.L32"},
+        {"export", "--format", "rgb565", dir / "a.L32"},
+        {"formats"},
+        {"font", "-o", dir / "font.h", dir / "A.L16"},
+        {"export", "--help"},
+        {"check", "--help"},
+        {"font", "--help"},
+        {"png", "--help"},
+        {"--help"},
+    };
+    // The dynamic loader names every library it maps, those opened later included.
+    for (const auto &args : commands) {
+        const Result run = vexaGlyph(args, {"env", "LD_DEBUG=libs"});
+        EXPECT_EQ(run.status, 0) << args[0];
+        EXPECT_NE(run.err.find("libc.so"), std::string::npos) << "the loader said nothing";
+        EXPECT_EQ(run.err.find("libQt"), std::string::npos) << args[0] << " loaded Qt";
+    }
+    const Result png = vexaGlyph({"png", dir / "a.L32"}, {"env", "LD_DEBUG=libs"});
+    EXPECT_EQ(png.status, 0);
+    EXPECT_NE(png.err.find("libQt6Gui"), std::string::npos) << "pictures are drawn with Qt";
+}
+
 TEST(VexaGlyph, UsageErrors)
 {
     const std::vector<std::vector<std::string>> cases = {
