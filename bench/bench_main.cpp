@@ -27,6 +27,7 @@
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -297,18 +298,20 @@ std::string jsonEscape(const std::string &s)
 
 int main(int argc, char **argv)
 {
-    // Arguments: the JSON file to write, the timed vexa32, the minimal Qt program, vexa-glyph,
-    // then any of Google Benchmark's own flags.
-    if (argc < 5) {
+    // Arguments: the JSON file to write, the timed vexa32, the minimal Qt program, the layout's
+    // floor, the durable export's floor, vexa-glyph, then any of Google Benchmark's own flags.
+    if (argc < 7) {
         std::fprintf(stderr,
-            "usage: %s OUT.json TIMED_VEXA32 MINIMAL_QT VEXA_GLYPH [benchmark flags]\n", argv[0]);
+            "usage: %s OUT.json TIMED_VEXA32 MINIMAL_QT LAYOUT_FLOOR DURABLE_FLOOR VEXA_GLYPH "
+            "[benchmark flags]\n",
+            argv[0]);
         return 2;
     }
     const std::string jsonPath = argv[1], timedVexa = argv[2], minimalQt = argv[3],
-                      vexaGlyph = argv[4];
-    argv[4] = argv[0];
-    argc -= 4;
-    argv += 4;
+                      layoutFloor = argv[4], durableFloor = argv[5], vexaGlyph = argv[6];
+    argv[6] = argv[0];
+    argc -= 6;
+    argv += 6;
 
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
@@ -316,7 +319,9 @@ int main(int argc, char **argv)
     installFontSubstitutes();
 
     g_workDir = std::filesystem::path(jsonPath).parent_path().string() + "/bench-files";
-    std::filesystem::create_directories(g_workDir);
+    std::filesystem::create_directories(g_workDir + "/run");
+    std::filesystem::permissions(g_workDir + "/run", std::filesystem::perms::owner_all);
+    setenv("XDG_RUNTIME_DIR", (g_workDir + "/run").c_str(), 0);
 
     // The file both load figures read, written once and left alone.
     {
@@ -374,24 +379,57 @@ int main(int argc, char **argv)
             at("LoadDotFileOf3072"), at("OpenReadClose"), 1.5},
     };
 
-    // Whole processes, alternately, medians.
+    // Whole processes, taken in turn, medians.
     const int runs = 11;
-    std::vector<double> vexaStart, minimalStart, vexaRss, minimalRss;
-    runProcess({timedVexa}); // warm the page cache for both
-    runProcess({minimalQt});
+    std::vector<double> vexaStart, floorStart, minimalStart, vexaRss, floorRss, minimalRss;
+    for (const std::string &program : {timedVexa, layoutFloor, minimalQt})
+        runProcess({program}); // warm the page cache for all
     for (int i = 0; i < runs; ++i) {
         vexaStart.push_back(runProcess({timedVexa}).seconds * 1e3);
+        floorStart.push_back(runProcess({layoutFloor}).seconds * 1e3);
         minimalStart.push_back(runProcess({minimalQt}).seconds * 1e3);
     }
     for (int i = 0; i < runs; ++i) {
         vexaRss.push_back(double(runProcess({timedVexa, "toggles"}).maxRssKiB));
+        floorRss.push_back(double(runProcess({layoutFloor}).maxRssKiB));
         minimalRss.push_back(double(runProcess({minimalQt}).maxRssKiB));
     }
     figures.push_back({"start-up", "vexa32 to its first black grid, offscreen",
-        "minimal Qt window to its first 100 ms tick", "ms", median(vexaStart), median(minimalStart),
-        1.15});
+        "the layout's 13 controls, same fonts and texts, to their first paint after a tick", "ms",
+        median(vexaStart), median(floorStart), 1.1});
     figures.push_back({"memory", "vexa32 peak RSS after start-up and 1000 toggles",
-        "the minimal Qt program's peak RSS", "KiB", median(vexaRss), median(minimalRss), 1.15});
+        "the same 13-control floor's peak RSS", "KiB", median(vexaRss), median(floorRss), 1.1});
+    figures.push_back({"start-up, blank", "vexa32 to its first black grid, offscreen",
+        "a blank Qt window to its first 100 ms tick", "ms", median(vexaStart),
+        median(minimalStart), 0});
+    figures.push_back({"memory, blank", "vexa32 peak RSS after start-up and 1000 toggles",
+        "the blank Qt window's peak RSS", "KiB", median(vexaRss), median(minimalRss), 0});
+
+    // One file, as a build runs vexa-glyph once per changed glyph: whole processes, 30 pairs
+    // taken in turn on the same file in the same folder.
+    {
+        const std::string dot = g_workDir + "/a.L32", header = g_workDir + "/a.h",
+                          floorOutput = g_workDir + "/a.floor";
+        std::string bytes;
+        WriteDotFile(bytes, sampleGlyph());
+        std::ofstream(dot, std::ios::binary) << bytes;
+        runProcess({vexaGlyph, "export", dot});
+        const int pairs = 30;
+        std::vector<double> check, xxd, exportOne, floor;
+        for (int i = 0; i < pairs; ++i) {
+            check.push_back(runProcess({vexaGlyph, "check", dot}).seconds * 1e3);
+            xxd.push_back(runProcess({"/usr/bin/xxd", "-i", dot, header}).seconds * 1e3);
+            exportOne.push_back(runProcess({vexaGlyph, "export", dot}).seconds * 1e3);
+            floor.push_back(runProcess({durableFloor, dot, floorOutput}).seconds * 1e3);
+        }
+        figures.push_back({"check, one file", "vexa-glyph check a.L32, a process",
+            "xxd -i a.L32 a.h, a process", "ms", median(check), median(xxd), 1.2});
+        figures.push_back({"export, one file", "vexa-glyph export a.L32, a process",
+            "read, write 2 KiB, fsync, rename, fsync the folder: a C process", "ms",
+            median(exportOne), median(floor), 1.2});
+        figures.push_back({"durable floor", "that C process", "xxd -i a.L32 a.h, a process", "ms",
+            median(floor), median(xxd), 0});
+    }
 
     // A batch of 10,000 dot files: one vexa-glyph export over all of them, against xxd -i run
     // over each, as a build would run them; whole processes both, alternately, medians.
@@ -407,9 +445,13 @@ int main(int argc, char **argv)
             std::ofstream(exportArgs.back(), std::ios::binary) << bytes;
         }
     }
-    std::vector<double> glyphSeconds, xxdSeconds;
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    std::vector<std::string> jobsArgs = exportArgs;
+    jobsArgs.insert(jobsArgs.begin() + 2, {"--jobs", std::to_string(cores)});
+    std::vector<double> glyphSeconds, jobsSeconds, xxdSeconds;
     for (int round = 0; round < 3; ++round) {
         glyphSeconds.push_back(runProcess(exportArgs).seconds);
+        jobsSeconds.push_back(runProcess(jobsArgs).seconds);
         double xxd = 0;
         for (int i = 0; i < batch; ++i) {
             const std::string &in = exportArgs[std::size_t(i) + 2];
@@ -419,6 +461,9 @@ int main(int argc, char **argv)
     }
     figures.push_back({"batch export", "vexa-glyph export of 10,000 dot files, one process",
         "xxd -i over the same 10,000 files", "s", median(glyphSeconds), median(xxdSeconds), 1.0});
+    figures.push_back({"batch export, --jobs " + std::to_string(cores),
+        "the same, one process, --jobs at the machine's cores", "xxd -i over the same 10,000 files",
+        "s", median(jobsSeconds), median(xxdSeconds), 1.0});
 
     std::printf(
         "\n%-30s %14s %14s %8s %8s  %s\n", "figure", "median", "baseline", "ratio", "goal", "");

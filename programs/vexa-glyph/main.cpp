@@ -50,7 +50,7 @@ Commands:
   png      write a PNG preview of each dot file
   import   turn a 32x32 or 16x16 picture into a dot file
 
-Run "vexa-glyph COMMAND --help" for a command's options.
+Run "vexa-glyph COMMAND --help" for a command's options, "vexa-glyph --version" for the version.
 Exit status: 0 on success, 1 when any file failed, 2 on a usage error.
 )";
 
@@ -434,6 +434,10 @@ int main(int argc, char **argv)
     options.command = argv[1];
     if (options.command == "--help" || options.command == "-h" || options.command == "help") {
         std::fputs(kUsage, stdout);
+        return finishOutput(0);
+    }
+    if (options.command == "--version") {
+        std::printf("vexa-glyph %s\n", VEXA_VERSION);
         return finishOutput(0);
     }
     const char *help = helpFor(options.command);

@@ -18,6 +18,7 @@
 #include <cstring>
 #include <exception>
 #include <optional>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -183,6 +184,36 @@ int runEditor(int argc, char **argv, const BuildConfig &build, const FormLayout 
     return runEditor(argc, argv, build, layout, nullptr);
 }
 
+namespace {
+
+/// --help and --version, answered before anything of the desktop is needed; -1 to go on.
+int answerInfoOptions(int argc, char **argv, const char *program, const BuildConfig &build)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--")
+            break;
+        if (arg == "--help" || arg == "-h") {
+            const std::string n = std::to_string(build.GridSize);
+            std::printf("usage: %s [FILE%s]\n\n"
+                        "Edits a %sx%s colour dot-matrix glyph. With FILE, opens with that dot "
+                        "file loaded.\nThe window's keys and buttons are described in the "
+                        "manual page and the README.\n\n"
+                        "  -h, --help     print this help and exit\n"
+                        "  --version      print the version and exit\n",
+                program, build.DotExtension, n.c_str(), n.c_str());
+            return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+        }
+        if (arg == "--version") {
+            std::printf("%s %s\n", program, VEXA_VERSION);
+            return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+        }
+    }
+    return -1;
+}
+
+} // namespace
+
 int runEditor(int argc, char **argv, const BuildConfig &build, const FormLayout &layout,
     const std::function<void(TForm1 &)> &built)
 {
@@ -190,12 +221,28 @@ int runEditor(int argc, char **argv, const BuildConfig &build, const FormLayout 
     // ending the editor with its glyph unsaved.
     std::signal(SIGXFSZ, SIG_IGN);
     const char *slash = argc > 0 ? std::strrchr(argv[0], '/') : nullptr;
-    std::optional<DisplayCheck> displayCheck(std::in_place,
-        slash          ? slash + 1
-            : argc > 0 ? argv[0]
-                       : "vexa");
+    const char *program = slash ? slash + 1 : argc > 0 ? argv[0] : "vexa";
+    const int answered = answerInfoOptions(argc, argv, program, build);
+    if (answered >= 0)
+        return answered;
+    std::optional<DisplayCheck> displayCheck(std::in_place, program);
     EditorApplication app(argc, argv);
     displayCheck.reset();
+    // What is left once Qt has taken its own options: at most one dot file.
+    std::string fileAtStart;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const bool option = !arg.empty() && arg[0] == '-' && arg != "-" && arg != "--";
+        if (arg == "--" && i + 1 == argc - 1) {
+            fileAtStart = argv[++i];
+        } else if (option || arg == "--" || i + 1 < argc) {
+            std::fprintf(stderr, "%s: give at most one dot file (\"%s --help\" tells more)\n",
+                program, program);
+            return 2;
+        } else {
+            fileAtStart = arg;
+        }
+    }
     // Qt has set the locale from the environment; the clock wants the user's time format.
     std::setlocale(LC_TIME, "");
     try {
@@ -204,6 +251,8 @@ int runEditor(int argc, char **argv, const BuildConfig &build, const FormLayout 
         installFontSubstitutes();
         TForm1 form(build, layout);
         Form1 = &form;
+        if (!fileAtStart.empty())
+            form.openAtStart(fileAtStart);
         if (built)
             built(form);
         form.show();

@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace vexa {
 
@@ -530,8 +531,24 @@ void TForm1::Timer1Timer()
 {
     Edit1->setText(QString::fromLocal8Bit(m_services.clock().c_str()));
     Edit1->setCursorPosition(0); // the hours first, should the box be narrower than the time
+    const bool first = !m_view.GridShown;
     m_view.Tick();
     showPainted();
+    if (first && !m_fileAtStart.empty()) {
+        // Right after the first tick's black grid, through the same Load as the button.
+        HistoryStep step(m_history, m_grid);
+        FixedChooser chooser(std::exchange(m_fileAtStart, {}));
+        if (LoadCommand(m_grid, m_view, chooser, *m_services.errors) == CommandResult::Done) {
+            rememberSavedDots();
+            m_currentName = *chooser.ChooseFile();
+        }
+        showPainted();
+    }
+}
+
+void TForm1::openAtStart(const std::string &path)
+{
+    m_fileAtStart = path;
 }
 
 void TForm1::showPainted()

@@ -75,6 +75,9 @@ public:
     void redo();
     /// Ctrl+S: save under the current name without a dialog; the Save dialog when there is none.
     void saveUnderCurrentName();
+    /// A dot file named on the command line: loaded right after the first tick has drawn the
+    /// grid, through the same Load as the button.
+    void openAtStart(const std::string &path);
     /// Page Down (step 1) and Page Up (step -1): load the next or previous dot file of the
     /// folder of the current name, after the close question when the glyph has changed; a beep
     /// at the end of the folder.
@@ -142,6 +145,7 @@ private:
     bool m_readoutIntact = false;
     EditHistory m_history;
     std::string m_currentName;
+    std::string m_fileAtStart;
     /// A drag after a press on a cell paints the cells it enters in that cell's new colour.
     bool m_stroking = false;
     TColor m_strokeColour = clBlack;

@@ -69,5 +69,21 @@ TEST(EditorProcess, WithoutADisplayItSaysSoInOneLineAndExits1)
     }
 }
 
+TEST(EditorProcess, HelpAndVersionNeedNoDisplay)
+{
+    for (const char *editor : {VEXA32, VEXA16}) {
+        const std::string name = std::string(editor).substr(std::string(editor).rfind('/') + 1);
+        TempDir dir;
+        for (const char *option : {"--help", "--version"}) {
+            const std::string command = std::string("env -u DISPLAY -u WAYLAND_DISPLAY '") + editor
+                + "' " + option + " >'" + dir / "out" + "' 2>&1";
+            EXPECT_EQ(std::system(command.c_str()), 0) << editor << " " << option;
+            const std::string out = readFile(dir / "out");
+            EXPECT_EQ(out.rfind(std::string(option) == "--help" ? "usage: " + name : name, 0), 0u)
+                << out;
+        }
+    }
+}
+
 } // namespace
 } // namespace vexa

@@ -310,6 +310,27 @@ private slots:
         QVERIFY(h.errors.messages.empty());
     }
 
+    void aFileNamedAtStartIsLoadedAfterTheFirstTick()
+    {
+        Harness h(kVexa32);
+        h.form->openAtStart(dataPath("palette.L32"));
+        h.start();
+        QTRY_COMPARE(h.form->grid().Dots[7][0], clRed);
+        QVERIFY(showsTheDots(h));
+        QCOMPARE(h.form->currentName(), dataPath("palette.L32"));
+        QVERIFY(!h.form->hasUnsavedChanges());
+
+        // a bad file leaves the black grid and says why, in the same words as the button's Load
+        Harness bad(kVexa32);
+        bad.form->openAtStart(dataPath("A1.L16"));
+        bad.start();
+        QTRY_COMPARE(bad.errors.messages.size(), std::size_t(1));
+        QCOMPARE(bad.errors.messages[0],
+            "\"" + dataPath("A1.L16") + "\" holds 768 bytes; a 32×32 dot file holds 3072.");
+        QCOMPARE(bad.shown(55, 45), qRgb(0, 0, 0));
+        QCOMPARE(bad.opens.runs, 0);
+    }
+
     void tabLeavesTheMemosAndEnterClicksAButton()
     {
         Harness h(kVexa32);
