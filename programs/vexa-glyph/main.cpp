@@ -25,7 +25,6 @@
 #include <memory>
 #include <optional>
 #include <mutex>
-#include <pthread.h>
 #include <string>
 #include <sys/stat.h>
 #include <system_error>
@@ -301,25 +300,20 @@ bool outputsClash(const std::vector<std::string> &inputs,
     return false;
 }
 
-/// SIGINT and SIGTERM end a run through one thread that first takes away the run's temporary
-/// files; the workers never see the signals.
+/// SIGINT and SIGTERM end a run at once, without the run's temporary files.
 void endOnSignalsCleanly()
 {
-    sigset_t set;
-    sigemptyset(&set);
-    sigaddset(&set, SIGINT);
-    sigaddset(&set, SIGTERM);
-    if (pthread_sigmask(SIG_BLOCK, &set, nullptr) != 0)
-        return;
-    try {
-        std::thread([set] {
-            int signal = 0;
-            while (sigwait(&set, &signal) != 0) { }
-            vexa::AbandonTemporaryFiles();
-            ::_exit(128 + signal);
-        }).detach();
-    } catch (const std::system_error &) {
-        pthread_sigmask(SIG_UNBLOCK, &set, nullptr); // no thread to catch them: as before
+    struct sigaction action = {};
+    action.sa_handler = [](int signal) {
+        vexa::AbandonTemporaryFiles();
+        ::_exit(128 + signal);
+    };
+    sigemptyset(&action.sa_mask);
+    for (int signal : {SIGINT, SIGTERM}) {
+        struct sigaction before = {};
+        // A signal the caller has us ignore (nohup, a shell's background job) stays ignored.
+        if (::sigaction(signal, nullptr, &before) == 0 && before.sa_handler != SIG_IGN)
+            ::sigaction(signal, &action, nullptr);
     }
 }
 

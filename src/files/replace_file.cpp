@@ -6,7 +6,10 @@
 #include <cerrno>
 #include <climits>
 #include <fcntl.h>
-#include <list>
+#include <atomic>
+#include <csignal>
+#include <cstring>
+#include <pthread.h>
 #include <random>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -98,41 +101,66 @@ std::string randomSuffix()
 }
 
 /// The temporary files of this process that are not renamed or removed yet, so that a program
-/// ending on a signal can take them away.
-struct LiveTemporaries {
-    std::mutex mutex;
-    std::list<std::pair<int, std::string>> files; ///< folder descriptor, name in it
+/// ending on a signal can take them away from its handler: fixed slots and atomics only, no
+/// lock and no allocation. A slot is free, reserved while its file is being made, or live.
+enum SlotState : int { kFree, kReserved, kLive };
+struct TemporarySlot {
+    std::atomic<int> state {kFree};
+    int dirFd = -1;
+    char name[NAME_MAX + 1] = {};
+};
+constexpr int kSlots = 1100; // a temporary file at a time for each of at most 1024 jobs
+TemporarySlot g_slots[kSlots];
+std::atomic<int> g_creating {0};
+std::atomic<bool> g_abandoned {false};
+
+/// Signals stay blocked on this thread while it makes a temporary file and marks its slot, so
+/// that a handler never runs in between on this thread.
+class SignalsHeld
+{
+public:
+    SignalsHeld()
+    {
+        sigset_t all;
+        sigfillset(&all);
+        pthread_sigmask(SIG_BLOCK, &all, &m_before);
+    }
+    ~SignalsHeld() { pthread_sigmask(SIG_SETMASK, &m_before, nullptr); }
+
+private:
+    sigset_t m_before;
 };
 
-LiveTemporaries &liveTemporaries()
-{
-    static LiveTemporaries *live = new LiveTemporaries; // outlives every thread still saving
-    return *live;
-}
-
-using LiveEntry = std::list<std::pair<int, std::string>>::iterator;
-
 /// Makes a new hidden file beside the target, marked as ours; the base is cut short so that the
-/// name fits a file-name component even when the target's own name nearly fills it. Registered
-/// files are removed by AbandonTemporaryFiles; backup copies are not, as they may be all that is
-/// left of the old file.
-int createBeside(const Target &t, std::string &name, bool registered, LiveEntry &entry, int &err)
+/// name fits a file-name component even when the target's own name nearly fills it. With a slot,
+/// the file is one that AbandonTemporaryFiles removes; backup copies have none, as they may be
+/// all that is left of the old file.
+int createBeside(const Target &t, std::string &name, TemporarySlot *slot, int &err)
 {
     const std::string base = t.name.substr(0, 64);
-    LiveTemporaries &live = liveTemporaries();
     for (int attempt = 0; attempt < 100; ++attempt) {
         name = "." + base + kTempMark + randomSuffix();
-        std::lock_guard<std::mutex> lock(live.mutex);
-        // 0666 less the umask for a new file, as any other program would create it.
-        const int fd = ::openat(
-            t.dirFd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
-        if (fd >= 0) {
-            if (registered)
-                entry = live.files.emplace(live.files.end(), t.dirFd, name);
-            return fd;
+        SignalsHeld held;
+        g_creating.fetch_add(1);
+        if (g_abandoned.load()) {
+            g_creating.fetch_sub(1);
+            for (;;)
+                ::pause(); // the program is ending; make nothing more
         }
-        if (errno != EEXIST) {
-            err = errno;
+        // 0666 less the umask for a new file, as any other program would create it.
+        const int fd = ::openat(t.dirFd, name.c_str(),
+            O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+        const int error = errno;
+        if (fd >= 0 && slot) {
+            slot->dirFd = t.dirFd;
+            std::memcpy(slot->name, name.c_str(), name.size() + 1);
+            slot->state.store(kLive);
+        }
+        g_creating.fetch_sub(1);
+        if (fd >= 0)
+            return fd;
+        if (error != EEXIST) {
+            err = error;
             return -1;
         }
     }
@@ -140,11 +168,21 @@ int createBeside(const Target &t, std::string &name, bool registered, LiveEntry 
     return -1;
 }
 
-void forget(LiveEntry entry)
+/// A slot for one temporary file; none (and no removal on a signal) when all are taken.
+TemporarySlot *takeSlot()
 {
-    LiveTemporaries &live = liveTemporaries();
-    std::lock_guard<std::mutex> lock(live.mutex);
-    live.files.erase(entry);
+    for (TemporarySlot &slot : g_slots) {
+        int expected = kFree;
+        if (slot.state.compare_exchange_strong(expected, kReserved))
+            return &slot;
+    }
+    return nullptr;
+}
+
+void releaseSlot(TemporarySlot *slot)
+{
+    if (slot)
+        slot->state.store(kFree);
 }
 
 bool writeAllAt(int fd, const std::string &data, off_t offset, int &err)
@@ -206,9 +244,10 @@ Renamed replaceByRename(const std::string &path, const Target &t, const std::str
 {
     int err = 0;
     std::string temp;
-    LiveEntry entry;
-    const int fd = createBeside(t, temp, true, entry, err);
+    TemporarySlot *slot = takeSlot();
+    const int fd = createBeside(t, temp, slot, err);
     if (fd < 0) {
+        releaseSlot(slot);
         if (old && (err == EACCES || err == EPERM))
             return Renamed::NotHere;
         error = cannot("save", path, err);
@@ -217,7 +256,7 @@ Renamed replaceByRename(const std::string &path, const Target &t, const std::str
     FdCloser closer(fd);
     auto giveUp = [&] {
         ::unlinkat(t.dirFd, temp.c_str(), 0);
-        forget(entry);
+        releaseSlot(slot);
     };
 
     if (old) {
@@ -252,7 +291,7 @@ Renamed replaceByRename(const std::string &path, const Target &t, const std::str
         error = cannot("save", path, err);
         return Renamed::Failed;
     }
-    forget(entry);
+    releaseSlot(slot);
     if (options.folders) {
         options.folders->Add(t.dirFd, t.dirPath);
     } else if (::fsync(t.dirFd) != 0) {
@@ -293,8 +332,7 @@ bool replaceInPlace(
 
     std::string backup;
     if (readable) {
-        LiveEntry unused;
-        const int b = createBeside(t, backup, false, unused, err);
+        const int b = createBeside(t, backup, nullptr, err);
         if (b < 0 && err != EACCES && err != EPERM) {
             error = cannot("save", path, err);
             return false;
@@ -412,11 +450,14 @@ bool ReplaceFile(const std::string &path, const std::string &data, std::string &
 
 void AbandonTemporaryFiles()
 {
-    LiveTemporaries &live = liveTemporaries();
-    live.mutex.lock(); // held for good: no save makes another temporary file after this
-    for (const auto &[dirFd, name] : live.files)
-        ::unlinkat(dirFd, name.c_str(), 0);
-    live.files.clear();
+    // No new temporary file from here on; those being made are waited for (on other threads:
+    // this one holds signals while it makes one), then every live one is removed.
+    g_abandoned.store(true);
+    while (g_creating.load() > 0) {
+    }
+    for (TemporarySlot &slot : g_slots)
+        if (slot.state.load() == kLive)
+            ::unlinkat(slot.dirFd, slot.name, 0);
 }
 
 } // namespace vexa

@@ -63,7 +63,8 @@ bool ReplaceFile(const std::string &path, const std::string &data, std::string &
     const SaveOptions &options = {});
 
 /// Removes every temporary file that saves in this process have made and not yet renamed, and
-/// keeps any further save from making one; for a program about to end on a signal.
+/// keeps any further save from making one; for a program about to end on a signal. Safe to call
+/// from a signal handler: it takes no lock and allocates nothing.
 void AbandonTemporaryFiles();
 
 } // namespace vexa
