@@ -4,7 +4,7 @@ PREFIX ?= /usr/local
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build test fuzz fuzz-build run run16 install bench clean
+.PHONY: all deps configure build test fuzz fuzz-build run run16 install package bench clean
 
 all: build
 
@@ -56,6 +56,10 @@ bench: deps
 
 install: build
 	@cmake --install $(BUILD) --prefix $(PREFIX)
+
+# A Debian package of everything: build/vexa_VERSION_ARCH.deb.
+package: build
+	@cd $(BUILD) && cpack -G DEB >/dev/null && ls vexa_*.deb
 
 clean:
 	@rm -rf $(BUILD)

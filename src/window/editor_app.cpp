@@ -82,6 +82,19 @@ QPixmap mainIcon()
     return QPixmap::fromImage(reader.read());
 }
 
+QIcon windowIcon(const BuildConfig &build)
+{
+    QIcon icon;
+    const QString name = QStringLiteral("vexa%1").arg(build.GridSize);
+    for (int size : {16, 24, 48, 64, 128, 256}) {
+        QImageReader reader(QStringLiteral(":/vexa/icons/%1-%2.png").arg(name).arg(size), "png");
+        reader.setAutoDetectImageFormat(false);
+        icon.addPixmap(QPixmap::fromImage(reader.read()));
+    }
+    icon.addPixmap(mainIcon());
+    return icon;
+}
+
 EditorApplication::EditorApplication(int &argc, char **argv)
     : QApplication(argc, argv)
 {
@@ -247,7 +260,7 @@ int runEditor(int argc, char **argv, const BuildConfig &build, const FormLayout 
     std::setlocale(LC_TIME, "");
     try {
         loadResources();
-        app.setWindowIcon(mainIcon());
+        app.setWindowIcon(windowIcon(build));
         installFontSubstitutes();
         TForm1 form(build, layout);
         Form1 = &form;

@@ -4,6 +4,7 @@
 #include "window/form_layout.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QPixmap>
 
 #include <exception>
@@ -29,8 +30,11 @@ QString describeException(std::exception_ptr error);
 /// Makes the window's resources (the icon) available.
 void loadResources();
 
-/// The window's and the application's icon, from the resources.
+/// The 32 x 32 program icon, from the resources.
 QPixmap mainIcon();
+
+/// The editor's icon at every size its desktop icon comes in, with the program icon at 32 x 32.
+QIcon windowIcon(const BuildConfig &build);
 
 /// Maps the fonts the layouts ask for onto installed ones that hold the captions' characters.
 void installFontSubstitutes();
