@@ -178,6 +178,10 @@ void WriteFsyncRenameTwice(benchmark::State &state)
             ::close(fd);
             ::rename(names[i][0].c_str(), names[i][1].c_str());
         }
+        // the folder once, as a durable save of the pair must
+        const int dir = ::open(g_workDir.c_str(), O_RDONLY | O_DIRECTORY);
+        ::fsync(dir);
+        ::close(dir);
     }
 }
 
@@ -373,7 +377,8 @@ int main(int argc, char **argv)
             at("PressOnTheWindow"), at("FillRectOnce"), 3},
         {"dot file + export, in memory", "WriteDotFile + WriteCArrayExport",
             "memcpy of the same bytes", "ns", at("WriteBothInMemory"), at("MemcpySameBytes"), 0},
-        {"save to disk", "both files: temporary, fsync, rename", "write, fsync, rename twice", "ns",
+        {"save to disk", "both files: temporary, fsync, rename; the folder's fsync",
+            "write, fsync, rename twice, fsync the folder", "ns",
             at("SaveBothFiles"), at("WriteFsyncRenameTwice"), 1.2},
         {"load", "checks + ReadDotFile of 3072 bytes", "open, read, close", "ns",
             at("LoadDotFileOf3072"), at("OpenReadClose"), 1.5},

@@ -206,6 +206,19 @@ std::string lostColours(const std::string &dotPath, const DotGrid &grid)
         + "); draw with the sixteen custom colours of the colour dialog";
 }
 
+/// Whether two texts differ only in CR LF against LF line ends, as git's conversion leaves them.
+bool sameButLineEnds(const std::string &a, const std::string &b)
+{
+    const auto plain = [](std::string text) {
+        std::string out;
+        for (std::size_t i = 0; i < text.size(); ++i)
+            if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n'))
+                out += text[i];
+        return out;
+    };
+    return plain(a) == plain(b);
+}
+
 /// The file as it is, "" with missing set when there is none, or false with error set.
 bool readExisting(const std::string &path, std::size_t expected, std::string &bytes, bool &missing,
     std::string &error)
@@ -299,8 +312,12 @@ Outcome checkOne(
                 }
                 if (actual != expected) {
                     outcome.error = dotPath + ": its export " + quotedPath(path)
-                        + " is out of date (run vexa-glyph export"
-                        + (choice.codes() ? "" : " with the same options") + ")";
+                        + (sameButLineEnds(actual, expected)
+                                ? " differs only in its line ends; git converts them unless "
+                                  "*.C32 and *.C16 are marked -text in .gitattributes"
+                                : " is out of date (run vexa-glyph export"
+                                    + std::string(choice.codes() ? "" : " with the same options")
+                                    + ")");
                     return;
                 }
             }

@@ -515,6 +515,24 @@ TEST(VexaGlyph, HeaderExportsNameTheirArraysAsIdentifiersAndRefuseTwoOfOneName)
     EXPECT_TRUE(TempDir::entriesOf(dir / "out").empty());
 }
 
+TEST(VexaGlyph, CheckSaysWhenOnlyTheLineEndsDiffer)
+{
+    TempDir dir;
+    writeFile(dir / "a.L32", readFile(dataPath("red.L32")));
+    std::string text = readFile(dataPath("red.C32")).replace(14, 3, "a");
+    std::string lf;
+    for (char ch : text)
+        if (ch != '\r')
+            lf += ch;
+    writeFile(dir / "a.C32", lf); // as a checkout with git's line-end conversion leaves it
+    const Result run = vexaGlyph({"check", dir / "a.L32"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("differs only in its line ends; git converts them unless *.C32 and "
+                           "*.C16 are marked -text in .gitattributes"),
+        std::string::npos)
+        << run.err;
+}
+
 TEST(VexaGlyph, CheckFollowsTheFormatAndTheColoursTheCodesLose)
 {
     TempDir dir;
