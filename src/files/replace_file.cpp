@@ -23,6 +23,8 @@ struct Target {
     int dirFd = -1;
     std::string dirPath; ///< the folder as messages show it
     std::string name;
+    bool exists = false;
+    struct stat st = {}; ///< what is at the name now, when it exists
     ~Target()
     {
         if (dirFd >= 0)
@@ -56,15 +58,17 @@ bool resolveTarget(const std::string &path, bool followLinks, Target &t, std::st
             error = cannot("save", path, EISDIR);
             return false;
         }
-        struct stat st = {};
+        struct stat &st = t.st;
         if (::fstatat(t.dirFd, t.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
             if (errno == ENOENT)
                 return true;
             error = cannot("save", path, errno);
             return false;
         }
-        if (!S_ISLNK(st.st_mode))
+        if (!S_ISLNK(st.st_mode)) {
+            t.exists = true;
             return true;
+        }
         if (!followLinks) {
             error = "Cannot save " + quotedPath(path) + ": it is a symbolic link";
             return false;
@@ -264,8 +268,9 @@ Renamed replaceByRename(const std::string &path, const Target &t, const std::str
         ::fstat(fd, &mine);
         // Owner and group first: changing them clears the set-id bits that fchmod then restores.
         const bool sameOwners = mine.st_uid == old->st_uid && mine.st_gid == old->st_gid;
+        const bool sameMode = sameOwners && (mine.st_mode & 07777) == (old->st_mode & 07777);
         if ((!sameOwners && ::fchown(fd, old->st_uid, old->st_gid) != 0)
-            || ::fchmod(fd, old->st_mode & 07777) != 0) {
+            || (!sameMode && ::fchmod(fd, old->st_mode & 07777) != 0)) {
             closer.close();
             giveUp();
             return Renamed::NotHere;
@@ -420,14 +425,9 @@ bool ReplaceFile(const std::string &path, const std::string &data, std::string &
     if (!resolveTarget(path, options.followLinks, t, error))
         return false;
 
-    struct stat old = {};
-    if (::fstatat(t.dirFd, t.name.c_str(), &old, AT_SYMLINK_NOFOLLOW) != 0) {
-        if (errno != ENOENT) {
-            error = cannot("save", path, errno);
-            return false;
-        }
+    if (!t.exists)
         return replaceByRename(path, t, data, nullptr, options, error) == Renamed::Done;
-    }
+    const struct stat old = t.st;
     if (!S_ISREG(old.st_mode)) {
         error = S_ISDIR(old.st_mode)
             ? cannot("save", path, EISDIR)
