@@ -84,12 +84,13 @@ QPixmap mainIcon()
 
 QIcon windowIcon(const BuildConfig &build)
 {
-    // The other sizes are read only when something asks for them, which the offscreen platform
-    // and many window managers never do.
     QIcon icon;
     const QString name = QStringLiteral("vexa%1").arg(build.GridSize);
-    for (int size : {16, 24, 48, 64, 128, 256})
-        icon.addFile(QStringLiteral(":/vexa/icons/%1-%2.png").arg(name).arg(size), QSize(size, size));
+    for (int size : {16, 24, 48, 64, 128, 256}) {
+        QImageReader reader(QStringLiteral(":/vexa/icons/%1-%2.png").arg(name).arg(size), "png");
+        reader.setAutoDetectImageFormat(false);
+        icon.addPixmap(QPixmap::fromImage(reader.read()));
+    }
     icon.addPixmap(mainIcon());
     return icon;
 }
