@@ -32,7 +32,8 @@ struct Result {
 /// Starts vexa-glyph with args, after the words of prefix (a program that then runs it), with
 /// its standard output going to stdoutPath when one is given.
 pid_t startVexaGlyph(const std::vector<std::string> &args, const std::vector<std::string> &prefix,
-    const std::string &outPath, const std::string &errPath)
+    const std::string &outPath, const std::string &errPath,
+    const std::string &program = VEXA_GLYPH)
 {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -43,7 +44,7 @@ pid_t startVexaGlyph(const std::vector<std::string> &args, const std::vector<std
     std::vector<char *> argv;
     for (const std::string &a : prefix)
         argv.push_back(const_cast<char *>(a.c_str()));
-    argv.push_back(const_cast<char *>(VEXA_GLYPH));
+    argv.push_back(const_cast<char *>(program.c_str()));
     for (const std::string &a : args)
         argv.push_back(const_cast<char *>(a.c_str()));
     argv.push_back(nullptr);
@@ -69,12 +70,12 @@ Result finish(pid_t pid, const TempDir &capture)
 }
 
 Result vexaGlyph(const std::vector<std::string> &args, const std::vector<std::string> &prefix = {},
-    const std::string &stdoutPath = "")
+    const std::string &stdoutPath = "", const std::string &program = VEXA_GLYPH)
 {
     TempDir capture;
     ::chmod(capture.path().c_str(), 0777);
-    const pid_t pid = startVexaGlyph(
-        args, prefix, stdoutPath.empty() ? capture / "out" : stdoutPath, capture / "err");
+    const pid_t pid = startVexaGlyph(args, prefix,
+        stdoutPath.empty() ? capture / "out" : stdoutPath, capture / "err", program);
     if (!stdoutPath.empty())
         writeFile(capture / "out", "");
     return finish(pid, capture);
@@ -86,6 +87,23 @@ std::vector<std::string> asUser()
     if (::geteuid() != 0)
         return {};
     return {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+}
+
+/// vexa-glyph where the tests' ordinary user may run it: the build folder may lie in a folder
+/// only root may enter, so as root a copy goes into a folder of its own (the program needs
+/// nothing beside it for the commands that make no picture).
+std::string glyphTheUserCanRun()
+{
+    if (::geteuid() != 0)
+        return VEXA_GLYPH;
+    static TempDir folder;
+    const std::string copy = folder / "vexa-glyph";
+    if (!exists(copy)) {
+        ::chmod(folder.path().c_str(), 0755);
+        writeFile(copy, readFile(VEXA_GLYPH));
+        ::chmod(copy.c_str(), 0755);
+    }
+    return copy;
 }
 
 /// A folder the tests' ordinary user may write.
@@ -349,7 +367,7 @@ TEST(VexaGlyph, AnExportTheUserMayNotWriteStaysAsItIs)
     ::chmod((dir / "a.C32").c_str(), 0444); // the folder's owner's, read-only
     struct stat before = {};
     ::stat((dir / "a.C32").c_str(), &before);
-    const Result run = vexaGlyph({"export", dir / "a.L32"}, asUser());
+    const Result run = vexaGlyph({"export", dir / "a.L32"}, asUser(), "", glyphTheUserCanRun());
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(
         run.err.find("Cannot save \"" + dir / "a.C32" + "\": Permission denied"), std::string::npos)
@@ -406,7 +424,7 @@ TEST(VexaGlyph, FewerThreadsThanJobsStillDoEveryFile)
     }
     std::vector<std::string> prefix = asUser();
     prefix.insert(prefix.end(), {"prlimit", "--nproc=" + std::to_string(running + 4)});
-    const Result run = vexaGlyph(args, prefix);
+    const Result run = vexaGlyph(args, prefix, "", glyphTheUserCanRun());
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.err.find("vexa-glyph: could start "), std::string::npos) << run.err;
     EXPECT_NE(run.err.find(" of 64 jobs; going on with "), std::string::npos) << run.err;
