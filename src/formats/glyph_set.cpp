@@ -1,7 +1,6 @@
 #include "formats/glyph_set.h"
 
 #include <cstdio>
-#include <unordered_map>
 
 namespace vexa {
 
@@ -119,20 +118,14 @@ bool WriteFontHeader(std::string &out, const HeaderInfo &info, const EncodeOptio
     int indexBits = 0;
     const bool indexed = std::string(info.format->name) == "indexed";
     if (indexed) {
-        // One palette for the whole set: its colours in order of first appearance, the glyphs
-        // taken in code order.
-        std::unordered_map<std::uint32_t, unsigned> index;
+        // One palette for the whole set, the glyphs taken in code order.
+        std::vector<const DotGrid *> grids;
         for (const SetGlyph &g : glyphs)
-            for (int r = 0; r < g.grid->GridSize; ++r)
-                for (int c = 0; c < g.grid->GridSize; ++c)
-                    if (index.emplace(rgbValue(g.grid->Dots[c][r]), unsigned(palette.size())).second)
-                        palette.push_back(rgbValue(g.grid->Dots[c][r]));
-        if (palette.size() > 256) {
-            error = "the set has " + std::to_string(palette.size())
-                + " colours, and indexed holds at most 256 (use rgb565 or rgb888)";
+            grids.push_back(g.grid);
+        if (!MakePalette(grids, palette, indexBits, error)) {
+            error = "the set has " + error;
             return false;
         }
-        indexBits = palette.size() <= 2 ? 1 : palette.size() <= 4 ? 2 : palette.size() <= 16 ? 4 : 8;
         for (std::size_t i = 0; i < glyphs.size(); ++i)
             IndexGlyph(*glyphs[i].grid, palette, indexBits, data[i]);
     } else {

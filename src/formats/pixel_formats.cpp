@@ -97,22 +97,34 @@ bool monoPages(const DotGrid &grid, const EncodeOptions &options, GlyphData &out
 bool indexed(const DotGrid &grid, const EncodeOptions &, GlyphData &out, std::string &error)
 {
     std::vector<std::uint32_t> palette;
-    std::unordered_map<std::uint32_t, bool> seen;
-    eachDot(grid, [&](TColor v) {
-        if (seen.emplace(rgbValue(v), true).second)
-            palette.push_back(rgbValue(v));
-    });
-    if (palette.size() > 256) {
-        error = "it has " + std::to_string(palette.size())
-            + " colours, and indexed holds at most 256 (use rgb565 or rgb888)";
+    int bits = 0;
+    if (!MakePalette({&grid}, palette, bits, error)) {
+        error = "it has " + error;
         return false;
     }
-    const std::size_t k = palette.size();
-    IndexGlyph(grid, palette, k <= 2 ? 1 : k <= 4 ? 2 : k <= 16 ? 4 : 8, out);
+    IndexGlyph(grid, palette, bits, out);
     return true;
 }
 
 } // namespace
+
+bool MakePalette(const std::vector<const DotGrid *> &grids, std::vector<std::uint32_t> &palette,
+    int &bits, std::string &error)
+{
+    std::unordered_map<std::uint32_t, bool> seen;
+    for (const DotGrid *grid : grids)
+        eachDot(*grid, [&](TColor v) {
+            if (seen.emplace(rgbValue(v), true).second)
+                palette.push_back(rgbValue(v));
+        });
+    const std::size_t k = palette.size();
+    if (k > 256) {
+        error = std::to_string(k) + " colours, and indexed holds at most 256 (use rgb565 or rgb888)";
+        return false;
+    }
+    bits = k <= 2 ? 1 : k <= 4 ? 2 : k <= 16 ? 4 : 8;
+    return true;
+}
 
 void IndexGlyph(
     const DotGrid &grid, const std::vector<std::uint32_t> &palette, int bits, GlyphData &out)

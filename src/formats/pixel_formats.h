@@ -40,6 +40,12 @@ struct PixelFormat {
     bool codes = false; ///< the C array's colour codes, written as the editor's own export
 };
 
+/// The palette of one or more glyphs: their distinct colours (0xRRGGBB) in order of first
+/// appearance, glyph by glyph in reading order, and the fewest index bits (1, 2, 4 or 8) that
+/// hold them. False with error set ("N colours, and indexed holds at most 256 ...") past 256.
+bool MakePalette(const std::vector<const DotGrid *> &grids, std::vector<std::uint32_t> &palette,
+    int &bits, std::string &error);
+
 /// The dots as indices into a palette that holds all their colours, bits (1, 2, 4 or 8) each,
 /// every row packed left to right, most significant bits first; sets out's palette and bits.
 void IndexGlyph(
