@@ -98,21 +98,44 @@ std::string pngPathFor(
     return inDir(png + ".png", outDir);
 }
 
-bool writeOutput(
-    const std::string &path, const std::string &data, const WriteRules &rules, std::string &error)
+namespace {
+
+SaveOptions saveOptionsFor(const WriteRules &rules)
 {
     SaveOptions options;
     options.followLinks = rules.followLinks;
+    options.othersFiles = rules.followLinks;
     options.folders = rules.folders;
-    if (ReplaceFile(path, data, error, options))
-        return true;
-    if (!rules.followLinks) {
-        static const std::string link = ": it is a symbolic link";
-        if (error.size() >= link.size()
-            && error.compare(error.size() - link.size(), link.size(), link) == 0)
-            error += " (--follow-links writes through it)";
-    }
+    return options;
+}
+
+/// Says which option lets through what the rules refused.
+bool refused(std::string &error, const WriteRules &rules)
+{
+    if (rules.followLinks)
+        return false;
+    const auto endsWith = [&](const std::string &tail) {
+        return error.size() >= tail.size()
+            && error.compare(error.size() - tail.size(), tail.size(), tail) == 0;
+    };
+    if (endsWith(": it is a symbolic link"))
+        error += " (--follow-links writes through it)";
+    else if (endsWith(" in a folder anyone may write"))
+        error += ", who could then change what is written (--follow-links writes into it)";
     return false;
+}
+
+} // namespace
+
+bool writeOutput(
+    const std::string &path, const std::string &data, const WriteRules &rules, std::string &error)
+{
+    return ReplaceFile(path, data, error, saveOptionsFor(rules)) || refused(error, rules);
+}
+
+bool checkOutput(const std::string &path, const WriteRules &rules, std::string &error)
+{
+    return CheckReplaceable(path, saveOptionsFor(rules), error) || refused(error, rules);
 }
 
 std::string identifierProblem(const std::string &name)

@@ -39,6 +39,9 @@ struct WriteRules {
 bool writeOutput(
     const std::string &path, const std::string &data, const WriteRules &rules, std::string &error);
 
+/// Whether writeOutput would take the path, without writing: false with the same message.
+bool checkOutput(const std::string &path, const WriteRules &rules, std::string &error);
+
 /// The format an export writes, and how.
 struct FormatChoice {
     const PixelFormat *format = nullptr; ///< nullptr: the editor's codes

@@ -10,6 +10,7 @@
 
 #include "files/file_errors.h"
 #include "files/path_names.h"
+#include "files/save_names.h"
 
 #include <algorithm>
 #include <atomic>
@@ -185,9 +186,16 @@ bool parseColour(const char *text, std::uint32_t &colour)
     return true;
 }
 
+/// One message on standard error, with whatever a file name brings into it made harmless.
+void report(const std::string &message, const char *kind = "")
+{
+    std::fprintf(stderr, "vexa-glyph: %s%s\n", kind, TerminalSafe(message).c_str());
+}
+
 int usageError(const std::string &message)
 {
-    std::fprintf(stderr, "vexa-glyph: %s\nTry \"vexa-glyph --help\".\n", message.c_str());
+    report(message);
+    std::fputs("Try \"vexa-glyph --help\".\n", stderr);
     return 2;
 }
 
@@ -220,14 +228,17 @@ int runBatch(const Options &options, const std::function<Outcome(const std::stri
             if (!message && !update)
                 continue;
             std::lock_guard<std::mutex> lock(output);
+            // Once a signal has ended the run, what fails is only the handler's cleaning up.
+            if (TemporaryFilesAbandoned())
+                return;
             if (update)
                 std::fputs("\r\033[K", stderr); // the progress line gives way to messages
             if (!outcome.error.empty()) {
                 failed = true;
-                std::fprintf(stderr, "vexa-glyph: %s\n", outcome.error.c_str());
+                report(outcome.error);
             }
             if (!outcome.warning.empty())
-                std::fprintf(stderr, "vexa-glyph: warning: %s\n", outcome.warning.c_str());
+                report(outcome.warning, "warning: ");
             if (update)
                 std::fprintf(
                     stderr, "%s: %zu of %zu files", options.command.c_str(), finished, total);
@@ -264,9 +275,8 @@ bool arrayNamesClash(const Options &options, bool stopsTheRun)
         if (fresh)
             continue;
         clash = true;
-        std::fprintf(stderr, "vexa-glyph: %s and %s both give the array name \"%s\"%s\n",
-            quotedPath(it->second).c_str(), quotedPath(file).c_str(), name.c_str(),
-            stopsTheRun ? "; nothing was written" : "");
+        report(quotedPath(it->second) + " and " + quotedPath(file) + " both give the array name \""
+            + name + "\"" + (stopsTheRun ? "; nothing was written" : ""));
         if (stopsTheRun)
             return true;
     }
@@ -289,10 +299,8 @@ bool outputsClash(const std::vector<std::string> &inputs,
                 + "/" + fileNameOf(output);
             const auto [it, fresh] = writers.emplace(key, input);
             if (!fresh) {
-                std::fprintf(stderr,
-                    "vexa-glyph: %s and %s would both write %s; nothing was written\n",
-                    quotedPath(it->second).c_str(), quotedPath(input).c_str(),
-                    quotedPath(output).c_str());
+                report(quotedPath(it->second) + " and " + quotedPath(input) + " would both write "
+                    + quotedPath(output) + "; nothing was written");
                 return true;
             }
         }
@@ -300,16 +308,65 @@ bool outputsClash(const std::vector<std::string> &inputs,
     return false;
 }
 
-/// SIGINT and SIGTERM end a run at once, without the run's temporary files.
+/// Every output of a run is looked at before the first is written: none may be one of the run's
+/// inputs, none but import's may have a dot file's name (a header's name left out of "font -o"
+/// would make the shell's first glyph the output), and each must be one a save would take.
+/// Reports each refusal and returns true when there was any.
+bool outputsRefused(
+    const Options &options, const std::vector<std::string> &outputs, const WriteRules &rules)
+{
+    std::map<std::pair<dev_t, ino_t>, std::string> inputs;
+    for (const std::string &input : options.files) {
+        struct stat st = {};
+        if (::stat(input.c_str(), &st) == 0)
+            inputs.emplace(std::make_pair(st.st_dev, st.st_ino), input);
+    }
+    const bool writesDotFiles = options.command == "import";
+    bool refused = false;
+    for (const std::string &output : outputs) {
+        std::string problem;
+        struct stat st = {};
+        if (!writesDotFiles && (HasDotExtension(output, kVexa32) || HasDotExtension(output, kVexa16))) {
+            problem = "will not write " + quotedPath(output) + ": it has a dot file's name, and "
+                + options.command + " writes no dot file"
+                + (options.command == "font"        ? " (give the header to write as -o FILE.h)"
+                        : options.command == "sheet" ? " (give the picture to write as -o FILE.png)"
+                                                     : "");
+        } else if (::stat(output.c_str(), &st) == 0) {
+            const auto input = inputs.find({st.st_dev, st.st_ino});
+            if (input != inputs.end())
+                problem = "will not write " + quotedPath(output) + ": it is "
+                    + (input->second == output ? "one of the files to read"
+                                               : "the file to read " + quotedPath(input->second))
+                    + ", which it would replace";
+        }
+        if (problem.empty())
+            checkOutput(output, rules, problem);
+        if (!problem.empty()) {
+            report(problem);
+            refused = true;
+        }
+    }
+    if (refused)
+        report(options.command + ": nothing was written");
+    return refused;
+}
+
+/// A signal that would end the program ends a run at once, without the run's temporary files,
+/// and says so in one line (but for a closed pipe, which has no one left to tell).
 void endOnSignalsCleanly()
 {
     struct sigaction action = {};
     action.sa_handler = [](int signal) {
         vexa::AbandonTemporaryFiles();
+        if (signal != SIGPIPE) {
+            static const char said[] = "vexa-glyph: interrupted\n";
+            [[maybe_unused]] const ssize_t n = ::write(STDERR_FILENO, said, sizeof said - 1);
+        }
         ::_exit(128 + signal);
     };
-    sigemptyset(&action.sa_mask);
-    for (int signal : {SIGINT, SIGTERM}) {
+    sigfillset(&action.sa_mask);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE}) {
         struct sigaction before = {};
         // A signal the caller has us ignore (nohup, a shell's background job) stays ignored.
         if (::sigaction(signal, nullptr, &before) == 0 && before.sa_handler != SIG_IGN)
@@ -351,9 +408,23 @@ Outcome preview(const std::string &, const Options &, const WriteRules &)
     return drawnByTheHelper();
 }
 
-/// Where the picture helper is: in the installed tree's libexec folder, or beside this program
-/// in a build folder. Found from this program's own file, never from the environment.
-std::string imageHelperPath()
+/// Why a file or folder is not safe to run a program from: someone other than root and the user
+/// running this could change it. Empty when it is safe. A folder above that anyone may write
+/// but only owners may rename in (the sticky bit, as the system's temporary folder has) is safe
+/// for what lies below it, as long as the folder below is safe itself.
+std::string unsafeBecause(const struct stat &st, bool ancestor)
+{
+    if (st.st_uid != 0 && st.st_uid != ::geteuid())
+        return "it belongs to another user (uid " + std::to_string(st.st_uid) + ")";
+    if ((st.st_mode & (S_IWGRP | S_IWOTH)) && !(ancestor && (st.st_mode & S_ISVTX)))
+        return "others may write it";
+    return {};
+}
+
+/// Where the picture helper is: beside this program (a build folder, or a tree installed whole),
+/// else in the installed tree's libexec folder. Found from this program's own file, never from
+/// the environment, and run only when nobody but root and the user can have put it there.
+std::string imageHelperPath(std::string &problem)
 {
     char self[PATH_MAX + 1];
     const ssize_t n = ::readlink("/proc/self/exe", self, PATH_MAX);
@@ -361,9 +432,35 @@ std::string imageHelperPath()
         return {};
     const std::string dir = directoryOf(std::string(self, std::size_t(n)));
     for (const std::string &candidate :
-        {dir + "/" + VEXA_IMAGE_HELPER_FROM_BIN, dir + "/vexa-glyph-image"})
-        if (::access(candidate.c_str(), X_OK) == 0)
-            return candidate;
+        {dir + "/vexa-glyph-image", dir + "/" + VEXA_IMAGE_HELPER_FROM_BIN}) {
+        if (::access(candidate.c_str(), X_OK) != 0)
+            continue;
+        char real[PATH_MAX + 1];
+        if (!::realpath(candidate.c_str(), real)) {
+            problem = "cannot start " + quotedPath(candidate) + ": " + std::strerror(errno);
+            return {};
+        }
+        // The helper and every folder above it, up to the root.
+        std::string path = real;
+        for (bool ancestor = false;; ancestor = true) {
+            struct stat st = {};
+            if (::stat(path.c_str(), &st) != 0) {
+                problem = "cannot start " + quotedPath(candidate) + ": " + std::strerror(errno);
+                return {};
+            }
+            const std::string why = unsafeBecause(st, ancestor && path != directoryOf(real));
+            if (!why.empty()) {
+                problem = "will not start " + quotedPath(real) + ", which draws the pictures: "
+                    + (path == real ? "" : "its folder " + quotedPath(path) + ": ") + why
+                    + ", so it may not be the program that was installed";
+                return {};
+            }
+            if (path == "/")
+                break;
+            path = directoryOf(path);
+        }
+        return real;
+    }
     return {};
 }
 
@@ -371,17 +468,20 @@ std::string imageHelperPath()
 /// messages and exit status.
 int startImageHelper(char **argv)
 {
-    const std::string helper = imageHelperPath();
+    std::string problem;
+    const std::string helper = imageHelperPath(problem);
+    if (!problem.empty()) {
+        report(problem);
+        return 1;
+    }
     if (helper.empty()) {
-        std::fprintf(stderr,
-            "vexa-glyph: cannot find vexa-glyph-image, which draws and reads the pictures; is "
-            "Vexa installed whole?\n");
+        report("cannot find vexa-glyph-image, which draws and reads the pictures; is Vexa "
+               "installed whole?");
         return 1;
     }
     std::fflush(nullptr);
     ::execv(helper.c_str(), argv);
-    std::fprintf(stderr, "vexa-glyph: cannot start %s: %s\n", quotedPath(helper).c_str(),
-        std::strerror(errno));
+    report("cannot start " + quotedPath(helper) + ": " + std::strerror(errno));
     return 1;
 }
 #endif
@@ -537,7 +637,7 @@ int main(int argc, char **argv)
     // The tool says what went wrong in its own words; Qt's notes on its set-up are not for users.
     qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
         if (type == QtFatalMsg || type == QtCriticalMsg)
-            std::fprintf(stderr, "vexa-glyph: %s\n", text.toLocal8Bit().constData());
+            report(text.toLocal8Bit().toStdString());
     });
     std::unique_ptr<QCoreApplication> app(options.command == "sheet"
             ? new QGuiApplication(argc, argv)
@@ -550,6 +650,14 @@ int main(int argc, char **argv)
     rules.anyName = options.anyName;
     rules.folders = &folders;
     endOnSignalsCleanly();
+    if (options.command == "import") {
+        if (options.files.size() != 1)
+            return usageError("import: give one picture");
+        if (options.outDir.empty())
+            return usageError("import: give the dot file to write with -o");
+    }
+    if ((set || options.command == "import") && outputsRefused(options, {options.outDir}, rules))
+        return finishOutput(1);
 
     int status = 0;
     if (set) {
@@ -557,8 +665,8 @@ int main(int argc, char **argv)
         std::vector<std::string> errors;
         if (!loadGlyphSet(options.files, options.size, glyphs, errors)) {
             for (const std::string &e : errors)
-                std::fprintf(stderr, "vexa-glyph: %s\n", e.c_str());
-            std::fprintf(stderr, "vexa-glyph: %s: nothing was written\n", options.command.c_str());
+                report(e);
+            report(options.command + ": nothing was written");
             return finishOutput(1);
         }
         std::string name = options.name;
@@ -571,19 +679,15 @@ int main(int argc, char **argv)
             ? fontOne(glyphs, options.outDir, name, options.format, rules)
             : sheet(glyphs, options, rules);
         if (!outcome.warning.empty())
-            std::fprintf(stderr, "vexa-glyph: warning: %s\n", outcome.warning.c_str());
+            report(outcome.warning, "warning: ");
         if (!outcome.error.empty()) {
-            std::fprintf(stderr, "vexa-glyph: %s\n", outcome.error.c_str());
+            report(outcome.error);
             status = 1;
         }
     } else if (options.command == "import") {
-        if (options.files.size() != 1)
-            return usageError("import: give one picture");
-        if (options.outDir.empty())
-            return usageError("import: give the dot file to write with -o");
         const Outcome outcome = import(options, rules);
         if (!outcome.error.empty()) {
-            std::fprintf(stderr, "vexa-glyph: %s\n", outcome.error.c_str());
+            report(outcome.error);
             status = 1;
         }
     } else if (options.command == "check") {
@@ -606,6 +710,12 @@ int main(int argc, char **argv)
             return 1;
         if (!png && !options.format.codes() && arrayNamesClash(options, true))
             return 1;
+        std::vector<std::string> outputs;
+        for (const std::string &f : options.files)
+            for (std::string &output : outputsOf(f))
+                outputs.push_back(std::move(output));
+        if (outputsRefused(options, outputs, rules))
+            return finishOutput(1);
         status = runBatch(options, [&](const std::string &f) {
             return png ? preview(f, options, rules)
                        : exportOne(f, options.size, options.outDir, options.format, rules);
@@ -614,7 +724,7 @@ int main(int argc, char **argv)
     // Each folder that took new files is flushed once, at the end of the run.
     std::string error;
     if (!folders.SyncAll(error)) {
-        std::fprintf(stderr, "vexa-glyph: %s\n", error.c_str());
+        report(error);
         status = 1;
     }
     return finishOutput(status);

@@ -9,6 +9,11 @@ std::string quotedPath(const std::string &path);
 /// "Cannot <verb> "<path>": <the system's reason>
 std::string cannot(const char *verb, const std::string &path, int errnum);
 
+/// Text as a terminal may show it: control characters (C0, DEL, C1), the bidirectional
+/// controls and bytes that are not UTF-8 written as \n, \t, \xHH or \uXXXX (and \ as \\), so
+/// that no file name can move the cursor, retitle the terminal or fake a line of its own.
+std::string TerminalSafe(const std::string &text);
+
 /// Closes a file descriptor when it goes out of scope, unless released.
 class FdCloser
 {

@@ -3,15 +3,18 @@
 #include "files/file_errors.h"
 #include "files/path_names.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
-#include <fcntl.h>
-#include <atomic>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <pthread.h>
 #include <random>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace vexa {
@@ -139,7 +142,7 @@ private:
 /// name fits a file-name component even when the target's own name nearly fills it. With a slot,
 /// the file is one that AbandonTemporaryFiles removes; backup copies have none, as they may be
 /// all that is left of the old file.
-int createBeside(const Target &t, std::string &name, TemporarySlot *slot, int &err)
+int createBeside(const Target &t, std::string &name, TemporarySlot *slot, mode_t mode, int &err)
 {
     const std::string base = t.name.substr(0, 64);
     for (int attempt = 0; attempt < 100; ++attempt) {
@@ -151,9 +154,8 @@ int createBeside(const Target &t, std::string &name, TemporarySlot *slot, int &e
             for (;;)
                 ::pause(); // the program is ending; make nothing more
         }
-        // 0666 less the umask for a new file, as any other program would create it.
         const int fd = ::openat(t.dirFd, name.c_str(),
-            O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+            O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
         const int error = errno;
         if (fd >= 0 && slot) {
             slot->dirFd = t.dirFd;
@@ -227,14 +229,41 @@ bool readAll(int fd, std::string &data, int &err)
     }
 }
 
-/// Content at offset 0 and the file cut to its length, flushed.
-bool overwrite(int fd, const std::string &data, int &err)
+/// The target's own name as a path the attribute calls take: through the open folder, so that
+/// any path the target can have works.
+std::string throughFolder(const Target &t)
 {
-    if (!writeAllAt(fd, data, 0, err))
+    static const bool proc = ::access("/proc/self/fd", X_OK) == 0;
+    if (!proc)
+        return (t.dirPath == "/" ? "" : t.dirPath) + "/" + t.name;
+    return "/proc/self/fd/" + std::to_string(t.dirFd) + "/" + t.name;
+}
+
+/// Gives the new file every extended attribute of the target (ACLs are kept as attributes);
+/// false when one cannot be read or given, and then the file is better written in place.
+bool copyAttributes(const Target &t, int toFd)
+{
+    const std::string from = throughFolder(t);
+    ssize_t size = ::llistxattr(from.c_str(), nullptr, 0);
+    if (size < 0)
+        return errno == ENOTSUP; // a file system without attributes has none to lose
+    if (size == 0)
+        return true;
+    std::string names(std::size_t(size), '\0');
+    size = ::llistxattr(from.c_str(), &names[0], names.size());
+    if (size < 0)
         return false;
-    if (::ftruncate(fd, off_t(data.size())) != 0 || ::fsync(fd) != 0) {
-        err = errno;
-        return false;
+    names.resize(std::size_t(size));
+    for (std::size_t at = 0; at < names.size();) {
+        const char *name = names.c_str() + at;
+        at += std::strlen(name) + 1;
+        const ssize_t length = ::lgetxattr(from.c_str(), name, nullptr, 0);
+        if (length < 0)
+            return false;
+        std::string value(std::size_t(length), '\0');
+        const ssize_t got = ::lgetxattr(from.c_str(), name, &value[0], value.size());
+        if (got < 0 || ::fsetxattr(toFd, name, value.data(), std::size_t(got), 0) != 0)
+            return false;
     }
     return true;
 }
@@ -249,7 +278,8 @@ Renamed replaceByRename(const std::string &path, const Target &t, const std::str
     int err = 0;
     std::string temp;
     TemporarySlot *slot = takeSlot();
-    const int fd = createBeside(t, temp, slot, err);
+    // 0666 less the umask for a new file, as any other program would create it.
+    const int fd = createBeside(t, temp, slot, 0666, err);
     if (fd < 0) {
         releaseSlot(slot);
         if (old && (err == EACCES || err == EPERM))
@@ -269,8 +299,10 @@ Renamed replaceByRename(const std::string &path, const Target &t, const std::str
         // Owner and group first: changing them clears the set-id bits that fchmod then restores.
         const bool sameOwners = mine.st_uid == old->st_uid && mine.st_gid == old->st_gid;
         const bool sameMode = sameOwners && (mine.st_mode & 07777) == (old->st_mode & 07777);
+        // The attributes last, since a change of mode rewrites an ACL's mask.
         if ((!sameOwners && ::fchown(fd, old->st_uid, old->st_gid) != 0)
-            || (!sameMode && ::fchmod(fd, old->st_mode & 07777) != 0)) {
+            || (!sameMode && ::fchmod(fd, old->st_mode & 07777) != 0)
+            || !copyAttributes(t, fd)) {
             closer.close();
             giveUp();
             return Renamed::NotHere;
@@ -306,12 +338,32 @@ Renamed replaceByRename(const std::string &path, const Target &t, const std::str
     return Renamed::Done;
 }
 
+/// Where the old content goes when the file is damaged and its folder held no backup: a private
+/// file in the user's temporary folder. Its path, or empty when none could be made.
+std::string rescueCopy(const Target &t, const std::string &oldData)
+{
+    const char *tmp = std::getenv("TMPDIR");
+    std::string path = tmp && tmp[0] == '/' ? tmp : "/tmp";
+    path += "/" + t.name.substr(0, 64) + ".vexa-rescue-XXXXXX";
+    const int fd = ::mkostemp(&path[0], O_CLOEXEC); // 0600
+    if (fd < 0)
+        return {};
+    FdCloser closer(fd);
+    int err = 0;
+    if (!writeAllAt(fd, oldData, 0, err) || ::fsync(fd) != 0 || !closer.close()) {
+        ::unlink(path.c_str());
+        return {};
+    }
+    return path;
+}
+
 /// The in-place way: the same inode gets the new content. A whole backup copy of the old content
 /// goes beside it first where the folder allows; should the write fail, the old content is put
-/// back.
+/// back. Signals wait until the file is whole again, new or old.
 bool replaceInPlace(
     const std::string &path, const Target &t, const std::string &data, std::string &error)
 {
+    SignalsHeld held;
     int err = 0;
     bool readable = true;
     int fd = ::openat(t.dirFd, t.name.c_str(), O_RDWR | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
@@ -337,7 +389,9 @@ bool replaceInPlace(
 
     std::string backup;
     if (readable) {
-        const int b = createBeside(t, backup, nullptr, err);
+        // Private while it is written, then the file's own permissions and never more: the copy
+        // holds the same content as the file.
+        const int b = createBeside(t, backup, nullptr, 0600, err);
         if (b < 0 && err != EACCES && err != EPERM) {
             error = cannot("save", path, err);
             return false;
@@ -345,7 +399,9 @@ bool replaceInPlace(
         if (b >= 0) {
             FdCloser backupCloser(b);
             bool ok = writeAllAt(b, oldData, 0, err);
-            if (ok && (::fsync(b) != 0 || !backupCloser.close() || ::fsync(t.dirFd) != 0)) {
+            if (ok
+                && (::fchmod(b, st.st_mode & 0777) != 0 || ::fsync(b) != 0
+                    || !backupCloser.close() || ::fsync(t.dirFd) != 0)) {
                 err = errno;
                 ok = false;
             }
@@ -355,19 +411,48 @@ bool replaceInPlace(
                 return false;
             }
         } else {
-            backup.clear(); // the folder takes no new file: no backup, as in any editor
+            backup.clear(); // the folder takes no new file
+            if (data.size() < oldData.size()) {
+                error = "Cannot save " + quotedPath(path)
+                    + ": it can only be written in place, its folder has no room for a backup "
+                      "copy, and the new content is shorter, which a crash could leave mixed "
+                      "with the old; let the folder take new files, or save somewhere else";
+                return false;
+            }
         }
     }
 
-    if (!overwrite(fd, data, err)) {
+    // Content no shorter than the old needs no cut, so nothing lies between the write and the
+    // flush; a shorter one is cut only once it is written.
+    const auto write = [&](const std::string &content, int &e) {
+        if (!writeAllAt(fd, content, 0, e))
+            return false;
+        if (off_t(content.size()) < st.st_size && ::ftruncate(fd, off_t(content.size())) != 0) {
+            e = errno;
+            return false;
+        }
+        if (::fsync(fd) != 0) {
+            e = errno;
+            return false;
+        }
+        return true;
+    };
+    if (!write(data, err)) {
         error = cannot("save", path, err);
         int ignored = 0;
-        if (readable && overwrite(fd, oldData, ignored)) {
+        st.st_size = off_t(std::max(data.size(), oldData.size())); // what may be there now
+        if (readable && write(oldData, ignored)) {
             if (!backup.empty())
                 ::unlinkat(t.dirFd, backup.c_str(), 0);
-        } else if (!backup.empty()) {
-            error += "; the old content is kept in " + quotedPath(t.dirPath + "/" + backup);
+            return false;
         }
+        if (!readable)
+            return false;
+        const std::string copy
+            = backup.empty() ? rescueCopy(t, oldData) : t.dirPath + "/" + backup;
+        error += "; " + quotedPath(path) + " is left damaged, "
+            + (copy.empty() ? std::string("and its old content could not be kept anywhere")
+                            : "and its old content is kept in " + quotedPath(copy));
         return false;
     }
     if (!closer.close()) {
@@ -377,6 +462,37 @@ bool replaceInPlace(
     if (!backup.empty())
         ::unlinkat(t.dirFd, backup.c_str(), 0);
     return true;
+}
+
+/// Whether an existing target is refused before anything is written, with error set when it is.
+bool refuseExisting(
+    const std::string &path, const Target &t, const SaveOptions &options, std::string &error)
+{
+    const struct stat &old = t.st;
+    if (!S_ISREG(old.st_mode)) {
+        error = S_ISDIR(old.st_mode)
+            ? cannot("save", path, EISDIR)
+            : "Cannot save " + quotedPath(path) + ": it is not a regular file";
+        return true;
+    }
+    // A file the user may not write stays as it is, even where the folder would let a rename
+    // replace it. Checked for the real user, as any shell's test -w does.
+    if (::faccessat(t.dirFd, t.name.c_str(), W_OK, 0) != 0) {
+        error = cannot("save", path, errno);
+        return true;
+    }
+    if (!options.othersFiles && old.st_uid != ::geteuid()) {
+        // In a shared folder with the sticky bit, anyone may leave a file at a name another
+        // will write; writing into it would leave the content in the planter's hands.
+        struct stat folder = {};
+        if (::fstat(t.dirFd, &folder) == 0 && (folder.st_mode & S_ISVTX)
+            && (folder.st_mode & S_IWOTH)) {
+            error = "Cannot save " + quotedPath(path) + ": it belongs to another user (uid "
+                + std::to_string(old.st_uid) + ") in a folder anyone may write";
+            return true;
+        }
+    }
+    return false;
 }
 
 } // namespace
@@ -427,25 +543,28 @@ bool ReplaceFile(const std::string &path, const std::string &data, std::string &
 
     if (!t.exists)
         return replaceByRename(path, t, data, nullptr, options, error) == Renamed::Done;
+    if (refuseExisting(path, t, options, error))
+        return false;
     const struct stat old = t.st;
-    if (!S_ISREG(old.st_mode)) {
-        error = S_ISDIR(old.st_mode)
-            ? cannot("save", path, EISDIR)
-            : "Cannot save " + quotedPath(path) + ": it is not a regular file";
-        return false;
-    }
-    // A file the user may not write stays as it is, even where the folder would let a rename
-    // replace it. Checked for the real user, as any shell's test -w does.
-    if (::faccessat(t.dirFd, t.name.c_str(), W_OK, 0) != 0) {
-        error = cannot("save", path, errno);
-        return false;
-    }
     if (old.st_nlink == 1) {
         const Renamed renamed = replaceByRename(path, t, data, &old, options, error);
         if (renamed != Renamed::NotHere)
             return renamed == Renamed::Done;
     }
     return replaceInPlace(path, t, data, error);
+}
+
+bool CheckReplaceable(const std::string &path, const SaveOptions &options, std::string &error)
+{
+    Target t;
+    if (!resolveTarget(path, options.followLinks, t, error))
+        return false;
+    return !t.exists || !refuseExisting(path, t, options, error);
+}
+
+bool TemporaryFilesAbandoned()
+{
+    return g_abandoned.load();
 }
 
 void AbandonTemporaryFiles()

@@ -41,6 +41,10 @@ struct SaveOptions {
     /// Whether a symbolic link at the name is followed to the file it points at (the editor,
     /// whose user chose the name) or refused (a batch over files from elsewhere).
     bool followLinks = true;
+    /// Whether a file that another user owns, in a folder anyone may write and only owners may
+    /// rename in (the system's temporary folder), is written (the editor) or refused as planted
+    /// there (a batch).
+    bool othersFiles = true;
     /// Where the folders go that need flushing; without one, ReplaceFile flushes at once.
     FolderSync *folders = nullptr;
 };
@@ -52,19 +56,37 @@ struct SaveOptions {
 /// - a new file, or a file with one link whose owner and group the new copy can keep, in a folder
 ///   that can take a new file: the data goes into a hidden temporary file beside it, is flushed
 ///   and renamed over the old name (permission bits, owner and group carried over);
-/// - a file with more than one hard link, whose owner or group a new copy cannot have, or in a
-///   folder where no new file can be made: the file is written in place, keeping its inode,
-///   links, owner and group; first a whole backup copy goes beside it when the folder allows one,
-///   and it is removed once the new content is flushed.
+///   Extended attributes (ACLs among them) are copied to the new file; where they cannot be,
+///   the file is written in place instead;
+/// - a file with more than one hard link, whose owner, group or attributes a new copy cannot
+///   have, or in a folder where no new file can be made: the file is written in place, keeping
+///   its inode, links, owner, group and attributes; first a whole backup copy (made 0600, then
+///   given the file's own mode) goes beside it when the folder allows one, and it is removed once
+///   the new content is flushed. Without room for a backup, only content at least as long as the
+///   old is written in place, in one write that leaves nothing to cut; shorter content is refused,
+///   as a crash between the write and the cut would leave the two mixed.
+/// Signals are held while the file is being written in place, so that an interrupted program
+/// ends with the file whole. Should the write and the restoring of the old content both fail,
+/// the message says the file is damaged and names the copy that holds its old content.
 /// A file the real user may not write is refused ("Permission denied"), as is anything but a
 /// regular file. Paths are handled relative to their open folder, so any path the target itself
 /// can have works. On failure error names the path and the reason.
 bool ReplaceFile(const std::string &path, const std::string &data, std::string &error,
     const SaveOptions &options = {});
 
+/// Whether ReplaceFile would take the path at all, without writing anything: what it refuses
+/// before it writes (a link it may not follow, anything but a regular file, a file the user may
+/// not write, a file planted by another user) is refused here with the same message. For a run
+/// that checks all its outputs before it writes the first.
+bool CheckReplaceable(const std::string &path, const SaveOptions &options, std::string &error);
+
 /// Removes every temporary file that saves in this process have made and not yet renamed, and
 /// keeps any further save from making one; for a program about to end on a signal. Safe to call
 /// from a signal handler: it takes no lock and allocates nothing.
 void AbandonTemporaryFiles();
+
+/// Whether AbandonTemporaryFiles has been called: a save failing after it failed only because
+/// the program is ending.
+bool TemporaryFilesAbandoned();
 
 } // namespace vexa

@@ -1,4 +1,5 @@
 // vexa-glyph as a build system runs it: whole processes, exit codes, files and messages.
+#include "files/file_errors.h"
 #include "support/glyphs.h"
 
 #include <QImage>
@@ -223,7 +224,8 @@ TEST(VexaGlyph, ArrayNamesThatAreNotIdentifiersAreRefusedUnlessAsked)
         const Result refused = vexaGlyph({"export", dot});
         EXPECT_EQ(refused.status, 1) << name;
         if (*name) {
-            EXPECT_NE(refused.err.find("\"" + std::string(name) + "\""), std::string::npos)
+            // as a terminal may show it: a line break written \n
+            EXPECT_NE(refused.err.find("\"" + TerminalSafe(name) + "\""), std::string::npos)
                 << refused.err;
         }
         EXPECT_NE(refused.err.find(reason), std::string::npos) << refused.err;
