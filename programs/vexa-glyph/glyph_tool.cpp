@@ -153,6 +153,9 @@ std::string identifierProblem(const std::string &name)
     }
     if (IsCKeyword(name))
         return "the array name \"" + name + "\" is a C or C++ keyword";
+    if (IsReservedName(name))
+        return "the array name \"" + name
+            + "\" is a name that C keeps for the compiler and its headers";
     return {};
 }
 
@@ -189,6 +192,7 @@ bool makeHeaderExport(const std::string &dotPath, const BuildConfig &build, cons
     info.sourceName = fileNameOf(dotPath);
     info.name = CIdentifier(ArrayName(DeriveSaveNames(dotPath, build).exportPath));
     info.gridSize = build.GridSize;
+    info.guardBase = fileNameOf(headerBaseFor(dotPath, build, ""));
     info.format = choice.format;
     info.swapBytes = choice.encode.swapBytes && data.elementBits == 16;
     info.attribute = choice.attribute;
@@ -300,7 +304,7 @@ Outcome exportOne(const std::string &dotPath, int sizeOption, const std::string 
             if (!problem.empty() && !rules.anyName) {
                 outcome.error = dotPath + ": " + problem
                     + ", not a C identifier; rename the dot file (letters, digits and _, not "
-                      "starting with a digit, not a keyword), or give --any-name to write it as "
+                      "starting with a digit, not a keyword or reserved name), or give --any-name to write it as "
                       "it is";
                 return;
             }
@@ -429,6 +433,7 @@ Outcome fontOne(const GlyphSet &set, const std::string &outPath, const std::stri
     HeaderInfo info;
     info.sourceName = fileNameOf(outPath);
     info.name = CIdentifier(name);
+    info.guardBase = name;
     info.gridSize = set.gridSize;
     info.format = choice.format ? choice.format : FindPixelFormat("codes");
     info.attribute = choice.attribute;

@@ -12,6 +12,8 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <condition_variable>
 #include <mutex>
 
@@ -59,6 +61,149 @@ PictureBudget &pictureBudget()
 {
     static PictureBudget budget(kPictureBudget);
     return budget;
+}
+
+std::uint32_t le32(const std::string &b, std::size_t at)
+{
+    return std::uint32_t(std::uint8_t(b[at])) | std::uint32_t(std::uint8_t(b[at + 1])) << 8
+        | std::uint32_t(std::uint8_t(b[at + 2])) << 16 | std::uint32_t(std::uint8_t(b[at + 3])) << 24;
+}
+
+std::uint32_t le16(const std::string &b, std::size_t at)
+{
+    return std::uint32_t(std::uint8_t(b[at])) | std::uint32_t(std::uint8_t(b[at + 1])) << 8;
+}
+
+std::uint32_t be32(const std::string &b, std::size_t at)
+{
+    return std::uint32_t(std::uint8_t(b[at])) << 24 | std::uint32_t(std::uint8_t(b[at + 1])) << 16
+        | std::uint32_t(std::uint8_t(b[at + 2])) << 8 | std::uint32_t(std::uint8_t(b[at + 3]));
+}
+
+/// A PNG holds every chunk up to IEND.
+bool wholePng(const std::string &b)
+{
+    for (std::size_t at = 8; at + 8 <= b.size();) {
+        const std::uint64_t length = be32(b, at);
+        const bool end = b.compare(at + 4, 4, "IEND") == 0;
+        at += 12 + length;
+        if (at > b.size())
+            return false;
+        if (end)
+            return true;
+    }
+    return false;
+}
+
+/// A BMP holds its pixel rows, or its run-length stream to the end-of-bitmap mark.
+bool wholeBmp(const std::string &b)
+{
+    if (b.size() < 26)
+        return false;
+    const std::uint64_t offset = le32(b, 10), header = le32(b, 14);
+    if (le32(b, 2) > b.size() || offset > b.size())
+        return false;
+    std::uint64_t width = 0, height = 0, bits = 0, compression = 0;
+    if (header == 12) {
+        width = le16(b, 18);
+        height = le16(b, 20);
+        bits = le16(b, 24);
+    } else if (header >= 40 && b.size() >= 34) {
+        width = std::uint64_t(std::abs(std::int64_t(std::int32_t(le32(b, 18)))));
+        height = std::uint64_t(std::abs(std::int64_t(std::int32_t(le32(b, 22)))));
+        bits = le16(b, 28);
+        compression = le32(b, 30);
+    } else {
+        return false;
+    }
+    if (compression == 1 || compression == 2) {
+        // Pairs of bytes: a run, or 0 and an escape (end of line, end of bitmap, a move, or a
+        // literal run padded to a whole pair).
+        for (std::size_t at = std::size_t(offset); at + 2 <= b.size();) {
+            const unsigned count = std::uint8_t(b[at]), value = std::uint8_t(b[at + 1]);
+            at += 2;
+            if (count != 0 || value == 0)
+                continue;
+            if (value == 1)
+                return true;
+            if (value == 2) {
+                at += 2;
+                continue;
+            }
+            const std::size_t bytes = compression == 1 ? value : (value + 1) / 2;
+            at += (bytes + 1) & ~std::size_t(1);
+        }
+        return false;
+    }
+    const std::uint64_t row = (bits * width + 31) / 32 * 4;
+    return offset + row * height <= b.size();
+}
+
+/// A GIF's blocks run whole to its trailer.
+bool wholeGif(const std::string &b)
+{
+    if (b.size() < 13)
+        return false;
+    std::size_t at = 13;
+    const auto table = [&](unsigned flags) {
+        if (flags & 0x80)
+            at += 3u << ((flags & 7) + 1);
+    };
+    const auto subBlocks = [&] {
+        while (at < b.size()) {
+            const unsigned size = std::uint8_t(b[at++]);
+            if (size == 0)
+                return true;
+            at += size;
+        }
+        return false;
+    };
+    table(std::uint8_t(b[10]));
+    while (at < b.size()) {
+        const unsigned block = std::uint8_t(b[at++]);
+        if (block == 0x3B)
+            return true;
+        if (block == 0x21) {
+            ++at; // the label
+            if (!subBlocks())
+                return false;
+        } else if (block == 0x2C) {
+            if (at + 10 > b.size())
+                return false;
+            const unsigned flags = std::uint8_t(b[at + 8]);
+            at += 9;
+            table(flags);
+            ++at; // the code size
+            if (!subBlocks())
+                return false;
+        } else {
+            return false;
+        }
+    }
+    return false;
+}
+
+/// A JPEG's scan is followed by its end-of-image mark (inside the scan, FF never stands before
+/// D9).
+bool wholeJpeg(const std::string &b)
+{
+    const std::size_t scan = b.find("\xFF\xDA");
+    return scan != std::string::npos && b.find("\xFF\xD9", scan) != std::string::npos;
+}
+
+/// Whether a picture of one of the common formats holds all the data its header promises; a
+/// decoder given a cut file fills the rest with whatever memory held, or quietly with grey.
+bool wholePicture(const std::string &bytes, const QByteArray &format)
+{
+    if (format == "png")
+        return wholePng(bytes);
+    if (format == "bmp")
+        return wholeBmp(bytes);
+    if (format == "gif")
+        return wholeGif(bytes);
+    if (format == "jpeg" || format == "jpg")
+        return wholeJpeg(bytes);
+    return true;
 }
 
 } // namespace
@@ -146,6 +291,11 @@ Outcome importOne(const std::string &imagePath, const std::string &dotPath, cons
     };
     if (size.isValid() && (size.width() != n || size.height() != n))
         return wrongSize(size.width(), size.height());
+    if (!wholePicture(bytes, reader.format())) {
+        outcome.error = quotedPath(imagePath) + " is cut short: it holds less than its "
+            + reader.format().toUpper().toStdString() + " header promises";
+        return outcome;
+    }
     const QImage image = reader.read();
     if (image.isNull())
         return unreadable();
@@ -179,6 +329,16 @@ Outcome sheetOne(const GlyphSet &set, const std::string &outPath, int scale, int
                 }
             }
     };
+    // The size first, so that no picture is drawn that could not be held or written.
+    const auto tooLarge = [&](std::uint64_t width, std::uint64_t height, const char *smaller) {
+        if (width <= kSheetMaxSide && height <= kSheetMaxSide && width * height <= kSheetMaxPixels)
+            return false;
+        outcome.error = outPath + ": the sheet would be " + std::to_string(width) + "\u00D7"
+            + std::to_string(height) + " pixels, more than a sheet may have ("
+            + std::to_string(kSheetMaxSide) + " a side, " + std::to_string(kSheetMaxPixels)
+            + " in all); give " + smaller;
+        return true;
+    };
     QImage image;
     if (text) {
         // The text as the display shows it: glyphs side by side, no gap; a character the set
@@ -192,7 +352,14 @@ Outcome sheetOne(const GlyphSet &set, const std::string &outPath, int scale, int
             outcome.error = "the --text is empty";
             return outcome;
         }
+        if (tooLarge(std::uint64_t(codes.size()) * std::uint64_t(tile), std::uint64_t(tile),
+                "a shorter --text or a smaller --scale"))
+            return outcome;
         image = QImage(int(codes.size()) * tile, tile, QImage::Format_RGB32);
+        if (image.isNull()) {
+            outcome.error = outPath + ": there is not enough memory for the sheet";
+            return outcome;
+        }
         image.fill(qRgb(0, 0, 0));
         std::vector<std::string> missing;
         for (std::size_t i = 0; i < codes.size(); ++i) {
@@ -219,8 +386,15 @@ Outcome sheetOne(const GlyphSet &set, const std::string &outPath, int scale, int
         const int count = int(set.codes.size());
         const int across = std::min(columns, count);
         const int down = (count + columns - 1) / columns;
-        image = QImage(kSheetGap + across * (tile + kSheetGap),
-            kSheetGap + down * (tile + kSheetLabel + kSheetGap), QImage::Format_RGB32);
+        const std::uint64_t width = kSheetGap + std::uint64_t(across) * (tile + kSheetGap);
+        const std::uint64_t height = kSheetGap + std::uint64_t(down) * (tile + kSheetLabel + kSheetGap);
+        if (tooLarge(width, height, "a smaller --scale, fewer glyphs or more --columns"))
+            return outcome;
+        image = QImage(int(width), int(height), QImage::Format_RGB32);
+        if (image.isNull()) {
+            outcome.error = outPath + ": there is not enough memory for the sheet";
+            return outcome;
+        }
         image.fill(qRgb(255, 255, 255));
         QPainter painter(&image);
         QFont font = painter.font();

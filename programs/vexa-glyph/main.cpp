@@ -6,6 +6,7 @@
 #ifdef VEXA_GLYPH_IMAGES
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <malloc.h>
 #endif
 
 #include "files/file_errors.h"
@@ -631,9 +632,13 @@ int main(int argc, char **argv)
         return startImageHelper(argv);
 #else
     // Qt's image formats are found through the application object; no display is needed, and
-    // the sheet's labels are drawn offscreen.
-    if (options.command == "sheet" && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    // the sheet's labels are drawn offscreen whatever platform the environment names.
+    if (options.command == "sheet")
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Pictures of more than a few hundred KiB get pages of their own that go back to the system
+    // when freed; otherwise each job's thread would keep its largest picture's memory, and the
+    // picture budget would bound nothing.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
     // The tool says what went wrong in its own words; Qt's notes on its set-up are not for users.
     qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
         if (type == QtFatalMsg || type == QtCriticalMsg)

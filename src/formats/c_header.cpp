@@ -1,7 +1,10 @@
 #include "formats/c_header.h"
 
+#include "formats/glyph_set.h"
+
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 namespace vexa {
 
@@ -28,17 +31,78 @@ bool identifierByte(char ch)
         || ch == '_';
 }
 
-/// Text safe inside a C comment: printable ASCII, and no end of the comment.
+/// Text safe inside a C comment: printable ASCII, other characters of UTF-8 as U+XXXX, any
+/// other byte ?, and no end of the comment.
 std::string commentSafe(const std::string &text)
 {
     std::string out;
-    for (char ch : text) {
-        const bool printable = ch >= ' ' && ch <= '~';
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char ch = text[i];
         if (ch == '/' && !out.empty() && out.back() == '*')
             out += ' ';
-        out += printable ? ch : '?';
+        if (ch >= ' ' && ch <= '~') {
+            out += ch;
+            continue;
+        }
+        // The longest run of bytes from here that is one character.
+        std::vector<std::uint32_t> code;
+        std::size_t length = 2;
+        while (length <= 4 && i + length <= text.size()
+            && !DecodeUtf8(text.substr(i, length), code))
+            ++length;
+        if (length <= 4 && i + length <= text.size() && code.size() == 1) {
+            out += CommentLabel(code.front());
+            i += length - 1;
+        } else {
+            out += '?';
+        }
     }
     return out;
+}
+
+/// Whether name, from at, starts with one of the words; at moves past it.
+bool takeOneOf(const std::string &name, std::size_t &at, std::initializer_list<const char *> words)
+{
+    for (const char *word : words) {
+        const std::size_t n = std::char_traits<char>::length(word);
+        if (name.compare(at, n, word) == 0) {
+            at += n;
+            return true;
+        }
+    }
+    return false;
+}
+
+/// The names <stdint.h> declares or defines, C23's _WIDTH macros among them: u?int(_least|
+/// _fast)?N_t, u?int(ptr|max)_t, U?INT(_LEAST|_FAST)?N_(MIN|MAX|WIDTH|C), U?INT(PTR|MAX)_(...),
+/// (PTRDIFF|SIG_ATOMIC|SIZE|WCHAR|WINT)_(MIN|MAX|WIDTH).
+bool isStdintName(const std::string &name)
+{
+    const auto widthThen = [&](std::size_t at, bool upper) {
+        if (!takeOneOf(name, at, {"PTR", "MAX", "ptr", "max"})) {
+            if (upper)
+                takeOneOf(name, at, {"_LEAST", "_FAST"});
+            else
+                takeOneOf(name, at, {"_least", "_fast"});
+            if (!takeOneOf(name, at, {"8", "16", "32", "64"}))
+                return std::string::npos;
+        }
+        return at;
+    };
+    std::size_t at = 0;
+    if (takeOneOf(name, at, {"uint", "int"})) {
+        at = widthThen(at, false);
+        return at != std::string::npos && name.compare(at, std::string::npos, "_t") == 0;
+    }
+    at = 0;
+    if (takeOneOf(name, at, {"UINT", "INT"})) {
+        at = widthThen(at, true);
+        return at != std::string::npos && takeOneOf(name, at, {"_MIN", "_MAX", "_WIDTH", "_C"})
+            && at == name.size();
+    }
+    at = 0;
+    return takeOneOf(name, at, {"PTRDIFF", "SIG_ATOMIC", "SIZE", "WCHAR", "WINT"})
+        && takeOneOf(name, at, {"_MIN", "_MAX", "_WIDTH"}) && at == name.size();
 }
 
 std::string hex(std::uint32_t value, int digits)
@@ -60,6 +124,15 @@ bool IsCKeyword(const std::string &name)
     return std::find(std::begin(kKeywords), std::end(kKeywords), name) != std::end(kKeywords);
 }
 
+bool IsReservedName(const std::string &name)
+{
+    if (name.size() >= 2 && name[0] == '_' && (name[1] == '_' || (name[1] >= 'A' && name[1] <= 'Z')))
+        return true;
+    static const char *const others[] = {"main", "linux", "unix", "i386"};
+    return std::find(std::begin(others), std::end(others), name) != std::end(others)
+        || isStdintName(name);
+}
+
 std::string CIdentifier(const std::string &name)
 {
     std::string id = name;
@@ -68,9 +141,34 @@ std::string CIdentifier(const std::string &name)
             ch = '_';
     if (id.empty() || (id[0] >= '0' && id[0] <= '9'))
         id.insert(0, "_");
-    if (IsCKeyword(id))
+    if (IsCKeyword(id) || IsReservedName(id) || isStdintName(id + "_WIDTH"))
         id += '_';
     return id;
+}
+
+std::string IncludeGuard(const char *prefix, const std::string &base)
+{
+    std::string guard = prefix;
+    for (char ch : base) {
+        const bool plain = identifierByte(ch) && ch != '_';
+        if (plain) {
+            guard += ch;
+        } else {
+            char escaped[4];
+            std::snprintf(escaped, sizeof escaped, "_%02X", unsigned(static_cast<unsigned char>(ch)));
+            guard += escaped;
+        }
+    }
+    return guard + "_H";
+}
+
+std::string CommentLabel(std::uint32_t code)
+{
+    if (code > 0x20 && code < 0x7F)
+        return std::string(1, char(code));
+    char text[16];
+    std::snprintf(text, sizeof text, "U+%04X", unsigned(code));
+    return text;
 }
 
 std::string HeaderComment(const HeaderInfo &info, const std::string &what)
@@ -96,7 +194,7 @@ void AppendInitialisers(std::string &out, const std::vector<std::uint32_t> &valu
 
 void WriteGlyphHeader(std::string &out, const HeaderInfo &info, const GlyphData &data)
 {
-    const std::string guard = "VEXA_GLYPH_" + info.name + "_H";
+    const std::string guard = IncludeGuard("VEXA_GLYPH_", info.guardBase);
     const std::string attribute = info.attribute.empty() ? "" : " " + info.attribute;
     const std::string n = std::to_string(info.gridSize);
     out += HeaderComment(info, "glyph");

@@ -9,14 +9,30 @@ namespace vexa {
 /// Whether a name is a keyword of C or C++, which no array may be called.
 bool IsCKeyword(const std::string &name);
 
+/// Whether an identifier is one that C code cannot declare although it is no keyword: reserved
+/// for the compiler and its library (a leading __ or _ and a capital: __LINE__, __func__,
+/// _Pragma, __attribute__), a name of <stdint.h>, which every header includes (uint8_t,
+/// INT8_MAX), main, or a macro of GNU modes (linux, unix, i386).
+bool IsReservedName(const std::string &name);
+
 /// A name made a C identifier: every byte other than a letter, digit or _ becomes _, a leading
-/// digit gets a _ in front, a keyword a _ after it.
+/// digit gets a _ in front, a keyword or reserved name a _ after it, and so does a name whose
+/// NAME_WIDTH macro <stdint.h> defines (INT8, SIZE).
 std::string CIdentifier(const std::string &name);
+
+/// The include guard of a header whose file is base.h: unique to the base name, every byte other
+/// than a letter or digit written _XX in hex, so that a-b.h and a_b.h never share one.
+std::string IncludeGuard(const char *prefix, const std::string &base);
+
+/// A character as a C comment shows it: printable ASCII as itself, any other as U+XXXX, so that
+/// no control (a bidirectional one, say) reaches the source.
+std::string CommentLabel(std::uint32_t code);
 
 /// What a header is about: its source, its array's name and how its data was made.
 struct HeaderInfo {
     std::string sourceName; ///< the dot file's name, for the comment on the first line
     std::string name; ///< the array name, a C identifier
+    std::string guardBase; ///< the header's file name without .h, for its include guard
     int gridSize = 32;
     const PixelFormat *format = nullptr;
     bool swapBytes = false; ///< 16-bit values swapped, which the comment says

@@ -135,7 +135,7 @@ bool WriteFontHeader(std::string &out, const HeaderInfo &info, const EncodeOptio
     }
 
     const std::string &name = info.name;
-    const std::string guard = "VEXA_FONT_" + name + "_H";
+    const std::string guard = IncludeGuard("VEXA_FONT_", info.guardBase);
     const std::string attribute = info.attribute.empty() ? "" : " " + info.attribute;
     const std::string n = std::to_string(info.gridSize);
     const std::string count = std::to_string(glyphs.size());
@@ -165,7 +165,7 @@ bool WriteFontHeader(std::string &out, const HeaderInfo &info, const EncodeOptio
     out += "};\n\nstatic const " + element + " " + name + "_data[" + count + "]["
         + std::to_string(perGlyph) + "]" + attribute + " = {\n";
     for (std::size_t i = 0; i < data.size(); ++i) {
-        out += "    /* " + CharacterLabel(codes[i]) + " */\n    {\n";
+        out += "    /* " + CommentLabel(codes[i]) + " */\n    {\n";
         std::string values;
         AppendInitialisers(values,
             std::vector<std::uint32_t>(data[i].values.begin(), data[i].values.end()),

@@ -3,6 +3,8 @@
 #include "window/qt_services.h"
 #include "window/tform1.h"
 
+#include "files/file_errors.h"
+
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontMetrics>
@@ -150,9 +152,11 @@ namespace {
 class DisplayCheck
 {
 public:
-    explicit DisplayCheck(const char *program)
+    /// platform: what the user asked Qt to start (-platform or QT_QPA_PLATFORM), or empty.
+    DisplayCheck(const char *program, std::string platform)
     {
         s_program = program;
+        s_platform = std::move(platform);
         s_previous = qInstallMessageHandler(&DisplayCheck::handle);
     }
     ~DisplayCheck()
@@ -176,16 +180,25 @@ private:
     static void handle(QtMsgType type, const QMessageLogContext &context, const QString &text)
     {
         if (type == QtFatalMsg) {
-            std::fprintf(stderr,
-                "%s: no display could be opened; run it in a desktop session, or set DISPLAY to "
-                "the X display to use\n",
-                s_program);
+            const std::string name = s_platform.substr(0, s_platform.find(':'));
+            if (!name.empty() && name != "xcb")
+                std::fprintf(stderr,
+                    "%s: the display platform \"%s\" could not be started; it is named by "
+                    "QT_QPA_PLATFORM or -platform: unset it, or name one that Qt has (xcb, "
+                    "wayland, offscreen)\n",
+                    s_program, TerminalSafe(name).c_str());
+            else
+                std::fprintf(stderr,
+                    "%s: no display could be opened; run it in a desktop session, or set DISPLAY "
+                    "to the X display to use\n",
+                    s_program);
             std::_Exit(1);
         }
         s_held.push_back(
             {type, Context {context.file, context.function, context.category, context.line}, text});
     }
     static inline const char *s_program = "";
+    static inline std::string s_platform;
     static inline QtMessageHandler s_previous = nullptr;
     static inline std::vector<std::tuple<QtMsgType, Context, QString>> s_held;
 };
@@ -225,6 +238,49 @@ int answerInfoOptions(int argc, char **argv, const char *program, const BuildCon
     return -1;
 }
 
+/// Options are looked at before the display is opened, so that a mistyped one is said as such
+/// even where no display could be: Qt's own options (with one dash or two, a value after them
+/// or after =) are let through for Qt, any other is a usage error. Returns 2 after saying so,
+/// or -1 to go on, with platform set to what -platform names.
+int refuseUnknownOptions(int argc, char **argv, const char *program, std::string &platform)
+{
+    static const char *const withValue[] = {"platform", "platformpluginpath", "platformtheme",
+        "plugin", "qwindowgeometry", "qwindowicon", "qwindowtitle", "session", "display",
+        "geometry", "style", "stylesheet", "name", "title", "qmljsdebugger"};
+    static const char *const flags[]
+        = {"reverse", "widgetcount", "nograb", "dograb", "sync", "testability"};
+    const auto among = [](const std::string &name, const auto &list) {
+        return std::find(std::begin(list), std::end(list), name) != std::end(list);
+    };
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--")
+            break;
+        if (arg.size() < 2 || arg[0] != '-')
+            continue;
+        std::string name = arg.substr(arg[1] == '-' ? 2 : 1);
+        const std::size_t equals = name.find('=');
+        const bool valueHere = equals != std::string::npos;
+        const std::string value = valueHere ? name.substr(equals + 1)
+            : i + 1 < argc                   ? std::string(argv[i + 1])
+                                             : std::string();
+        name = name.substr(0, equals);
+        if (among(name, withValue)) {
+            if (name == "platform")
+                platform = value;
+            if (!valueHere)
+                ++i;
+            continue;
+        }
+        if (among(name, flags) && !valueHere)
+            continue;
+        std::fprintf(stderr, "%s: unknown option \"%s\" (\"%s --help\" tells more)\n", program,
+            TerminalSafe(arg).c_str(), program);
+        return 2;
+    }
+    return -1;
+}
+
 } // namespace
 
 int runEditor(int argc, char **argv, const BuildConfig &build, const FormLayout &layout,
@@ -238,7 +294,12 @@ int runEditor(int argc, char **argv, const BuildConfig &build, const FormLayout 
     const int answered = answerInfoOptions(argc, argv, program, build);
     if (answered >= 0)
         return answered;
-    std::optional<DisplayCheck> displayCheck(std::in_place, program);
+    std::string platform;
+    if (refuseUnknownOptions(argc, argv, program, platform) >= 0)
+        return 2;
+    if (platform.empty() && std::getenv("QT_QPA_PLATFORM"))
+        platform = std::getenv("QT_QPA_PLATFORM");
+    std::optional<DisplayCheck> displayCheck(std::in_place, program, platform);
     EditorApplication app(argc, argv);
     displayCheck.reset();
     // What is left once Qt has taken its own options: at most one dot file.

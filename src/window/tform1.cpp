@@ -1,7 +1,10 @@
 #include "window/tform1.h"
 
 #include "files/c_export.h"
+#include "files/file_errors.h"
 #include "files/folder_pages.h"
+#include "files/path_names.h"
+#include "files/dot_file.h"
 #include "files/save_names.h"
 #include "window/editor_app.h"
 #include "window/qt_services.h"
@@ -432,8 +435,23 @@ void TForm1::saveUnderCurrentName()
 void TForm1::pageThroughFolder(int step)
 {
     finishStroke();
-    const auto next
+    // The next entry that loads: a folder, a pipe, a link loop or a file of the wrong size on the
+    // way is passed over, and said once, so that it never bars the files after it.
+    std::optional<std::string> next
         = m_currentName.empty() ? std::nullopt : NeighbourDotFile(m_currentName, m_build, step);
+    DotGrid loaded(m_grid.GridSize);
+    std::vector<std::string> skipped;
+    std::string firstReason;
+    for (; next; next = NeighbourDotFile(*next, m_build, step)) {
+        std::string error;
+        if (LoadDotFile(*next, loaded, error))
+            break;
+        skipped.push_back(fileNameOf(*next));
+        if (firstReason.empty())
+            firstReason = error;
+    }
+    if (!skipped.empty())
+        showSkipped(skipped, firstReason);
     if (!next) {
         m_services.beeper->Beep();
         return;
@@ -455,6 +473,27 @@ void TForm1::pageThroughFolder(int step)
         m_currentName = *next;
     }
     showPainted();
+}
+
+void TForm1::showSkipped(const std::vector<std::string> &names, const std::string &firstReason)
+{
+    std::string text = "Skipped ";
+    for (std::size_t i = 0; i < names.size() && i < 3; ++i)
+        text += (i ? ", " : "") + TerminalSafe(names[i]);
+    if (names.size() > 3)
+        text += " and " + std::to_string(names.size() - 3) + " more";
+    text += ", which cannot be loaded";
+    showStatus(QString::fromStdString(text), QString::fromStdString(firstReason));
+}
+
+void TForm1::showStatus(const QString &text, const QString &detail)
+{
+    // One line in the label's own place, cut in the middle where it would run past the window.
+    const QFontMetrics metrics(Label3->font());
+    const int room = width() - Label3->x() - 6;
+    Label3->setText(metrics.elidedText(text, Qt::ElideMiddle, room));
+    Label3->setToolTip(detail);
+    Label3->adjustSize();
 }
 
 void TForm1::Button3Click()

@@ -82,6 +82,8 @@ public:
     /// folder of the current name, after the close question when the glyph has changed; a beep
     /// at the end of the folder.
     void pageThroughFolder(int step);
+    /// A line in Label3's place, with the detail as its tooltip.
+    void showStatus(const QString &text, const QString &detail = {});
 
     QLabel *Label1 = nullptr; // vexa16 only
     QLabel *Label2 = nullptr;
@@ -114,6 +116,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void showSkipped(const std::vector<std::string> &names, const std::string &firstReason);
     void createControls(const FormLayout &layout);
     void createServices();
     void createShortcuts();

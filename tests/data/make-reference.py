@@ -275,7 +275,7 @@ def font_header(name, n, format_name, glyphs):
     text += initialisers([code for code, _ in glyphs], 6) + "};\n"
     text += "\nstatic const %s %s_data[%d][%d] = {\n" % (element, name, count, len(datas[0][1]))
     for i, ((code, _), (_, values)) in enumerate(zip(glyphs, datas)):
-        label = chr(code) if (0x20 < code < 0x7F or (code >= 0xA1 and code != 0xAD)) else "U+%04X" % code
+        label = chr(code) if 0x20 < code < 0x7F else "U+%04X" % code
         text += "    /* %s */\n    {\n" % label
         text += "".join("    " + line + "\n" for line in initialisers(values, element_bits // 4).splitlines())
         text += "    },\n" if i + 1 < count else "    }\n"
