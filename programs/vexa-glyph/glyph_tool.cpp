@@ -155,7 +155,7 @@ std::string identifierProblem(const std::string &name)
         return "the array name \"" + name + "\" is a C or C++ keyword";
     if (IsReservedName(name))
         return "the array name \"" + name
-            + "\" is a name that C keeps for the compiler and its headers";
+            + "\" is reserved in C, for the language and its library";
     return {};
 }
 
@@ -303,9 +303,9 @@ Outcome exportOne(const std::string &dotPath, int sizeOption, const std::string 
             const std::string problem = identifierProblem(ArrayName(exportPath));
             if (!problem.empty() && !rules.anyName) {
                 outcome.error = dotPath + ": " + problem
-                    + ", not a C identifier; rename the dot file (letters, digits and _, not "
-                      "starting with a digit, not a keyword or reserved name), or give --any-name to write it as "
-                      "it is";
+                    + ", which no C array may be called; rename the dot file (letters, digits and "
+                      "_, not starting with a digit, not a keyword or reserved name), or give "
+                      "--any-name to write it as it is";
                 return;
             }
             std::string text;
@@ -353,7 +353,7 @@ Outcome checkOne(
             const std::string problem = identifierProblem(ArrayName(files.front().first));
             if (!problem.empty()) {
                 outcome.error = files.front().first + ": " + problem
-                    + ", not a C identifier (rename the dot file)";
+                    + ", which no C array may be called (rename the dot file)";
                 return;
             }
             (strict ? outcome.error : outcome.warning) = lostColours(dotPath, grid);

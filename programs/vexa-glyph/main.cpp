@@ -359,6 +359,11 @@ void endOnSignalsCleanly()
 {
     struct sigaction action = {};
     action.sa_handler = [](int signal) {
+        // One thread ends the program; a signal that reaches another meanwhile waits for it.
+        static std::atomic_flag ending = ATOMIC_FLAG_INIT;
+        if (ending.test_and_set())
+            for (;;)
+                ::pause();
         vexa::AbandonTemporaryFiles();
         if (signal != SIGPIPE) {
             static const char said[] = "vexa-glyph: interrupted\n";

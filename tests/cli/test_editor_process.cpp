@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <fstream>
 #include <spawn.h>
@@ -66,6 +67,42 @@ TEST(EditorProcess, WithoutADisplayItSaysSoInOneLineAndExits1)
                 + ": no display could be opened; run it in a desktop session, or set DISPLAY to "
                   "the X display to use\n");
         EXPECT_EQ(dir.entries(), (std::vector<std::string> {"err", "status"})) << "a core dump?";
+    }
+}
+
+TEST(EditorProcess, WhatIsWrongIsSaidBeforeTheDisplayIsNeeded)
+{
+    struct Case {
+        const char *name;
+        const char *environment; ///< for env, before the editor
+        const char *arguments;
+        const char *status;
+        const char *said; ///< after "NAME: "
+    };
+    const Case cases[] = {
+        {"a bad option, no display", "-u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM", "--bogus",
+            "2\n", "unknown option \"--bogus\""},
+        {"a bad option with a file", "-u DISPLAY -u QT_QPA_PLATFORM", "-x a.L32", "2\n",
+            "unknown option \"-x\""},
+        {"a platform Qt does not have", "DISPLAY=:99 QT_QPA_PLATFORM=bogus", "", "1\n",
+            "the display platform \"bogus\" could not be started; it is named by "
+            "QT_QPA_PLATFORM or -platform"},
+        {"the same given as an option", "-u QT_QPA_PLATFORM DISPLAY=:99", "-platform bogus", "1\n",
+            "the display platform \"bogus\""},
+    };
+    for (const char *editor : {VEXA32, VEXA16}) {
+        const std::string name = std::string(editor).substr(std::string(editor).rfind('/') + 1);
+        for (const Case &c : cases) {
+            TempDir dir;
+            const std::string command = std::string("cd '") + dir.path() + "' && env "
+                + c.environment + " '" + editor + "' " + c.arguments + " 2>err; echo $? >status";
+            ASSERT_EQ(std::system(command.c_str()), 0);
+            EXPECT_EQ(readFile(dir / "status"), c.status) << name << ": " << c.name;
+            const std::string err = readFile(dir / "err");
+            EXPECT_EQ(err.rfind(name + ": " + c.said, 0), 0u) << c.name << ": " << err;
+            EXPECT_EQ(err.find("DISPLAY to"), std::string::npos) << c.name << ": " << err;
+            EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        }
     }
 }
 

@@ -1,4 +1,5 @@
 // vexa-glyph as a build system runs it: whole processes, exit codes, files and messages.
+#include "cli/glyph_runs.h"
 #include "files/file_errors.h"
 #include "support/glyphs.h"
 
@@ -23,102 +24,6 @@ namespace vexa {
 namespace {
 
 using namespace test;
-
-struct Result {
-    int status = -1; ///< the exit status, or 128 + the signal that ended it
-    std::string out, err;
-    long peakKilobytes = 0;
-};
-
-/// Starts vexa-glyph with args, after the words of prefix (a program that then runs it), with
-/// its standard output going to stdoutPath when one is given.
-pid_t startVexaGlyph(const std::vector<std::string> &args, const std::vector<std::string> &prefix,
-    const std::string &outPath, const std::string &errPath,
-    const std::string &program = VEXA_GLYPH)
-{
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(
-        &actions, STDOUT_FILENO, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-    posix_spawn_file_actions_addopen(
-        &actions, STDERR_FILENO, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-    std::vector<char *> argv;
-    for (const std::string &a : prefix)
-        argv.push_back(const_cast<char *>(a.c_str()));
-    argv.push_back(const_cast<char *>(program.c_str()));
-    for (const std::string &a : args)
-        argv.push_back(const_cast<char *>(a.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = -1;
-    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
-        pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
-}
-
-Result finish(pid_t pid, const TempDir &capture)
-{
-    Result run;
-    int status = 0;
-    rusage usage = {};
-    if (pid > 0 && ::wait4(pid, &status, 0, &usage) == pid) {
-        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        run.peakKilobytes = usage.ru_maxrss;
-    }
-    run.out = readFile(capture / "out");
-    run.err = readFile(capture / "err");
-    return run;
-}
-
-Result vexaGlyph(const std::vector<std::string> &args, const std::vector<std::string> &prefix = {},
-    const std::string &stdoutPath = "", const std::string &program = VEXA_GLYPH)
-{
-    TempDir capture;
-    ::chmod(capture.path().c_str(), 0777);
-    const pid_t pid = startVexaGlyph(args, prefix,
-        stdoutPath.empty() ? capture / "out" : stdoutPath, capture / "err", program);
-    if (!stdoutPath.empty())
-        writeFile(capture / "out", "");
-    return finish(pid, capture);
-}
-
-/// The words that run a program as the tests' ordinary user: setpriv when the tests run as root.
-std::vector<std::string> asUser()
-{
-    if (::geteuid() != 0)
-        return {};
-    return {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
-}
-
-/// vexa-glyph where the tests' ordinary user may run it: the build folder may lie in a folder
-/// only root may enter, so as root a copy goes into a folder of its own (the program needs
-/// nothing beside it for the commands that make no picture).
-std::string glyphTheUserCanRun()
-{
-    if (::geteuid() != 0)
-        return VEXA_GLYPH;
-    static TempDir folder;
-    const std::string copy = folder / "vexa-glyph";
-    if (!exists(copy)) {
-        ::chmod(folder.path().c_str(), 0755);
-        writeFile(copy, readFile(VEXA_GLYPH));
-        ::chmod(copy.c_str(), 0755);
-    }
-    return copy;
-}
-
-/// A folder the tests' ordinary user may write.
-struct SharedDir : TempDir {
-    SharedDir() { ::chmod(path().c_str(), 0777); }
-};
-
-bool holdsTemporaryFile(const TempDir &dir)
-{
-    for (const std::string &name : dir.entries())
-        if (name.find(".vexa-save-") != std::string::npos)
-            return true;
-    return false;
-}
 
 void expectSamePixels(const std::string &actual, const std::string &expected)
 {
@@ -214,6 +119,10 @@ TEST(VexaGlyph, ArrayNamesThatAreNotIdentifiersAreRefusedUnlessAsked)
         {"line\nbreak", "holds a character other than letters, digits and _"},
         {"int", "is a C or C++ keyword"},
         {"class", "is a C or C++ keyword"},
+        {"__LINE__", "is reserved in C, for the language and its library"},
+        {"_Pragma", "is reserved in C, for the language and its library"},
+        {"uint8_t", "is reserved in C, for the language and its library"},
+        {"main", "is reserved in C, for the language and its library"},
         {"", "the array name is empty"},
     };
     for (auto [name, reason] : cases) {
@@ -499,6 +408,16 @@ TEST(VexaGlyph, MemoryFollowsTheWorkNotThePicturesClaims)
     const Result scaled = vexaGlyph(args);
     EXPECT_EQ(scaled.status, 0) << scaled.err;
     EXPECT_LT(scaled.peakKilobytes, 120 * 1024);
+
+    // Twice as many files as jobs: each job's thread takes a second picture after its first,
+    // and what the first held must have gone back, or the budget bounds nothing.
+    for (const std::string &f : manyGlyphs(dir, 16))
+        args.push_back(f);
+    args.erase(args.begin() + 5, args.begin() + 13);
+    const Result twice = vexaGlyph(args);
+    EXPECT_EQ(twice.status, 0) << twice.err;
+    // the 48 MiB picture budget and the program's own 20 MB
+    EXPECT_LT(twice.peakKilobytes, 72 * 1024);
 }
 
 TEST(VexaGlyph, FormatsListsEveryFormatOneALine)

@@ -339,6 +339,69 @@ TEST_P(CompiledFont, LooksUpEveryCharacterAsCAndCxx)
         }
 }
 
+TEST(CompiledHeader, NamesThatCKeepsForItselfStillCompile)
+{
+    // Each a header of its own, all included in one file, in the strict and the GNU modes and
+    // C23, whose <stdint.h> defines INT8_WIDTH.
+    const char *const names[] = {"__LINE__", "__func__", "_Pragma", "__attribute__", "uint8_t",
+        "INT8_MAX", "main", "linux", "unix", "INT8", "SIZE", "a-b", "a_b"};
+    TempDir dir;
+    std::string includes;
+    for (const char *name : names) {
+        TempDir own;
+        writeFile(own / (std::string(name) + ".L16"), readFile(dataPath("A1.L16")));
+        const std::string command = std::string(VEXA_GLYPH) + " export --format rgb565 -o '"
+            + dir.path() + "' '" + own / (std::string(name) + ".L16") + "'";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        includes += "#include \"" + dir / (std::string(name) + ".h") + "\"\n";
+    }
+    // a-b and a_b give one array name: apart, their guards must differ, or one would hide the
+    // other without a word
+    const auto guardOf = [&](const char *name) {
+        const std::string header = readFile(dir / (std::string(name) + ".h"));
+        const std::size_t at = header.find("#ifndef ");
+        return header.substr(at, header.find('\n', at) - at);
+    };
+    EXPECT_NE(guardOf("a-b"), guardOf("a_b"));
+    writeFile(dir / "all.c", includes + "int used(void);\n");
+    writeFile(dir / "one.c", "#include \"" + dir / "a-b.h" + "\"\n#include \"" + dir / "uint8_t.h"
+            + "\"\n#include \"" + dir / "__LINE__.h" + "\"\n#include \"" + dir / "linux.h"
+            + "\"\nint used(void);\n");
+    for (const char *compiler : {"cc -std=c99 -pedantic", "cc -std=gnu11", "cc -std=c2x",
+             "c++ -std=c++17 -x c++ -pedantic", "c++ -std=gnu++17 -x c++"}) {
+        const std::string compile = std::string(compiler) + " -Wall -Wextra -Werror -c -o '"
+            + dir / "o.o" + "' '" + dir / "one.c" + "' 2>'" + dir / "log" + "'";
+        EXPECT_EQ(std::system(compile.c_str()), 0) << compiler << ":\n" << readFile(dir / "log");
+    }
+    // a_b after a-b: now a redefinition the compiler names, no longer a header silently skipped
+    const std::string both = std::string("cc -std=c99 -c -o '") + dir / "o.o" + "' '"
+        + dir / "all.c" + "' 2>'" + dir / "log" + "'";
+    EXPECT_NE(std::system(both.c_str()), 0);
+    EXPECT_NE(readFile(dir / "log").find("a_b"), std::string::npos) << readFile(dir / "log");
+}
+
+TEST(CompiledFont, CommentsHoldOnlyAsciiSoNoControlReachesTheCompiler)
+{
+    TempDir dir;
+    std::string files;
+    for (const char *name : {"U+202E.L16", "U+2066.L16", "\xC3\xA9.L16", "A.L16"}) {
+        writeFile(dir / name, readFile(dataPath("A1.L16")));
+        files += " '" + dir / name + "'";
+    }
+    const std::string command
+        = std::string(VEXA_GLYPH) + " font -o '" + dir / "font.h" + "'" + files;
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    const std::string header = readFile(dir / "font.h");
+    for (char ch : header)
+        ASSERT_LT(static_cast<unsigned char>(ch), 0x80) << header;
+    for (const char *label : {"/* U+202E */", "/* U+2066 */", "/* U+00E9 */", "/* A */"})
+        EXPECT_NE(header.find(label), std::string::npos) << label;
+    writeFile(dir / "use.c", "#include \"" + dir / "font.h" + "\"\nint used(void);\n");
+    const std::string compile = "cc -std=c99 -Wall -Wextra -Werror -c -o '" + dir / "o.o" + "' '"
+        + dir / "use.c" + "' 2>'" + dir / "log" + "'";
+    EXPECT_EQ(std::system(compile.c_str()), 0) << readFile(dir / "log");
+}
+
 INSTANTIATE_TEST_SUITE_P(Formats, CompiledFont,
     testing::Values("codes", "rgb565", "rgb565-swapped", "bgr565", "bgr565-swapped", "rgb888",
         "rgb332", "mono", "mono-pages", "indexed"),

@@ -18,6 +18,8 @@
 #include <QTest>
 
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 using namespace vexa;
@@ -308,6 +310,37 @@ private slots:
         QCOMPARE(h.form->grid().Dots[5][5], clBlue);
         QCOMPARE(h.opens.runs, 1);
         QVERIFY(h.errors.messages.empty());
+    }
+
+    void pagingPassesOverWhatCannotBeLoaded()
+    {
+        TempDir dir;
+        std::string dots;
+        WriteDotFile(dots, glyph(16, {"R"}));
+        writeFile(dir / "a.L16", dots);
+        ::mkdir((dir / "b.L16").c_str(), 0755);
+        ::mkfifo((dir / "c.L16").c_str(), 0600);
+        ::symlink("d.L16", (dir / "d.L16").c_str());
+        writeFile(dir / "e.L16", "too short");
+        writeFile(dir / "f.L16", dots);
+        Harness h(kVexa16);
+        h.start();
+        h.opens.answers = {dir / "a.L16"};
+        h.form->Button1->click();
+        QTest::keyClick(h.form.get(), Qt::Key_PageDown);
+        QCOMPARE(h.form->currentName(), dir / "f.L16");
+        QCOMPARE(h.form->grid().Dots[0][0], clRed);
+        QVERIFY(h.errors.messages.empty());
+        const QString said = h.form->Label3->text();
+        QVERIFY2(said.startsWith("Skipped b.L16, c.L16, d.L16 and 1 more"), qPrintable(said));
+        QCOMPARE(h.beeper.beeps, 0);
+        // and back, over the same; at the end a beep
+        QTest::keyClick(h.form.get(), Qt::Key_PageUp);
+        QCOMPARE(h.form->currentName(), dir / "a.L16");
+        QTest::keyClick(h.form.get(), Qt::Key_PageDown);
+        QTest::keyClick(h.form.get(), Qt::Key_PageDown);
+        QCOMPARE(h.form->currentName(), dir / "f.L16");
+        QCOMPARE(h.beeper.beeps, 1);
     }
 
     void aFileNamedAtStartIsLoadedAfterTheFirstTick()
