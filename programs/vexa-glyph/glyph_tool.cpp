@@ -69,28 +69,28 @@ bool readSmallFile(
     return true;
 }
 
-std::optional<BuildConfig> buildFor(const std::string &dotPath, int sizeOption)
+std::optional<GlyphKind> buildFor(const std::string &dotPath, int sizeOption)
 {
     if (sizeOption == 32)
-        return kVexa32;
+        return kGlyph32;
     if (sizeOption == 16)
-        return kVexa16;
-    if (HasDotExtension(dotPath, kVexa32))
-        return kVexa32;
-    if (HasDotExtension(dotPath, kVexa16))
-        return kVexa16;
+        return kGlyph16;
+    if (HasDotExtension(dotPath, kGlyph32))
+        return kGlyph32;
+    if (HasDotExtension(dotPath, kGlyph16))
+        return kGlyph16;
     return std::nullopt;
 }
 
 std::string exportPathFor(
-    const std::string &dotPath, const BuildConfig &build, const std::string &outDir)
+    const std::string &dotPath, const GlyphKind &build, const std::string &outDir)
 {
     // The very name the editor's Save gives the export of this dot file.
     return inDir(DeriveSaveNames(dotPath, build).exportPath, outDir);
 }
 
 std::string pngPathFor(
-    const std::string &dotPath, const BuildConfig &build, const std::string &outDir)
+    const std::string &dotPath, const GlyphKind &build, const std::string &outDir)
 {
     std::string png = dotPath;
     if (HasDotExtension(png, build))
@@ -163,7 +163,7 @@ namespace {
 
 /// The dot file's name without its extension, where a header export and its raw files go.
 std::string headerBaseFor(
-    const std::string &dotPath, const BuildConfig &build, const std::string &outDir)
+    const std::string &dotPath, const GlyphKind &build, const std::string &outDir)
 {
     std::string base = dotPath;
     if (HasDotExtension(base, build)) {
@@ -179,7 +179,7 @@ std::string headerBaseFor(
 
 /// The files of a header export with their contents; false with error set when the glyph does
 /// not go into the format.
-bool makeHeaderExport(const std::string &dotPath, const BuildConfig &build, const DotGrid &grid,
+bool makeHeaderExport(const std::string &dotPath, const GlyphKind &build, const DotGrid &grid,
     const std::string &outDir, const FormatChoice &choice,
     std::vector<std::pair<std::string, std::string>> &files, std::string &error)
 {
@@ -287,7 +287,7 @@ Outcome exportOne(const std::string &dotPath, int sizeOption, const std::string 
     const FormatChoice &choice, const WriteRules &rules)
 {
     return withGlyph(
-        dotPath, sizeOption, [&](const BuildConfig &build, const DotGrid &grid, Outcome &outcome) {
+        dotPath, sizeOption, [&](const GlyphKind &build, const DotGrid &grid, Outcome &outcome) {
             if (!choice.codes()) {
                 std::vector<std::pair<std::string, std::string>> files;
                 if (!makeHeaderExport(dotPath, build, grid, outDir, choice, files, outcome.error))
@@ -318,7 +318,7 @@ Outcome checkOne(
     const std::string &dotPath, int sizeOption, const FormatChoice &choice, bool strict)
 {
     return withGlyph(
-        dotPath, sizeOption, [&](const BuildConfig &build, const DotGrid &grid, Outcome &outcome) {
+        dotPath, sizeOption, [&](const GlyphKind &build, const DotGrid &grid, Outcome &outcome) {
             std::vector<std::pair<std::string, std::string>> files;
             if (choice.codes()) {
                 const std::string exportPath = exportPathFor(dotPath, build, "");

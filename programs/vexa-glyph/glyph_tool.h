@@ -3,7 +3,7 @@
 #include "files/dot_file.h"
 #include "files/replace_file.h"
 #include "formats/pixel_formats.h"
-#include "grid/build_config.h"
+#include "grid/glyph_kind.h"
 #include "grid/dot_grid.h"
 
 #include <optional>
@@ -14,15 +14,15 @@ namespace vexa::tool {
 
 /// The build whose dot files a name holds: by its extension (".L32", ".l16" ...), or the given
 /// size.
-std::optional<BuildConfig> buildFor(const std::string &dotPath, int sizeOption);
+std::optional<GlyphKind> buildFor(const std::string &dotPath, int sizeOption);
 
 /// Where the export of a dot file goes: beside it, or in outDir when one is given.
 std::string exportPathFor(
-    const std::string &dotPath, const BuildConfig &build, const std::string &outDir);
+    const std::string &dotPath, const GlyphKind &build, const std::string &outDir);
 
 /// Where the PNG preview of a dot file goes: its name with ".png" for the extension.
 std::string pngPathFor(
-    const std::string &dotPath, const BuildConfig &build, const std::string &outDir);
+    const std::string &dotPath, const GlyphKind &build, const std::string &outDir);
 
 /// Why an array name is not a C identifier; empty when it is.
 std::string identifierProblem(const std::string &name);

@@ -212,7 +212,7 @@ Outcome pngOne(const std::string &dotPath, int sizeOption, const std::string &ou
     const WriteRules &rules)
 {
     return withGlyph(
-        dotPath, sizeOption, [&](const BuildConfig &build, const DotGrid &grid, Outcome &outcome) {
+        dotPath, sizeOption, [&](const GlyphKind &build, const DotGrid &grid, Outcome &outcome) {
             const int n = build.GridSize;
             // Scale 1 is the editor's own look: 10-pixel cells on a 1-pixel silver lattice, framed
             // by it. Any other scale gives K-pixel square dots side by side.

@@ -327,7 +327,7 @@ bool outputsRefused(
     for (const std::string &output : outputs) {
         std::string problem;
         struct stat st = {};
-        if (!writesDotFiles && (HasDotExtension(output, kVexa32) || HasDotExtension(output, kVexa16))) {
+        if (!writesDotFiles && (HasDotExtension(output, kGlyph32) || HasDotExtension(output, kGlyph16))) {
             problem = "will not write " + quotedPath(output) + ": it has a dot file's name, and "
                 + options.command + " writes no dot file"
                 + (options.command == "font"        ? " (give the header to write as -o FILE.h)"

@@ -24,7 +24,7 @@ CommandResult LoadCommand(
     return CommandResult::Done;
 }
 
-CommandResult SaveCommand(DotGrid &grid, const BuildConfig &build, GridView &view,
+CommandResult SaveCommand(DotGrid &grid, const GlyphKind &build, GridView &view,
     FileChooser &chooser, EventPump &pump, ErrorReporter &errors)
 {
     const auto chosen = chooser.ChooseFile();

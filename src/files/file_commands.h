@@ -1,6 +1,6 @@
 #pragma once
 
-#include "grid/build_config.h"
+#include "grid/glyph_kind.h"
 #include "grid/dot_grid.h"
 #include "grid/grid_view.h"
 
@@ -40,7 +40,7 @@ CommandResult LoadCommand(
     DotGrid &grid, GridView &view, FileChooser &chooser, ErrorReporter &errors);
 
 /// "Save": choose a name, write the dot file and then the C array export, repaint.
-CommandResult SaveCommand(DotGrid &grid, const BuildConfig &build, GridView &view,
+CommandResult SaveCommand(DotGrid &grid, const GlyphKind &build, GridView &view,
     FileChooser &chooser, EventPump &pump, ErrorReporter &errors);
 
 } // namespace vexa

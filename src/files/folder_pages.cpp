@@ -8,7 +8,7 @@
 namespace vexa {
 
 std::optional<std::string> NeighbourDotFile(
-    const std::string &current, const BuildConfig &build, int step)
+    const std::string &current, const GlyphKind &build, int step)
 {
     const std::string folder = directoryOf(current);
     const std::string name = fileNameOf(current);

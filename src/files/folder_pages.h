@@ -1,6 +1,6 @@
 #pragma once
 
-#include "grid/build_config.h"
+#include "grid/glyph_kind.h"
 
 #include <optional>
 #include <string>
@@ -11,6 +11,6 @@ namespace vexa {
 /// current, in the byte order of the names; nothing at the end of the folder. current itself need
 /// not exist any more.
 std::optional<std::string> NeighbourDotFile(
-    const std::string &current, const BuildConfig &build, int step);
+    const std::string &current, const GlyphKind &build, int step);
 
 } // namespace vexa

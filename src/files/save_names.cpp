@@ -5,7 +5,7 @@
 
 namespace vexa {
 
-bool HasDotExtension(const std::string &name, const BuildConfig &build)
+bool HasDotExtension(const std::string &name, const GlyphKind &build)
 {
     const std::size_t len = std::strlen(build.DotExtension);
     if (name.size() < len)
@@ -22,7 +22,7 @@ bool HasDotExtension(const std::string &name, const BuildConfig &build)
     return true;
 }
 
-SaveNames DeriveSaveNames(const std::string &chosen, const BuildConfig &build)
+SaveNames DeriveSaveNames(const std::string &chosen, const GlyphKind &build)
 {
     SaveNames names;
     names.dotPath = chosen.substr(0, chosen.find('\0'));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "grid/build_config.h"
+#include "grid/glyph_kind.h"
 
 #include <string>
 
@@ -13,11 +13,11 @@ struct SaveNames {
 };
 
 /// Whether the name already ends in the dot file extension (its letter in either case).
-bool HasDotExtension(const std::string &name, const BuildConfig &build);
+bool HasDotExtension(const std::string &name, const GlyphKind &build);
 
 /// The dot file keeps a name that ends in the dot file extension and gets the extension appended
 /// otherwise; the export is the same name with the extension's letter L turned into C.
 /// A name holding a zero byte ends there, as a C string would.
-SaveNames DeriveSaveNames(const std::string &chosen, const BuildConfig &build);
+SaveNames DeriveSaveNames(const std::string &chosen, const GlyphKind &build);
 
 } // namespace vexa

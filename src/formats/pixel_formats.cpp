@@ -1,7 +1,5 @@
 #include "formats/pixel_formats.h"
 
-#include "files/c_export.h"
-
 #include <algorithm>
 #include <unordered_map>
 

@@ -8,13 +8,6 @@
 
 namespace vexa {
 
-/// A colour as displays and pictures write it: 0xRRGGBB.
-constexpr std::uint32_t rgbValue(TColor colour)
-{
-    return std::uint32_t(redOf(colour)) << 16 | std::uint32_t(greenOf(colour)) << 8
-        | std::uint32_t(blueOf(colour));
-}
-
 /// What an encoder may be told besides the glyph.
 struct EncodeOptions {
     bool swapBytes = false; ///< 16-bit formats: the two bytes of each value swapped

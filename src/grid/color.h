@@ -42,4 +42,20 @@ constexpr TColor rgbColor(int r, int g, int b)
     return TColor(r & 0xFF) | TColor(g & 0xFF) << 8 | TColor(b & 0xFF) << 16;
 }
 
+/// A colour as displays and pictures write it: 0xRRGGBB.
+constexpr std::uint32_t rgbValue(TColor colour)
+{
+    return std::uint32_t(redOf(colour)) << 16 | std::uint32_t(greenOf(colour)) << 8
+        | std::uint32_t(blueOf(colour));
+}
+
+/// The sixteen colours the C array writes a code of, in the order of their codes "0" ... "'G'":
+/// black, gray, silver, white, fuchsia, purple, maroon, red, yellow, lime, green, teal, blue,
+/// navy, aqua, olive.
+extern const TColor kCodedColours[16];
+
+/// The code the C array writes for a colour: "0"..."9" or "'A'"..."'G'" (no F) for the sixteen
+/// named colours, "0" for any other value.
+const char *ColorCode(TColor colour);
+
 } // namespace vexa

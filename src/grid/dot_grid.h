@@ -3,10 +3,19 @@
 #include "grid/color.h"
 
 #include <array>
+#include <vector>
 
 namespace vexa {
 
 constexpr int kMaxGridSize = 32;
+
+/// A dot's place in the grid: column c from the left, row r from the top, both from 0. Every
+/// interface of the program's own takes cells in this one form.
+struct Cell {
+    int c = 0, r = 0;
+    bool operator==(const Cell &o) const { return c == o.c && r == o.r; }
+    bool operator!=(const Cell &o) const { return !(*this == o); }
+};
 
 /// The glyph being edited: N x N dot colours indexed [column][row], and the two colours.
 class DotGrid
@@ -29,6 +38,12 @@ public:
     DotArray Dots {}; ///< Dots[c][r]; only the first GridSize of each index are used
     TColor DrawColor = clBlack;
     TColor BaseColor = clBlack;
+
+    TColor &at(Cell cell) { return Dots[cell.c][cell.r]; }
+    TColor at(Cell cell) const { return Dots[cell.c][cell.r]; }
 };
+
+/// Some cells of a grid.
+using Cells = std::vector<Cell>;
 
 } // namespace vexa

@@ -43,7 +43,7 @@ EditHistory::Cells EditHistory::apply(const Step &step, DotGrid &grid, bool forw
     cells.reserve(step.dots.size());
     for (const Dot &d : step.dots) {
         grid.Dots[d.c][d.r] = forward ? d.after : d.before;
-        cells.emplace_back(d.c, d.r);
+        cells.push_back({d.c, d.r});
     }
     grid.BaseColor = forward ? step.baseAfter : step.baseBefore;
     return cells;

@@ -25,12 +25,10 @@ public:
     /// the redo steps.
     void End(const DotGrid &grid);
 
-    bool CanUndo() const { return !m_undo.empty(); }
     bool CanRedo() const { return !m_redo.empty(); }
     std::size_t UndoSteps() const { return m_undo.size(); }
 
-    /// Cells as (column, row).
-    using Cells = std::vector<std::pair<int, int>>;
+    using Cells = vexa::Cells;
     /// Puts the glyph back as it was before the last step; returns the cells that changed.
     Cells Undo(DotGrid &grid);
     /// Applies the last undone step again; returns the cells that changed.

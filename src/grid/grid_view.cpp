@@ -16,19 +16,19 @@ bool CellHit(int r, int c, int X, int Y)
     return rect.X1 < X && X < rect.X2 && rect.Y2 < Y && Y < rect.Y1;
 }
 
-GridHit HitCell(int gridSize, int X, int Y)
+std::optional<Cell> HitCell(int gridSize, int X, int Y)
 {
     // Hit areas are disjoint, so the only candidate is the cell whose pitch holds the point;
     // CellHit then decides, exactly as a scan over every cell would.
     const int dx = X - (GridOriginX + 1);
     const int dy = Y - (GridOriginY - CellSize + 1);
     if (dx < 0 || dy < 0)
-        return {};
+        return std::nullopt;
     const int c = dx / CellPitch;
     const int r = dy / CellPitch;
     if (c >= gridSize || r >= gridSize || !CellHit(r, c, X, Y))
-        return {};
-    return {true, r, c};
+        return std::nullopt;
+    return Cell {c, r};
 }
 
 GridView::GridView(DotGrid &grid, GridCanvas &canvas, Beeper &beeper)
@@ -81,22 +81,28 @@ void GridView::Tick()
 
 bool GridView::PressAt(int X, int Y)
 {
-    const GridHit hit = HitCell(m_grid.GridSize, X, Y);
-    if (!hit.hit)
+    const std::optional<Cell> hit = HitCell(m_grid.GridSize, X, Y);
+    if (!hit)
         return false;
     m_beeper.Beep();
-    PaintCell(hit.r, hit.c, m_grid.ToggleDot(hit.c, hit.r));
+    PaintCell(*hit, m_grid.ToggleDot(hit->c, hit->r));
     return true;
 }
 
 bool GridView::PaintAt(int X, int Y, TColor colour)
 {
-    const GridHit hit = HitCell(m_grid.GridSize, X, Y);
-    if (!hit.hit || m_grid.Dots[hit.c][hit.r] == colour)
+    const std::optional<Cell> hit = HitCell(m_grid.GridSize, X, Y);
+    if (!hit || m_grid.at(*hit) == colour)
         return false;
-    m_grid.Dots[hit.c][hit.r] = colour;
-    PaintCell(hit.r, hit.c, colour);
+    m_grid.at(*hit) = colour;
+    PaintCell(*hit, colour);
     return true;
+}
+
+void GridView::PaintCells(const Cells &cells)
+{
+    for (const Cell &cell : cells)
+        PaintCell(cell, m_grid.at(cell));
 }
 
 void GridView::ReWrite(bool beepFirst)

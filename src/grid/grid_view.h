@@ -3,6 +3,7 @@
 #include "grid/color.h"
 #include "grid/dot_grid.h"
 
+#include <optional>
 #include <string>
 
 namespace vexa {
@@ -27,13 +28,9 @@ CellRectangle CellRect(int r, int c);
 /// Whether a press at client pixel (X, Y) hits the cell in row r, column c.
 bool CellHit(int r, int c, int X, int Y);
 
-/// Where a press lands: the cell hit, if any.
-struct GridHit {
-    bool hit = false;
-    int r = -1, c = -1;
-};
-/// The one cell of an N x N grid whose hit area holds (X, Y); none on the lattice or outside.
-GridHit HitCell(int gridSize, int X, int Y);
+/// The one cell of an N x N grid whose hit area holds the press at (X, Y); none on the lattice or
+/// outside.
+std::optional<Cell> HitCell(int gridSize, int X, int Y);
 
 /// The drawing surface the view paints on. A rectangle is drawn with its corners put in order and
 /// its right-most column and bottom row left out, outlined with a 1-pixel pen and filled.
@@ -42,8 +39,10 @@ class GridCanvas
 public:
     virtual ~GridCanvas() = default;
     virtual void SetPenColor(TColor colour) = 0;
-    virtual void SetPenModeCopy() = 0;
-    virtual void SetBrushStyleSolid() = 0;
+    /// Copy and solid are a canvas's defaults and the only ones used; a canvas that has no other
+    /// modes need not hear of them.
+    virtual void SetPenModeCopy() {}
+    virtual void SetBrushStyleSolid() {}
     virtual void SetBrushColor(TColor colour) = 0;
     virtual void Rectangle(int X1, int Y1, int X2, int Y2) = 0;
 };
@@ -64,6 +63,9 @@ public:
 
     /// Paints one cell, pen and brush in the given colour.
     void PaintCell(int r, int c, TColor colour);
+    void PaintCell(Cell cell, TColor colour) { PaintCell(cell.r, cell.c, colour); }
+    /// Paints the cells in their colours.
+    void PaintCells(const Cells &cells);
     /// Paints every cell in its colour.
     void RedrawGrid();
     /// Paints every cell black, whatever the dots hold.

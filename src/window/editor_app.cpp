@@ -324,14 +324,12 @@ int runEditor(int argc, char **argv, const BuildConfig &build, const FormLayout 
         app.setWindowIcon(windowIcon(build));
         installFontSubstitutes();
         TForm1 form(build, layout);
-        Form1 = &form;
         if (!fileAtStart.empty())
             form.openAtStart(fileAtStart);
         if (built)
             built(form);
         form.show();
         app.exec();
-        Form1 = nullptr;
     } catch (...) {
         EditorApplication::showException(describeException(std::current_exception()));
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "grid/build_config.h"
+#include "edit/build_config.h"
 #include "window/form_layout.h"
 
 #include <QApplication>

@@ -24,16 +24,6 @@ void ImageCanvas::SetPenColor(TColor colour)
     m_pen = toRgb(colour);
 }
 
-void ImageCanvas::SetPenModeCopy()
-{
-    // Copy is the only mode the view uses, and every pixel here is written as a copy.
-}
-
-void ImageCanvas::SetBrushStyleSolid()
-{
-    // Likewise the only brush style: the inside is always filled.
-}
-
 void ImageCanvas::SetBrushColor(TColor colour)
 {
     m_brush = toRgb(colour);

@@ -16,8 +16,6 @@ public:
     explicit ImageCanvas(QImage &surface);
 
     void SetPenColor(TColor colour) override;
-    void SetPenModeCopy() override;
-    void SetBrushStyleSolid() override;
     void SetBrushColor(TColor colour) override;
     void Rectangle(int X1, int Y1, int X2, int Y2) override;
 

@@ -31,8 +31,6 @@
 
 namespace vexa {
 
-TForm1 *Form1 = nullptr;
-
 namespace {
 
 void applyFont(QWidget *widget, const FontSpec &spec, bool textBox)
@@ -84,11 +82,8 @@ TForm1::TForm1(const BuildConfig &build, const FormLayout &layout, const FormSer
     , m_build(build)
     , m_layout(layout)
     , m_services(services)
-    , m_ownBeeper(services.beeper ? nullptr : std::make_unique<QtBeeper>())
     , m_surface(layout.clientWidth, layout.clientHeight, QImage::Format_RGB32)
     , m_canvas(m_surface)
-    , m_grid(build.GridSize)
-    , m_view(m_grid, m_canvas, services.beeper ? *services.beeper : *m_ownBeeper)
 {
     setWindowTitle(QString::fromUtf8(layout.caption));
     // The stored position is in the layout's pixels; with a scale factor, or on a small screen,
@@ -113,6 +108,7 @@ TForm1::TForm1(const BuildConfig &build, const FormLayout &layout, const FormSer
 
     createControls(layout);
     createServices();
+    m_session = std::make_unique<EditSession>(build, m_canvas, sessionServices());
     createShortcuts();
     connectHandlers();
     Timer1->start();
@@ -239,8 +235,7 @@ void provide(Service *&slot, std::unique_ptr<Service> &owned, Args &&...args)
 
 void TForm1::createServices()
 {
-    if (!m_services.beeper)
-        m_services.beeper = m_ownBeeper.get();
+    provide<QtBeeper>(m_services.beeper, m_ownBeeper);
     provide<DialogColorChooser>(
         m_services.colorChooser, m_ownColorChooser, [this] { return ColorDialog1(); });
     provide<DialogFileChooser>(
@@ -253,6 +248,23 @@ void TForm1::createServices()
         m_services.clock = localTimeOfDay;
     if (!m_services.askClose)
         m_services.askClose = [this] { return askAboutClosing(); };
+}
+
+SessionServices TForm1::sessionServices()
+{
+    SessionServices session;
+    session.beeper = m_services.beeper;
+    session.colorChooser = m_services.colorChooser;
+    session.openChooser = m_services.openChooser;
+    session.saveChooser = m_services.saveChooser;
+    session.pump = m_services.pump;
+    session.errors = m_services.errors;
+    session.askDiscard = [this] { return m_services.askClose(); };
+    session.status = [this](const std::string &text, const std::string &detail) {
+        showStatus(QString::fromStdString(text), QString::fromStdString(detail));
+    };
+    session.closeWindow = [this] { close(); };
+    return session;
 }
 
 namespace {
@@ -272,35 +284,32 @@ template <typename Handler> void guarded(Handler &&handler)
 
 void TForm1::createShortcuts()
 {
-    // Window-wide keys; a text box with the keyboard focus keeps its own editing keys. Each command
-    // has one shortcut holding all its keys, as two shortcuts for one key would cancel out.
-    auto keysOf = [](QKeySequence::StandardKey standard, std::initializer_list<QKeySequence> more) {
-        QList<QKeySequence> keys = QKeySequence::keyBindings(standard);
-        for (const QKeySequence &key : more)
+    // Each command has one shortcut holding all its keys, as two shortcuts for one key would
+    // cancel out.
+    for (const EditorCommand &command : EditorCommands()) {
+        QList<QKeySequence> keys;
+        if (command.standardKeys)
+            keys = QKeySequence::keyBindings(std::string(command.standardKeys) == "Undo"
+                    ? QKeySequence::Undo
+                    : QKeySequence::Redo);
+        for (const char *text : command.keys) {
+            const QKeySequence key = QKeySequence::fromString(QString::fromLatin1(text));
             if (!keys.contains(key))
                 keys << key;
-        return keys;
-    };
-    const std::pair<QList<QKeySequence>, void (TForm1::*)()> commands[] = {
-        {keysOf(QKeySequence::Undo, {QKeySequence(Qt::CTRL | Qt::Key_Z)}), &TForm1::undo},
-        {keysOf(QKeySequence::Redo,
-             {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)}),
-            &TForm1::redo},
-        {{QKeySequence(Qt::CTRL | Qt::Key_O)}, &TForm1::Button1Click},
-        {{QKeySequence(Qt::CTRL | Qt::Key_S)}, &TForm1::saveUnderCurrentName},
-        {{QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)}, &TForm1::Button2Click},
-        {{QKeySequence(Qt::Key_PageDown)}, &TForm1::nextInFolder},
-        {{QKeySequence(Qt::Key_PageUp)}, &TForm1::previousInFolder},
-    };
-    for (const auto &[keys, handler] : commands) {
+        }
+        if (keys.isEmpty())
+            continue;
         auto *shortcut = new QShortcut(this);
         shortcut->setKeys(keys);
-        connect(shortcut, &QShortcut::activated, this,
-            [this, handler = handler] { guarded([&] { (this->*handler)(); }); });
+        const EditorCommandId id = command.id;
+        connect(shortcut, &QShortcut::activated, this, [this, id] { runCommand(id); });
     }
-    auto *close = new QShortcut(this);
-    close->setKeys({QKeySequence(Qt::CTRL | Qt::Key_Q), QKeySequence(Qt::CTRL | Qt::Key_W)});
-    connect(close, &QShortcut::activated, this, &QWidget::close);
+}
+
+void TForm1::runCommand(EditorCommandId id)
+{
+    guarded([&] { FindEditorCommand(id).run(*m_session); });
+    showPainted();
 }
 
 void TForm1::connectHandlers()
@@ -314,8 +323,7 @@ void TForm1::connectHandlers()
         {Button6, &TForm1::Button6Click},
     };
     for (auto [button, handler] : buttons)
-        connect(button, &QPushButton::clicked, this,
-            [this, handler = handler] { guarded([&] { (this->*handler)(); }); });
+        connect(button, &QPushButton::clicked, this, [this, handler = handler] { (this->*handler)(); });
     connect(Timer1, &QTimer::timeout, this, [this] { guarded([this] { Timer1Timer(); }); });
     if (Memo2)
         connect(Memo2, &QPlainTextEdit::textChanged, this, [this] { m_readoutIntact = false; });
@@ -338,152 +346,54 @@ void TForm1::limitLength(QPlainTextEdit *memo, int maxLength)
     });
 }
 
-namespace {
-
-/// Passes on what another chooser answers, and keeps it.
-struct RememberingChooser : FileChooser {
-    explicit RememberingChooser(FileChooser &chooser)
-        : m_chooser(chooser)
-    {
-    }
-    std::optional<std::string> ChooseFile() override { return chosen = m_chooser.ChooseFile(); }
-    std::optional<std::string> chosen;
-
-private:
-    FileChooser &m_chooser;
-};
-
-/// Answers with one name, without a dialog.
-struct FixedChooser : FileChooser {
-    explicit FixedChooser(std::string name)
-        : m_name(std::move(name))
-    {
-    }
-    std::optional<std::string> ChooseFile() override { return m_name; }
-
-private:
-    std::string m_name;
-};
-
-/// One undo step around a change of the dots, however the change ends.
-class HistoryStep
-{
-public:
-    HistoryStep(EditHistory &history, const DotGrid &grid)
-        : m_history(history)
-        , m_grid(grid)
-    {
-        m_history.Begin(m_grid);
-    }
-    ~HistoryStep() { m_history.End(m_grid); }
-    HistoryStep(const HistoryStep &) = delete;
-    HistoryStep &operator=(const HistoryStep &) = delete;
-
-private:
-    EditHistory &m_history;
-    const DotGrid &m_grid;
-};
-
-} // namespace
-
 void TForm1::Button1Click()
 {
-    finishStroke();
-    HistoryStep step(m_history, m_grid);
-    RememberingChooser chooser(*m_services.openChooser);
-    if (LoadCommand(m_grid, m_view, chooser, *m_services.errors) == CommandResult::Done) {
-        rememberSavedDots();
-        m_currentName = *chooser.chosen;
-    }
-    showPainted();
+    runCommand(EditorCommandId::Load);
 }
 
 void TForm1::Button2Click()
 {
-    saveGlyph();
+    runCommand(EditorCommandId::Save);
 }
 
-CommandResult TForm1::saveGlyph()
+void TForm1::Button3Click()
 {
-    return saveGlyph(*m_services.saveChooser);
+    runCommand(EditorCommandId::Flash);
 }
 
-CommandResult TForm1::saveGlyph(FileChooser &chooser)
+void TForm1::Button4Click()
 {
-    finishStroke();
-    RememberingChooser remembering(chooser);
-    const CommandResult result
-        = SaveCommand(m_grid, m_build, m_view, remembering, *m_services.pump, *m_services.errors);
-    if (result == CommandResult::Done) {
-        rememberSavedDots();
-        m_currentName = DeriveSaveNames(*remembering.chosen, m_build).dotPath;
-    }
-    showPainted();
-    return result;
+    runCommand(EditorCommandId::DrawColour);
+}
+
+void TForm1::Button5Click()
+{
+    runCommand(EditorCommandId::BaseColour);
+}
+
+void TForm1::Button6Click()
+{
+    runCommand(EditorCommandId::ReWrite);
+}
+
+void TForm1::undo()
+{
+    runCommand(EditorCommandId::Undo);
+}
+
+void TForm1::redo()
+{
+    runCommand(EditorCommandId::Redo);
 }
 
 void TForm1::saveUnderCurrentName()
 {
-    if (m_currentName.empty()) {
-        saveGlyph();
-        return;
-    }
-    FixedChooser chooser(m_currentName);
-    saveGlyph(chooser);
+    runCommand(EditorCommandId::SaveToCurrent);
 }
 
 void TForm1::pageThroughFolder(int step)
 {
-    finishStroke();
-    // The next entry that loads: a folder, a pipe, a link loop or a file of the wrong size on the
-    // way is passed over, and said once, so that it never bars the files after it.
-    std::optional<std::string> next
-        = m_currentName.empty() ? std::nullopt : NeighbourDotFile(m_currentName, m_build, step);
-    DotGrid loaded(m_grid.GridSize);
-    std::vector<std::string> skipped;
-    std::string firstReason;
-    for (; next; next = NeighbourDotFile(*next, m_build, step)) {
-        std::string error;
-        if (LoadDotFile(*next, loaded, error))
-            break;
-        skipped.push_back(fileNameOf(*next));
-        if (firstReason.empty())
-            firstReason = error;
-    }
-    if (!skipped.empty())
-        showSkipped(skipped, firstReason);
-    if (!next) {
-        m_services.beeper->Beep();
-        return;
-    }
-    if (hasUnsavedChanges()) {
-        switch (m_services.askClose()) {
-        case CloseChoice::Cancel: return;
-        case CloseChoice::Save:
-            if (saveGlyph() != CommandResult::Done)
-                return;
-            break;
-        case CloseChoice::Discard: break;
-        }
-    }
-    HistoryStep historyStep(m_history, m_grid);
-    FixedChooser chooser(*next);
-    if (LoadCommand(m_grid, m_view, chooser, *m_services.errors) == CommandResult::Done) {
-        rememberSavedDots();
-        m_currentName = *next;
-    }
-    showPainted();
-}
-
-void TForm1::showSkipped(const std::vector<std::string> &names, const std::string &firstReason)
-{
-    std::string text = "Skipped ";
-    for (std::size_t i = 0; i < names.size() && i < 3; ++i)
-        text += (i ? ", " : "") + TerminalSafe(names[i]);
-    if (names.size() > 3)
-        text += " and " + std::to_string(names.size() - 3) + " more";
-    text += ", which cannot be loaded";
-    showStatus(QString::fromStdString(text), QString::fromStdString(firstReason));
+    runCommand(step > 0 ? EditorCommandId::NextInFolder : EditorCommandId::PreviousInFolder);
 }
 
 void TForm1::showStatus(const QString &text, const QString &detail)
@@ -496,58 +406,10 @@ void TForm1::showStatus(const QString &text, const QString &detail)
     Label3->adjustSize();
 }
 
-void TForm1::Button3Click()
-{
-    finishStroke();
-    HistoryStep step(m_history, m_grid);
-    FlashCommand(m_grid, m_view);
-    showPainted();
-}
-
-void TForm1::Button4Click()
-{
-    ColorCommand(m_grid, *m_services.colorChooser, *m_services.beeper);
-}
-
-void TForm1::Button5Click()
-{
-    finishStroke();
-    HistoryStep step(m_history, m_grid);
-    BaseColorCommand(m_grid, *m_services.colorChooser, *m_services.beeper, m_view);
-    showPainted();
-}
-
-void TForm1::undo()
-{
-    finishStroke();
-    repaintCells(m_history.Undo(m_grid));
-}
-
-void TForm1::redo()
-{
-    finishStroke();
-    repaintCells(m_history.Redo(m_grid));
-}
-
-void TForm1::repaintCells(const EditHistory::Cells &cells)
-{
-    if (!m_view.GridShown)
-        return; // the first tick draws the grid
-    for (const auto &[c, r] : cells)
-        m_view.PaintCell(r, c, m_grid.Dots[c][r]);
-    showPainted();
-}
-
-void TForm1::Button6Click()
-{
-    m_view.ReWrite(m_build.ReWriteBeeps);
-    showPainted();
-}
-
 void TForm1::FormMouseDown(QObject *, Qt::MouseButton, Qt::KeyboardModifiers, int X, int Y)
 {
     // Any button, any modifiers: a press is a press.
-    m_view.PressAt(X, Y);
+    m_session->Press(X, Y);
     showPainted();
     if (m_build.HasReadout)
         ShowDrawColor();
@@ -557,7 +419,7 @@ void TForm1::ShowDrawColor()
 {
     // Rewriting the memo costs far more than the rest of a press; when it still shows exactly
     // this text, untouched since it was written, the rewrite would change nothing.
-    const QString text = QString::fromStdString(DrawColorText(m_grid.DrawColor));
+    const QString text = QString::fromStdString(DrawColorText(m_session->grid().DrawColor));
     if (m_readoutIntact && text == m_readoutText)
         return;
     Memo2->clear();
@@ -570,17 +432,12 @@ void TForm1::Timer1Timer()
 {
     Edit1->setText(QString::fromLocal8Bit(m_services.clock().c_str()));
     Edit1->setCursorPosition(0); // the hours first, should the box be narrower than the time
-    const bool first = !m_view.GridShown;
-    m_view.Tick();
+    const bool first = !m_session->view().GridShown;
+    m_session->view().Tick();
     showPainted();
     if (first && !m_fileAtStart.empty()) {
         // Right after the first tick's black grid, through the same Load as the button.
-        HistoryStep step(m_history, m_grid);
-        FixedChooser chooser(std::exchange(m_fileAtStart, {}));
-        if (LoadCommand(m_grid, m_view, chooser, *m_services.errors) == CommandResult::Done) {
-            rememberSavedDots();
-            m_currentName = *chooser.ChooseFile();
-        }
+        m_session->Open(std::exchange(m_fileAtStart, {}));
         showPainted();
     }
 }
@@ -597,16 +454,6 @@ void TForm1::showPainted()
         update(dirty);
 }
 
-void TForm1::rememberSavedDots()
-{
-    m_savedDots = m_grid.Dots;
-}
-
-bool TForm1::hasUnsavedChanges() const
-{
-    return m_grid.Dots != m_savedDots;
-}
-
 void TForm1::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
@@ -615,54 +462,23 @@ void TForm1::paintEvent(QPaintEvent *event)
 
 void TForm1::mousePressEvent(QMouseEvent *event)
 {
-    finishStroke(); // a second button pressed during a drag starts the next step
     const QPoint at = event->position().toPoint();
-    m_history.Begin(m_grid);
     guarded([&] { FormMouseDown(this, event->button(), event->modifiers(), at.x(), at.y()); });
-    const GridHit hit = HitCell(m_build.GridSize, at.x(), at.y());
-    if (!hit.hit) {
-        m_history.End(m_grid);
-        return;
-    }
-    // The press and the drag that follows it are one step.
-    m_stroking = true;
-    m_strokeColour = m_grid.Dots[hit.c][hit.r];
-    m_strokeAt = at;
 }
 
 void TForm1::mouseMoveEvent(QMouseEvent *event)
 {
-    if (!m_stroking || event->buttons() == Qt::NoButton)
+    if (event->buttons() == Qt::NoButton)
         return;
-    // Every cell along the way, however fast the pointer moves: steps of at most 4 pixels cannot
-    // jump over a 9-pixel hit area.
     const QPoint to = event->position().toPoint();
-    const QPoint from = m_strokeAt;
-    const int steps
-        = std::max(1, int(std::ceil(std::hypot(to.x() - from.x(), to.y() - from.y()) / 4.0)));
-    bool painted = false;
-    for (int i = 1; i <= steps; ++i) {
-        const int x = from.x() + (to.x() - from.x()) * i / steps;
-        const int y = from.y() + (to.y() - from.y()) * i / steps;
-        painted = m_view.PaintAt(x, y, m_strokeColour) || painted;
-    }
-    m_strokeAt = to;
-    if (painted)
+    if (m_session->StrokeTo(to.x(), to.y()))
         showPainted();
 }
 
 void TForm1::mouseReleaseEvent(QMouseEvent *event)
 {
     if (event->buttons() == Qt::NoButton)
-        finishStroke();
-}
-
-void TForm1::finishStroke()
-{
-    if (!m_stroking)
-        return;
-    m_stroking = false;
-    m_history.End(m_grid);
+        m_session->FinishStroke();
 }
 
 bool TForm1::eventFilter(QObject *watched, QEvent *event)
@@ -692,20 +508,13 @@ CloseChoice TForm1::askAboutClosing()
 
 void TForm1::closeEvent(QCloseEvent *event)
 {
-    if (!hasUnsavedChanges()) {
+    bool mayClose = false;
+    guarded([&] { mayClose = m_session->MayDiscard(); });
+    showPainted();
+    if (mayClose)
         event->accept();
-        return;
-    }
-    switch (m_services.askClose()) {
-    case CloseChoice::Discard: event->accept(); break;
-    case CloseChoice::Save:
-        if (saveGlyph() == CommandResult::Done)
-            event->accept();
-        else
-            event->ignore();
-        break;
-    case CloseChoice::Cancel: event->ignore(); break;
-    }
+    else
+        event->ignore();
 }
 
 } // namespace vexa

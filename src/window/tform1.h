@@ -1,11 +1,7 @@
 #pragma once
 
-#include "files/file_commands.h"
-#include "grid/build_config.h"
-#include "grid/color_commands.h"
-#include "grid/dot_grid.h"
-#include "grid/edit_history.h"
-#include "grid/grid_view.h"
+#include "edit/edit_session.h"
+#include "edit/editor_commands.h"
 #include "window/form_layout.h"
 #include "window/image_canvas.h"
 
@@ -25,8 +21,6 @@ class QTimer;
 
 namespace vexa {
 
-enum class CloseChoice { Save, Discard, Cancel };
-
 /// What the window asks of the desktop. Any left empty gets the real one.
 struct FormServices {
     Beeper *beeper = nullptr;
@@ -39,7 +33,9 @@ struct FormServices {
     std::function<CloseChoice()> askClose;
 };
 
-/// The editor's one window: the grid, its buttons, the clock and the dialogs.
+/// The editor's one window: the controls of its layout, the picture of the grid, the clock and
+/// the dialogs. What the glyph is and what the commands do is the session's; the window forwards
+/// its events there and shows what the session painted.
 class TForm1 : public QWidget
 {
     Q_OBJECT
@@ -59,16 +55,17 @@ public:
         QObject *Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
     void Timer1Timer();
 
+    EditSession &session() { return *m_session; }
     /// The glyph and its colours.
-    DotGrid &grid() { return m_grid; }
-    const GridView &view() const { return m_view; }
+    DotGrid &grid() { return m_session->grid(); }
+    const GridView &view() const { return m_session->view(); }
     /// What the client area shows: the window background with the cells drawn on it.
     const QImage &surface() const { return m_surface; }
     const BuildConfig &build() const { return m_build; }
     /// Whether the dots differ from those last loaded or saved, or from the black start.
-    bool hasUnsavedChanges() const;
+    bool hasUnsavedChanges() const { return m_session->HasUnsavedChanges(); }
     /// The dot file last loaded or saved, which Ctrl+S saves to; empty before either.
-    const std::string &currentName() const { return m_currentName; }
+    const std::string &currentName() const { return m_session->CurrentName(); }
 
     /// Ctrl+Z and Ctrl+Shift+Z / Ctrl+Y: the last change of the dots undone, and done again.
     void undo();
@@ -116,22 +113,18 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void showSkipped(const std::vector<std::string> &names, const std::string &firstReason);
     void createControls(const FormLayout &layout);
     void createServices();
+    SessionServices sessionServices();
     void createShortcuts();
     QFileDialog *fileDialog(const char *name, bool save);
     void connectHandlers();
     void limitLength(QPlainTextEdit *memo, int maxLength);
-    CommandResult saveGlyph();
-    CommandResult saveGlyph(FileChooser &chooser);
-    void finishStroke();
-    void nextInFolder() { pageThroughFolder(1); }
-    void previousInFolder() { pageThroughFolder(-1); }
-    void repaintCells(const EditHistory::Cells &cells);
+    /// Runs an editor command on the session (an exception shown, not thrown) and shows what it
+    /// painted.
+    void runCommand(EditorCommandId id);
     void ShowDrawColor();
     void showPainted();
-    void rememberSavedDots();
     CloseChoice askAboutClosing();
 
     const BuildConfig &m_build;
@@ -141,18 +134,10 @@ private:
     std::unique_ptr<Beeper> m_ownBeeper;
     QImage m_surface;
     ImageCanvas m_canvas;
-    DotGrid m_grid;
-    GridView m_view;
-    DotGrid::DotArray m_savedDots {};
+    std::unique_ptr<EditSession> m_session;
     QString m_readoutText;
     bool m_readoutIntact = false;
-    EditHistory m_history;
-    std::string m_currentName;
     std::string m_fileAtStart;
-    /// A drag after a press on a cell paints the cells it enters in that cell's new colour.
-    bool m_stroking = false;
-    TColor m_strokeColour = clBlack;
-    QPoint m_strokeAt;
 
     std::unique_ptr<ColorChooser> m_ownColorChooser;
     std::unique_ptr<FileChooser> m_ownOpenChooser;
@@ -169,8 +154,5 @@ QString nameFilter(const DialogFilter &filter);
 /// available part of the screen, otherwise moved just enough to fit (to the top left when it is
 /// larger than the screen).
 QPoint fitOnScreen(QPoint stored, QSize frame, QRect available);
-
-/// The running editor's window.
-extern TForm1 *Form1;
 
 } // namespace vexa

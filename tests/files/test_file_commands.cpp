@@ -66,7 +66,7 @@ TEST_F(Commands, SaveLetsEventsRunOncePerByteAndSavesAToggleMadeMeanwhile)
 
 TEST_F(Commands, CancelRepaintsAndTouchesNoFile)
 {
-    EXPECT_EQ(SaveCommand(grid, kVexa16, view, chooser, pump, errors), CommandResult::Cancelled);
+    EXPECT_EQ(SaveCommand(grid, kGlyph16, view, chooser, pump, errors), CommandResult::Cancelled);
     EXPECT_EQ(LoadCommand(grid, view, chooser, errors), CommandResult::Cancelled);
     EXPECT_EQ(repaints(), 2u);
     EXPECT_EQ(pump.rounds, 0);

@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 {
     if (size == 0)
         return 0;
-    const vexa::BuildConfig &build = data[0] & 1 ? vexa::kVexa32 : vexa::kVexa16;
+    const vexa::GlyphKind &build = data[0] & 1 ? vexa::kGlyph32 : vexa::kGlyph16;
     const std::string chosen(reinterpret_cast<const char *>(data + 1), size - 1);
     const std::string name = chosen.substr(0, chosen.find('\0'));
 

@@ -36,11 +36,11 @@ class HitTest : public testing::TestWithParam<HitCase>
 TEST_P(HitTest, FindsTheOneCellOrNone)
 {
     const HitCase &t = GetParam();
-    const GridHit hit = HitCell(t.gridSize, t.X, t.Y);
-    ASSERT_EQ(hit.hit, t.hit) << "at (" << t.X << ", " << t.Y << ")";
+    const std::optional<Cell> hit = HitCell(t.gridSize, t.X, t.Y);
+    ASSERT_EQ(hit.has_value(), t.hit) << "at (" << t.X << ", " << t.Y << ")";
     if (t.hit) {
-        EXPECT_EQ(hit.r, t.r);
-        EXPECT_EQ(hit.c, t.c);
+        EXPECT_EQ(hit->r, t.r);
+        EXPECT_EQ(hit->c, t.c);
     }
     // The same answer as asking every cell in turn.
     int hits = 0;

@@ -28,7 +28,7 @@ int main(int argc, char **argv)
         GridView view(grid, canvas, beeper);
         test::ScriptedFileChooser chooser;
         chooser.answers = {name};
-        if (SaveCommand(grid, kVexa32, view, chooser, pump, errors) != CommandResult::Done)
+        if (SaveCommand(grid, kGlyph32, view, chooser, pump, errors) != CommandResult::Done)
             return 1;
         canvas.rects.clear();
         canvas.calls.clear();

@@ -104,7 +104,7 @@ struct EditorHarness {
     {
         chooser.answers = {chosen};
         return SaveCommand(
-            grid, grid.GridSize == 32 ? kVexa32 : kVexa16, view, chooser, pump, errors);
+            grid, grid.GridSize == 32 ? kGlyph32 : kGlyph16, view, chooser, pump, errors);
     }
     CommandResult load(const std::string &chosen)
     {

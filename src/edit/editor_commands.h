@@ -1,0 +1,40 @@
+#pragma once
+
+#include "edit/edit_session.h"
+
+#include <vector>
+
+namespace vexa {
+
+enum class EditorCommandId {
+    Load,
+    Save,
+    SaveToCurrent,
+    Flash,
+    DrawColour,
+    BaseColour,
+    ReWrite,
+    Undo,
+    Redo,
+    NextInFolder,
+    PreviousInFolder,
+    Close,
+};
+
+/// One command of the editor, as the window binds it: the button of the layout that runs it,
+/// its keys, and what it does to the session.
+struct EditorCommand {
+    EditorCommandId id;
+    const char *button; ///< the layout's name of its button ("Button1"), or nullptr
+    /// The platform's own keys for it ("Undo", "Redo": Qt's standard keys), or nullptr; the keys
+    /// below are added after them.
+    const char *standardKeys;
+    std::vector<const char *> keys; ///< in Qt's portable text, "Ctrl+Shift+S"
+    void (*run)(EditSession &);
+};
+
+/// Every command, each once. A new command is one row here and its function in the session.
+const std::vector<EditorCommand> &EditorCommands();
+const EditorCommand &FindEditorCommand(EditorCommandId id);
+
+} // namespace vexa
