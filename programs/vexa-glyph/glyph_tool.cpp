@@ -6,6 +6,7 @@
 #include "files/path_names.h"
 #include "files/replace_file.h"
 #include "files/save_names.h"
+#include "files/small_file.h"
 #include "formats/c_header.h"
 #include "formats/glyph_set.h"
 
@@ -31,42 +32,11 @@ std::string inDir(const std::string &path, const std::string &outDir)
 bool readSmallFile(
     const std::string &path, std::size_t limit, std::string &bytes, std::string &error)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
-        error = cannot("open", path, errno);
-        return false;
-    }
-    FdCloser closer(fd);
-    struct stat st = {};
-    if (::fstat(fd, &st) != 0) {
-        error = cannot("open", path, errno);
-        return false;
-    }
-    if (!S_ISREG(st.st_mode)) {
-        error = "Cannot open " + quotedPath(path) + ": it is not a regular file";
-        return false;
-    }
-    bytes.resize(std::min(limit, std::size_t(st.st_size)) + 1);
-    std::size_t got = 0;
-    for (;;) {
-        const ssize_t n = ::read(fd, &bytes[got], bytes.size() - got);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            error = cannot("read", path, errno);
-            return false;
-        }
-        if (n == 0)
-            break;
-        got += std::size_t(n);
-        if (got == bytes.size()) {
-            if (got > limit)
-                break;
-            bytes.resize(std::min(limit + 1, 2 * got)); // it grew since fstat
-        }
-    }
-    bytes.resize(got);
-    return true;
+    return ReadSmallFile(path, limit, bytes, error, [&](const struct stat &st) {
+        return S_ISREG(st.st_mode)
+            ? std::string()
+            : "Cannot open " + quotedPath(path) + ": it is not a regular file";
+    });
 }
 
 std::optional<GlyphKind> buildFor(const std::string &dotPath, int sizeOption)

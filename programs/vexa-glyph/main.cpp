@@ -609,8 +609,8 @@ int main(int argc, char **argv)
         } else if ((options.command == "export" || options.command == "check"
                        || options.command == "png")
             && (arg == "-j" || arg == "--jobs")) {
-            if (!parseNumber(value("--jobs"), 1, 1024, options.jobs))
-                return usageError("--jobs is a whole number from 1 to 1024");
+            if (!parseNumber(value("--jobs"), 1, kMaxJobs, options.jobs))
+                return usageError("--jobs is a whole number from 1 to " + std::to_string(kMaxJobs));
         } else {
             return usageError("unknown option \"" + arg + "\" for " + options.command);
         }

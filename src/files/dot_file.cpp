@@ -1,12 +1,9 @@
 #include "files/dot_file.h"
 
 #include "files/file_errors.h"
+#include "files/small_file.h"
 
-#include <array>
-#include <cerrno>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace vexa {
 
@@ -66,54 +63,24 @@ std::string wrongLength(const std::string &path, std::size_t held, int gridSize)
 
 bool LoadDotFile(const std::string &path, DotGrid &grid, std::string &error)
 {
-    // Non-blocking, so that a pipe or a device chosen by mistake is refused, not waited on.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
-        error = cannot("open", path, errno);
-        return false;
-    }
-    FdCloser closer(fd);
-
-    struct stat st = {};
-    if (::fstat(fd, &st) != 0) {
-        error = cannot("open", path, errno);
-        return false;
-    }
-    if (!S_ISREG(st.st_mode)) {
-        error = "Cannot open " + quotedPath(path) + ": it is " + kindOfFile(st.st_mode)
-            + ", not a dot file.";
-        return false;
-    }
-
     const std::size_t expected = DotFileSize(grid.GridSize);
-    if (std::size_t(st.st_size) != expected) {
-        error = wrongLength(path, std::size_t(st.st_size), grid.GridSize);
+    std::string bytes;
+    bytes.reserve(DotFileSize(kMaxGridSize) + 1);
+    const bool read = ReadSmallFile(path, expected, bytes, error, [&](const struct stat &st) {
+        if (!S_ISREG(st.st_mode))
+            return "Cannot open " + quotedPath(path) + ": it is " + kindOfFile(st.st_mode)
+                + ", not a dot file.";
+        if (std::size_t(st.st_size) != expected)
+            return wrongLength(path, std::size_t(st.st_size), grid.GridSize);
+        return std::string();
+    });
+    if (!read)
+        return false;
+    if (bytes.size() != expected) {
+        error = wrongLength(path, bytes.size(), grid.GridSize);
         return false;
     }
-
-    // One byte more than expected tells a file that grew since fstat from a complete one.
-    std::array<unsigned char, DotFileSize(kMaxGridSize) + 1> bytes;
-    const std::size_t wanted = expected + 1;
-    std::size_t got = 0;
-    while (got < wanted) {
-        const ssize_t n = ::read(fd, bytes.data() + got, wanted - got);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            error = cannot("read", path, errno);
-            return false;
-        }
-        if (n == 0)
-            break;
-        got += std::size_t(n);
-        if (got == expected)
-            break; // a regular file reads short only at its end
-    }
-    if (got != expected) {
-        error = wrongLength(path, got, grid.GridSize);
-        return false;
-    }
-    ReadDotFile(bytes.data(), grid);
+    ReadDotFile(reinterpret_cast<const unsigned char *>(bytes.data()), grid);
     return true;
 }
 

@@ -2,16 +2,14 @@
 
 #include "files/file_errors.h"
 #include "files/path_names.h"
+#include "files/temporary_files.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <climits>
-#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <pthread.h>
 #include <random>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -107,37 +105,6 @@ std::string randomSuffix()
     return s;
 }
 
-/// The temporary files of this process that are not renamed or removed yet, so that a program
-/// ending on a signal can take them away from its handler: fixed slots and atomics only, no
-/// lock and no allocation. A slot is free, reserved while its file is being made, or live.
-enum SlotState : int { kFree, kReserved, kLive };
-struct TemporarySlot {
-    std::atomic<int> state {kFree};
-    int dirFd = -1;
-    char name[NAME_MAX + 1] = {};
-};
-constexpr int kSlots = 1100; // a temporary file at a time for each of at most 1024 jobs
-TemporarySlot g_slots[kSlots];
-std::atomic<int> g_creating {0};
-std::atomic<bool> g_abandoned {false};
-
-/// Signals stay blocked on this thread while it makes a temporary file and marks its slot, so
-/// that a handler never runs in between on this thread.
-class SignalsHeld
-{
-public:
-    SignalsHeld()
-    {
-        sigset_t all;
-        sigfillset(&all);
-        pthread_sigmask(SIG_BLOCK, &all, &m_before);
-    }
-    ~SignalsHeld() { pthread_sigmask(SIG_SETMASK, &m_before, nullptr); }
-
-private:
-    sigset_t m_before;
-};
-
 /// Makes a new hidden file beside the target, marked as ours; the base is cut short so that the
 /// name fits a file-name component even when the target's own name nearly fills it. With a slot,
 /// the file is one that AbandonTemporaryFiles removes; backup copies have none, as they may be
@@ -147,48 +114,16 @@ int createBeside(const Target &t, std::string &name, TemporarySlot *slot, mode_t
     const std::string base = t.name.substr(0, 64);
     for (int attempt = 0; attempt < 100; ++attempt) {
         name = "." + base + kTempMark + randomSuffix();
-        SignalsHeld held;
-        g_creating.fetch_add(1);
-        if (g_abandoned.load()) {
-            g_creating.fetch_sub(1);
-            for (;;)
-                ::pause(); // the program is ending; make nothing more
-        }
-        const int fd = ::openat(t.dirFd, name.c_str(),
-            O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
-        const int error = errno;
-        if (fd >= 0 && slot) {
-            slot->dirFd = t.dirFd;
-            std::memcpy(slot->name, name.c_str(), name.size() + 1);
-            slot->state.store(kLive);
-        }
-        g_creating.fetch_sub(1);
+        const int fd = CreateTemporaryFile(t.dirFd, name, mode, slot);
         if (fd >= 0)
             return fd;
-        if (error != EEXIST) {
-            err = error;
+        if (errno != EEXIST) {
+            err = errno;
             return -1;
         }
     }
     err = EEXIST;
     return -1;
-}
-
-/// A slot for one temporary file; none (and no removal on a signal) when all are taken.
-TemporarySlot *takeSlot()
-{
-    for (TemporarySlot &slot : g_slots) {
-        int expected = kFree;
-        if (slot.state.compare_exchange_strong(expected, kReserved))
-            return &slot;
-    }
-    return nullptr;
-}
-
-void releaseSlot(TemporarySlot *slot)
-{
-    if (slot)
-        slot->state.store(kFree);
 }
 
 bool writeAllAt(int fd, const std::string &data, off_t offset, int &err)
@@ -277,11 +212,11 @@ Renamed replaceByRename(const std::string &path, const Target &t, const std::str
 {
     int err = 0;
     std::string temp;
-    TemporarySlot *slot = takeSlot();
+    TemporarySlot *slot = TakeTemporarySlot();
     // 0666 less the umask for a new file, as any other program would create it.
     const int fd = createBeside(t, temp, slot, 0666, err);
     if (fd < 0) {
-        releaseSlot(slot);
+        ReleaseTemporarySlot(slot);
         if (old && (err == EACCES || err == EPERM))
             return Renamed::NotHere;
         error = cannot("save", path, err);
@@ -290,7 +225,7 @@ Renamed replaceByRename(const std::string &path, const Target &t, const std::str
     FdCloser closer(fd);
     auto giveUp = [&] {
         ::unlinkat(t.dirFd, temp.c_str(), 0);
-        releaseSlot(slot);
+        ReleaseTemporarySlot(slot);
     };
 
     if (old) {
@@ -328,7 +263,7 @@ Renamed replaceByRename(const std::string &path, const Target &t, const std::str
         error = cannot("save", path, err);
         return Renamed::Failed;
     }
-    releaseSlot(slot);
+    ReleaseTemporarySlot(slot);
     if (options.folders) {
         options.folders->Add(t.dirFd, t.dirPath);
     } else if (::fsync(t.dirFd) != 0) {
@@ -560,23 +495,6 @@ bool CheckReplaceable(const std::string &path, const SaveOptions &options, std::
     if (!resolveTarget(path, options.followLinks, t, error))
         return false;
     return !t.exists || !refuseExisting(path, t, options, error);
-}
-
-bool TemporaryFilesAbandoned()
-{
-    return g_abandoned.load();
-}
-
-void AbandonTemporaryFiles()
-{
-    // No new temporary file from here on; those being made are waited for (on other threads:
-    // this one holds signals while it makes one), then every live one is removed.
-    g_abandoned.store(true);
-    while (g_creating.load() > 0) {
-    }
-    for (TemporarySlot &slot : g_slots)
-        if (slot.state.load() == kLive)
-            ::unlinkat(slot.dirFd, slot.name, 0);
 }
 
 } // namespace vexa

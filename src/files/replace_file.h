@@ -1,5 +1,7 @@
 #pragma once
 
+#include "files/temporary_files.h"
+
 #include <mutex>
 #include <string>
 #include <vector>
@@ -79,14 +81,5 @@ bool ReplaceFile(const std::string &path, const std::string &data, std::string &
 /// not write, a file planted by another user) is refused here with the same message. For a run
 /// that checks all its outputs before it writes the first.
 bool CheckReplaceable(const std::string &path, const SaveOptions &options, std::string &error);
-
-/// Removes every temporary file that saves in this process have made and not yet renamed, and
-/// keeps any further save from making one; for a program about to end on a signal. Safe to call
-/// from a signal handler: it takes no lock and allocates nothing.
-void AbandonTemporaryFiles();
-
-/// Whether AbandonTemporaryFiles has been called: a save failing after it failed only because
-/// the program is ending.
-bool TemporaryFilesAbandoned();
 
 } // namespace vexa
