@@ -164,17 +164,16 @@ bool makeHeaderExport(const std::string &dotPath, const GlyphKind &build, const 
     info.gridSize = build.GridSize;
     info.guardBase = fileNameOf(headerBaseFor(dotPath, build, ""));
     info.format = choice.format;
-    info.swapBytes = choice.encode.swapBytes && data.elementBits == 16;
+    info.swapBytes = choice.encode.swapBytes && choice.format->elementBits == 16;
     info.attribute = choice.attribute;
     const std::string base = headerBaseFor(dotPath, build, outDir);
     std::string header;
     WriteGlyphHeader(header, info, data);
-    files.emplace_back(base + ".h", std::move(header));
-    if (choice.raw) {
-        files.emplace_back(base + ".bin", RawBytes(data));
-        if (!data.palette.empty())
-            files.emplace_back(base + ".pal", PaletteBytes(data));
-    }
+    // in the order the format names its files: the header, the bytes, the palette
+    const std::string contents[] = {std::move(header), RawBytes(data), PaletteBytes(data)};
+    std::size_t k = 0;
+    for (const char *extension : choice.format->extensions(choice.raw))
+        files.emplace_back(base + extension, contents[k++]);
     return true;
 }
 
@@ -235,12 +234,9 @@ std::vector<std::string> exportOutputsFor(const std::string &dotPath, int sizeOp
     if (choice.codes())
         return {exportPathFor(dotPath, *build, outDir)};
     const std::string base = headerBaseFor(dotPath, *build, outDir);
-    std::vector<std::string> outputs {base + ".h"};
-    if (choice.raw) {
-        outputs.push_back(base + ".bin");
-        if (std::string(choice.format->name) == "indexed")
-            outputs.push_back(base + ".pal");
-    }
+    std::vector<std::string> outputs;
+    for (const char *extension : choice.format->extensions(choice.raw))
+        outputs.push_back(base + extension);
     return outputs;
 }
 
@@ -410,10 +406,8 @@ Outcome fontOne(const GlyphSet &set, const std::string &outPath, const std::stri
     std::vector<SetGlyph> glyphs;
     for (std::size_t i = 0; i < set.codes.size(); ++i)
         glyphs.push_back({set.codes[i], &set.grids[i]});
-    GlyphData probe;
     std::string error;
-    info.format->encode(set.grids.front(), choice.encode, probe, error);
-    info.swapBytes = choice.encode.swapBytes && probe.elementBits == 16;
+    info.swapBytes = choice.encode.swapBytes && info.format->elementBits == 16;
     std::string header;
     if (!WriteFontHeader(header, info, choice.encode, glyphs, error)) {
         outcome.error = outPath + ": cannot be written as " + info.format->name + ": " + error;

@@ -112,11 +112,6 @@ std::string hex(std::uint32_t value, int digits)
     return text;
 }
 
-const char *elementType(int bits)
-{
-    return bits == 16 ? "uint16_t" : "uint8_t";
-}
-
 } // namespace
 
 bool IsCKeyword(const std::string &name)
@@ -192,28 +187,61 @@ void AppendInitialisers(std::string &out, const std::vector<std::uint32_t> &valu
     }
 }
 
+HeaderWriter::HeaderWriter(std::string &out, const HeaderInfo &info, const char *guardPrefix)
+    : m_out(out)
+    , m_info(info)
+    , m_guard(IncludeGuard(guardPrefix, info.guardBase))
+{
+}
+
+void HeaderWriter::Open(const std::string &comment)
+{
+    m_out += "/* " + comment + " */\n";
+    m_out += "#ifndef " + m_guard + "\n#define " + m_guard + "\n\n#include <stdint.h>\n\n";
+}
+
+void HeaderWriter::Macro(const char *suffix, const std::string &value)
+{
+    m_out += "#define " + m_info.name + suffix + " " + value + "\n";
+}
+
+void HeaderWriter::Palette(const std::vector<std::uint32_t> &palette, int indexBits)
+{
+    Macro("_BITS", std::to_string(indexBits));
+    Macro("_COLOURS", std::to_string(palette.size()));
+    std::string body;
+    AppendInitialisers(body, palette, 6);
+    Array("uint32_t", "_palette", std::to_string(palette.size()), body);
+}
+
+void HeaderWriter::Array(
+    const char *type, const char *suffix, const std::string &dims, const std::string &body)
+{
+    const std::string attribute = m_info.attribute.empty() ? "" : " " + m_info.attribute;
+    m_out += std::string("\nstatic const ") + type + " " + m_info.name + suffix + "[" + dims + "]"
+        + attribute + " = {\n" + body + "};\n";
+}
+
+void HeaderWriter::Close()
+{
+    m_out += "\n#endif /* " + m_guard + " */\n";
+}
+
 void WriteGlyphHeader(std::string &out, const HeaderInfo &info, const GlyphData &data)
 {
-    const std::string guard = IncludeGuard("VEXA_GLYPH_", info.guardBase);
-    const std::string attribute = info.attribute.empty() ? "" : " " + info.attribute;
     const std::string n = std::to_string(info.gridSize);
-    out += HeaderComment(info, "glyph");
-    out += "#ifndef " + guard + "\n#define " + guard + "\n\n#include <stdint.h>\n\n";
-    out += "#define " + info.name + "_WIDTH " + n + "\n";
-    out += "#define " + info.name + "_HEIGHT " + n + "\n";
-    if (!data.palette.empty()) {
-        out += "#define " + info.name + "_BITS " + std::to_string(data.indexBits) + "\n";
-        out += "#define " + info.name + "_COLOURS " + std::to_string(data.palette.size()) + "\n";
-        out += "\nstatic const uint32_t " + info.name + "_palette["
-            + std::to_string(data.palette.size()) + "]" + attribute + " = {\n";
-        AppendInitialisers(out, data.palette, 6);
-        out += "};\n";
-    }
-    out += std::string("\nstatic const ") + elementType(data.elementBits) + " " + info.name + "["
-        + std::to_string(data.values.size()) + "]" + attribute + " = {\n";
-    AppendInitialisers(out, std::vector<std::uint32_t>(data.values.begin(), data.values.end()),
+    HeaderWriter header(out, info, "VEXA_GLYPH_");
+    const std::string comment = HeaderComment(info, "glyph");
+    header.Open(comment.substr(3, comment.size() - 7));
+    header.Macro("_WIDTH", n);
+    header.Macro("_HEIGHT", n);
+    if (info.format->palette)
+        header.Palette(data.palette, data.indexBits);
+    std::string body;
+    AppendInitialisers(body, std::vector<std::uint32_t>(data.values.begin(), data.values.end()),
         data.elementBits / 4);
-    out += "};\n\n#endif /* " + guard + " */\n";
+    header.Array(info.format->elementType(), "", std::to_string(data.values.size()), body);
+    header.Close();
 }
 
 std::string RawBytes(const GlyphData &data)

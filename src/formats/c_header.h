@@ -45,6 +45,33 @@ std::string HeaderComment(const HeaderInfo &info, const std::string &what);
 /// Appends the elements as C initialisers, a fixed number a line, hex of the element's width.
 void AppendInitialisers(std::string &out, const std::vector<std::uint32_t> &values, int hexDigits);
 
+/// Writes a C header a part at a time, in the order called: its comment, include guard and
+/// <stdint.h>, macros and static const arrays named after the header's name, text of its own,
+/// and the guard's end. The glyph header and the font header are both made with it, so they
+/// share every line they have in common.
+class HeaderWriter
+{
+public:
+    HeaderWriter(std::string &out, const HeaderInfo &info, const char *guardPrefix);
+    /// The comment line (its text between /* and */), the guard and the include.
+    void Open(const std::string &comment);
+    /// #define NAME<suffix> value
+    void Macro(const char *suffix, const std::string &value);
+    /// NAME_BITS, NAME_COLOURS and the palette array, for a format with a palette.
+    void Palette(const std::vector<std::uint32_t> &palette, int indexBits);
+    /// A blank line, then static const TYPE NAME<suffix>[dims] = { body };
+    void Array(const char *type, const char *suffix, const std::string &dims,
+        const std::string &body);
+    void Text(const std::string &text) { m_out += text; }
+    /// A blank line and the guard's end.
+    void Close();
+
+private:
+    std::string &m_out;
+    const HeaderInfo &m_info;
+    std::string m_guard;
+};
+
 /// Appends the C header of one glyph: include guard, <stdint.h>, the width and height, for
 /// indexed the palette, and the array, all static const. C99 and C++17 take it without warning.
 void WriteGlyphHeader(std::string &out, const HeaderInfo &info, const GlyphData &data);

@@ -116,8 +116,7 @@ bool WriteFontHeader(std::string &out, const HeaderInfo &info, const EncodeOptio
     std::vector<GlyphData> data(glyphs.size());
     std::vector<std::uint32_t> palette;
     int indexBits = 0;
-    const bool indexed = std::string(info.format->name) == "indexed";
-    if (indexed) {
+    if (info.format->palette) {
         // One palette for the whole set, the glyphs taken in code order.
         std::vector<const DotGrid *> grids;
         for (const SetGlyph &g : glyphs)
@@ -135,59 +134,52 @@ bool WriteFontHeader(std::string &out, const HeaderInfo &info, const EncodeOptio
     }
 
     const std::string &name = info.name;
-    const std::string guard = IncludeGuard("VEXA_FONT_", info.guardBase);
-    const std::string attribute = info.attribute.empty() ? "" : " " + info.attribute;
     const std::string n = std::to_string(info.gridSize);
     const std::string count = std::to_string(glyphs.size());
-    const int elementBits = data.empty() ? 8 : data.front().elementBits;
-    const std::string element
-        = info.format->codes ? "unsigned char" : elementBits == 16 ? "uint16_t" : "uint8_t";
     const std::size_t perGlyph = data.empty() ? 0 : data.front().values.size();
 
-    out += "/* " + count + " glyphs of " + n + "x" + n + " in " + info.format->name
-        + (info.swapBytes ? ", bytes swapped" : "") + ", made by vexa-glyph */\n";
-    out += "#ifndef " + guard + "\n#define " + guard + "\n\n#include <stdint.h>\n\n";
-    out += "#define " + name + "_WIDTH " + n + "\n#define " + name + "_HEIGHT " + n + "\n";
-    out += "#define " + name + "_COUNT " + count + "\n";
-    if (indexed) {
-        out += "#define " + name + "_BITS " + std::to_string(indexBits) + "\n";
-        out += "#define " + name + "_COLOURS " + std::to_string(palette.size()) + "\n";
-        out += "\nstatic const uint32_t " + name + "_palette[" + std::to_string(palette.size())
-            + "]" + attribute + " = {\n";
-        AppendInitialisers(out, palette, 6);
-        out += "};\n";
-    }
+    HeaderWriter header(out, info, "VEXA_FONT_");
+    header.Open(count + " glyphs of " + n + "x" + n + " in " + info.format->name
+        + (info.swapBytes ? ", bytes swapped" : "") + ", made by vexa-glyph");
+    header.Macro("_WIDTH", n);
+    header.Macro("_HEIGHT", n);
+    header.Macro("_COUNT", count);
+    if (info.format->palette)
+        header.Palette(palette, indexBits);
     std::vector<std::uint32_t> codes;
     for (const SetGlyph &g : glyphs)
         codes.push_back(g.code);
-    out += "\nstatic const uint32_t " + name + "_codes[" + count + "]" + attribute + " = {\n";
-    AppendInitialisers(out, codes, 6);
-    out += "};\n\nstatic const " + element + " " + name + "_data[" + count + "]["
-        + std::to_string(perGlyph) + "]" + attribute + " = {\n";
+    std::string body;
+    AppendInitialisers(body, codes, 6);
+    header.Array("uint32_t", "_codes", count, body);
+    body.clear();
     for (std::size_t i = 0; i < data.size(); ++i) {
-        out += "    /* " + CommentLabel(codes[i]) + " */\n    {\n";
+        body += "    /* " + CommentLabel(codes[i]) + " */\n    {\n";
         std::string values;
         AppendInitialisers(values,
             std::vector<std::uint32_t>(data[i].values.begin(), data[i].values.end()),
-            elementBits / 4);
+            info.format->elementBits / 4);
         // one level deeper than a glyph's own header
         for (std::size_t at = 0; at < values.size();) {
             const std::size_t end = values.find('\n', at);
-            out += "    " + values.substr(at, end - at + 1);
+            body += "    " + values.substr(at, end - at + 1);
             at = end + 1;
         }
-        out += i + 1 < data.size() ? "    },\n" : "    }\n";
+        body += i + 1 < data.size() ? "    },\n" : "    }\n";
     }
-    out += "};\n\n";
-    out += "/* The glyph of a character, or a null pointer when the set has none. */\n";
-    out += "static inline const " + element + " *" + name + "_glyph(uint32_t code)\n{\n";
-    out += "    uint32_t low = 0, high = " + name + "_COUNT;\n";
-    out += "    while (low < high) {\n";
-    out += "        const uint32_t middle = low + (high - low) / 2;\n";
-    out += "        if (" + name + "_codes[middle] < code)\n            low = middle + 1;\n";
-    out += "        else if (" + name + "_codes[middle] > code)\n            high = middle;\n";
-    out += "        else\n            return " + name + "_data[middle];\n";
-    out += "    }\n    return 0;\n}\n\n#endif /* " + guard + " */\n";
+    const char *element = info.format->elementType();
+    header.Array(element, "_data", count + "][" + std::to_string(perGlyph), body);
+    header.Text("\n/* The glyph of a character, or a null pointer when the set has none. */\n");
+    header.Text(std::string("static inline const ") + element + " *" + name
+        + "_glyph(uint32_t code)\n{\n");
+    header.Text("    uint32_t low = 0, high = " + name + "_COUNT;\n");
+    header.Text("    while (low < high) {\n");
+    header.Text("        const uint32_t middle = low + (high - low) / 2;\n");
+    header.Text("        if (" + name + "_codes[middle] < code)\n            low = middle + 1;\n");
+    header.Text("        else if (" + name + "_codes[middle] > code)\n            high = middle;\n");
+    header.Text("        else\n            return " + name + "_data[middle];\n");
+    header.Text("    }\n    return 0;\n}\n");
+    header.Close();
     return true;
 }
 

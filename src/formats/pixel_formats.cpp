@@ -68,27 +68,23 @@ bool lit(const DotGrid &grid, const EncodeOptions &options, int c, int r)
 
 bool mono(const DotGrid &grid, const EncodeOptions &options, GlyphData &out, std::string &)
 {
+    BitPacker bits(out.values, true);
     const int n = grid.GridSize;
     for (int r = 0; r < n; ++r)
-        for (int c0 = 0; c0 < n; c0 += 8) {
-            unsigned byte = 0;
-            for (int bit = 0; bit < 8; ++bit)
-                byte |= unsigned(lit(grid, options, c0 + bit, r)) << (7 - bit);
-            out.values.push_back(std::uint16_t(byte));
-        }
+        for (int c = 0; c < n; ++c)
+            bits.Push(lit(grid, options, c, r), 1);
     return true;
 }
 
 bool monoPages(const DotGrid &grid, const EncodeOptions &options, GlyphData &out, std::string &)
 {
+    // A byte a column of 8 rows, bit 0 at the top.
+    BitPacker bits(out.values, false);
     const int n = grid.GridSize;
     for (int page = 0; page < n / 8; ++page)
-        for (int c = 0; c < n; ++c) {
-            unsigned byte = 0;
+        for (int c = 0; c < n; ++c)
             for (int bit = 0; bit < 8; ++bit)
-                byte |= unsigned(lit(grid, options, c, 8 * page + bit)) << bit;
-            out.values.push_back(std::uint16_t(byte));
-        }
+                bits.Push(lit(grid, options, c, 8 * page + bit), 1);
     return true;
 }
 
@@ -132,34 +128,55 @@ void IndexGlyph(
         index.emplace(palette[i], unsigned(i));
     out.palette = palette;
     out.indexBits = bits;
-    const int perByte = 8 / bits;
-    unsigned byte = 0;
-    int filled = 0;
-    eachDot(grid, [&](TColor v) {
-        byte = byte << bits | index.at(rgbValue(v));
-        if (++filled == perByte) {
-            out.values.push_back(std::uint16_t(byte));
-            byte = 0;
-            filled = 0;
-        }
-    });
+    BitPacker packer(out.values, true);
+    eachDot(grid, [&](TColor v) { packer.Push(index.at(rgbValue(v)), bits); });
+}
+
+void BitPacker::Push(unsigned value, int bits)
+{
+    m_byte = m_msbFirst ? m_byte << bits | value : m_byte | value << m_filled;
+    m_filled += bits;
+    if (m_filled == 8) {
+        m_out.push_back(std::uint16_t(m_byte & 0xFF));
+        m_byte = 0;
+        m_filled = 0;
+    }
+}
+
+const char *PixelFormat::elementType() const
+{
+    return codes ? "unsigned char" : elementBits == 16 ? "uint16_t" : "uint8_t";
+}
+
+std::vector<const char *> PixelFormat::extensions(bool raw) const
+{
+    std::vector<const char *> files {".h"};
+    if (raw) {
+        files.push_back(".bin");
+        if (palette)
+            files.push_back(".pal");
+    }
+    return files;
 }
 
 const std::vector<PixelFormat> &PixelFormats()
 {
     static const std::vector<PixelFormat> formats = {
+        // name, purpose, encoder, element bits, bits a dot, palette, codes
         {"codes", "the editor's C array: one colour code per dot (.C32/.C16), the default", codes,
-            true},
+            8, 8, false, true},
         {"rgb565", "16-bit colour TFTs: 5 bits red, 6 green, 5 blue (--swap-bytes for SPI order)",
-            rgb565<false>},
+            rgb565<false>, 16, 16},
         {"bgr565", "16-bit colour TFTs wired blue first: 5 bits blue, 6 green, 5 red",
-            rgb565<true>},
-        {"rgb888", "24-bit colour: 3 bytes a dot, red, green, blue", rgb888},
-        {"rgb332", "8-bit colour LED matrices: 3 bits red, 3 green, 2 blue", rgb332},
-        {"mono", "1 bit a dot in rows, most significant bit first: 1 where not --background", mono},
+            rgb565<true>, 16, 16},
+        {"rgb888", "24-bit colour: 3 bytes a dot, red, green, blue", rgb888, 8, 24},
+        {"rgb332", "8-bit colour LED matrices: 3 bits red, 3 green, 2 blue", rgb332, 8, 8},
+        {"mono", "1 bit a dot in rows, most significant bit first: 1 where not --background", mono,
+            8, 1},
         {"mono-pages", "1 bit a dot in pages of 8 rows, a byte a column, bit 0 at the top (OLEDs)",
-            monoPages},
-        {"indexed", "a palette of the glyph's colours and 1, 2, 4 or 8 bits a dot", indexed},
+            monoPages, 8, 1},
+        {"indexed", "a palette of the glyph's colours and 1, 2, 4 or 8 bits a dot", indexed, 8, 0,
+            true},
     };
     return formats;
 }

@@ -22,7 +22,8 @@ struct GlyphData {
     int indexBits = 0; ///< indexed only: 1, 2, 4 or 8
 };
 
-/// One pixel format: its name on the command line, a line on what it is for, and its encoder.
+/// One pixel format: its name on the command line, a line on what it is for, its encoder, and
+/// what it makes: the array's element, the bits a dot takes, whether a palette goes with it.
 /// The dots go in reading order: rows from the top, columns from the left.
 struct PixelFormat {
     const char *name;
@@ -30,7 +31,35 @@ struct PixelFormat {
     /// Encodes the glyph; false with error set when it cannot be (too many colours).
     bool (*encode)(
         const DotGrid &grid, const EncodeOptions &options, GlyphData &out, std::string &error);
+    int elementBits = 8; ///< the array's element: 8 (uint8_t) or 16 (uint16_t)
+    int bitsPerDot = 8; ///< 0: as few as the colours need (1, 2, 4 or 8)
+    bool palette = false; ///< the glyph's colours go beside the array, and the dots index them
     bool codes = false; ///< the C array's colour codes, written as the editor's own export
+
+    /// The C type of the array's elements.
+    const char *elementType() const;
+    /// The extensions of the files a header export writes (".h"), with raw also its bytes
+    /// (".bin") and its palette (".pal").
+    std::vector<const char *> extensions(bool raw) const;
+};
+
+/// Packs values of a few bits each into bytes, in the order given: the first value of a byte in
+/// its most significant bits, or in its least. Whole bytes go to out as they fill.
+class BitPacker
+{
+public:
+    BitPacker(std::vector<std::uint16_t> &out, bool mostSignificantFirst)
+        : m_out(out)
+        , m_msbFirst(mostSignificantFirst)
+    {
+    }
+    void Push(unsigned value, int bits);
+
+private:
+    std::vector<std::uint16_t> &m_out;
+    bool m_msbFirst;
+    unsigned m_byte = 0;
+    int m_filled = 0;
 };
 
 /// The palette of one or more glyphs: their distinct colours (0xRRGGBB) in order of first
