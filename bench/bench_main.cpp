@@ -77,8 +77,11 @@ void FillRect1024(benchmark::State &state)
     QPainter painter(&image);
     for (auto _ : state) {
         for (int r = 0; r < 32; ++r)
-            for (int c = 0; c < 32; ++c)
-                painter.fillRect(50 + 11 * c, 40 + 11 * r, 10, 10, QColor(toRgb(grid.Dots[c][r])));
+            for (int c = 0; c < 32; ++c) {
+                const CellRectangle cell = CellRect(r, c);
+                painter.fillRect(
+                    cell.X1, cell.Y2, CellSize, CellSize, QColor(toRgb(grid.Dots[c][r])));
+            }
         benchmark::DoNotOptimize(image.constBits());
     }
 }

@@ -37,7 +37,9 @@ private:
         if (m_toggle) {
             for (int i = 0; i < 1000; ++i) {
                 const int c = i % 32, r = (i / 32) % 32;
-                m_form.FormMouseDown(&m_form, Qt::LeftButton, {}, 55 + 11 * c, 45 + 11 * r);
+                const vexa::CellRectangle cell = vexa::CellRect(r, c);
+                m_form.FormMouseDown(&m_form, Qt::LeftButton, {}, (cell.X1 + cell.X2) / 2,
+                    (cell.Y1 + cell.Y2) / 2);
             }
         }
         reportPeakRss();

@@ -1,9 +1,10 @@
 // The commands that make or read pictures: png, import and sheet, drawn with Qt.
-#include "glyph_tool.h"
+#include "image_tool.h"
 
 #include "files/dot_file.h"
 #include "files/file_errors.h"
 #include "formats/glyph_set.h"
+#include "grid/grid_view.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -17,7 +18,7 @@
 #include <condition_variable>
 #include <mutex>
 
-namespace vexa::tool {
+namespace vexa {
 
 namespace {
 
@@ -214,11 +215,11 @@ Outcome pngOne(const std::string &dotPath, int sizeOption, const std::string &ou
     return withGlyph(
         dotPath, sizeOption, [&](const GlyphKind &build, const DotGrid &grid, Outcome &outcome) {
             const int n = build.GridSize;
-            // Scale 1 is the editor's own look: 10-pixel cells on a 1-pixel silver lattice, framed
-            // by it. Any other scale gives K-pixel square dots side by side.
+            // Scale 1 is the editor's own look: its cells on its silver lattice, framed by it. Any
+            // other scale gives K-pixel square dots side by side.
             const bool lattice = scale == 1;
-            const int pitch = lattice ? 11 : scale;
-            const int side = lattice ? 11 * n + 1 : n * scale;
+            const int pitch = lattice ? CellPitch : scale;
+            const int side = lattice ? CellPitch * n + CellGap : n * scale;
             // The picture, its PNG and Qt's working copy while it encodes.
             const std::size_t held = pictureBudget().take(3 * 4 * std::size_t(side) * side);
             struct Release {
@@ -231,9 +232,9 @@ Outcome pngOne(const std::string &dotPath, int sizeOption, const std::string &ou
                 for (int c = 0; c < n; ++c) {
                     const TColor v = grid.Dots[c][r];
                     const QRgb pixel = qRgb(redOf(v), greenOf(v), blueOf(v));
-                    const int x0 = lattice ? 1 + pitch * c : pitch * c;
-                    const int y0 = lattice ? 1 + pitch * r : pitch * r;
-                    const int size = lattice ? 10 : scale;
+                    const int x0 = lattice ? CellGap + pitch * c : pitch * c;
+                    const int y0 = lattice ? CellGap + pitch * r : pitch * r;
+                    const int size = lattice ? CellSize : scale;
                     for (int y = y0; y < y0 + size; ++y) {
                         auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
                         std::fill(line + x0, line + x0 + size, pixel);
@@ -255,7 +256,7 @@ Outcome pngOne(const std::string &dotPath, int sizeOption, const std::string &ou
 Outcome importOne(const std::string &imagePath, const std::string &dotPath, const WriteRules &rules)
 {
     Outcome outcome;
-    const auto build = buildFor(dotPath, 0);
+    const auto build = kindFor(dotPath, 0);
     if (!build) {
         outcome.error = dotPath + ": the dot file's name must end in .L32 or .L16";
         return outcome;
@@ -421,4 +422,4 @@ Outcome sheetOne(const GlyphSet &set, const std::string &outPath, int scale, int
     return outcome;
 }
 
-} // namespace vexa::tool
+} // namespace vexa

@@ -1,4 +1,4 @@
-#include "glyph_tool.h"
+#include "outputs/glyph_outputs.h"
 
 #include "files/c_export.h"
 #include "files/dot_file.h"
@@ -20,7 +20,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace vexa::tool {
+namespace vexa {
 
 std::string inDir(const std::string &path, const std::string &outDir)
 {
@@ -39,7 +39,7 @@ bool readSmallFile(
     });
 }
 
-std::optional<GlyphKind> buildFor(const std::string &dotPath, int sizeOption)
+std::optional<GlyphKind> kindFor(const std::string &dotPath, int sizeOption)
 {
     if (sizeOption == 32)
         return kGlyph32;
@@ -228,7 +228,7 @@ bool readExisting(const std::string &path, std::size_t expected, std::string &by
 std::vector<std::string> exportOutputsFor(const std::string &dotPath, int sizeOption,
     const std::string &outDir, const FormatChoice &choice)
 {
-    const auto build = buildFor(dotPath, sizeOption);
+    const auto build = kindFor(dotPath, sizeOption);
     if (!build)
         return {};
     if (choice.codes())
@@ -242,7 +242,7 @@ std::vector<std::string> exportOutputsFor(const std::string &dotPath, int sizeOp
 
 std::string arrayNameFor(const std::string &dotPath, int sizeOption, const FormatChoice &choice)
 {
-    const auto build = buildFor(dotPath, sizeOption);
+    const auto build = kindFor(dotPath, sizeOption);
     if (!build)
         return {};
     const std::string name = ArrayName(DeriveSaveNames(dotPath, *build).exportPath);
@@ -338,7 +338,7 @@ bool loadGlyphSet(const std::vector<std::string> &files, int sizeOption, GlyphSe
     std::string firstSized;
     for (std::size_t i = 0; i < files.size(); ++i) {
         const std::string &path = files[i];
-        const auto build = buildFor(path, sizeOption);
+        const auto build = kindFor(path, sizeOption);
         if (!build) {
             errors.push_back(path + ": the grid size is not in the name (.L32 or .L16); give "
                                     "--size 16 or 32");
@@ -386,7 +386,6 @@ bool loadGlyphSet(const std::vector<std::string> &files, int sizeOption, GlyphSe
         return false;
     for (std::size_t i : order) {
         set.codes.push_back(entries[i].code);
-        set.paths.push_back(files[entries[i].file]);
         set.grids.push_back(entries[i].grid);
     }
     return true;
@@ -417,4 +416,4 @@ Outcome fontOne(const GlyphSet &set, const std::string &outPath, const std::stri
     return outcome;
 }
 
-} // namespace vexa::tool
+} // namespace vexa

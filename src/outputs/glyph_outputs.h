@@ -1,4 +1,6 @@
 #pragma once
+// The work of vexa-glyph's data commands, without Qt: what an export, a check and a font header
+// write and where, and the loading of a glyph set, for the tool and for any program of the core.
 
 #include "files/dot_file.h"
 #include "files/replace_file.h"
@@ -10,11 +12,11 @@
 #include <string>
 #include <vector>
 
-namespace vexa::tool {
+namespace vexa {
 
 /// The build whose dot files a name holds: by its extension (".L32", ".l16" ...), or the given
 /// size.
-std::optional<GlyphKind> buildFor(const std::string &dotPath, int sizeOption);
+std::optional<GlyphKind> kindFor(const std::string &dotPath, int sizeOption);
 
 /// Where the export of a dot file goes: beside it, or in outDir when one is given.
 std::string exportPathFor(
@@ -79,7 +81,7 @@ bool readSmallFile(
 template <typename Work> Outcome withGlyph(const std::string &dotPath, int sizeOption, Work work)
 {
     Outcome outcome;
-    const auto build = buildFor(dotPath, sizeOption);
+    const auto build = kindFor(dotPath, sizeOption);
     if (!build) {
         outcome.error
             = dotPath + ": the grid size is not in the name (.L32 or .L16); give --size 16 or 32";
@@ -98,7 +100,6 @@ struct GlyphSet {
     int gridSize = 0;
     std::vector<std::uint32_t> codes;
     std::vector<DotGrid> grids;
-    std::vector<std::string> paths;
 };
 
 /// Loads the dot files of a set; false with every reason it cannot be one (a name that tells no
@@ -110,29 +111,13 @@ bool loadGlyphSet(const std::vector<std::string> &files, int sizeOption, GlyphSe
 Outcome fontOne(const GlyphSet &set, const std::string &outPath, const std::string &name,
     const FormatChoice &choice, const WriteRules &rules);
 
-/// The sheet of a set as a PNG at outPath: every glyph with its character under it, columns
-/// to a row, or with text, the text as the display shows it.
-Outcome sheetOne(const GlyphSet &set, const std::string &outPath, int scale, int columns,
-    const std::optional<std::string> &text, const WriteRules &rules);
-
-/// How the sheet is laid out, in pixels; the tests' reference pictures follow it.
-inline constexpr int kSheetGap = 8;   ///< around and between the tiles
-inline constexpr int kSheetLabel = 18; ///< the band under a tile that holds its character
-/// The largest sheet: libpng writes no side longer, and the picture (4 bytes a pixel) is held
-/// whole while it is encoded, so a GiB of pixels at the most.
-inline constexpr std::uint64_t kSheetMaxSide = 1000000;
-inline constexpr std::uint64_t kSheetMaxPixels = std::uint64_t(1) << 28;
-
+/// The export of one dot file (codes: its C array; any other format: its header and with --raw its
+/// bytes), written beside it or in outDir.
 Outcome exportOne(const std::string &dotPath, int sizeOption, const std::string &outDir,
     const FormatChoice &choice, const WriteRules &rules);
+/// Whether the export beside a dot file is there and is what exportOne would write; for codes,
+/// also whether its array name is usable, and (a warning, or with strict a failure) which dots
+/// the C array writes as 0.
 Outcome checkOne(
     const std::string &dotPath, int sizeOption, const FormatChoice &choice, bool strict);
-Outcome pngOne(const std::string &dotPath, int sizeOption, const std::string &outDir, int scale,
-    const WriteRules &rules);
-Outcome importOne(
-    const std::string &imagePath, const std::string &dotPath, const WriteRules &rules);
-
-/// Bytes of picture memory that the png jobs of one run may hold at once.
-inline constexpr std::size_t kPictureBudget = 48u << 20;
-
-} // namespace vexa::tool
+} // namespace vexa

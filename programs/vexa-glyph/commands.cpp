@@ -1,0 +1,535 @@
+#include "commands.h"
+
+#ifdef VEXA_GLYPH_IMAGES
+#include "image_tool.h"
+#endif
+
+#include "files/file_errors.h"
+#include "files/path_names.h"
+#include "files/temporary_files.h"
+#include "formats/pixel_formats.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <sys/stat.h>
+
+namespace vexa::tool {
+
+namespace {
+
+const char kUsage[] = R"(usage: vexa-glyph COMMAND [OPTIONS] FILE...
+
+Commands:
+  export   write the C array export of each dot file (a.L32 -> a.C32), or a header in a
+           display's pixel format (--format, a.L32 -> a.h)
+  check    fail when an export is missing or out of date, or an array name is not C
+  formats  list the pixel formats of export --format
+  font     write a set of glyphs (A.L32, B.L32, ...) as one font header with a lookup
+  sheet    draw a set of glyphs, or a text in them, as one PNG
+  png      write a PNG preview of each dot file
+  import   turn a 32x32 or 16x16 picture into a dot file
+
+Run "vexa-glyph COMMAND --help" for a command's options, "vexa-glyph --version" for the version.
+Exit status: 0 on success, 1 when any file failed, 2 on a usage error.
+)";
+
+const char kExportHelpText[]
+    = R"(usage: vexa-glyph export [--format FORMAT] [--swap-bytes] [--background #RRGGBB]
+                         [--attribute TEXT] [--raw] [--size 16|32] [-o DIR] [--jobs N]
+                         [--any-name] [--follow-links] FILE...
+
+Writes the C array export of each dot file, byte for byte what the editor's Save writes, replacing
+an older export only once the new one is complete. The grid size comes from the extension (.L32,
+.L16) or from --size for other names. A dot file whose array name is not a C identifier is
+refused, and so is an output's name that is a symbolic link; two dot files that would write the
+same output stop the run before anything is written.
+
+With --format other than codes, writes a C header BASE.h instead (BASE: the dot file's name
+without its extension) that declares the glyph static const in that pixel format; its array name
+is the export's, made a C identifier. "vexa-glyph formats" lists the formats.
+
+  --format FORMAT      @FORMATS@
+  --swap-bytes         16-bit formats: swap the two bytes of each value
+  --background COLOUR  mono formats: the colour that is 0, as #RRGGBB (default #000000)
+  --attribute TEXT     put TEXT after each array's declarator, e.g. PROGMEM
+  --raw                also write the array's bytes as BASE.bin (and indexed's palette as BASE.pal)
+  -o, --output DIR     write into DIR instead of beside the dot files
+  --size 16|32         the grid size of files whose name does not tell it
+  -j, --jobs N         work on N files at once
+  --any-name           codes: write any array name byte for byte, as the editor's Save does
+  --follow-links       write through a symbolic link at an output's name
+)";
+
+const char kCheckHelp[]
+    = R"(usage: vexa-glyph check [--format FORMAT] [--swap-bytes] [--background #RRGGBB]
+                        [--attribute TEXT] [--raw] [--size 16|32] [--strict] [--jobs N] FILE...
+
+Fails (exit 1) naming each dot file whose export beside it is missing or differs from what
+"vexa-glyph export" with the same options would write, whose array name is not a C identifier
+(empty, a leading digit, a character other than letters, digits and _, or a keyword), or whose
+array name another of the files has too. For the codes format, warns about dots whose colours the
+C array writes as 0.
+
+  --strict             make those warnings failures
+  --format ...         as for export: the export to look for
+  --size 16|32         the grid size of files whose name does not tell it
+  -j, --jobs N         work on N files at once
+)";
+
+const char kFontHelp[] = R"(usage: vexa-glyph font [--format FORMAT] [--name NAME] [--attribute TEXT]
+                       [--background #RRGGBB] [--swap-bytes] [--size 16|32] [--follow-links]
+                       -o FILE.h FILE...
+
+Writes the dot files of a set as one C header: NAME_codes (the characters' code points in
+ascending order), NAME_data (the glyphs in that order, in the format; codes by default, one
+unsigned char a dot), for indexed one palette for the set, and NAME_glyph(code), which returns
+that character's data or a null pointer. A file's name without its extension names its
+character: the character itself (A.L32, é.L32), U+ and 4 to 6 hex digits (U+0041.L32) or 0x and
+1 to 6 hex digits (0x41.L32). All glyphs of a set have one size.
+
+  -o, --output FILE.h  the header to write
+  --name NAME          the name of its arrays (default: FILE's name without .h), made a C
+                       identifier
+  --format FORMAT      as for export
+)";
+
+const char kSheetHelp[] = R"(usage: vexa-glyph sheet [--scale K] [--columns C] [--text STRING] [--size 16|32]
+                        [--follow-links] -o FILE.png FILE...
+
+Draws a set of glyphs (named as for "vexa-glyph font") as one PNG: every glyph in code-point
+order, C columns to a row, K pixels a dot, with its character (or U+XXXX) under it; or, with
+--text, STRING in the set's glyphs side by side as the display shows it, a character the set
+lacks an outlined empty cell (and named on standard error).
+
+  -o, --output FILE.png  the picture to write
+  --scale K              pixels a dot, 1 to 64 (default 4)
+  --columns C            glyphs a row, 1 to 1000 (default 16)
+  --text STRING          the text to draw, UTF-8
+)";
+
+const char kFormatsHelp[] = R"(usage: vexa-glyph formats
+
+Lists the pixel formats of "vexa-glyph export --format", one a line, with what each is for.
+)";
+
+const char kPngHelp[]
+    = R"(usage: vexa-glyph png [-o DIR] [--scale K] [--size 16|32] [--jobs N] [--follow-links]
+                      FILE...
+
+Writes a PNG preview of each dot file (a.L32 -> a.png): at scale 1, the editor's own look, 10-pixel
+cells on a 1-pixel silver lattice; at scale K > 1, K-pixel square dots.
+
+  -o, --output DIR   write the pictures into DIR instead of beside the dot files
+  --scale K          1 (the default) to 64
+  --size 16|32       the grid size of files whose name does not tell it
+  -j, --jobs N       work on N files at once
+  --follow-links     write through a symbolic link at a picture's name
+)";
+
+const char kImportHelp[] = R"(usage: vexa-glyph import [--follow-links] IMAGE -o FILE.L32|FILE.L16
+
+Reads a 32x32 or 16x16 picture (PNG, BMP, GIF, ... whatever Qt reads) into a dot file, one dot
+per pixel, colours as they are; alpha plays no part. The extension of FILE sets the grid size.
+
+  -o, --output FILE  the dot file to write
+  --follow-links     write through a symbolic link at FILE
+)";
+
+
+/// The names of the formats, the default first, wrapped as the help's option column wraps.
+std::string formatNames()
+{
+    const std::string indent(23, ' ');
+    std::string out, line;
+    const auto &formats = PixelFormats();
+    for (std::size_t i = 0; i < formats.size(); ++i) {
+        std::string word = formats[i].name;
+        if (i == 0)
+            word += " (the default)";
+        if (i + 1 < formats.size())
+            word += ",";
+        if (!line.empty() && indent.size() + line.size() + 1 + word.size() > 100) {
+            out += line + "\n" + indent;
+            line.clear();
+        }
+        line += (line.empty() ? "" : " ") + word;
+    }
+    return out + line;
+}
+
+std::string exportHelp()
+{
+    std::string text = kExportHelpText;
+    const std::string mark = "@FORMATS@";
+    return text.replace(text.find(mark), mark.size(), formatNames());
+}
+
+/// #RRGGBB as 0xRRGGBB.
+bool parseColour(const char *text, std::uint32_t &colour)
+{
+    if (std::strlen(text) != 7 || text[0] != '#')
+        return false;
+    for (const char *p = text + 1; *p; ++p)
+        if (!std::isxdigit(static_cast<unsigned char>(*p)))
+            return false;
+    colour = std::uint32_t(std::strtoul(text + 1, nullptr, 16));
+    return true;
+}
+
+bool parseNumber(const char *text, int low, int high, int &value)
+{
+    char *end = nullptr;
+    errno = 0;
+    const long n = std::strtol(text, &end, 10);
+    if (errno != 0 || end == text || *end != '\0' || n < low || n > high)
+        return false;
+    value = int(n);
+    return true;
+}
+
+/// One option: its names, whether a value follows, and what it sets; an empty string from set
+/// to go on, or the usage error to give.
+struct Option {
+    const char *name;
+    const char *shortName;
+    const char *shownAs; ///< in "X needs a value"
+    bool takesValue;
+    std::string (*set)(Options &, const char *value);
+};
+
+const std::vector<Option> &optionTable()
+{
+    static const std::vector<Option> table = {
+        {"--output", "-o", "-o", true,
+            [](Options &o, const char *v) -> std::string {
+                o.outDir = o.outFile = v;
+                return *v ? "" : "-o needs a name that is not empty";
+            }},
+        {"--follow-links", nullptr, "--follow-links", false,
+            [](Options &o, const char *) -> std::string {
+                o.followLinks = true;
+                return "";
+            }},
+        {"--any-name", nullptr, "--any-name", false,
+            [](Options &o, const char *) -> std::string {
+                o.anyName = true;
+                return "";
+            }},
+        {"--format", nullptr, "--format", true,
+            [](Options &o, const char *v) -> std::string {
+                o.format.format = FindPixelFormat(v);
+                return o.format.format ? ""
+                                       : std::string("unknown format \"") + v
+                        + "\"; \"vexa-glyph formats\" lists them";
+            }},
+        {"--swap-bytes", nullptr, "--swap-bytes", false,
+            [](Options &o, const char *) -> std::string {
+                o.format.encode.swapBytes = true;
+                return "";
+            }},
+        {"--background", nullptr, "--background", true,
+            [](Options &o, const char *v) -> std::string {
+                return parseColour(v, o.format.encode.background)
+                    ? ""
+                    : "--background is a colour written #RRGGBB";
+            }},
+        {"--attribute", nullptr, "--attribute", true,
+            [](Options &o, const char *v) -> std::string {
+                o.format.attribute = v;
+                return o.format.attribute.find_first_of("\n\r") == std::string::npos
+                    ? ""
+                    : "--attribute is one line of text";
+            }},
+        {"--name", nullptr, "--name", true,
+            [](Options &o, const char *v) -> std::string {
+                o.name = v;
+                return "";
+            }},
+        {"--columns", nullptr, "--columns", true,
+            [](Options &o, const char *v) -> std::string {
+                return parseNumber(v, 1, 1000, o.columns) ? ""
+                                                          : "--columns is a whole number from 1 to 1000";
+            }},
+        {"--text", nullptr, "--text", true,
+            [](Options &o, const char *v) -> std::string {
+                o.text = v;
+                return "";
+            }},
+        {"--raw", nullptr, "--raw", false,
+            [](Options &o, const char *) -> std::string {
+                o.format.raw = true;
+                return "";
+            }},
+        {"--size", nullptr, "--size", true,
+            [](Options &o, const char *v) -> std::string {
+                return parseNumber(v, 16, 32, o.size) && (o.size == 16 || o.size == 32)
+                    ? ""
+                    : "--size is 16 or 32";
+            }},
+        {"--scale", nullptr, "--scale", true,
+            [](Options &o, const char *v) -> std::string {
+                o.scaleGiven = true;
+                return parseNumber(v, 1, 64, o.scale) ? ""
+                                                      : "--scale is a whole number from 1 to 64";
+            }},
+        {"--strict", nullptr, "--strict", false,
+            [](Options &o, const char *) -> std::string {
+                o.strict = true;
+                return "";
+            }},
+        {"--jobs", "-j", "--jobs", true,
+            [](Options &o, const char *v) -> std::string {
+                return parseNumber(v, 1, kMaxJobs, o.jobs)
+                    ? ""
+                    : "--jobs is a whole number from 1 to " + std::to_string(kMaxJobs);
+            }},
+    };
+    return table;
+}
+
+/// The format options that only a header format takes.
+int headerOptionsNeedAFormat(const Options &options)
+{
+    if (options.format.codes()
+        && (options.format.raw || options.format.encode.swapBytes
+            || !options.format.attribute.empty()))
+        return usageError(
+            "--raw, --swap-bytes and --attribute go with a --format other than codes");
+    return 0;
+}
+
+int setNeedsItsOutput(const Options &options)
+{
+    if (options.outFile.empty())
+        return usageError(options.command + ": give the file to write with -o");
+    return 0;
+}
+
+int importNeedsOnePictureAndItsOutput(const Options &options)
+{
+    if (options.files.size() != 1)
+        return usageError("import: give one picture");
+    if (options.outFile.empty())
+        return usageError("import: give the dot file to write with -o");
+    return 0;
+}
+
+/// The glyph set of the run's files, or 1 after saying why there is none.
+bool loadSet(const Options &options, GlyphSet &glyphs)
+{
+    std::vector<std::string> errors;
+    if (loadGlyphSet(options.files, options.size, glyphs, errors))
+        return true;
+    for (const std::string &e : errors)
+        report(e);
+    report(options.command + ": nothing was written");
+    return false;
+}
+
+int reported(const Outcome &outcome)
+{
+    if (!outcome.warning.empty())
+        report(outcome.warning, "warning: ");
+    if (outcome.error.empty())
+        return 0;
+    report(outcome.error);
+    return 1;
+}
+
+int runFormats(Run &)
+{
+    for (const PixelFormat &f : PixelFormats())
+        std::printf("%-11s %s\n", f.name, f.purpose);
+    return 0;
+}
+
+int runCheck(Run &run)
+{
+    const Options &options = run.options;
+    const bool sharedNames = arrayNamesClash(options, false);
+    const int status = runBatch(options, [&](const std::string &f) {
+        return checkOne(f, options.size, options.format, options.strict);
+    });
+    return sharedNames ? 1 : status;
+}
+
+/// The commands that write one output or more for each file, all checked before the first.
+int runEachFile(Run &run, const std::function<std::vector<std::string>(const std::string &)> &outputsOf,
+    const std::function<Outcome(const std::string &)> &work)
+{
+    const Options &options = run.options;
+    if (outputsClash(options.files, outputsOf))
+        return 1;
+    std::vector<std::string> outputs;
+    for (const std::string &f : options.files)
+        for (std::string &output : outputsOf(f))
+            outputs.push_back(std::move(output));
+    if (outputsRefused(options, outputs, run.rules, false, nullptr))
+        return 1;
+    return runBatch(options, work);
+}
+
+int runExport(Run &run)
+{
+    const Options &options = run.options;
+    const auto outputsOf = [&](const std::string &f) {
+        return exportOutputsFor(f, options.size, options.outDir, options.format);
+    };
+    if (outputsClash(options.files, outputsOf))
+        return 1;
+    if (!options.format.codes() && arrayNamesClash(options, true))
+        return 1;
+    return runEachFile(run, outputsOf, [&](const std::string &f) {
+        return exportOne(f, options.size, options.outDir, options.format, run.rules);
+    });
+}
+
+/// The name a font's arrays take: --name, or the header's file name without .h.
+std::string fontName(const Options &options)
+{
+    if (!options.name.empty())
+        return options.name;
+    std::string name = fileNameOf(options.outFile);
+    if (name.size() > 2 && name.compare(name.size() - 2, 2, ".h") == 0)
+        name.resize(name.size() - 2);
+    return name;
+}
+
+int runFont(Run &run)
+{
+    GlyphSet glyphs;
+    if (!loadSet(run.options, glyphs))
+        return 1;
+    return reported(
+        fontOne(glyphs, run.options.outFile, fontName(run.options), run.options.format, run.rules));
+}
+
+#ifdef VEXA_GLYPH_IMAGES
+int runSheet(Run &run)
+{
+    const Options &options = run.options;
+    GlyphSet glyphs;
+    if (!loadSet(options, glyphs))
+        return 1;
+    return reported(sheetOne(glyphs, options.outFile, options.scaleGiven ? options.scale : 4,
+        options.columns, options.text, run.rules));
+}
+
+int runPng(Run &run)
+{
+    const Options &options = run.options;
+    return runEachFile(
+        run,
+        [&](const std::string &f) -> std::vector<std::string> {
+            const auto kind = kindFor(f, options.size);
+            if (!kind)
+                return {};
+            return {pngPathFor(f, *kind, options.outDir)};
+        },
+        [&](const std::string &f) {
+            return pngOne(f, options.size, options.outDir, options.scale, run.rules);
+        });
+}
+
+int runImport(Run &run)
+{
+    return reported(importOne(run.options.files[0], run.options.outFile, run.rules));
+}
+#define PICTURE(run) run
+#else
+#define PICTURE(run) nullptr
+#endif
+
+} // namespace
+
+const std::vector<Command> &Commands()
+{
+    using K = OutputKind;
+    static const std::vector<Command> commands = {
+        // name, help, options, -o, takes files, writes dot files, -o hint, picture, draws text,
+        // its own checks, run
+        {"export", exportHelp(),
+            {"--output", "--follow-links", "--any-name", "--format", "--swap-bytes",
+                "--background", "--attribute", "--raw", "--size", "--jobs"},
+            K::Folder, true, false, nullptr, false, false, headerOptionsNeedAFormat, runExport},
+        {"check", kCheckHelp,
+            {"--format", "--swap-bytes", "--background", "--attribute", "--raw", "--size",
+                "--strict", "--jobs"},
+            K::None, true, false, nullptr, false, false, headerOptionsNeedAFormat, runCheck},
+        {"formats", kFormatsHelp, {"--size"}, K::None, false, false, nullptr, false, false,
+            nullptr, runFormats},
+        {"font", kFontHelp,
+            {"--output", "--follow-links", "--format", "--swap-bytes", "--background",
+                "--attribute", "--name", "--size"},
+            K::File, true, false, "the header to write as -o FILE.h", false, false,
+            setNeedsItsOutput, runFont},
+        {"sheet", kSheetHelp,
+            {"--output", "--follow-links", "--columns", "--text", "--size", "--scale"}, K::File,
+            true, false, "the picture to write as -o FILE.png", true, true, setNeedsItsOutput,
+            PICTURE(runSheet)},
+        {"png", kPngHelp, {"--output", "--follow-links", "--size", "--scale", "--jobs"},
+            K::Folder, true, false, nullptr, true, false, nullptr, PICTURE(runPng)},
+        {"import", kImportHelp, {"--output", "--follow-links"}, K::File, true, true, nullptr,
+            true, false, importNeedsOnePictureAndItsOutput, PICTURE(runImport)},
+    };
+    return commands;
+}
+
+const Command *FindCommand(const std::string &name)
+{
+    for (const Command &command : Commands())
+        if (name == command.name)
+            return &command;
+    return nullptr;
+}
+
+const char *UsageText()
+{
+    return kUsage;
+}
+
+int ParseOptions(const Command &command, int argc, char **argv, Options &options)
+{
+    bool filesOnly = false;
+    for (int i = 2; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (filesOnly || arg.empty() || arg[0] != '-' || arg == "-") {
+            options.files.push_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            filesOnly = true;
+            continue;
+        }
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(command.help.c_str(), stdout);
+            return finishOutput(0);
+        }
+        const auto &table = optionTable();
+        const auto option = std::find_if(table.begin(), table.end(), [&](const Option &o) {
+            return arg == o.name || (o.shortName && arg == o.shortName);
+        });
+        const bool taken = option != table.end()
+            && std::find_if(command.options.begin(), command.options.end(),
+                   [&](const char *name) { return std::strcmp(name, option->name) == 0; })
+                != command.options.end();
+        if (!taken)
+            return usageError("unknown option \"" + arg + "\" for " + options.command);
+        const char *value = nullptr;
+        if (option->takesValue) {
+            if (i + 1 >= argc)
+                return usageError(std::string(option->shownAs) + " needs a value");
+            value = argv[++i];
+        }
+        const std::string problem = option->set(options, value);
+        if (!problem.empty())
+            return usageError(problem);
+    }
+    return -1;
+}
+
+} // namespace vexa::tool

@@ -1,0 +1,282 @@
+#include "run.h"
+
+#include "files/file_errors.h"
+#include "files/path_names.h"
+#include "files/replace_file.h"
+#include "files/save_names.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <sys/stat.h>
+#include <system_error>
+#include <thread>
+#include <unistd.h>
+
+namespace vexa::tool {
+
+void report(const std::string &message, const char *kind)
+{
+    std::fprintf(stderr, "vexa-glyph: %s%s\n", kind, TerminalSafe(message).c_str());
+}
+
+int usageError(const std::string &message)
+{
+    report(message);
+    std::fputs("Try \"vexa-glyph --help\".\n", stderr);
+    return 2;
+}
+
+int runBatch(const Options &options, const std::function<Outcome(const std::string &)> &work)
+{
+    const std::size_t total = options.files.size();
+    const bool progress = total > 300 && ::isatty(STDERR_FILENO);
+    std::atomic<std::size_t> next {0}, done {0};
+    std::atomic<bool> failed {false};
+    std::mutex output;
+
+    auto worker = [&] {
+        for (std::size_t i; (i = next++) < total;) {
+            const Outcome outcome = work(options.files[i]);
+            const std::size_t finished = ++done;
+            const bool message = !outcome.error.empty() || !outcome.warning.empty();
+            const bool update = progress && (message || finished % 64 == 0 || finished == total);
+            if (!message && !update)
+                continue;
+            std::lock_guard<std::mutex> lock(output);
+            // Once a signal has ended the run, what fails is only the handler's cleaning up.
+            if (TemporaryFilesAbandoned())
+                return;
+            if (update)
+                std::fputs("\r\033[K", stderr); // the progress line gives way to messages
+            if (!outcome.error.empty()) {
+                failed = true;
+                report(outcome.error);
+            }
+            if (!outcome.warning.empty())
+                report(outcome.warning, "warning: ");
+            if (update)
+                std::fprintf(
+                    stderr, "%s: %zu of %zu files", options.command.c_str(), finished, total);
+        }
+    };
+    const int threads = int(std::min<std::size_t>(std::size_t(options.jobs), total));
+    std::vector<std::thread> pool;
+    try {
+        for (int t = 1; t < threads; ++t)
+            pool.emplace_back(worker);
+    } catch (const std::system_error &) {
+        // Under a process limit: go on with the threads there are.
+        std::fprintf(stderr, "vexa-glyph: could start %zu of %d jobs; going on with %zu\n",
+            pool.size() + 1, threads, pool.size() + 1);
+    }
+    worker();
+    for (std::thread &t : pool)
+        t.join();
+    if (progress)
+        std::fputs("\n", stderr);
+    return failed ? 1 : 0;
+}
+
+bool arrayNamesClash(const Options &options, bool stopsTheRun)
+{
+    std::map<std::string, std::string> holders; // array name -> the first file giving it
+    bool clash = false;
+    for (const std::string &file : options.files) {
+        if (!kindFor(file, options.size))
+            continue; // it fails on its own
+        const std::string name = arrayNameFor(file, options.size, options.format);
+        const auto [it, fresh] = holders.emplace(name, file);
+        if (fresh)
+            continue;
+        clash = true;
+        report(quotedPath(it->second) + " and " + quotedPath(file) + " both give the array name \""
+            + name + "\"" + (stopsTheRun ? "; nothing was written" : ""));
+        if (stopsTheRun)
+            return true;
+    }
+    return clash;
+}
+
+bool outputsClash(const std::vector<std::string> &inputs,
+    const std::function<std::vector<std::string>(const std::string &)> &outputsOf)
+{
+    std::map<std::string, std::string> writers; // where an output lands -> the input writing it
+    for (const std::string &input : inputs) {
+        for (const std::string &output : outputsOf(input)) {
+            // Two spellings of one folder are one folder.
+            struct stat st = {};
+            const std::string dir = directoryOf(output);
+            const std::string key = (::stat(dir.c_str(), &st) == 0 ? std::to_string(st.st_dev) + ":"
+                                                + std::to_string(st.st_ino)
+                                                                   : dir)
+                + "/" + fileNameOf(output);
+            const auto [it, fresh] = writers.emplace(key, input);
+            if (!fresh) {
+                report(quotedPath(it->second) + " and " + quotedPath(input) + " would both write "
+                    + quotedPath(output) + "; nothing was written");
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool outputsRefused(const Options &options, const std::vector<std::string> &outputs,
+    const WriteRules &rules, bool writesDotFiles, const char *outputHint)
+{
+    std::map<std::pair<dev_t, ino_t>, std::string> inputs;
+    for (const std::string &input : options.files) {
+        struct stat st = {};
+        if (::stat(input.c_str(), &st) == 0)
+            inputs.emplace(std::make_pair(st.st_dev, st.st_ino), input);
+    }
+    bool refused = false;
+    for (const std::string &output : outputs) {
+        std::string problem;
+        struct stat st = {};
+        if (!writesDotFiles && (HasDotExtension(output, kGlyph32) || HasDotExtension(output, kGlyph16))) {
+            problem = "will not write " + quotedPath(output) + ": it has a dot file's name, and "
+                + options.command + " writes no dot file"
+                + (outputHint ? std::string(" (give ") + outputHint + ")" : "");
+        } else if (::stat(output.c_str(), &st) == 0) {
+            const auto input = inputs.find({st.st_dev, st.st_ino});
+            if (input != inputs.end())
+                problem = "will not write " + quotedPath(output) + ": it is "
+                    + (input->second == output ? "one of the files to read"
+                                               : "the file to read " + quotedPath(input->second))
+                    + ", which it would replace";
+        }
+        if (problem.empty())
+            checkOutput(output, rules, problem);
+        if (!problem.empty()) {
+            report(problem);
+            refused = true;
+        }
+    }
+    if (refused)
+        report(options.command + ": nothing was written");
+    return refused;
+}
+
+void endOnSignalsCleanly()
+{
+    struct sigaction action = {};
+    action.sa_handler = [](int signal) {
+        // One thread ends the program; a signal that reaches another meanwhile waits for it.
+        static std::atomic_flag ending = ATOMIC_FLAG_INIT;
+        if (ending.test_and_set())
+            for (;;)
+                ::pause();
+        vexa::AbandonTemporaryFiles();
+        if (signal != SIGPIPE) {
+            static const char said[] = "vexa-glyph: interrupted\n";
+            [[maybe_unused]] const ssize_t n = ::write(STDERR_FILENO, said, sizeof said - 1);
+        }
+        ::_exit(128 + signal);
+    };
+    sigfillset(&action.sa_mask);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE}) {
+        struct sigaction before = {};
+        // A signal the caller has us ignore (nohup, a shell's background job) stays ignored.
+        if (::sigaction(signal, nullptr, &before) == 0 && before.sa_handler != SIG_IGN)
+            ::sigaction(signal, &action, nullptr);
+    }
+}
+
+namespace {
+
+/// Why a file or folder is not safe to run a program from: someone other than root and the user
+/// running this could change it. Empty when it is safe. A folder above that anyone may write
+/// but only owners may rename in (the sticky bit, as the system's temporary folder has) is safe
+/// for what lies below it, as long as the folder below is safe itself.
+std::string unsafeBecause(const struct stat &st, bool ancestor)
+{
+    if (st.st_uid != 0 && st.st_uid != ::geteuid())
+        return "it belongs to another user (uid " + std::to_string(st.st_uid) + ")";
+    if ((st.st_mode & (S_IWGRP | S_IWOTH)) && !(ancestor && (st.st_mode & S_ISVTX)))
+        return "others may write it";
+    return {};
+}
+
+/// Where the picture helper is: beside this program (a build folder, or a tree installed whole),
+/// else in the installed tree's libexec folder. Found from this program's own file, never from
+/// the environment, and run only when nobody but root and the user can have put it there.
+std::string imageHelperPath(std::string &problem)
+{
+    char self[PATH_MAX + 1];
+    const ssize_t n = ::readlink("/proc/self/exe", self, PATH_MAX);
+    if (n <= 0)
+        return {};
+    const std::string dir = directoryOf(std::string(self, std::size_t(n)));
+    for (const std::string &candidate :
+        {dir + "/vexa-glyph-image", dir + "/" + VEXA_IMAGE_HELPER_FROM_BIN}) {
+        if (::access(candidate.c_str(), X_OK) != 0)
+            continue;
+        char real[PATH_MAX + 1];
+        if (!::realpath(candidate.c_str(), real)) {
+            problem = "cannot start " + quotedPath(candidate) + ": " + std::strerror(errno);
+            return {};
+        }
+        // The helper and every folder above it, up to the root.
+        std::string path = real;
+        for (bool ancestor = false;; ancestor = true) {
+            struct stat st = {};
+            if (::stat(path.c_str(), &st) != 0) {
+                problem = "cannot start " + quotedPath(candidate) + ": " + std::strerror(errno);
+                return {};
+            }
+            const std::string why = unsafeBecause(st, ancestor && path != directoryOf(real));
+            if (!why.empty()) {
+                problem = "will not start " + quotedPath(real) + ", which draws the pictures: "
+                    + (path == real ? "" : "its folder " + quotedPath(path) + ": ") + why
+                    + ", so it may not be the program that was installed";
+                return {};
+            }
+            if (path == "/")
+                break;
+            path = directoryOf(path);
+        }
+        return real;
+    }
+    return {};
+}
+
+} // namespace
+
+int startImageHelper(char **argv)
+{
+    std::string problem;
+    const std::string helper = imageHelperPath(problem);
+    if (!problem.empty()) {
+        report(problem);
+        return 1;
+    }
+    if (helper.empty()) {
+        report("cannot find vexa-glyph-image, which draws and reads the pictures; is Vexa "
+               "installed whole?");
+        return 1;
+    }
+    std::fflush(nullptr);
+    ::execv(helper.c_str(), argv);
+    report("cannot start " + quotedPath(helper) + ": " + std::strerror(errno));
+    return 1;
+}
+int finishOutput(int status)
+{
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::fprintf(stderr, "vexa-glyph: cannot write to standard output: %s\n",
+            std::strerror(errno ? errno : EIO));
+        return 1;
+    }
+    return status;
+}
+
+} // namespace vexa::tool
