@@ -4,7 +4,6 @@
 #include "image_tool.h"
 #endif
 
-#include "files/file_errors.h"
 #include "files/path_names.h"
 #include "files/temporary_files.h"
 #include "formats/pixel_formats.h"
@@ -15,7 +14,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <sys/stat.h>
 
 namespace vexa::tool {
 

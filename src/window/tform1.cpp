@@ -1,11 +1,5 @@
 #include "window/tform1.h"
 
-#include "files/c_export.h"
-#include "files/file_errors.h"
-#include "files/folder_pages.h"
-#include "files/path_names.h"
-#include "files/dot_file.h"
-#include "files/save_names.h"
 #include "window/editor_app.h"
 #include "window/qt_services.h"
 
@@ -26,7 +20,6 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <cmath>
 #include <utility>
 
 namespace vexa {
@@ -252,13 +245,7 @@ void TForm1::createServices()
 
 SessionServices TForm1::sessionServices()
 {
-    SessionServices session;
-    session.beeper = m_services.beeper;
-    session.colorChooser = m_services.colorChooser;
-    session.openChooser = m_services.openChooser;
-    session.saveChooser = m_services.saveChooser;
-    session.pump = m_services.pump;
-    session.errors = m_services.errors;
+    SessionServices session = m_services;
     session.askDiscard = [this] { return m_services.askClose(); };
     session.status = [this](const std::string &text, const std::string &detail) {
         showStatus(QString::fromStdString(text), QString::fromStdString(detail));

@@ -21,14 +21,10 @@ class QTimer;
 
 namespace vexa {
 
-/// What the window asks of the desktop. Any left empty gets the real one.
-struct FormServices {
-    Beeper *beeper = nullptr;
-    ColorChooser *colorChooser = nullptr;
-    FileChooser *openChooser = nullptr;
-    FileChooser *saveChooser = nullptr;
-    EventPump *pump = nullptr;
-    ErrorReporter *errors = nullptr;
+/// What the window asks of the desktop: its session's services, the clock, and the question
+/// before closing (its askDiscard). Any left empty gets the real one; status and closeWindow are
+/// always the window's own.
+struct FormServices : SessionServices {
     std::function<std::string()> clock;
     std::function<CloseChoice()> askClose;
 };

@@ -43,7 +43,7 @@ private slots:
         ScriptedFileChooser opens, saves;
         CountingPump pump;
         RecordingErrors errors;
-        FormServices services {&beeper, &colours, &opens, &saves, &pump, &errors,
+        FormServices services {{&beeper, &colours, &opens, &saves, &pump, &errors},
             [] { return std::string("12:00:00"); }, [] { return CloseChoice::Discard; }};
         TForm1 form(kVexa32, vexa32Layout(), services);
         form.show();
