@@ -7,6 +7,7 @@
 #include "files/path_names.h"
 #include "files/temporary_files.h"
 #include "formats/pixel_formats.h"
+#include "formats/targets.h"
 
 #include <algorithm>
 #include <cctype>
@@ -26,6 +27,7 @@ Commands:
            display's pixel format (--format, a.L32 -> a.h)
   check    fail when an export is missing or out of date, or an array name is not C
   formats  list the pixel formats of export --format
+  targets  list the display libraries' layouts of export --target
   font     write a set of glyphs (A.L32, B.L32, ...) as one font header with a lookup
   sheet    draw a set of glyphs, or a text in them, as one PNG
   png      write a PNG preview of each dot file
@@ -36,9 +38,11 @@ Exit status: 0 on success, 1 when any file failed, 2 on a usage error.
 )";
 
 const char kExportHelpText[]
-    = R"(usage: vexa-glyph export [--format FORMAT] [--swap-bytes] [--background #RRGGBB]
-                         [--attribute TEXT] [--raw] [--size 16|32] [-o DIR] [--jobs N]
-                         [--any-name] [--follow-links] FILE...
+    = R"(usage: vexa-glyph export [--format FORMAT | --target TARGET] [--swap-bytes]
+                         [--background #RRGGBB] [--key #RRGGBB] [--order rows|columns]
+                         [--serpentine] [--start CORNER] [--gamma G] [--progmem] [--source]
+                         [--attribute TEXT] [--raw] [--name NAME] [--force] [--size 16|32]
+                         [-o DIR] [--jobs N] [--any-name] [--follow-links] FILE...
 
 Writes the C array export of each dot file, byte for byte what the editor's Save writes, replacing
 an older export only once the new one is complete. The grid size comes from the extension (.L32,
@@ -48,13 +52,29 @@ same output stop the run before anything is written.
 
 With --format other than codes, writes a C header BASE.h instead (BASE: the dot file's name
 without its extension) that declares the glyph static const in that pixel format; its array name
-is the export's, made a C identifier. "vexa-glyph formats" lists the formats.
+is the export's, made a C identifier. "vexa-glyph formats" lists the formats, "vexa-glyph
+targets" the display libraries' layouts. A header that another format or glyph wrote at BASE.h
+is not replaced without --force.
 
   --format FORMAT      @FORMATS@
+  --target TARGET      a display library's layout: its format, bit order and container, and
+                       the call that draws it in a comment
   --swap-bytes         16-bit formats: swap the two bytes of each value
-  --background COLOUR  mono formats: the colour that is 0, as #RRGGBB (default #000000)
-  --attribute TEXT     put TEXT after each array's declarator, e.g. PROGMEM
+  --background COLOUR  1-bit formats: the colour that is 0, as #RRGGBB (default #000000)
+  --key COLOUR         mask: the colour that is 0, as #RRGGBB (default #000000)
+  --order rows|columns formats of whole values a dot: the dots along rows (the default) or
+                       columns, as an LED panel is wired
+  --serpentine         every other row (or column) the other way, as zig-zag panels are wired
+  --start CORNER       where the first dot is: top-left (the default), top-right, bottom-left
+                       or bottom-right
+  --gamma G            colour formats: each channel c becomes round(255 * (c / 255)^G)
+  --progmem            the arrays in program memory: read with pgm_read_* on an AVR, plain
+                       const data elsewhere
+  --source             also write BASE.c, which defines the arrays that BASE.h declares
+  --attribute TEXT     put TEXT after each array's declarator
   --raw                also write the array's bytes as BASE.bin (and indexed's palette as BASE.pal)
+  --name NAME          one dot file: name its arrays and files NAME instead
+  --force              replace a header that another format or glyph wrote
   -o, --output DIR     write into DIR instead of beside the dot files
   --size 16|32         the grid size of files whose name does not tell it
   -j, --jobs N         work on N files at once
@@ -63,8 +83,11 @@ is the export's, made a C identifier. "vexa-glyph formats" lists the formats.
 )";
 
 const char kCheckHelp[]
-    = R"(usage: vexa-glyph check [--format FORMAT] [--swap-bytes] [--background #RRGGBB]
-                        [--attribute TEXT] [--raw] [--size 16|32] [--strict] [--jobs N] FILE...
+    = R"(usage: vexa-glyph check [--format FORMAT | --target TARGET] [--swap-bytes]
+                        [--background #RRGGBB] [--key #RRGGBB] [--order rows|columns]
+                        [--serpentine] [--start CORNER] [--gamma G] [--progmem] [--source]
+                        [--attribute TEXT] [--raw] [--name NAME] [--size 16|32] [--strict]
+                        [--jobs N] FILE...
 
 Fails (exit 1) naming each dot file whose export beside it is missing or differs from what
 "vexa-glyph export" with the same options would write, whose array name is not a C identifier
@@ -78,8 +101,9 @@ C array writes as 0.
   -j, --jobs N         work on N files at once
 )";
 
-const char kFontHelp[] = R"(usage: vexa-glyph font [--format FORMAT] [--name NAME] [--attribute TEXT]
-                       [--background #RRGGBB] [--swap-bytes] [--size 16|32] [--follow-links]
+const char kFontHelp[] = R"(usage: vexa-glyph font [--format FORMAT | --target TARGET] [--name NAME]
+                       [--progmem] [--source] [--attribute TEXT] [--background #RRGGBB]
+                       [--swap-bytes] [--gamma G] [--size 16|32] [--follow-links]
                        -o FILE.h FILE...
 
 Writes the dot files of a set as one C header: NAME_codes (the characters' code points in
@@ -93,6 +117,10 @@ character: the character itself (A.L32, é.L32), U+ and 4 to 6 hex digits (U+004
   --name NAME          the name of its arrays (default: FILE's name without .h), made a C
                        identifier
   --format FORMAT      as for export
+  --target TARGET      as for export, a target of one array a glyph
+  --progmem            the arrays in program memory, read on an AVR through pgm_read_*; the
+                       header adds NAME_element(glyph, k), which reads element k of a glyph
+  --source             also write FILE.c, which defines what FILE.h declares
 )";
 
 const char kSheetHelp[] = R"(usage: vexa-glyph sheet [--scale K] [--columns C] [--text STRING] [--size 16|32]
@@ -112,6 +140,12 @@ lacks an outlined empty cell (and named on standard error).
 const char kFormatsHelp[] = R"(usage: vexa-glyph formats
 
 Lists the pixel formats of "vexa-glyph export --format", one a line, with what each is for.
+)";
+
+const char kTargetsHelp[] = R"(usage: vexa-glyph targets
+
+Lists the display libraries' layouts of "vexa-glyph export --target", one a line: the target,
+its pixel format, and the call that draws it.
 )";
 
 const char kPngHelp[]
@@ -224,6 +258,63 @@ const std::vector<Option> &optionTable()
                                        : std::string("unknown format \"") + v
                         + "\"; \"vexa-glyph formats\" lists them";
             }},
+        {"--target", nullptr, "--target", true,
+            [](Options &o, const char *v) -> std::string {
+                o.format.target = FindLibraryTarget(v);
+                return o.format.target ? ""
+                                       : std::string("unknown target \"") + v
+                        + "\"; \"vexa-glyph targets\" lists them";
+            }},
+        {"--key", nullptr, "--key", true,
+            [](Options &o, const char *v) -> std::string {
+                return parseColour(v, o.format.encode.key) ? "" : "--key is a colour written #RRGGBB";
+            }},
+        {"--order", nullptr, "--order", true,
+            [](Options &o, const char *v) -> std::string {
+                const std::string order = v;
+                o.format.encode.order.columns = order == "columns";
+                o.orderGiven = true;
+                return order == "rows" || order == "columns" ? "" : "--order is rows or columns";
+            }},
+        {"--serpentine", nullptr, "--serpentine", false,
+            [](Options &o, const char *) -> std::string {
+                o.format.encode.order.serpentine = o.orderGiven = true;
+                return "";
+            }},
+        {"--start", nullptr, "--start", true,
+            [](Options &o, const char *v) -> std::string {
+                const std::string corner = v;
+                DotOrder &order = o.format.encode.order;
+                order.fromRight = corner == "top-right" || corner == "bottom-right";
+                order.fromBottom = corner == "bottom-left" || corner == "bottom-right";
+                o.orderGiven = true;
+                return order.fromRight || order.fromBottom || corner == "top-left"
+                    ? ""
+                    : "--start is top-left, top-right, bottom-left or bottom-right";
+            }},
+        {"--gamma", nullptr, "--gamma", true,
+            [](Options &o, const char *v) -> std::string {
+                char *end = nullptr;
+                o.format.gamma = std::strtod(v, &end);
+                return *v && *end == '\0' && o.format.gamma >= 0.1 && o.format.gamma <= 10
+                    ? ""
+                    : "--gamma is a number from 0.1 to 10";
+            }},
+        {"--progmem", nullptr, "--progmem", false,
+            [](Options &o, const char *) -> std::string {
+                o.format.progmem = true;
+                return "";
+            }},
+        {"--source", nullptr, "--source", false,
+            [](Options &o, const char *) -> std::string {
+                o.format.source = true;
+                return "";
+            }},
+        {"--force", nullptr, "--force", false,
+            [](Options &o, const char *) -> std::string {
+                o.format.force = true;
+                return "";
+            }},
         {"--swap-bytes", nullptr, "--swap-bytes", false,
             [](Options &o, const char *) -> std::string {
                 o.format.encode.swapBytes = true;
@@ -244,8 +335,8 @@ const std::vector<Option> &optionTable()
             }},
         {"--name", nullptr, "--name", true,
             [](Options &o, const char *v) -> std::string {
-                o.name = v;
-                return "";
+                o.name = o.format.name = v;
+                return *v ? "" : "--name needs a name that is not empty";
             }},
         {"--columns", nullptr, "--columns", true,
             [](Options &o, const char *v) -> std::string {
@@ -289,25 +380,62 @@ const std::vector<Option> &optionTable()
     return table;
 }
 
-/// The format options that only a header format takes.
-int headerOptionsNeedAFormat(const Options &options)
+/// What the format options ask of each other: a target chooses the format; the layout options
+/// go with a format that has what they change.
+int formatOptions(Options &options, bool oneArrayOnly)
 {
-    if (options.format.codes()
-        && (options.format.raw || options.format.encode.swapBytes
-            || !options.format.attribute.empty()))
+    FormatChoice &f = options.format;
+    if (f.target) {
+        if (f.format)
+            return usageError("--target chooses the format; give --target or --format, not both");
+        if (f.encode.swapBytes)
+            return usageError("--target sends the bytes as its library reads them; leave out "
+                              "--swap-bytes");
+        if (oneArrayOnly && (f.target->mask || f.target->lvgl != LvglLayout::None))
+            return usageError(std::string("--target ") + f.target->name
+                + " makes more than one array a glyph; a font takes a target of one");
+        f.format = &f.target->pixelFormat();
+    }
+    // A font of the editor's codes takes them all; an export of them is the editor's own C array.
+    if (!oneArrayOnly && f.codes() && (f.raw || f.encode.swapBytes || !f.attribute.empty()))
         return usageError(
             "--raw, --swap-bytes and --attribute go with a --format other than codes");
+    if (!oneArrayOnly && f.codes() && (f.progmem || f.source))
+        return usageError("--progmem and --source go with a --format other than codes");
+    const PixelFormat &format = f.format ? *f.format : PixelFormats().front();
+    if (options.orderGiven && !format.ordered())
+        return usageError(std::string("--order, --serpentine and --start go with a format of "
+                                      "whole values a dot, not ")
+            + format.name);
+    if (f.gamma > 0 && !format.coloured())
+        return usageError(std::string("--gamma goes with a colour format, not ") + format.name);
+    if (format.container == PixelFormat::Container::Xbm && (f.progmem || f.source))
+        return usageError("--progmem and --source go with a C header, not an X bitmap");
+    if (!f.name.empty() && options.files.size() > 1 && !oneArrayOnly)
+        return usageError("--name names the export of one dot file; give one file");
     return 0;
 }
 
-int setNeedsItsOutput(const Options &options)
+int exportOptions(Options &options)
+{
+    return formatOptions(options, false);
+}
+
+int runTargets(Run &)
+{
+    for (const LibraryTarget &t : LibraryTargets())
+        std::printf("%-22s %-10s %s\n", t.name, t.format, t.callFor("NAME", false).c_str());
+    return 0;
+}
+
+int setNeedsItsOutput(Options &options)
 {
     if (options.outFile.empty())
         return usageError(options.command + ": give the file to write with -o");
     return 0;
 }
 
-int importNeedsOnePictureAndItsOutput(const Options &options)
+int importNeedsOnePictureAndItsOutput(Options &options)
 {
     if (options.files.size() != 1)
         return usageError("import: give one picture");
@@ -336,6 +464,12 @@ int reported(const Outcome &outcome)
         return 0;
     report(outcome.error);
     return 1;
+}
+
+int fontOptions(Options &options)
+{
+    const int status = setNeedsItsOutput(options);
+    return status ? status : formatOptions(options, true);
 }
 
 int runFormats(Run &)
@@ -381,6 +515,20 @@ int runExport(Run &run)
         return 1;
     if (!options.format.codes() && arrayNamesClash(options, true))
         return 1;
+    bool replaces = false;
+    for (const std::string &f : options.files)
+        for (const std::string &output : outputsOf(f)) {
+            const std::string problem
+                = replacesOtherHeader(f, options.size, options.outDir, options.format, output);
+            if (!problem.empty()) {
+                report(problem);
+                replaces = true;
+            }
+        }
+    if (replaces) {
+        report("export: nothing was written");
+        return 1;
+    }
     return runEachFile(run, outputsOf, [&](const std::string &f) {
         return exportOne(f, options.size, options.outDir, options.format, run.rules);
     });
@@ -451,20 +599,26 @@ const std::vector<Command> &Commands()
         // name, help, options, -o, takes files, writes dot files, -o hint, picture, draws text,
         // its own checks, run
         {"export", exportHelp(),
-            {"--output", "--follow-links", "--any-name", "--format", "--swap-bytes",
-                "--background", "--attribute", "--raw", "--size", "--jobs"},
-            K::Folder, true, false, nullptr, false, false, headerOptionsNeedAFormat, runExport},
+            {"--output", "--follow-links", "--any-name", "--format", "--target", "--swap-bytes",
+                "--background", "--key", "--order", "--serpentine", "--start", "--gamma",
+                "--progmem", "--source", "--attribute", "--raw", "--name", "--force", "--size",
+                "--jobs"},
+            K::Folder, true, false, nullptr, false, false, exportOptions, runExport},
         {"check", kCheckHelp,
-            {"--format", "--swap-bytes", "--background", "--attribute", "--raw", "--size",
-                "--strict", "--jobs"},
-            K::None, true, false, nullptr, false, false, headerOptionsNeedAFormat, runCheck},
+            {"--format", "--target", "--swap-bytes", "--background", "--key", "--order",
+                "--serpentine", "--start", "--gamma", "--progmem", "--source", "--attribute",
+                "--raw", "--name", "--size", "--strict", "--jobs"},
+            K::None, true, false, nullptr, false, false, exportOptions, runCheck},
         {"formats", kFormatsHelp, {"--size"}, K::None, false, false, nullptr, false, false,
             nullptr, runFormats},
+        {"targets", kTargetsHelp, {}, K::None, false, false, nullptr, false, false, nullptr,
+            runTargets},
         {"font", kFontHelp,
-            {"--output", "--follow-links", "--format", "--swap-bytes", "--background",
-                "--attribute", "--name", "--size"},
-            K::File, true, false, "the header to write as -o FILE.h", false, false,
-            setNeedsItsOutput, runFont},
+            {"--output", "--follow-links", "--format", "--target", "--swap-bytes",
+                "--background", "--gamma", "--progmem", "--source", "--attribute", "--name",
+                "--size"},
+            K::File, true, false, "the header to write as -o FILE.h", false, false, fontOptions,
+            runFont},
         {"sheet", kSheetHelp,
             {"--output", "--follow-links", "--columns", "--text", "--size", "--scale"}, K::File,
             true, false, "the picture to write as -o FILE.png", true, true, setNeedsItsOutput,

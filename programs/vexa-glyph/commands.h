@@ -29,7 +29,7 @@ struct Command {
     bool picture; ///< run by the picture helper, vexa-glyph-image
     bool drawsText; ///< needs a GUI application (offscreen) for its fonts
     /// Checks what only this command asks of its options; 0 to go on, else a usage error's 2.
-    int (*validate)(const Options &);
+    int (*validate)(Options &);
     /// Runs it; the exit status. Null in vexa-glyph for the picture commands, which it hands
     /// to the helper.
     int (*run)(Run &);

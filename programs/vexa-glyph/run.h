@@ -25,6 +25,7 @@ struct Options {
     bool anyName = false;
     FormatChoice format;
     std::string name; ///< font
+    bool orderGiven = false; ///< --order, --serpentine or --start
     int columns = 16; ///< sheet
     std::optional<std::string> text; ///< sheet
     std::vector<std::string> files;

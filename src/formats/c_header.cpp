@@ -187,17 +187,57 @@ void AppendInitialisers(std::string &out, const std::vector<std::uint32_t> &valu
     }
 }
 
-HeaderWriter::HeaderWriter(std::string &out, const HeaderInfo &info, const char *guardPrefix)
+HeaderWriter::HeaderWriter(
+    std::string &out, const HeaderInfo &info, const char *guardPrefix, std::string *source)
     : m_out(out)
     , m_info(info)
     , m_guard(IncludeGuard(guardPrefix, info.guardBase))
+    , m_source(source)
 {
 }
 
+namespace {
+
+/// Program memory for every Vexa header alike, defined once whichever header comes first.
+const char kProgmem[] = R"(#ifndef VEXA_PROGMEM
+#if defined(__AVR__)
+#include <avr/pgmspace.h>
+#define VEXA_PROGMEM PROGMEM
+#define VEXA_READ_8(address) pgm_read_byte(address)
+#define VEXA_READ_16(address) pgm_read_word(address)
+#define VEXA_READ_32(address) pgm_read_dword(address)
+#else
+#define VEXA_PROGMEM
+#define VEXA_READ_8(address) (*(address))
+#define VEXA_READ_16(address) (*(address))
+#define VEXA_READ_32(address) (*(address))
+#endif
+#endif
+
+)";
+
+} // namespace
+
 void HeaderWriter::Open(const std::string &comment)
 {
-    m_out += "/* " + comment + " */\n";
+    std::string top = "/* " + comment + " */\n";
+    if (!m_info.call.empty())
+        top += "/* " + m_info.call + " */\n";
+    m_out += top;
     m_out += "#ifndef " + m_guard + "\n#define " + m_guard + "\n\n#include <stdint.h>\n\n";
+    if (m_info.progmem)
+        m_out += kProgmem;
+    if (m_source)
+        *m_source += top + "#include \"" + m_info.headerFile + "\"\n";
+}
+
+void HeaderWriter::declare()
+{
+    // The declarations of a header whose definitions lie in C, for C++ too; after any include.
+    if (!m_source || m_declaring)
+        return;
+    m_declaring = true;
+    m_out += "\n#ifdef __cplusplus\nextern \"C\" {\n#endif\n";
 }
 
 void HeaderWriter::Macro(const char *suffix, const std::string &value)
@@ -217,20 +257,62 @@ void HeaderWriter::Palette(const std::vector<std::uint32_t> &palette, int indexB
 void HeaderWriter::Array(
     const char *type, const char *suffix, const std::string &dims, const std::string &body)
 {
-    const std::string attribute = m_info.attribute.empty() ? "" : " " + m_info.attribute;
-    m_out += std::string("\nstatic const ") + type + " " + m_info.name + suffix + "[" + dims + "]"
-        + attribute + " = {\n" + body + "};\n";
+    const std::string attribute = (m_info.attribute.empty() ? "" : " " + m_info.attribute)
+        + (m_info.progmem ? " VEXA_PROGMEM" : "");
+    const std::string declarator = std::string(type) + " " + m_info.name + suffix + "[" + dims
+        + "]" + attribute;
+    declare();
+    if (!m_source) {
+        m_out += "\nstatic const " + declarator + " = {\n" + body + "};\n";
+        return;
+    }
+    m_out += "\nextern const " + declarator + ";\n";
+    *m_source += "\nconst " + declarator + " = {\n" + body + "};\n";
+}
+
+void HeaderWriter::Object(const char *type, const char *suffix, const std::string &initialiser)
+{
+    const std::string declarator = std::string(type) + " " + m_info.name + suffix;
+    declare();
+    if (!m_source) {
+        m_out += "\nstatic const " + declarator + " = " + initialiser + ";\n";
+        return;
+    }
+    m_out += "\nextern const " + declarator + ";\n";
+    *m_source += "\nconst " + declarator + " = " + initialiser + ";\n";
+}
+
+void HeaderWriter::Function(
+    const std::string &comment, const std::string &signature, const std::string &body)
+{
+    declare();
+    if (!m_source) {
+        m_out += "\n/* " + comment + " */\nstatic inline " + signature + "\n{\n" + body + "}\n";
+        return;
+    }
+    m_out += "\n/* " + comment + " */\n" + signature + ";\n";
+    *m_source += "\n" + signature + "\n{\n" + body + "}\n";
+}
+
+std::string HeaderWriter::Read(int elementBits, const std::string &address) const
+{
+    if (!m_info.progmem)
+        return "*(" + address + ")";
+    return "VEXA_READ_" + std::to_string(elementBits) + "(" + address + ")";
 }
 
 void HeaderWriter::Close()
 {
+    if (m_declaring)
+        m_out += "\n#ifdef __cplusplus\n}\n#endif\n";
     m_out += "\n#endif /* " + m_guard + " */\n";
 }
 
-void WriteGlyphHeader(std::string &out, const HeaderInfo &info, const GlyphData &data)
+void WriteGlyphHeader(std::string &out, std::string *source, const HeaderInfo &info,
+    const GlyphData &data, const GlyphData *mask)
 {
     const std::string n = std::to_string(info.gridSize);
-    HeaderWriter header(out, info, "VEXA_GLYPH_");
+    HeaderWriter header(out, info, "VEXA_GLYPH_", source);
     const std::string comment = HeaderComment(info, "glyph");
     header.Open(comment.substr(3, comment.size() - 7));
     header.Macro("_WIDTH", n);
@@ -241,6 +323,70 @@ void WriteGlyphHeader(std::string &out, const HeaderInfo &info, const GlyphData 
     AppendInitialisers(body, std::vector<std::uint32_t>(data.values.begin(), data.values.end()),
         data.elementBits / 4);
     header.Array(info.format->elementType(), "", std::to_string(data.values.size()), body);
+    if (mask) {
+        body.clear();
+        AppendInitialisers(body,
+            std::vector<std::uint32_t>(mask->values.begin(), mask->values.end()), 2);
+        header.Array("uint8_t", "_mask", std::to_string(mask->values.size()), body);
+    }
+    header.Close();
+}
+
+void WriteXbm(std::string &out, const HeaderInfo &info, const GlyphData &data)
+{
+    const std::string n = std::to_string(info.gridSize);
+    out += "#define " + info.name + "_width " + n + "\n";
+    out += "#define " + info.name + "_height " + n + "\n";
+    out += "static unsigned char " + info.name + "_bits[] = {\n";
+    AppendInitialisers(out, std::vector<std::uint32_t>(data.values.begin(), data.values.end()), 2);
+    out += "};\n";
+}
+
+void WriteLvglImage(std::string &out, std::string *source, const HeaderInfo &info,
+    const GlyphData &data, LvglLayout layout)
+{
+    const int n = info.gridSize;
+    std::vector<std::uint32_t> bytes;
+    std::string format;
+    int stride = 0;
+    switch (layout) {
+    case LvglLayout::Rgb565:
+        for (std::uint16_t v : data.values)
+            bytes.insert(bytes.end(), {std::uint32_t(v & 0xFF), std::uint32_t(v >> 8)});
+        format = "LV_COLOR_FORMAT_RGB565";
+        stride = 2 * n;
+        break;
+    case LvglLayout::Rgb888:
+        for (std::size_t i = 0; i + 2 < data.values.size(); i += 3)
+            bytes.insert(bytes.end(), {data.values[i + 2], data.values[i + 1], data.values[i]});
+        format = "LV_COLOR_FORMAT_RGB888";
+        stride = 3 * n;
+        break;
+    case LvglLayout::Indexed:
+    case LvglLayout::None:
+        for (std::size_t i = 0; i < (std::size_t(1) << data.indexBits); ++i) {
+            const std::uint32_t rgb = i < data.palette.size() ? data.palette[i] : 0;
+            bytes.insert(bytes.end(), {rgb & 0xFF, (rgb >> 8) & 0xFF, rgb >> 16, 0xFF});
+        }
+        bytes.insert(bytes.end(), data.values.begin(), data.values.end());
+        format = "LV_COLOR_FORMAT_I" + std::to_string(data.indexBits);
+        stride = (n * data.indexBits + 7) / 8;
+        break;
+    }
+    HeaderWriter header(out, info, "VEXA_GLYPH_", source);
+    const std::string comment = HeaderComment(info, "glyph");
+    header.Open(comment.substr(3, comment.size() - 7));
+    header.Text("#if defined(LV_LVGL_H_INCLUDE_SIMPLE)\n#include \"lvgl.h\"\n#else\n"
+                "#include \"lvgl/lvgl.h\"\n#endif\n");
+    std::string body;
+    AppendInitialisers(body, bytes, 2);
+    header.Array("uint8_t", "_map", std::to_string(bytes.size()), body);
+    const std::string size = std::to_string(n);
+    header.Object("lv_image_dsc_t", "",
+        "{\n    .header.magic = LV_IMAGE_HEADER_MAGIC,\n    .header.cf = " + format
+            + ",\n    .header.flags = 0,\n    .header.w = " + size + ",\n    .header.h = " + size
+            + ",\n    .header.stride = " + std::to_string(stride) + ",\n    .data_size = "
+            + std::to_string(bytes.size()) + ",\n    .data = " + info.name + "_map,\n}");
     header.Close();
 }
 

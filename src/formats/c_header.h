@@ -1,6 +1,7 @@
 #pragma once
 
 #include "formats/pixel_formats.h"
+#include "formats/targets.h"
 
 #include <string>
 
@@ -37,6 +38,13 @@ struct HeaderInfo {
     const PixelFormat *format = nullptr;
     bool swapBytes = false; ///< 16-bit values swapped, which the comment says
     std::string attribute; ///< after each array's declarator, e.g. PROGMEM
+    /// The arrays in program memory: on an AVR through <avr/pgmspace.h>, read with pgm_read_*;
+    /// elsewhere plain const data, which stays in flash already.
+    bool progmem = false;
+    /// The header's own file name, when a .c file beside it defines what it declares.
+    std::string headerFile;
+    /// The call that draws it, for a comment under the first line; empty for none.
+    std::string call;
 };
 
 /// The comment that opens every header: the source, the size and the format.
@@ -52,7 +60,10 @@ void AppendInitialisers(std::string &out, const std::vector<std::uint32_t> &valu
 class HeaderWriter
 {
 public:
-    HeaderWriter(std::string &out, const HeaderInfo &info, const char *guardPrefix);
+    /// With a source, the arrays and functions are defined there and only declared in the
+    /// header (extern, and extern "C" for C++).
+    HeaderWriter(std::string &out, const HeaderInfo &info, const char *guardPrefix,
+        std::string *source = nullptr);
     /// The comment line (its text between /* and */), the guard and the include.
     void Open(const std::string &comment);
     /// #define NAME<suffix> value
@@ -62,23 +73,50 @@ public:
     /// A blank line, then static const TYPE NAME<suffix>[dims] = { body };
     void Array(const char *type, const char *suffix, const std::string &dims,
         const std::string &body);
+    /// A blank line, then static const TYPE NAME<suffix> = initialiser; for a record.
+    void Object(const char *type, const char *suffix, const std::string &initialiser);
+    /// Lines of the header's own (an #include).
     void Text(const std::string &text) { m_out += text; }
+    /// A blank line, the comment, then static inline SIGNATURE { body } (with a source: the
+    /// prototype here, the function there).
+    void Function(const std::string &comment, const std::string &signature, const std::string &body);
+    /// What reads an element of the given width from wherever the arrays live: a plain read, or
+    /// pgm_read_* in program memory on an AVR.
+    std::string Read(int elementBits, const std::string &address) const;
     /// A blank line and the guard's end.
     void Close();
 
 private:
+    void declare();
+
     std::string &m_out;
     const HeaderInfo &m_info;
     std::string m_guard;
+    std::string *m_source;
+    bool m_declaring = false;
 };
 
 /// Appends the C header of one glyph: include guard, <stdint.h>, the width and height, for
 /// indexed the palette, and the array, all static const. C99 and C++17 take it without warning.
-void WriteGlyphHeader(std::string &out, const HeaderInfo &info, const GlyphData &data);
+/// With a source, the arrays go there and the header declares them. A mask (a 1-bit format's
+/// data), when given, goes beside the array as NAME_mask.
+void WriteGlyphHeader(std::string &out, std::string *source, const HeaderInfo &info,
+    const GlyphData &data, const GlyphData *mask = nullptr);
 
 /// The array's bytes as a raw file holds them: 16-bit values little-endian (so big-endian when
 /// the values are swapped); for indexed, PaletteBytes gives 3 bytes R, G, B an entry.
 std::string RawBytes(const GlyphData &data);
+
+/// The glyph as an X bitmap file: NAME_width, NAME_height and NAME_bits, rows least significant
+/// bit first, 1 for a set dot; data is a 1-bit format's.
+void WriteXbm(std::string &out, const HeaderInfo &info, const GlyphData &data);
+
+/// The glyph as an LVGL 9 image: NAME_map with the bytes as the colour format lays them out
+/// (RGB565 little-endian; RGB888 blue, green, red; indexed: 2^bits palette entries of blue,
+/// green, red and alpha 0xFF, then the indices, most significant bits first), and the
+/// lv_image_dsc_t NAME with its header. data is the rgb565, rgb888 or indexed format's.
+void WriteLvglImage(std::string &out, std::string *source, const HeaderInfo &info,
+    const GlyphData &data, LvglLayout layout);
 std::string PaletteBytes(const GlyphData &data);
 
 } // namespace vexa

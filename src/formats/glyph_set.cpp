@@ -110,8 +110,8 @@ std::string CharacterLabel(std::uint32_t code)
     return text;
 }
 
-bool WriteFontHeader(std::string &out, const HeaderInfo &info, const EncodeOptions &options,
-    const std::vector<SetGlyph> &glyphs, std::string &error)
+bool WriteFontHeader(std::string &out, std::string *source, const HeaderInfo &info,
+    const EncodeOptions &options, const std::vector<SetGlyph> &glyphs, std::string &error)
 {
     std::vector<GlyphData> data(glyphs.size());
     std::vector<std::uint32_t> palette;
@@ -138,7 +138,7 @@ bool WriteFontHeader(std::string &out, const HeaderInfo &info, const EncodeOptio
     const std::string count = std::to_string(glyphs.size());
     const std::size_t perGlyph = data.empty() ? 0 : data.front().values.size();
 
-    HeaderWriter header(out, info, "VEXA_FONT_");
+    HeaderWriter header(out, info, "VEXA_FONT_", source);
     header.Open(count + " glyphs of " + n + "x" + n + " in " + info.format->name
         + (info.swapBytes ? ", bytes swapped" : "") + ", made by vexa-glyph");
     header.Macro("_WIDTH", n);
@@ -169,16 +169,32 @@ bool WriteFontHeader(std::string &out, const HeaderInfo &info, const EncodeOptio
     }
     const char *element = info.format->elementType();
     header.Array(element, "_data", count + "][" + std::to_string(perGlyph), body);
-    header.Text("\n/* The glyph of a character, or a null pointer when the set has none. */\n");
-    header.Text(std::string("static inline const ") + element + " *" + name
-        + "_glyph(uint32_t code)\n{\n");
-    header.Text("    uint32_t low = 0, high = " + name + "_COUNT;\n");
-    header.Text("    while (low < high) {\n");
-    header.Text("        const uint32_t middle = low + (high - low) / 2;\n");
-    header.Text("        if (" + name + "_codes[middle] < code)\n            low = middle + 1;\n");
-    header.Text("        else if (" + name + "_codes[middle] > code)\n            high = middle;\n");
-    header.Text("        else\n            return " + name + "_data[middle];\n");
-    header.Text("    }\n    return 0;\n}\n");
+    // The code at the middle read once, wherever the codes live.
+    const std::string middleCode = header.Read(32, "&" + name + "_codes[middle]");
+    const std::string lookup = info.progmem
+        ? "    uint32_t low = 0, high = " + name + "_COUNT;\n"
+          "    while (low < high) {\n"
+          "        const uint32_t middle = low + (high - low) / 2;\n"
+          "        const uint32_t here = " + middleCode + ";\n"
+          "        if (here < code)\n            low = middle + 1;\n"
+          "        else if (here > code)\n            high = middle;\n"
+          "        else\n            return " + name + "_data[middle];\n"
+          "    }\n    return 0;\n"
+        : "    uint32_t low = 0, high = " + name + "_COUNT;\n"
+          "    while (low < high) {\n"
+          "        const uint32_t middle = low + (high - low) / 2;\n"
+          "        if (" + name + "_codes[middle] < code)\n            low = middle + 1;\n"
+          "        else if (" + name + "_codes[middle] > code)\n            high = middle;\n"
+          "        else\n            return " + name + "_data[middle];\n"
+          "    }\n    return 0;\n";
+    header.Function("The glyph of a character, or a null pointer when the set has none.",
+        std::string("const ") + element + " *" + name + "_glyph(uint32_t code)", lookup);
+    if (info.progmem) {
+        const int bits = info.format->elementBits;
+        header.Function("Element k of a glyph that " + name + "_glyph found, read from wherever it lives.",
+            std::string(element) + " " + name + "_element(const " + element + " *glyph, uint32_t k)",
+            std::string("    return ") + header.Read(bits, "&glyph[k]") + ";\n");
+    }
     header.Close();
     return true;
 }

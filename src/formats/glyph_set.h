@@ -37,9 +37,10 @@ struct SetGlyph {
 
 /// Appends the font header of a set: its glyphs (in ascending code order) as one static const
 /// two-dimensional array in the format, their code points, for indexed one palette for all, and
-/// a lookup NAME_glyph(code) by binary search. False with error set when the set does not go
-/// into the format.
-bool WriteFontHeader(std::string &out, const HeaderInfo &info, const EncodeOptions &options,
-    const std::vector<SetGlyph> &glyphs, std::string &error);
+/// a lookup NAME_glyph(code) by binary search (in program memory, also NAME_element(glyph, k)
+/// that reads an element of it). With a source, the arrays and functions go there, declared in
+/// the header. False with error set when the set does not go into the format.
+bool WriteFontHeader(std::string &out, std::string *source, const HeaderInfo &info,
+    const EncodeOptions &options, const std::vector<SetGlyph> &glyphs, std::string &error);
 
 } // namespace vexa

@@ -1,6 +1,7 @@
 #include "formats/pixel_formats.h"
 
 #include <algorithm>
+#include <cmath>
 #include <unordered_map>
 
 namespace vexa {
@@ -13,6 +14,18 @@ template <typename Visit> void eachDot(const DotGrid &grid, Visit visit)
     for (int r = 0; r < grid.GridSize; ++r)
         for (int c = 0; c < grid.GridSize; ++c)
             visit(grid.Dots[c][r]);
+}
+
+/// Calls visit(colour) for every dot in the order asked for.
+template <typename Visit> void eachDot(const DotGrid &grid, const DotOrder &order, Visit visit)
+{
+    const int n = grid.GridSize;
+    if (order.plain()) {
+        eachDot(grid, visit);
+        return;
+    }
+    for (int k = 0; k < n * n; ++k)
+        visit(grid.at(order.cellAt(k, n)));
 }
 
 std::uint16_t swapped(std::uint16_t v)
@@ -34,7 +47,7 @@ template <bool bgr>
 bool rgb565(const DotGrid &grid, const EncodeOptions &options, GlyphData &out, std::string &)
 {
     out.elementBits = 16;
-    eachDot(grid, [&](TColor v) {
+    eachDot(grid, options.order, [&](TColor v) {
         const unsigned r = unsigned(redOf(v)), g = unsigned(greenOf(v)), b = unsigned(blueOf(v));
         const auto value = std::uint16_t(bgr ? (b >> 3) << 11 | (g >> 2) << 5 | (r >> 3)
                                              : (r >> 3) << 11 | (g >> 2) << 5 | (b >> 3));
@@ -43,18 +56,20 @@ bool rgb565(const DotGrid &grid, const EncodeOptions &options, GlyphData &out, s
     return true;
 }
 
-bool rgb888(const DotGrid &grid, const EncodeOptions &, GlyphData &out, std::string &)
+/// Three bytes a dot, in the order the channels are given.
+template <int (*first)(TColor), int (*second)(TColor), int (*third)(TColor)>
+bool threeBytes(const DotGrid &grid, const EncodeOptions &options, GlyphData &out, std::string &)
 {
-    eachDot(grid, [&](TColor v) {
-        out.values.insert(out.values.end(),
-            {std::uint16_t(redOf(v)), std::uint16_t(greenOf(v)), std::uint16_t(blueOf(v))});
+    eachDot(grid, options.order, [&](TColor v) {
+        out.values.insert(
+            out.values.end(), {std::uint16_t(first(v)), std::uint16_t(second(v)), std::uint16_t(third(v))});
     });
     return true;
 }
 
-bool rgb332(const DotGrid &grid, const EncodeOptions &, GlyphData &out, std::string &)
+bool rgb332(const DotGrid &grid, const EncodeOptions &options, GlyphData &out, std::string &)
 {
-    eachDot(grid, [&](TColor v) {
+    eachDot(grid, options.order, [&](TColor v) {
         out.values.push_back(
             std::uint16_t((redOf(v) >> 5) << 5 | (greenOf(v) >> 5) << 2 | (blueOf(v) >> 6)));
     });
@@ -66,13 +81,13 @@ bool lit(const DotGrid &grid, const EncodeOptions &options, int c, int r)
     return rgbValue(grid.Dots[c][r]) != options.background;
 }
 
-bool mono(const DotGrid &grid, const EncodeOptions &options, GlyphData &out, std::string &)
+/// Rows of bits, 1 where the dot is not the colour that is 0.
+template <bool msbFirst, bool byKey>
+bool rowBits(const DotGrid &grid, const EncodeOptions &options, GlyphData &out, std::string &)
 {
-    BitPacker bits(out.values, true);
-    const int n = grid.GridSize;
-    for (int r = 0; r < n; ++r)
-        for (int c = 0; c < n; ++c)
-            bits.Push(lit(grid, options, c, r), 1);
+    BitPacker bits(out.values, msbFirst);
+    const std::uint32_t zero = byKey ? options.key : options.background;
+    eachDot(grid, [&](TColor v) { bits.Push(rgbValue(v) != zero, 1); });
     return true;
 }
 
@@ -132,6 +147,32 @@ void IndexGlyph(
     eachDot(grid, [&](TColor v) { packer.Push(index.at(rgbValue(v)), bits); });
 }
 
+Cell DotOrder::cellAt(int k, int n) const
+{
+    const int line = k / n;
+    int along = k % n;
+    if (serpentine && line % 2 == 1)
+        along = n - 1 - along;
+    Cell cell = columns ? Cell {line, along} : Cell {along, line};
+    if (fromRight)
+        cell.c = n - 1 - cell.c;
+    if (fromBottom)
+        cell.r = n - 1 - cell.r;
+    return cell;
+}
+
+void ApplyGamma(DotGrid &grid, double gamma)
+{
+    int table[256];
+    for (int c = 0; c < 256; ++c)
+        table[c] = int(std::lround(255.0 * std::pow(c / 255.0, gamma)));
+    for (int c = 0; c < grid.GridSize; ++c)
+        for (int r = 0; r < grid.GridSize; ++r) {
+            const TColor v = grid.Dots[c][r];
+            grid.Dots[c][r] = rgbColor(table[redOf(v)], table[greenOf(v)], table[blueOf(v)]);
+        }
+}
+
 void BitPacker::Push(unsigned value, int bits)
 {
     m_byte = m_msbFirst ? m_byte << bits | value : m_byte | value << m_filled;
@@ -148,9 +189,13 @@ const char *PixelFormat::elementType() const
     return codes ? "unsigned char" : elementBits == 16 ? "uint16_t" : "uint8_t";
 }
 
-std::vector<const char *> PixelFormat::extensions(bool raw) const
+std::vector<const char *> PixelFormat::extensions(bool raw, bool source) const
 {
+    if (container == Container::Xbm)
+        return {".xbm"};
     std::vector<const char *> files {".h"};
+    if (source)
+        files.push_back(".c");
     if (raw) {
         files.push_back(".bin");
         if (palette)
@@ -169,14 +214,24 @@ const std::vector<PixelFormat> &PixelFormats()
             rgb565<false>, 16, 16},
         {"bgr565", "16-bit colour TFTs wired blue first: 5 bits blue, 6 green, 5 red",
             rgb565<true>, 16, 16},
-        {"rgb888", "24-bit colour: 3 bytes a dot, red, green, blue", rgb888, 8, 24},
+        {"rgb888", "24-bit colour: 3 bytes a dot, red, green, blue",
+            threeBytes<redOf, greenOf, blueOf>, 8, 24},
         {"rgb332", "8-bit colour LED matrices: 3 bits red, 3 green, 2 blue", rgb332, 8, 8},
-        {"mono", "1 bit a dot in rows, most significant bit first: 1 where not --background", mono,
-            8, 1},
+        {"mono", "1 bit a dot in rows, most significant bit first: 1 where not --background",
+            rowBits<true, false>, 8, 1},
         {"mono-pages", "1 bit a dot in pages of 8 rows, a byte a column, bit 0 at the top (OLEDs)",
             monoPages, 8, 1},
         {"indexed", "a palette of the glyph's colours and 1, 2, 4 or 8 bits a dot", indexed, 8, 0,
             true},
+        {"mono-lsb", "1 bit a dot in rows, least significant bit first (XBM order): 1 where not "
+                     "--background",
+            rowBits<false, false>, 8, 1},
+        {"mask", "1 bit a dot in rows, most significant bit first: 1 where not the --key colour",
+            rowBits<true, true>, 8, 1},
+        {"grb888", "24-bit colour LEDs (WS2812 and kin): 3 bytes a dot, green, red, blue",
+            threeBytes<greenOf, redOf, blueOf>, 8, 24},
+        {"xbm", "an X bitmap, BASE.xbm, that image programs read: 1 where not --background",
+            rowBits<false, false>, 8, 1, false, false, PixelFormat::Container::Xbm},
     };
     return formats;
 }

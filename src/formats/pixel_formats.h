@@ -8,11 +8,28 @@
 
 namespace vexa {
 
+/// The order in which a format of whole values a dot lays the dots out, as LED panels are wired:
+/// along rows (or columns) from a corner, every other line backwards when serpentine.
+struct DotOrder {
+    bool columns = false;
+    bool serpentine = false;
+    bool fromRight = false;
+    bool fromBottom = false;
+    /// The cell of the k-th dot of an N x N grid.
+    Cell cellAt(int k, int n) const;
+    bool plain() const { return !columns && !serpentine && !fromRight && !fromBottom; }
+};
+
 /// What an encoder may be told besides the glyph.
 struct EncodeOptions {
     bool swapBytes = false; ///< 16-bit formats: the two bytes of each value swapped
     std::uint32_t background = 0; ///< mono formats: the colour that is 0 (0xRRGGBB)
+    std::uint32_t key = 0; ///< mask: the colour that is 0 (0xRRGGBB)
+    DotOrder order; ///< formats of whole values a dot
 };
+
+/// Every channel c of every dot mapped through round(255 * (c / 255)^gamma).
+void ApplyGamma(DotGrid &grid, double gamma);
 
 /// A glyph in a display's pixel format: the array's elements, and for indexed its palette.
 struct GlyphData {
@@ -35,12 +52,21 @@ struct PixelFormat {
     int bitsPerDot = 8; ///< 0: as few as the colours need (1, 2, 4 or 8)
     bool palette = false; ///< the glyph's colours go beside the array, and the dots index them
     bool codes = false; ///< the C array's colour codes, written as the editor's own export
+    /// What holds the array: a C header (BASE.h), or an X bitmap (BASE.xbm) that image programs
+    /// read.
+    enum class Container { Header, Xbm } container = Container::Header;
+
+    /// Whether the dots may be laid out in another order (DotOrder): whole values a dot.
+    bool ordered() const { return bitsPerDot >= 8 && !palette && !codes; }
+    /// Whether a dot's colour is written at all, not only whether it is lit (so gamma counts).
+    bool coloured() const { return bitsPerDot != 1 && !codes; }
 
     /// The C type of the array's elements.
     const char *elementType() const;
-    /// The extensions of the files a header export writes (".h"), with raw also its bytes
-    /// (".bin") and its palette (".pal").
-    std::vector<const char *> extensions(bool raw) const;
+    /// The extensions of the files a header export writes (".h"), with source the C file that
+    /// defines what the header declares (".c"), with raw also its bytes (".bin") and its palette
+    /// (".pal"); an X bitmap is one file (".xbm").
+    std::vector<const char *> extensions(bool raw, bool source = false) const;
 };
 
 /// Packs values of a few bits each into bytes, in the order given: the first value of a byte in

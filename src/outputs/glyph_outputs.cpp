@@ -128,10 +128,13 @@ std::string identifierProblem(const std::string &name)
 
 namespace {
 
-/// The dot file's name without its extension, where a header export and its raw files go.
-std::string headerBaseFor(
-    const std::string &dotPath, const GlyphKind &build, const std::string &outDir)
+/// The dot file's name without its extension (or the name chosen), where a header export and
+/// its other files go.
+std::string headerBaseFor(const std::string &dotPath, const GlyphKind &build,
+    const std::string &outDir, const FormatChoice &choice = {})
 {
+    if (!choice.name.empty())
+        return inDir(dotPath.substr(0, dotPath.rfind('/') + 1) + choice.name, outDir);
     std::string base = dotPath;
     if (HasDotExtension(base, build)) {
         base.resize(base.size() - std::strlen(build.DotExtension));
@@ -144,33 +147,62 @@ std::string headerBaseFor(
     return inDir(base, outDir);
 }
 
+/// What a header export says of the glyph: its names, size, format and options.
+HeaderInfo headerInfoFor(const std::string &dotPath, const GlyphKind &kind,
+    const FormatChoice &choice)
+{
+    HeaderInfo info;
+    info.sourceName = fileNameOf(dotPath);
+    info.name = CIdentifier(
+        choice.name.empty() ? ArrayName(DeriveSaveNames(dotPath, kind).exportPath) : choice.name);
+    info.gridSize = kind.GridSize;
+    info.guardBase = fileNameOf(headerBaseFor(dotPath, kind, "", choice));
+    info.format = choice.format;
+    info.swapBytes = choice.encode.swapBytes && choice.format->elementBits == 16;
+    info.attribute = choice.attribute;
+    info.progmem = choice.progmem;
+    if (choice.source)
+        info.headerFile = info.guardBase + ".h";
+    if (choice.target)
+        info.call = choice.target->callFor(info.name, choice.progmem);
+    return info;
+}
+
 /// The files of a header export with their contents; false with error set when the glyph does
 /// not go into the format.
-bool makeHeaderExport(const std::string &dotPath, const GlyphKind &build, const DotGrid &grid,
+bool makeHeaderExport(const std::string &dotPath, const GlyphKind &build, const DotGrid &original,
     const std::string &outDir, const FormatChoice &choice,
     std::vector<std::pair<std::string, std::string>> &files, std::string &error)
 {
-    GlyphData data;
+    DotGrid grid = original;
+    if (choice.gamma > 0)
+        ApplyGamma(grid, choice.gamma);
+    GlyphData data, mask;
     if (!choice.format->encode(grid, choice.encode, data, error)) {
         error = dotPath + ": cannot be written as " + choice.format->name + ": " + error;
         return false;
     }
-    HeaderInfo info;
-    info.sourceName = fileNameOf(dotPath);
-    info.name = CIdentifier(ArrayName(DeriveSaveNames(dotPath, build).exportPath));
-    info.gridSize = build.GridSize;
-    info.guardBase = fileNameOf(headerBaseFor(dotPath, build, ""));
-    info.format = choice.format;
-    info.swapBytes = choice.encode.swapBytes && choice.format->elementBits == 16;
-    info.attribute = choice.attribute;
-    const std::string base = headerBaseFor(dotPath, build, outDir);
-    std::string header;
-    WriteGlyphHeader(header, info, data);
-    // in the order the format names its files: the header, the bytes, the palette
-    const std::string contents[] = {std::move(header), RawBytes(data), PaletteBytes(data)};
-    std::size_t k = 0;
-    for (const char *extension : choice.format->extensions(choice.raw))
-        files.emplace_back(base + extension, contents[k++]);
+    const bool masked = choice.target && choice.target->mask;
+    if (masked)
+        FindPixelFormat("mask")->encode(original, choice.encode, mask, error);
+    const HeaderInfo info = headerInfoFor(dotPath, build, choice);
+    std::string header, source;
+    std::string *sourceOut = choice.source ? &source : nullptr;
+    if (choice.format->container == PixelFormat::Container::Xbm)
+        WriteXbm(header, info, data);
+    else if (choice.target && choice.target->lvgl != LvglLayout::None)
+        WriteLvglImage(header, sourceOut, info, data, choice.target->lvgl);
+    else
+        WriteGlyphHeader(header, sourceOut, info, data, masked ? &mask : nullptr);
+    const std::string base = headerBaseFor(dotPath, build, outDir, choice);
+    for (const char *extension : choice.format->extensions(choice.raw, choice.source)) {
+        const std::string ext = extension;
+        files.emplace_back(base + ext,
+            ext == ".c"         ? source
+                : ext == ".bin" ? RawBytes(data)
+                : ext == ".pal" ? PaletteBytes(data)
+                                : header);
+    }
     return true;
 }
 
@@ -230,11 +262,36 @@ std::vector<std::string> exportOutputsFor(const std::string &dotPath, int sizeOp
         return {};
     if (choice.codes())
         return {exportPathFor(dotPath, *build, outDir)};
-    const std::string base = headerBaseFor(dotPath, *build, outDir);
+    const std::string base = headerBaseFor(dotPath, *build, outDir, choice);
     std::vector<std::string> outputs;
-    for (const char *extension : choice.format->extensions(choice.raw))
+    for (const char *extension : choice.format->extensions(choice.raw, choice.source))
         outputs.push_back(base + extension);
     return outputs;
+}
+
+std::string replacesOtherHeader(const std::string &dotPath, int sizeOption,
+    const std::string &outDir, const FormatChoice &choice, const std::string &output)
+{
+    const auto kind = kindFor(dotPath, sizeOption);
+    if (choice.force || choice.codes() || !kind)
+        return {};
+    // Only a header this tool wrote says what made it on its first line.
+    std::string bytes, error;
+    if (::access(output.c_str(), F_OK) != 0 || !readSmallFile(output, 512, bytes, error))
+        return {};
+    const std::string firstLine = bytes.substr(0, bytes.find('\n'));
+    static const std::string mark = ", made by vexa-glyph */";
+    if (firstLine.size() < mark.size()
+        || firstLine.compare(firstLine.size() - mark.size(), mark.size(), mark) != 0)
+        return {};
+    HeaderInfo info = headerInfoFor(dotPath, *kind, choice);
+    const std::string ours = HeaderComment(info, "glyph");
+    if (choice.format->container == PixelFormat::Container::Xbm
+        || firstLine == ours.substr(0, ours.size() - 1))
+        return {};
+    return "will not write " + quotedPath(output) + ": it holds what another export wrote ("
+        + firstLine.substr(3, firstLine.size() - 6) + "), which this one would replace; give "
+        + "--name for another name, or --force to replace it";
 }
 
 std::string arrayNameFor(const std::string &dotPath, int sizeOption, const FormatChoice &choice)
@@ -242,6 +299,8 @@ std::string arrayNameFor(const std::string &dotPath, int sizeOption, const Forma
     const auto build = kindFor(dotPath, sizeOption);
     if (!build)
         return {};
+    if (!choice.name.empty())
+        return CIdentifier(choice.name);
     const std::string name = ArrayName(DeriveSaveNames(dotPath, *build).exportPath);
     return choice.codes() ? name : CIdentifier(name);
 }
@@ -388,6 +447,14 @@ bool loadGlyphSet(const std::vector<std::string> &files, int sizeOption, GlyphSe
     return true;
 }
 
+std::string FontSourcePath(const std::string &headerPath)
+{
+    const std::size_t n = headerPath.size();
+    if (n > 2 && headerPath.compare(n - 2, 2, ".h") == 0)
+        return headerPath.substr(0, n - 2) + ".c";
+    return headerPath + ".c";
+}
+
 Outcome fontOne(const GlyphSet &set, const std::string &outPath, const std::string &name,
     const FormatChoice &choice, const WriteRules &rules)
 {
@@ -399,17 +466,29 @@ Outcome fontOne(const GlyphSet &set, const std::string &outPath, const std::stri
     info.gridSize = set.gridSize;
     info.format = choice.format ? choice.format : FindPixelFormat("codes");
     info.attribute = choice.attribute;
+    info.progmem = choice.progmem;
+    if (choice.target)
+        info.call = choice.target->callFor(info.name + "_glyph(code)", choice.progmem);
+    std::vector<DotGrid> grids = set.grids;
+    if (choice.gamma > 0)
+        for (DotGrid &grid : grids)
+            ApplyGamma(grid, choice.gamma);
     std::vector<SetGlyph> glyphs;
     for (std::size_t i = 0; i < set.codes.size(); ++i)
-        glyphs.push_back({set.codes[i], &set.grids[i]});
+        glyphs.push_back({set.codes[i], &grids[i]});
     std::string error;
     info.swapBytes = choice.encode.swapBytes && info.format->elementBits == 16;
-    std::string header;
-    if (!WriteFontHeader(header, info, choice.encode, glyphs, error)) {
+    const std::string sourcePath = FontSourcePath(outPath);
+    if (choice.source)
+        info.headerFile = fileNameOf(outPath);
+    std::string header, source;
+    if (!WriteFontHeader(header, choice.source ? &source : nullptr, info, choice.encode, glyphs,
+            error)) {
         outcome.error = outPath + ": cannot be written as " + info.format->name + ": " + error;
         return outcome;
     }
-    writeOutput(outPath, header, rules, outcome.error);
+    if (writeOutput(outPath, header, rules, outcome.error) && choice.source)
+        writeOutput(sourcePath, source, rules, outcome.error);
     return outcome;
 }
 

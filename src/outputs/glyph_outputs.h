@@ -5,6 +5,7 @@
 #include "files/dot_file.h"
 #include "files/replace_file.h"
 #include "formats/pixel_formats.h"
+#include "formats/targets.h"
 #include "grid/glyph_kind.h"
 #include "grid/dot_grid.h"
 
@@ -47,9 +48,15 @@ bool checkOutput(const std::string &path, const WriteRules &rules, std::string &
 /// The format an export writes, and how.
 struct FormatChoice {
     const PixelFormat *format = nullptr; ///< nullptr: the editor's codes
+    const LibraryTarget *target = nullptr; ///< a library's layout, which chose the format
     EncodeOptions encode;
+    double gamma = 0; ///< each channel through this gamma before encoding; 0 for none
     std::string attribute; ///< after each array's declarator in a header
     bool raw = false; ///< also the array's bytes as BASE.bin (and BASE.pal)
+    bool progmem = false; ///< the arrays in program memory, read through pgm_read_* on an AVR
+    bool source = false; ///< the arrays defined in BASE.c beside the header that declares them
+    std::string name; ///< export: the name of the arrays and files instead of the dot file's
+    bool force = false; ///< replace a header that another format or glyph wrote
     bool codes() const { return !format || format->codes; }
 };
 
@@ -57,6 +64,11 @@ struct FormatChoice {
 /// BASE.pal) for a header format; none when the grid size is unknown.
 std::vector<std::string> exportOutputsFor(const std::string &dotPath, int sizeOption,
     const std::string &outDir, const FormatChoice &choice);
+
+/// Why writing an output would replace a header that another format, option or glyph wrote
+/// there (its first line says which), which only --force allows; empty when it would not.
+std::string replacesOtherHeader(const std::string &dotPath, int sizeOption,
+    const std::string &outDir, const FormatChoice &choice, const std::string &output);
 
 /// The array name an export of the dot file declares: byte for byte for codes, made a C
 /// identifier for a header format; empty when the grid size is unknown.
@@ -107,7 +119,11 @@ struct GlyphSet {
 bool loadGlyphSet(const std::vector<std::string> &files, int sizeOption, GlyphSet &set,
     std::vector<std::string> &errors);
 
-/// The font header of a set, written to outPath; name is made a C identifier.
+/// Where the C file beside a font header goes: its name with .c for .h.
+std::string FontSourcePath(const std::string &headerPath);
+
+/// The font header of a set, written to outPath (and with a source, the C file beside it); name
+/// is made a C identifier.
 Outcome fontOne(const GlyphSet &set, const std::string &outPath, const std::string &name,
     const FormatChoice &choice, const WriteRules &rules);
 

@@ -430,7 +430,8 @@ TEST(VexaGlyph, FormatsListsEveryFormatOneALine)
         names.push_back(line.substr(0, line.find(' ')));
     EXPECT_EQ(names,
         (std::vector<std::string> {
-            "codes", "rgb565", "bgr565", "rgb888", "rgb332", "mono", "mono-pages", "indexed"}));
+            "codes", "rgb565", "bgr565", "rgb888", "rgb332", "mono", "mono-pages", "indexed",
+            "mono-lsb", "mask", "grb888", "xbm"}));
 }
 
 TEST(VexaGlyph, HeaderExportsNameTheirArraysAsIdentifiersAndRefuseTwoOfOneName)

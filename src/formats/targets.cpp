@@ -1,0 +1,72 @@
+#include "formats/targets.h"
+
+namespace vexa {
+
+const std::vector<LibraryTarget> &LibraryTargets()
+{
+    using L = LvglLayout;
+    static const std::vector<LibraryTarget> targets = {
+        {"adafruit-gfx-rgb", "Adafruit GFX", "rgb565",
+            "tft.drawRGBBitmap(x, y, @, @_WIDTH, @_HEIGHT); it reads each value whole and sends "
+            "it high byte first itself"},
+        {"adafruit-gfx-rgb-mask", "Adafruit GFX", "rgb565",
+            "tft.drawRGBBitmap(x, y, @, @_mask, @_WIDTH, @_HEIGHT); dots of the --key colour are "
+            "left as they are",
+            true},
+        {"adafruit-gfx-bitmap", "Adafruit GFX", "mono",
+            "tft.drawBitmap(x, y, @, @_WIDTH, @_HEIGHT, colour); rows most significant bit first"},
+        {"adafruit-gfx-xbitmap", "Adafruit GFX", "mono-lsb",
+            "tft.drawXBitmap(x, y, @, @_WIDTH, @_HEIGHT, colour); rows least significant bit first"},
+        {"u8g2-xbm", "u8g2", "mono-lsb",
+            "u8g2.{drawXBM|drawXBMP}(x, y, @_WIDTH, @_HEIGHT, @); rows least significant bit "
+            "first"},
+        {"tft-espi", "TFT_eSPI", "rgb565",
+            "tft.setSwapBytes(true); tft.pushImage(x, y, @_WIDTH, @_HEIGHT, @); the values as the "
+            "processor holds them, which setSwapBytes(true) sends high byte first"},
+        {"ssd1306", "SSD1306 page buffer", "mono-pages",
+            "for each page p, the @_WIDTH bytes from &@[p * @_WIDTH] go to the buffer at column "
+            "x of page y / 8 + p"},
+        {"lvgl-rgb565", "LVGL 9", "rgb565", "lv_image_set_src(image, &@);", false, L::Rgb565},
+        {"lvgl-rgb888", "LVGL 9", "rgb888", "lv_image_set_src(image, &@);", false, L::Rgb888},
+        {"lvgl-indexed", "LVGL 9", "indexed", "lv_image_set_src(image, &@);", false, L::Indexed},
+    };
+    return targets;
+}
+
+const LibraryTarget *FindLibraryTarget(const std::string &name)
+{
+    for (const LibraryTarget &target : LibraryTargets())
+        if (name == target.name)
+            return &target;
+    return nullptr;
+}
+
+const PixelFormat &LibraryTarget::pixelFormat() const
+{
+    return *FindPixelFormat(format);
+}
+
+std::string LibraryTarget::callFor(const std::string &name, bool progmem) const
+{
+    std::string out = std::string(library) + ": ";
+    for (const char *p = call; *p; ++p) {
+        if (*p == '@') {
+            out += name;
+        } else if (*p == '{') {
+            // {RAM|program memory}
+            const char *bar = p;
+            while (*bar != '|')
+                ++bar;
+            const char *end = bar;
+            while (*end != '}')
+                ++end;
+            out += progmem ? std::string(bar + 1, end) : std::string(p + 1, bar);
+            p = end;
+        } else {
+            out += *p;
+        }
+    }
+    return out;
+}
+
+} // namespace vexa

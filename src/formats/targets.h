@@ -1,0 +1,35 @@
+#pragma once
+
+#include "formats/pixel_formats.h"
+
+#include <string>
+#include <vector>
+
+namespace vexa {
+
+/// How an LVGL 9 image descriptor (lv_image_dsc_t) holds a glyph.
+enum class LvglLayout { None, Rgb565, Rgb888, Indexed };
+
+/// A display library's own way to take a glyph: the pixel format its call reads, a mask beside
+/// it, the container, and the call that draws it. A target is a chosen row of each stage of the
+/// output, not a writer of its own.
+struct LibraryTarget {
+    const char *name;
+    const char *library;
+    const char *format; ///< the pixel format, by its name in the formats' table
+    /// The call that draws it: @ stands for the array's name, and the text between { and |
+    /// is the call for data in RAM, between | and } the call for program memory.
+    const char *call;
+    bool mask = false; ///< a 1-bit mask beside the colours, NAME_mask: 1 where not --key
+    LvglLayout lvgl = LvglLayout::None;
+
+    const PixelFormat &pixelFormat() const;
+    /// The call with the name in it, for data in program memory or not.
+    std::string callFor(const std::string &name, bool progmem) const;
+};
+
+/// Every target, in the order "vexa-glyph targets" lists them.
+const std::vector<LibraryTarget> &LibraryTargets();
+const LibraryTarget *FindLibraryTarget(const std::string &name);
+
+} // namespace vexa
