@@ -633,6 +633,33 @@ TEST(VexaGlyph, TheCommandsThatMakeNoPictureLoadNoQt)
     EXPECT_NE(png.err.find("libQt6Gui"), std::string::npos) << "pictures are drawn with Qt";
 }
 
+TEST(VexaGlyph, AHeaderOfAnotherFormatIsNotReplacedWithoutAWord)
+{
+    TempDir dir;
+    writeFile(dir / "A.L32", readFile(dataPath("red.L32")));
+    ASSERT_EQ(vexaGlyph({"export", "--format", "rgb565", dir / "A.L32"}).status, 0);
+    const std::string colours = readFile(dir / "A.h");
+    ASSERT_EQ(vexaGlyph({"export", "--format", "rgb565", dir / "A.L32"}).status, 0)
+        << "the same export again";
+    const Result mask = vexaGlyph({"export", "--format", "mask", dir / "A.L32"});
+    EXPECT_EQ(mask.status, 1);
+    EXPECT_NE(mask.err.find("it holds what another export wrote (A.L32: 32x32 glyph in rgb565, "
+                            "made by vexa-glyph), which this one would replace; give --name"),
+        std::string::npos)
+        << mask.err;
+    EXPECT_EQ(readFile(dir / "A.h"), colours);
+    // beside it under another name, or over it when asked
+    ASSERT_EQ(vexaGlyph({"export", "--format", "mask", "--name", "A_mask", dir / "A.L32"}).status, 0);
+    EXPECT_NE(readFile(dir / "A_mask.h").find("static const uint8_t A_mask[128] = {"),
+        std::string::npos);
+    EXPECT_EQ(readFile(dir / "A.h"), colours);
+    ASSERT_EQ(vexaGlyph({"export", "--format", "mask", "--force", dir / "A.L32"}).status, 0);
+    EXPECT_NE(readFile(dir / "A.h"), colours);
+    // a header another program wrote is the user's to replace, as any output is
+    writeFile(dir / "A.h", "/* hand-written */\n");
+    EXPECT_EQ(vexaGlyph({"export", "--format", "rgb565", dir / "A.L32"}).status, 0);
+}
+
 TEST(VexaGlyph, UsageErrors)
 {
     const std::vector<std::vector<std::string>> cases = {
@@ -659,13 +686,27 @@ TEST(VexaGlyph, UsageErrors)
         {"check", "-o", "d", "a.L32"},
         {"import", "a.png"},
         {"import", "a.png", "b.png", "-o", "a.L32"},
+        {"export", "--target", "nokia", "a.L32"},
+        {"export", "--target", "tft-espi", "--format", "rgb565", "a.L32"},
+        {"export", "--target", "tft-espi", "--swap-bytes", "a.L32"},
+        {"export", "--format", "mono", "--serpentine", "a.L32"},
+        {"export", "--format", "rgb565", "--order", "diagonal", "a.L32"},
+        {"export", "--format", "rgb565", "--start", "middle", "a.L32"},
+        {"export", "--format", "mono", "--gamma", "2.2", "a.L32"},
+        {"export", "--format", "rgb565", "--gamma", "0", "a.L32"},
+        {"export", "--progmem", "a.L32"},
+        {"export", "--format", "xbm", "--source", "a.L32"},
+        {"export", "--format", "mono", "--name", "x", "a.L32", "b.L32"},
+        {"font", "--target", "lvgl-rgb565", "-o", "f.h", "A.L32"},
+        {"targets", "a.L32"},
     };
     for (const auto &args : cases) {
         const Result run = vexaGlyph(args);
         EXPECT_EQ(run.status, 2) << (args.empty() ? "(none)" : args[0]) << " " << run.err;
         EXPECT_NE(run.err.find("vexa-glyph: "), std::string::npos);
     }
-    for (const char *command : {"export", "check", "png", "import", "formats", "font", "sheet"}) {
+    for (const char *command :
+        {"export", "check", "png", "import", "formats", "targets", "font", "sheet"}) {
         const Result run = vexaGlyph({command, "--help"});
         EXPECT_EQ(run.status, 0);
         EXPECT_EQ(run.out.rfind(std::string("usage: vexa-glyph ") + command, 0), 0u) << run.out;

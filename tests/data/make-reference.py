@@ -154,6 +154,62 @@ FORMATS = {
 }
 
 
+def ordered(rows, columns=False, serpentine=False, right=False, bottom=False):
+    """The dots in the order an LED panel is wired: along rows (or columns) from a corner, every
+    other line backwards when serpentine."""
+    n = len(rows)
+    out = []
+    for line in range(n):
+        for along in range(n):
+            k = n - 1 - along if serpentine and line % 2 else along
+            c, r = (line, k) if columns else (k, line)
+            if right:
+                c = n - 1 - c
+            if bottom:
+                r = n - 1 - r
+            out.append(rows[r][c])
+    return out
+
+
+def gamma(v, g):
+    import math
+    r, g_, b = rgb(v)
+    r, g_, b = (int(math.floor(255 * (x / 255) ** g + 0.5)) for x in (r, g_, b))
+    return r | g_ << 8 | b << 16
+
+
+def row_bits(rows, zero, msb_first):
+    out = []
+    for row in rows:
+        bits = [int((rgb(v)[0] << 16 | rgb(v)[1] << 8 | rgb(v)[2]) != zero) for v in row]
+        for i in range(0, len(bits), 8):
+            chunk = bits[i:i + 8]
+            out.append(sum(b << (7 - k if msb_first else k) for k, b in enumerate(chunk)))
+    return 8, out, None
+
+
+def three_bytes(values, order):
+    return 8, [c for v in values for c in order(*rgb(v))], None
+
+
+# The layouts added for displays and LED panels: the format each names, the options that make
+# it, and its formula.
+LAYOUTS = {
+    "mono-lsb": ("mono-lsb", [], lambda rows: row_bits(rows, 0, False)),
+    "mask-key-red": ("mask", ["--key", "#FF0000"], lambda rows: row_bits(rows, 0xFF0000, True)),
+    "grb888": ("grb888", [], lambda rows: three_bytes(reading_order(rows), lambda r, g, b: (g, r, b))),
+    "rgb888-columns-serpentine-bottom-right": (
+        "rgb888", ["--order", "columns", "--serpentine", "--start", "bottom-right"],
+        lambda rows: three_bytes(ordered(rows, True, True, True, True), lambda r, g, b: (r, g, b))),
+    "rgb565-serpentine-top-right": (
+        "rgb565", ["--serpentine", "--start", "top-right"],
+        lambda rows: fmt_rgb565([ordered(rows, False, True, True, False)])),
+    "grb888-gamma-2.2": (
+        "grb888", ["--gamma", "2.2"],
+        lambda rows: three_bytes([gamma(v, 2.2) for v in reading_order(rows)], lambda r, g, b: (g, r, b))),
+}
+
+
 def initialisers(values, digits):
     per_line = 16 if digits <= 2 else 8 if digits <= 4 else 6
     lines = []
@@ -163,9 +219,9 @@ def initialisers(values, digits):
     return ",\n".join(lines) + "\n"
 
 
-def header(source, name, n, format_name, bits, values, indexed):
+def header(source, name, n, format_name, bits, values, indexed, shown=None):
     swapped = format_name.endswith("-swapped")
-    shown = format_name.replace("-swapped", "")
+    shown = shown or format_name.replace("-swapped", "")
     guard = "VEXA_GLYPH_%s_H" % name
     text = "/* %s: %dx%d glyph in %s%s, made by vexa-glyph */\n" % (
         source, n, n, shown, ", bytes swapped" if swapped else "")
@@ -200,6 +256,11 @@ def format_references(glyphs):
             write(stem + ".bin", raw(bits, values))
             if indexed:
                 write(stem + ".pal", b"".join(bytes([p >> 16, (p >> 8) & 0xFF, p & 0xFF]) for p in indexed[0]))
+        for layout, (format_name, _, encode) in LAYOUTS.items():
+            bits, values, _ = encode(rows)
+            stem = os.path.join("formats", "%s.%s" % (source, layout))
+            write(stem + ".h", header(source, base, n, layout, bits, values, None, format_name))
+            write(stem + ".bin", raw(bits, values))
 
 
 def format_glyphs():

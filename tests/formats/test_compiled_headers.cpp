@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <sstream>
 
@@ -122,7 +123,68 @@ Expected byFormula(const std::string &format, const std::vector<Dot> &dots, int 
                 e.palette.push_back(rgb(d));
         e.array = packed(dots, e.palette, bitsFor(e.palette.size()));
     }
+    // The layouts for other libraries and LED panels.
+    const auto rowBits = [&](unsigned long zero, bool msbFirst) {
+        for (int r = 0; r < n; ++r)
+            for (int c = 0; c < n; c += 8) {
+                unsigned long byte = 0;
+                for (int k = 0; k < 8; ++k)
+                    if (rgb(dots[std::size_t(r * n + c + k)]) != zero)
+                        byte |= 1ul << (msbFirst ? 7 - k : k);
+                e.array.push_back(byte);
+            }
+    };
+    if (format == "mono-lsb")
+        rowBits(0, false);
+    if (format == "mask-key-red")
+        rowBits(0xFF0000, true);
+    // The k-th dot of a panel wired along rows (or columns) from a corner, every other line
+    // backwards when serpentine: x and y from k.
+    const auto panel = [&](bool columns, bool serpentine, bool right, bool bottom) {
+        std::vector<Dot> out;
+        for (int k = 0; k < n * n; ++k) {
+            const int line = k / n, along = serpentine && line % 2 ? n - 1 - k % n : k % n;
+            int x = columns ? line : along, y = columns ? along : line;
+            x = right ? n - 1 - x : x;
+            y = bottom ? n - 1 - y : y;
+            out.push_back(dots[std::size_t(y * n + x)]);
+        }
+        return out;
+    };
+    const auto corrected = [](unsigned c) {
+        return unsigned(std::floor(255.0 * std::pow(c / 255.0, 2.2) + 0.5));
+    };
+    if (format == "grb888" || format == "grb888-gamma-2.2")
+        for (const Dot &d : dots) {
+            const bool g = format != "grb888";
+            e.array.insert(e.array.end(), {g ? corrected(d.g) : d.g, g ? corrected(d.r) : d.r,
+                                              g ? corrected(d.b) : d.b});
+        }
+    if (format == "rgb888-columns-serpentine-bottom-right")
+        for (const Dot &d : panel(true, true, true, true))
+            e.array.insert(e.array.end(), {d.r, d.g, d.b});
+    if (format == "rgb565-serpentine-top-right")
+        for (const Dot &d : panel(false, true, true, false))
+            e.array.push_back((d.r >> 3) << 11 | (d.g >> 2) << 5 | (d.b >> 3));
     return e;
+}
+
+/// The options of vexa-glyph export that make a reference's layout.
+std::string optionsOf(const std::string &layout)
+{
+    const std::pair<const char *, const char *> options[] = {
+        {"rgb565-swapped", "--format rgb565 --swap-bytes"},
+        {"bgr565-swapped", "--format bgr565 --swap-bytes"},
+        {"mask-key-red", "--format mask --key '#FF0000'"},
+        {"rgb888-columns-serpentine-bottom-right",
+            "--format rgb888 --order columns --serpentine --start bottom-right"},
+        {"rgb565-serpentine-top-right", "--format rgb565 --serpentine --start top-right"},
+        {"grb888-gamma-2.2", "--format grb888 --gamma 2.2"},
+    };
+    for (auto [name, words] : options)
+        if (layout == name)
+            return words;
+    return "--format " + layout;
 }
 
 /// Compiles a program that includes the header and prints its array (and palette), one value a
@@ -207,11 +269,9 @@ TEST_P(CompiledHeader, PrintsTheFormulasBytesAsCAndCxx)
 
     // A fresh export writes the reference files, and compiles the same.
     writeFile(dir / c.glyph, readFile(dataPath("formats/" + c.glyph)));
-    const bool swapped
-        = c.format.size() > 8 && c.format.compare(c.format.size() - 8, 8, "-swapped") == 0;
-    const std::string format = swapped ? c.format.substr(0, c.format.size() - 8) : c.format;
-    std::string command = std::string(VEXA_GLYPH) + " export --raw --format " + format
-        + (swapped ? " --swap-bytes '" : " '") + dir / c.glyph + "'";
+    const std::string format = c.format;
+    std::string command = std::string(VEXA_GLYPH) + " export --raw " + optionsOf(c.format) + " '"
+        + dir / c.glyph + "'";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     EXPECT_EQ(readFile(dir / (base + ".h")), readFile(reference + ".h"));
     EXPECT_EQ(readFile(dir / (base + ".bin")), readFile(reference + ".bin"));
@@ -228,7 +288,9 @@ std::vector<Case> allCases()
     for (const char *glyph :
         {"red.L16", "A1.L16", "quad.L16", "tones.L16", "many.L16", "palette.L32", "many.L32"})
         for (const char *format : {"rgb565", "rgb565-swapped", "bgr565", "bgr565-swapped", "rgb888",
-                 "rgb332", "mono", "mono-pages", "indexed"})
+                 "rgb332", "mono", "mono-pages", "indexed", "mono-lsb", "mask-key-red", "grb888",
+                 "rgb888-columns-serpentine-bottom-right", "rgb565-serpentine-top-right",
+                 "grb888-gamma-2.2"})
             cases.push_back({glyph, format});
     return cases;
 }

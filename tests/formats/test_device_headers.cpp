@@ -1,0 +1,394 @@
+// The headers as the display libraries and the microcontrollers take them: each library target
+// drawn by that library's pixel loop (written here from its documentation) into a frame buffer;
+// program memory read on an ATmega328P in simavr and on the host; every target built for a
+// Cortex-M with its data in flash; an X bitmap read by ImageMagick.
+#include "support/glyphs.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstdio>
+#include <sys/stat.h>
+#include <cstdlib>
+#include <sstream>
+
+namespace vexa {
+namespace {
+
+using namespace test;
+
+struct Dot {
+    unsigned r, g, b;
+    unsigned long rgb() const { return (r << 16) | (g << 8) | b; }
+    unsigned long rgb565() const { return (r >> 3) << 11 | (g >> 2) << 5 | (b >> 3); }
+};
+
+std::vector<Dot> dotsOf(const std::string &dotFile)
+{
+    std::vector<Dot> dots;
+    for (std::size_t i = 0; i + 2 < dotFile.size(); i += 3)
+        dots.push_back({static_cast<unsigned char>(dotFile[i + 2]),
+            static_cast<unsigned char>(dotFile[i + 1]), static_cast<unsigned char>(dotFile[i])});
+    return dots;
+}
+
+bool have(const char *programs)
+{
+    return std::system(("command -v " + std::string(programs) + " >/dev/null").c_str()) == 0;
+}
+
+int run(const std::string &command)
+{
+    return std::system(command.c_str());
+}
+
+std::string exportOf(const TempDir &dir, const std::string &glyph, const std::string &options)
+{
+    writeFile(dir / glyph, readFile(dataPath("formats/" + glyph)));
+    const std::string command
+        = std::string(VEXA_GLYPH) + " export " + options + " '" + dir / glyph + "'";
+    EXPECT_EQ(run(command), 0) << command;
+    return glyph.substr(0, glyph.find('.'));
+}
+
+/// What a target's drawing puts at a pixel, from the dot; "untouched" where it draws nothing.
+constexpr unsigned long kUntouched = 0xFFFFFFFFul;
+
+struct Target {
+    const char *name;
+    /// The body of draw(void), which draws @ (the array's name) at 0, 0 with pixel(x, y, value),
+    /// as the library's documentation describes its loop.
+    const char *loop;
+    unsigned long (*expected)(const Dot &);
+    bool lvgl = false;
+};
+
+// LVGL's own types, as its documentation gives them (lv_image_dsc.h, lv_color.h of version 9):
+// the image header's fields and the colour formats' values.
+const char kLvglStub[] = R"(#include <stdint.h>
+#define LV_IMAGE_HEADER_MAGIC 0x19
+enum { LV_COLOR_FORMAT_I1 = 0x07, LV_COLOR_FORMAT_I2 = 0x08, LV_COLOR_FORMAT_I4 = 0x09,
+    LV_COLOR_FORMAT_I8 = 0x0A, LV_COLOR_FORMAT_RGB888 = 0x0F, LV_COLOR_FORMAT_RGB565 = 0x12 };
+typedef struct {
+    uint32_t magic : 8;
+    uint32_t cf : 8;
+    uint32_t flags : 16;
+    uint32_t w : 16;
+    uint32_t h : 16;
+    uint32_t stride : 16;
+    uint32_t reserved_2 : 16;
+} lv_image_header_t;
+typedef struct {
+    lv_image_header_t header;
+    uint32_t data_size;
+    const uint8_t *data;
+    const void *reserved;
+} lv_image_dsc_t;
+)";
+
+const Target kTargets[] = {
+    {"adafruit-gfx-rgb",
+        // drawRGBBitmap(x, y, bitmap, w, h): a 16-bit colour a pixel, read with pgm_read_word
+        "for (j = 0; j < @_HEIGHT; j++) for (i = 0; i < @_WIDTH; i++)\n"
+        "    pixel(i, j, pgm_read_word(&@[j * @_WIDTH + i]));\n",
+        [](const Dot &d) { return d.rgb565(); }},
+    {"adafruit-gfx-rgb-mask",
+        // drawRGBBitmap(x, y, bitmap, mask, w, h): a pixel only where its mask bit, rows of
+        // (w + 7) / 8 bytes most significant bit first, is set
+        "int bw = (@_WIDTH + 7) / 8; uint8_t b = 0;\n"
+        "for (j = 0; j < @_HEIGHT; j++) for (i = 0; i < @_WIDTH; i++) {\n"
+        "    if (i & 7) b <<= 1; else b = pgm_read_byte(&@_mask[j * bw + i / 8]);\n"
+        "    if (b & 0x80) pixel(i, j, pgm_read_word(&@[j * @_WIDTH + i]));\n}\n",
+        [](const Dot &d) { return d.rgb() != 0 ? d.rgb565() : kUntouched; }},
+    {"adafruit-gfx-bitmap",
+        // drawBitmap: 1 bit a pixel, rows of (w + 7) / 8 bytes, most significant bit first
+        "int bw = (@_WIDTH + 7) / 8; uint8_t b = 0;\n"
+        "for (j = 0; j < @_HEIGHT; j++) for (i = 0; i < @_WIDTH; i++) {\n"
+        "    if (i & 7) b <<= 1; else b = pgm_read_byte(&@[j * bw + i / 8]);\n"
+        "    if (b & 0x80) pixel(i, j, 1);\n}\n",
+        [](const Dot &d) { return d.rgb() != 0 ? 1ul : kUntouched; }},
+    {"adafruit-gfx-xbitmap",
+        // drawXBitmap: the same rows least significant bit first, as XBM files hold them
+        "int bw = (@_WIDTH + 7) / 8; uint8_t b = 0;\n"
+        "for (j = 0; j < @_HEIGHT; j++) for (i = 0; i < @_WIDTH; i++) {\n"
+        "    if (i & 7) b >>= 1; else b = pgm_read_byte(&@[j * bw + i / 8]);\n"
+        "    if (b & 0x01) pixel(i, j, 1);\n}\n",
+        [](const Dot &d) { return d.rgb() != 0 ? 1ul : kUntouched; }},
+    {"u8g2-xbm",
+        // drawXBM(x, y, w, h, bitmap): XBM rows of (w + 7) / 8 bytes, bit 0 the left-most pixel
+        "for (j = 0; j < @_HEIGHT; j++) for (i = 0; i < @_WIDTH; i++)\n"
+        "    if ((@[j * ((@_WIDTH + 7) / 8) + i / 8] >> (i & 7)) & 1) pixel(i, j, 1);\n",
+        [](const Dot &d) { return d.rgb() != 0 ? 1ul : kUntouched; }},
+    {"tft-espi",
+        // pushImage(x, y, w, h, data) after setSwapBytes(true): each value's bytes swapped from
+        // the processor's little-endian order, so the display, which takes the high byte first,
+        // gets the value itself
+        "for (j = 0; j < @_HEIGHT; j++) for (i = 0; i < @_WIDTH; i++) {\n"
+        "    uint16_t v = @[j * @_WIDTH + i]; uint8_t sent[2];\n"
+        "    sent[0] = (uint8_t)(v & 0xFF); sent[1] = (uint8_t)(v >> 8); /* as in memory */\n"
+        "    { uint8_t t = sent[0]; sent[0] = sent[1]; sent[1] = t; } /* setSwapBytes(true) */\n"
+        "    pixel(i, j, (unsigned long)sent[0] << 8 | sent[1]);\n}\n",
+        [](const Dot &d) { return d.rgb565(); }},
+    {"ssd1306",
+        // the page buffer: a byte a column of 8 rows, bit 0 the top; buffer[x + (y / 8) * width]
+        "uint8_t buffer[@_WIDTH * @_HEIGHT / 8]; unsigned p;\n"
+        "for (p = 0; p < @_HEIGHT / 8; p++) for (i = 0; i < @_WIDTH; i++)\n"
+        "    buffer[p * @_WIDTH + i] = @[p * @_WIDTH + i];\n"
+        "for (j = 0; j < @_HEIGHT; j++) for (i = 0; i < @_WIDTH; i++)\n"
+        "    if (buffer[i + (j / 8) * @_WIDTH] & (1 << (j & 7))) pixel(i, j, 1);\n",
+        [](const Dot &d) { return d.rgb() != 0 ? 1ul : kUntouched; }},
+    {"lvgl-rgb565",
+        // RGB565: 2 bytes a pixel, little-endian, rows stride bytes apart
+        "const uint8_t *p = @.data;\n"
+        "for (j = 0; j < (int)@.header.h; j++) for (i = 0; i < (int)@.header.w; i++) {\n"
+        "    const uint8_t *q = p + j * @.header.stride + 2 * i;\n"
+        "    pixel(i, j, (unsigned long)q[0] | (unsigned long)q[1] << 8);\n}\n",
+        [](const Dot &d) { return d.rgb565(); }, true},
+    {"lvgl-rgb888",
+        // RGB888: 3 bytes a pixel, blue, green, red
+        "const uint8_t *p = @.data;\n"
+        "for (j = 0; j < (int)@.header.h; j++) for (i = 0; i < (int)@.header.w; i++) {\n"
+        "    const uint8_t *q = p + j * @.header.stride + 3 * i;\n"
+        "    pixel(i, j, (unsigned long)q[2] << 16 | (unsigned long)q[1] << 8 | q[0]);\n}\n",
+        [](const Dot &d) { return d.rgb(); }, true},
+    {"lvgl-indexed",
+        // I1 to I8: 2^bpp palette entries of blue, green, red, alpha, then the indices, most
+        // significant bits first, rows stride bytes apart
+        "int bpp = @.header.cf == LV_COLOR_FORMAT_I1 ? 1 : @.header.cf == LV_COLOR_FORMAT_I2 ? 2\n"
+        "    : @.header.cf == LV_COLOR_FORMAT_I4 ? 4 : 8;\n"
+        "const uint8_t *colours = @.data, *px = @.data + 4 * (1 << bpp);\n"
+        "for (j = 0; j < (int)@.header.h; j++) for (i = 0; i < (int)@.header.w; i++) {\n"
+        "    int bit = i * bpp; uint8_t byte = px[j * @.header.stride + bit / 8];\n"
+        "    int index = (byte >> (8 - bpp - bit % 8)) & ((1 << bpp) - 1);\n"
+        "    const uint8_t *c = colours + 4 * index;\n"
+        "    pixel(i, j, (unsigned long)c[2] << 16 | (unsigned long)c[1] << 8 | c[0]);\n}\n",
+        [](const Dot &d) { return d.rgb(); }, true},
+};
+
+class LibraryTarget : public testing::TestWithParam<Target>
+{
+};
+
+TEST_P(LibraryTarget, TheLibrarysOwnLoopDrawsEveryDot)
+{
+    const Target &t = GetParam();
+    for (const char *glyph : {"A1.L16", "many.L16", "palette.L32", "many.L32"}) {
+        TempDir dir;
+        const std::string name = exportOf(dir, glyph, std::string("--target ") + t.name);
+        const int n = std::string(glyph).back() == '6' ? 16 : 32;
+        std::string loop = t.loop;
+        for (std::size_t at; (at = loop.find('@')) != std::string::npos;)
+            loop.replace(at, 1, name);
+        if (t.lvgl) {
+            ::mkdir((dir / "lvgl").c_str(), 0755);
+            writeFile(dir / "lvgl/lvgl.h", kLvglStub);
+        }
+        writeFile(dir / "draw.c",
+            "#include \"" + dir / (name + ".h") + "\"\n#include <stdio.h>\n"
+            "#define pgm_read_byte(a) (*(const uint8_t *)(a))\n"
+            "#define pgm_read_word(a) (*(const uint16_t *)(a))\n"
+            "static unsigned long fb[32][32];\n"
+            "static void pixel(int x, int y, unsigned long v) { fb[y][x] = v; }\n"
+            "static void draw(void)\n{\n    int i, j;\n" + loop + "}\n"
+            "int main(void)\n{\n    int x, y;\n"
+            "    for (y = 0; y < 32; y++) for (x = 0; x < 32; x++) fb[y][x] = 0xFFFFFFFFul;\n"
+            "    draw();\n"
+            "    for (y = 0; y < " + std::to_string(n) + "; y++) for (x = 0; x < "
+            + std::to_string(n) + "; x++) printf(\"%lx\\n\", fb[y][x]);\n    return 0;\n}\n");
+        const std::string compile = "cc -std=c99 -Wall -Wextra -Werror -I'" + dir.path() + "' -o '"
+            + dir / "draw" + "' '" + dir / "draw.c" + "' 2>'" + dir / "log" + "' && '"
+            + dir / "draw" + "' >'" + dir / "fb" + "'";
+        ASSERT_EQ(run(compile), 0) << t.name << " " << glyph << ":\n" << readFile(dir / "log");
+        std::ostringstream expected;
+        for (const Dot &d : dotsOf(readFile(dataPath("formats/" + std::string(glyph)))))
+            expected << std::hex << t.expected(d) << "\n";
+        EXPECT_EQ(readFile(dir / "fb"), expected.str()) << t.name << " " << glyph;
+        // the call that draws it, under the first line
+        const std::string header = readFile(dir / (name + ".h"));
+        const std::string second = header.substr(header.find('\n') + 1, header.find(" */\n#ifndef") - header.find('\n'));
+        EXPECT_EQ(second.rfind("/* ", 0), 0u) << header.substr(0, 300);
+        EXPECT_NE(second.find(name), std::string::npos) << second;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, LibraryTarget, testing::ValuesIn(kTargets),
+    [](const auto &info) {
+        std::string name = info.param.name;
+        for (char &ch : name)
+            if (ch == '-')
+                ch = '_';
+        return name;
+    });
+
+/// A program that looks up every character of the set and one it lacks, and prints each glyph
+/// it finds element by element through NAME_element, which reads program memory on an AVR.
+const char kLookup[] = R"(#include "font.h"
+#include <stdio.h>
+#ifdef __AVR__
+#include <avr/io.h>
+static int put(char c, FILE *f) { (void)f; while (!(UCSR0A & (1 << UDRE0))) {} UDR0 = c; return 0; }
+static FILE uart = FDEV_SETUP_STREAM(put, NULL, _FDEV_SETUP_WRITE);
+#endif
+int main(void)
+{
+    static const uint32_t codes[] = {0x2F, 0x41, 0x42, 0xE9, 0x78};
+    unsigned i, k;
+#ifdef __AVR__
+    UBRR0 = 8; UCSR0B = 1 << TXEN0; stdout = &uart;
+#endif
+    for (i = 0; i < sizeof codes / sizeof codes[0]; ++i) {
+        const uint16_t *glyph = font_glyph(codes[i]);
+        uint32_t sum = 0;
+        printf("%lu:", (unsigned long)codes[i]);
+        if (!glyph) { printf(" none\n"); continue; }
+        for (k = 0; k < font_WIDTH * font_HEIGHT; ++k)
+            sum = sum * 31 + font_element(glyph, k);
+        printf(" %lu %u %u\n", (unsigned long)sum, (unsigned)font_element(glyph, 0), (unsigned)font_element(glyph, 255));
+    }
+    printf("done\n");
+    return 0;
+}
+)";
+
+/// What the lookup prints, from the set's dot files: rgb565 of each dot.
+std::string expectedLookup()
+{
+    const std::pair<unsigned long, const char *> set[]
+        = {{0x2F, "U+002F.L16"}, {0x41, "A.L16"}, {0x42, "0x42.L16"}, {0xE9, "\u00e9.L16"}};
+    std::ostringstream out;
+    for (auto [code, file] : set) {
+        const std::vector<Dot> dots = dotsOf(readFile(dataPath(std::string("set/") + file)));
+        unsigned long sum = 0;
+        for (const Dot &d : dots)
+            sum = (sum * 31 + d.rgb565()) & 0xFFFFFFFFul; // unsigned long is 32 bits on the AVR
+        out << code << ": " << sum << " " << dots.front().rgb565() << " " << dots.back().rgb565()
+            << "\n";
+    }
+    out << "120: none\ndone\n";
+    return out.str();
+}
+
+std::string fontOfTheSet(const TempDir &dir, const std::string &options)
+{
+    std::string files;
+    for (const char *file : {"U+002F.L16", "A.L16", "0x42.L16", "\u00e9.L16"}) {
+        writeFile(dir / file, readFile(dataPath(std::string("set/") + file)));
+        files += " '" + dir / file + "'";
+    }
+    const std::string command = std::string(VEXA_GLYPH) + " font --format rgb565 --progmem "
+        + options + " -o '" + dir / "font.h" + "'" + files;
+    EXPECT_EQ(run(command), 0) << command;
+    writeFile(dir / "lookup.c", kLookup);
+    return readFile(dir / "font.h");
+}
+
+TEST(ProgramMemory, AFontInFlashIsFoundAndReadOnTheHostAndOnAnAvr)
+{
+    TempDir dir;
+    const std::string header = fontOfTheSet(dir, "");
+    EXPECT_NE(header.find("#include <avr/pgmspace.h>"), std::string::npos);
+    EXPECT_NE(header.find("font_codes[4] VEXA_PROGMEM"), std::string::npos);
+    // The same program on the host, where program memory is plain const data.
+    const std::string host = "cc -std=c99 -Wall -Wextra -Werror -pedantic -I'" + dir.path()
+        + "' -o '" + dir / "lookup" + "' '" + dir / "lookup.c" + "' 2>'" + dir / "log"
+        + "' && '" + dir / "lookup" + "' >'" + dir / "out" + "'";
+    ASSERT_EQ(run(host), 0) << readFile(dir / "log");
+    EXPECT_EQ(readFile(dir / "out"), expectedLookup());
+
+    ASSERT_TRUE(have("avr-gcc simavr")) << "scripts/install-deps installs gcc-avr and simavr";
+    const std::string avr = "avr-gcc -mmcu=atmega328p -DF_CPU=16000000UL -Os -std=gnu99 -Wall "
+                            "-Wextra -Werror -I'"
+        + dir.path() + "' -o '" + dir / "lookup.elf" + "' '" + dir / "lookup.c" + "' 2>'"
+        + dir / "log" + "'";
+    ASSERT_EQ(run(avr), 0) << readFile(dir / "log");
+    // The data is in flash: nothing of it in the RAM image that the start-up code copies.
+    ASSERT_EQ(run("avr-size -A '" + dir / "lookup.elf" + "' >'" + dir / "size" + "'"), 0);
+    std::istringstream sizes(readFile(dir / "size"));
+    for (std::string section, bytes; sizes >> section >> bytes;)
+        if (section == ".data") {
+            EXPECT_LT(std::stoul(bytes), 100ul) << readFile(dir / "size");
+        }
+    // simavr shows the UART's lines on standard error, a "." for each newline.
+    const std::string sim = "timeout -s INT 20 simavr -m atmega328p -f 16000000 '"
+        + dir / "lookup.elf" + "' 2>'" + dir / "uart" + "' >/dev/null; true";
+    run(sim);
+    std::string shown;
+    for (char ch : readFile(dir / "uart"))
+        if (ch != '\x1b')
+            shown += ch;
+    std::string lines;
+    std::istringstream expected(expectedLookup());
+    for (std::string line; std::getline(expected, line);)
+        EXPECT_NE(shown.find(line + "."), std::string::npos) << line << " in:\n" << shown;
+}
+
+TEST(ProgramMemory, ASourceBesideTheHeaderDefinesEachArrayOnce)
+{
+    TempDir dir;
+    const std::string header = fontOfTheSet(dir, "--source");
+    EXPECT_NE(header.find("extern const uint16_t font_data[4][256] VEXA_PROGMEM;"),
+        std::string::npos);
+    EXPECT_EQ(header.find("= {"), std::string::npos) << "the data is in font.c";
+    // Two C files include it; one C++ file too; font.c defines it.
+    writeFile(dir / "other.c", "#include \"font.h\"\nconst uint16_t *other(void) { return font_glyph(0x41); }\n");
+    writeFile(dir / "more.cpp", "#include \"font.h\"\nconst uint16_t *more() { return font_glyph(0x42); }\n");
+    const std::string build = "cd '" + dir.path() + "' && cc -std=c99 -Wall -Wextra -Werror -c font.c "
+        "other.c lookup.c 2>log && c++ -std=c++17 -Wall -Wextra -Werror -c more.cpp 2>>log && "
+        "c++ -o lookup font.o other.o lookup.o more.o 2>>log && ./lookup >out";
+    ASSERT_EQ(run(build), 0) << readFile(dir / "log");
+    EXPECT_EQ(readFile(dir / "out"), expectedLookup());
+}
+
+TEST(ProgramMemory, EveryTargetBuildsForACortexMWithItsDataInFlash)
+{
+    ASSERT_TRUE(have("arm-none-eabi-gcc")) << "scripts/install-deps installs gcc-arm-none-eabi";
+    for (const Target &t : kTargets) {
+        TempDir dir;
+        const std::string name = exportOf(dir, "many.L32", std::string("--progmem --target ") + t.name);
+        if (t.lvgl) {
+            ::mkdir((dir / "lvgl").c_str(), 0755);
+            writeFile(dir / "lvgl/lvgl.h", kLvglStub);
+        }
+        const std::string used = t.lvgl ? "(const void *)&" + name : "(const void *)" + name;
+        writeFile(dir / "main.c", "#include \"" + name + ".h\"\nconst void *volatile kept;\n"
+            "int main(void) { kept = " + used + "; return 0; }\n");
+        const std::string build = "cd '" + dir.path() + "' && arm-none-eabi-gcc -mcpu=cortex-m0 "
+            "-mthumb -Os -fdata-sections -std=c99 -Wall -Wextra -Werror -I. --specs=nosys.specs "
+            "-Wl,-Map=main.map -o main.elf main.c 2>log";
+        ASSERT_EQ(run(build), 0) << t.name << ":\n" << readFile(dir / "log");
+        // The map file places the glyph's data in .rodata, which the linker puts in flash.
+        const std::string map = readFile(dir / "main.map");
+        const std::string data = t.lvgl ? name + "_map" : name;
+        const auto placed = [&](const std::string &section) {
+            for (std::size_t at = map.find(section); at != std::string::npos;
+                 at = map.find(section, at + 1))
+                if (at + section.size() < map.size() && std::isspace(static_cast<unsigned char>(map[at + section.size()])))
+                    return true;
+            return false;
+        };
+        EXPECT_TRUE(placed(" .rodata." + data)) << t.name << ": no .rodata." << data << " in the map";
+        EXPECT_FALSE(placed(" .data." + data)) << t.name;
+    }
+}
+
+TEST(XBitmap, ImageMagickReadsTheDotsThatAreSet)
+{
+    if (!have("convert"))
+        GTEST_SKIP() << "needs ImageMagick";
+    for (const char *glyph : {"A1.L16", "palette.L32", "many.L32"}) {
+        TempDir dir;
+        const std::string name = exportOf(dir, glyph, "--format xbm");
+        const std::string command = "convert '" + dir / (name + ".xbm") + "' -depth 8 gray:'"
+            + dir / "gray" + "'";
+        ASSERT_EQ(run(command), 0) << command;
+        const std::string gray = readFile(dir / "gray");
+        const std::vector<Dot> dots = dotsOf(readFile(dataPath("formats/" + std::string(glyph))));
+        ASSERT_EQ(gray.size(), dots.size());
+        for (std::size_t i = 0; i < dots.size(); ++i)
+            ASSERT_EQ(static_cast<unsigned char>(gray[i]), dots[i].rgb() != 0 ? 0 : 255)
+                << glyph << " dot " << i; // a set bit is the foreground, black
+    }
+}
+
+} // namespace
+} // namespace vexa
