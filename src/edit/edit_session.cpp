@@ -1,10 +1,13 @@
 #include "edit/edit_session.h"
 
+#include "edit/editor_commands.h"
+
 #include "files/dot_file.h"
 #include "files/file_errors.h"
 #include "files/folder_pages.h"
 #include "files/path_names.h"
 #include "files/save_names.h"
+#include "grid/glyph_transforms.h"
 
 #include <algorithm>
 #include <cmath>
@@ -44,22 +47,43 @@ private:
 class HistoryStep
 {
 public:
-    HistoryStep(EditHistory &history, const DotGrid &grid)
+    HistoryStep(EditHistory &history, const DotGrid &grid, const char *what)
         : m_history(history)
         , m_grid(grid)
+        , m_what(what)
     {
         m_history.Begin(m_grid);
     }
-    ~HistoryStep() { m_history.End(m_grid); }
+    ~HistoryStep() { m_history.End(m_grid, m_what); }
     HistoryStep(const HistoryStep &) = delete;
     HistoryStep &operator=(const HistoryStep &) = delete;
 
 private:
     EditHistory &m_history;
     const DotGrid &m_grid;
+    const char *m_what;
 };
 
+std::string shownName(const std::string &path)
+{
+    return TerminalSafe(fileNameOf(path));
+}
+
 } // namespace
+
+void EditSession::said(std::string result, std::string detail)
+{
+    m_result = std::move(result);
+    m_detail = std::move(detail);
+}
+
+std::string EditSession::StatusLine() const
+{
+    if (m_result.empty())
+        return {};
+    const std::string file = m_currentName.empty() ? "No file yet" : shownName(m_currentName);
+    return file + (HasUnsavedChanges() ? " (changed)" : "") + " \u2014 " + m_result;
+}
 
 EditSession::EditSession(
     const BuildConfig &build, GridCanvas &canvas, const SessionServices &services)
@@ -73,12 +97,16 @@ EditSession::EditSession(
 CommandResult EditSession::load(FileChooser &chooser)
 {
     FinishStroke();
-    HistoryStep step(m_history, m_grid);
+    HistoryStep step(m_history, m_grid, "a load");
     RememberingChooser remembering(chooser);
     const CommandResult result = LoadCommand(m_grid, m_view, remembering, *m_services.errors);
     if (result == CommandResult::Done) {
         m_savedDots = m_grid.Dots;
         m_currentName = *remembering.chosen;
+        said("Loaded " + shownName(m_currentName));
+    } else {
+        said(result == CommandResult::Cancelled ? "Load cancelled"
+                                                : "Could not load " + shownName(*remembering.chosen));
     }
     return result;
 }
@@ -102,7 +130,11 @@ CommandResult EditSession::save(FileChooser &chooser)
         m_grid, m_build, m_view, remembering, *m_services.pump, *m_services.errors);
     if (result == CommandResult::Done) {
         m_savedDots = m_grid.Dots;
-        m_currentName = DeriveSaveNames(*remembering.chosen, m_build).dotPath;
+        const SaveNames names = DeriveSaveNames(*remembering.chosen, m_build);
+        m_currentName = names.dotPath;
+        said("Saved " + shownName(names.dotPath) + " and " + shownName(names.exportPath));
+    } else {
+        said(result == CommandResult::Cancelled ? "Save cancelled" : "Could not save the glyph");
     }
     return result;
 }
@@ -120,13 +152,16 @@ CommandResult EditSession::SaveToCurrent()
     return save(chooser);
 }
 
-bool EditSession::MayDiscard()
+bool EditSession::MayDiscard(const std::string &action)
 {
     if (!HasUnsavedChanges())
         return true;
-    switch (m_services.askDiscard()) {
+    const std::string question
+        = (m_currentName.empty() ? std::string("The glyph") : shownName(m_currentName))
+        + " has changes. Save them before " + action + "?";
+    switch (m_services.askDiscard(question)) {
     case CloseChoice::Discard: return true;
-    case CloseChoice::Save: return Save() == CommandResult::Done;
+    case CloseChoice::Save: return SaveToCurrent() == CommandResult::Done;
     case CloseChoice::Cancel: break;
     }
     return false;
@@ -150,20 +185,26 @@ void EditSession::Page(int step)
         if (firstReason.empty())
             firstReason = error;
     }
-    if (!skipped.empty() && m_services.status) {
-        std::string text = "Skipped ";
+    std::string skippedText;
+    if (!skipped.empty()) {
+        skippedText = "skipped ";
         for (std::size_t i = 0; i < skipped.size() && i < 3; ++i)
-            text += (i ? ", " : "") + skipped[i];
+            skippedText += (i ? ", " : "") + skipped[i];
         if (skipped.size() > 3)
-            text += " and " + std::to_string(skipped.size() - 3) + " more";
-        m_services.status(text + ", which cannot be loaded", firstReason);
+            skippedText += " and " + std::to_string(skipped.size() - 3) + " more";
+        skippedText += ", which cannot be loaded";
     }
     if (!next) {
         m_services.beeper->Beep();
+        said(skippedText.empty() ? std::string(step > 0 ? "No next glyph in the folder"
+                                                        : "No glyph before this one in the folder")
+                                 : "S" + skippedText.substr(1),
+            firstReason);
         return;
     }
-    if (MayDiscard())
-        Open(*next);
+    if (MayDiscard(step > 0 ? "opening the next glyph" : "opening the previous glyph")
+        && Open(*next) == CommandResult::Done && !skippedText.empty())
+        said(m_result + "; " + skippedText, firstReason);
 }
 
 void EditSession::RequestClose()
@@ -173,61 +214,207 @@ void EditSession::RequestClose()
         m_services.closeWindow();
 }
 
+void EditSession::ShowKeys()
+{
+    FinishStroke();
+    if (m_services.showKeys)
+        m_services.showKeys(KeyList());
+}
+
 void EditSession::Flash()
 {
     FinishStroke();
-    HistoryStep step(m_history, m_grid);
+    HistoryStep step(m_history, m_grid, "Flash");
     FlashCommand(m_grid, m_view);
+    said("Filled the glyph with the base colour");
 }
 
 void EditSession::ChooseDrawColor()
 {
+    const TColor before = m_grid.DrawColor;
     ColorCommand(m_grid, *m_services.colorChooser, *m_services.beeper);
+    said(m_grid.DrawColor == before && before != clBlack
+            ? "The drawing colour stays " + ColorDescription(before)
+            : "Drawing colour " + ColorDescription(m_grid.DrawColor));
 }
 
 void EditSession::ChooseBaseColor()
 {
     FinishStroke();
-    HistoryStep step(m_history, m_grid);
+    HistoryStep step(m_history, m_grid, "BaseColor");
     BaseColorCommand(m_grid, *m_services.colorChooser, *m_services.beeper, m_view);
+    said("Base colour " + ColorDescription(m_grid.BaseColor));
 }
 
 void EditSession::ReWrite()
 {
     m_view.ReWrite(m_build.ReWriteBeeps);
+    said("Drew the grid again");
 }
 
 void EditSession::Undo()
 {
     FinishStroke();
+    const char *what = m_history.UndoName();
     const Cells cells = m_history.Undo(m_grid);
     if (m_view.GridShown) // before the first tick, the tick draws the grid
         m_view.PaintCells(cells);
+    said(what ? std::string("Undid ") + what : "Nothing to undo");
 }
 
 void EditSession::Redo()
 {
     FinishStroke();
+    const char *what = m_history.RedoName();
     const Cells cells = m_history.Redo(m_grid);
     if (m_view.GridShown)
         m_view.PaintCells(cells);
+    said(what ? std::string("Redid ") + what : "Nothing to redo");
 }
 
-void EditSession::Press(int X, int Y)
+template <typename Change>
+void EditSession::change(const char *what, const std::string &result, Change c)
+{
+    FinishStroke();
+    {
+        HistoryStep step(m_history, m_grid, what);
+        c();
+    }
+    if (m_view.GridShown)
+        m_view.RedrawGrid();
+    said(result);
+}
+
+void EditSession::New()
+{
+    FinishStroke();
+    if (!MayDiscard("starting a new glyph"))
+        return;
+    change("a new glyph", "New glyph of the base colour", [&] { m_grid.FillWithBase(); });
+    m_savedDots = m_grid.Dots;
+    m_currentName.clear();
+}
+
+void EditSession::Shift(int dx, int dy)
+{
+    const char *way = dx < 0 ? "left" : dx > 0 ? "right" : dy < 0 ? "up" : "down";
+    change("a shift", std::string("Shifted the glyph ") + way,
+        [&] { ShiftDots(m_grid, dx, dy); });
+}
+
+void EditSession::FlipHorizontally()
+{
+    change("a flip", "Flipped the glyph left to right", [&] { vexa::FlipHorizontally(m_grid); });
+}
+
+void EditSession::FlipVertically()
+{
+    change("a flip", "Flipped the glyph top to bottom", [&] { vexa::FlipVertically(m_grid); });
+}
+
+void EditSession::Rotate(bool clockwise)
+{
+    change("a rotation",
+        clockwise ? "Turned the glyph clockwise" : "Turned the glyph anticlockwise",
+        [&] { RotateQuarter(m_grid, clockwise); });
+}
+
+void EditSession::SwapColours()
+{
+    change("a colour swap", "Swapped the drawing and the base colour in the glyph",
+        [&] { vexa::SwapColours(m_grid, m_grid.DrawColor, m_grid.BaseColor); });
+}
+
+void EditSession::Copy()
+{
+    FinishStroke();
+    std::string dots;
+    WriteDotFile(dots, m_grid);
+    std::vector<std::uint32_t> pixels;
+    for (int r = 0; r < m_grid.GridSize; ++r)
+        for (int c = 0; c < m_grid.GridSize; ++c)
+            pixels.push_back(rgbValue(m_grid.Dots[c][r]));
+    m_services.clipboard->Put(m_grid.GridSize, dots, pixels);
+    said("Copied the glyph, as a glyph and as a picture");
+}
+
+void EditSession::Paste()
+{
+    FinishStroke();
+    const ClipboardContent clip = m_services.clipboard->Get();
+    const int n = m_grid.GridSize;
+    DotGrid pasted(n);
+    if (clip.glyphSize == n && clip.dots.size() == DotFileSize(n)) {
+        ReadDotFile(reinterpret_cast<const unsigned char *>(clip.dots.data()), pasted);
+    } else if (clip.width == n && clip.height == n && clip.pixels.size() == std::size_t(n * n)) {
+        for (int r = 0; r < n; ++r)
+            for (int c = 0; c < n; ++c) {
+                const std::uint32_t rgb = clip.pixels[std::size_t(r * n + c)];
+                pasted.Dots[c][r] = rgbColor(int(rgb >> 16), int(rgb >> 8), int(rgb));
+            }
+    } else {
+        const std::string size = std::to_string(n);
+        std::string message = "The clipboard holds ";
+        if (clip.glyphSize)
+            message += "a " + std::to_string(clip.glyphSize) + "\u00D7" + std::to_string(clip.glyphSize)
+                + " glyph; this " + size + "\u00D7" + size + " editor pastes another size only as "
+                + "a picture of " + size + "\u00D7" + size + " pixels.";
+        else if (clip.width > 0)
+            message += "a picture of " + std::to_string(clip.width) + "\u00D7"
+                + std::to_string(clip.height) + " pixels; a " + size + "\u00D7" + size
+                + " glyph takes one of exactly " + size + "\u00D7" + size + ".";
+        else
+            message += "no glyph and no picture.";
+        m_services.errors->ReportError(message);
+        said("Nothing pasted");
+        return;
+    }
+    change("a paste", clip.glyphSize == n ? "Pasted a glyph" : "Pasted a picture",
+        [&] { m_grid.Dots = pasted.Dots; });
+}
+
+void EditSession::Press(int X, int Y, Tool tool)
 {
     FinishStroke(); // a second button pressed during a drag starts the next step
-    m_history.Begin(m_grid);
-    m_view.PressAt(X, Y);
     const std::optional<Cell> hit = HitCell(m_grid.GridSize, X, Y);
+    if (tool == Tool::Pick) {
+        if (!hit)
+            return;
+        m_grid.SetDrawColor(m_grid.at(*hit));
+        m_services.beeper->Beep(); // as for a colour accepted in the dialog
+        said("Drawing colour " + ColorDescription(m_grid.DrawColor) + ", taken from the glyph");
+        return;
+    }
+    if (tool == Tool::Fill) {
+        if (!hit)
+            return;
+        m_history.Begin(m_grid);
+        const Cells filled = FloodFill(m_grid, *hit, m_grid.DrawColor);
+        m_history.End(m_grid, "a fill");
+        m_view.PaintCells(filled);
+        said("Filled " + std::to_string(filled.size()) + (filled.size() == 1 ? " dot" : " dots"));
+        return;
+    }
+    m_history.Begin(m_grid);
+    if (tool == Tool::Paint)
+        m_view.PaintAt(X, Y, m_grid.DrawColor);
+    else
+        m_view.PressAt(X, Y);
     if (!hit) {
-        m_history.End(m_grid);
+        m_history.End(m_grid, "a toggle");
         return;
     }
     // The press and the drag that follows it are one step.
     m_stroking = true;
+    m_strokePainted = false;
+    m_strokeName = tool == Tool::Paint ? "a paint stroke" : "a toggle";
     m_strokeColour = m_grid.at(*hit);
     m_strokeX = X;
     m_strokeY = Y;
+    said(tool == Tool::Paint ? "Painted column " + std::to_string(hit->c) + ", row "
+                + std::to_string(hit->r)
+                             : "Toggled column " + std::to_string(hit->c) + ", row "
+                + std::to_string(hit->r));
 }
 
 bool EditSession::StrokeTo(int X, int Y)
@@ -246,6 +433,12 @@ bool EditSession::StrokeTo(int X, int Y)
             || painted;
     m_strokeX = X;
     m_strokeY = Y;
+    if (painted && !m_strokePainted) {
+        m_strokePainted = true;
+        if (std::string(m_strokeName) == "a toggle")
+            m_strokeName = "a stroke";
+        said(std::string("Drew ") + m_strokeName);
+    }
     return painted;
 }
 
@@ -254,7 +447,7 @@ void EditSession::FinishStroke()
     if (!m_stroking)
         return;
     m_stroking = false;
-    m_history.End(m_grid);
+    m_history.End(m_grid, m_strokeName);
 }
 
 } // namespace vexa

@@ -7,16 +7,38 @@
 #include "grid/edit_history.h"
 #include "grid/grid_view.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace vexa {
 
 /// The answer to "the glyph has changed: save it first?".
 enum class CloseChoice { Save, Discard, Cancel };
 
+/// What is on the clipboard for a paste: a glyph in Vexa's own form (its size and dot file), a
+/// picture (its size and pixels, 0xRRGGBB, row by row), both or neither.
+struct ClipboardContent {
+    int glyphSize = 0;
+    std::string dots;
+    int width = 0, height = 0;
+    std::vector<std::uint32_t> pixels;
+};
+
+/// The system clipboard.
+class Clipboard
+{
+public:
+    virtual ~Clipboard() = default;
+    /// Puts the glyph there both in Vexa's own form and as a picture of one pixel a dot.
+    virtual void Put(int glyphSize, const std::string &dots, const std::vector<std::uint32_t> &pixels) = 0;
+    virtual ClipboardContent Get() = 0;
+};
+
 /// What an editing session asks of the desktop: the dialogs, the beep, the message box, the
-/// question before the glyph is discarded, a line of status, and closing the window.
+/// clipboard, the question before the glyph is discarded (given its text), and closing the
+/// window.
 struct SessionServices {
     Beeper *beeper = nullptr;
     ColorChooser *colorChooser = nullptr;
@@ -24,11 +46,15 @@ struct SessionServices {
     FileChooser *saveChooser = nullptr;
     EventPump *pump = nullptr;
     ErrorReporter *errors = nullptr;
-    std::function<CloseChoice()> askDiscard;
-    /// A line for the window's status, and a detail to show on request (may be empty).
-    std::function<void(const std::string &text, const std::string &detail)> status;
+    Clipboard *clipboard = nullptr;
+    std::function<CloseChoice(const std::string &question)> askDiscard;
     std::function<void()> closeWindow;
+    std::function<void(const std::string &keyList)> showKeys;
 };
+
+/// What a press does: the toggle of a plain press, painting in the drawing colour (Shift),
+/// taking the dot's colour (Ctrl), filling its region (Ctrl+Shift).
+enum class Tool { Toggle, Paint, Pick, Fill };
 
 /// One glyph being edited, below any window: the grid and its colours, the view that paints it
 /// on a canvas, the undo history, the dots as last loaded or saved, and the current file's name.
@@ -50,8 +76,13 @@ public:
 
     /// Whether the dots differ from those last loaded or saved, or from the black start.
     bool HasUnsavedChanges() const { return m_grid.Dots != m_savedDots; }
-    /// The dot file last loaded or saved; empty before either.
+    /// The dot file last loaded or saved; empty before either, and after New.
     const std::string &CurrentName() const { return m_currentName; }
+    /// The status line: the current file (or that there is none), a mark while the glyph has
+    /// unsaved changes, and what the last command did; empty before the first command.
+    std::string StatusLine() const;
+    /// More on the last command's result, where there is more (the reason a file was skipped).
+    const std::string &StatusDetail() const { return m_detail; }
 
     /// "Load": the open dialog, then the file; one undo step.
     CommandResult Load();
@@ -65,11 +96,15 @@ public:
     /// loads, after MayDiscard; what could not be loaded on the way is passed over and said once
     /// in the status. A beep at the end of the folder, or before any file.
     void Page(int step);
-    /// Whether the glyph may be dropped: yes when nothing changed, otherwise as the question is
-    /// answered (its Save must succeed). Asked by closing and by paging.
-    bool MayDiscard();
+    /// Whether the glyph may be dropped before an action ("closing"): yes when nothing changed,
+    /// otherwise as the question, which names the file and the action, is answered. Its Save
+    /// writes the current file as Ctrl+S does, and must succeed. Asked by closing, paging and
+    /// New.
+    bool MayDiscard(const std::string &action = "closing");
     /// Closes the window, which asks MayDiscard first.
     void RequestClose();
+    /// F1: the list of keys and gestures.
+    void ShowKeys();
 
     /// "Flash", "Color", "BaseColor" and "ReWrite".
     void Flash();
@@ -80,9 +115,23 @@ public:
     void Undo();
     void Redo();
 
-    /// A press at client pixel (X, Y): the toggle, and on a cell the start of a stroke. The press
-    /// and the stroke are one undo step.
-    void Press(int X, int Y);
+    /// Ctrl+N: after MayDiscard, a glyph of the base colour with no current file.
+    void New();
+    /// The glyph moved one dot (the dots that leave come in on the other side), mirrored,
+    /// turned a quarter, or with the drawing and the base colour swapped wherever they stand.
+    void Shift(int dx, int dy);
+    void FlipHorizontally();
+    void FlipVertically();
+    void Rotate(bool clockwise);
+    void SwapColours();
+    /// Ctrl+C and Ctrl+V: the glyph to the clipboard, or the clipboard's glyph (Vexa's own form
+    /// of this size, or a picture of exactly N x N pixels) into the grid.
+    void Copy();
+    void Paste();
+
+    /// A press at client pixel (X, Y) with a tool: on a cell, the start of a stroke for the
+    /// toggle and the paint. The press and its stroke are one undo step.
+    void Press(int X, int Y, Tool tool = Tool::Toggle);
     /// The pointer moved to (X, Y) with a button held: every cell along the way since the last
     /// point takes the colour the press gave its cell. Returns whether a cell was painted.
     bool StrokeTo(int X, int Y);
@@ -92,6 +141,9 @@ public:
 private:
     CommandResult load(FileChooser &chooser);
     CommandResult save(FileChooser &chooser);
+    /// A change of the whole glyph as one undo step, repainted, with its result.
+    template <typename Change> void change(const char *what, const std::string &result, Change c);
+    void said(std::string result, std::string detail = {});
 
     const BuildConfig &m_build;
     SessionServices m_services;
@@ -101,8 +153,11 @@ private:
     DotGrid::DotArray m_savedDots {};
     std::string m_currentName;
     bool m_stroking = false;
+    bool m_strokePainted = false;
+    const char *m_strokeName = "a toggle";
     TColor m_strokeColour = clBlack;
     int m_strokeX = 0, m_strokeY = 0;
+    std::string m_result, m_detail;
 };
 
 } // namespace vexa

@@ -6,28 +6,60 @@ namespace vexa {
 
 const std::vector<EditorCommand> &EditorCommands()
 {
-    // Window-wide keys; a text box with the keyboard focus keeps its own editing keys.
+    using C = EditorCommandId;
+    // Window-wide keys; a text box with the keyboard focus keeps its own editing keys (copy and
+    // paste among them). The drawing commands take Alt, which no text box uses.
     static const std::vector<EditorCommand> commands = {
-        {EditorCommandId::Load, "Button1", nullptr, {"Ctrl+O"}, [](EditSession &s) { s.Load(); }},
-        {EditorCommandId::Save, "Button2", nullptr, {"Ctrl+Shift+S"},
-            [](EditSession &s) { s.Save(); }},
-        {EditorCommandId::SaveToCurrent, nullptr, nullptr, {"Ctrl+S"},
-            [](EditSession &s) { s.SaveToCurrent(); }},
-        {EditorCommandId::Flash, "Button3", nullptr, {}, [](EditSession &s) { s.Flash(); }},
-        {EditorCommandId::DrawColour, "Button4", nullptr, {},
-            [](EditSession &s) { s.ChooseDrawColor(); }},
-        {EditorCommandId::BaseColour, "Button5", nullptr, {},
-            [](EditSession &s) { s.ChooseBaseColor(); }},
-        {EditorCommandId::ReWrite, "Button6", nullptr, {}, [](EditSession &s) { s.ReWrite(); }},
-        {EditorCommandId::Undo, nullptr, "Undo", {"Ctrl+Z"}, [](EditSession &s) { s.Undo(); }},
-        {EditorCommandId::Redo, nullptr, "Redo", {"Ctrl+Shift+Z", "Ctrl+Y"},
-            [](EditSession &s) { s.Redo(); }},
-        {EditorCommandId::NextInFolder, nullptr, nullptr, {"PgDown"},
-            [](EditSession &s) { s.Page(1); }},
-        {EditorCommandId::PreviousInFolder, nullptr, nullptr, {"PgUp"},
-            [](EditSession &s) { s.Page(-1); }},
-        {EditorCommandId::Close, nullptr, nullptr, {"Ctrl+Q", "Ctrl+W"},
-            [](EditSession &s) { s.RequestClose(); }},
+        {C::Load, "Button1", nullptr, {"Ctrl+O"}, [](EditSession &s) { s.Load(); },
+            "Load a dot file"},
+        {C::Save, "Button2", nullptr, {"Ctrl+Shift+S"}, [](EditSession &s) { s.Save(); },
+            "Save the dot file and its C array under a name you choose"},
+        {C::SaveToCurrent, nullptr, nullptr, {"Ctrl+S"}, [](EditSession &s) { s.SaveToCurrent(); },
+            "Save both files under the current name"},
+        {C::New, nullptr, nullptr, {"Ctrl+N"}, [](EditSession &s) { s.New(); },
+            "A new glyph of the base colour, with no file yet"},
+        {C::Flash, "Button3", nullptr, {}, [](EditSession &s) { s.Flash(); },
+            "Fill the whole glyph with the base colour"},
+        {C::DrawColour, "Button4", nullptr, {}, [](EditSession &s) { s.ChooseDrawColor(); },
+            "Choose the drawing colour, which a click on a dot of the base colour gives it"},
+        {C::BaseColour, "Button5", nullptr, {}, [](EditSession &s) { s.ChooseBaseColor(); },
+            "Choose the base colour and fill the glyph with it"},
+        {C::ReWrite, "Button6", nullptr, {}, [](EditSession &s) { s.ReWrite(); },
+            "Draw every dot again"},
+        {C::Undo, nullptr, "Undo", {"Ctrl+Z"}, [](EditSession &s) { s.Undo(); },
+            "Undo the last change of the dots"},
+        {C::Redo, nullptr, "Redo", {"Ctrl+Shift+Z", "Ctrl+Y"}, [](EditSession &s) { s.Redo(); },
+            "Do the undone change again"},
+        {C::Copy, nullptr, nullptr, {"Ctrl+C"}, [](EditSession &s) { s.Copy(); },
+            "Copy the glyph, as a glyph and as a picture of one pixel a dot"},
+        {C::Paste, nullptr, nullptr, {"Ctrl+V"}, [](EditSession &s) { s.Paste(); },
+            "Paste a glyph of this size, or a picture of exactly as many pixels"},
+        {C::ShiftLeft, nullptr, nullptr, {"Alt+Left"}, [](EditSession &s) { s.Shift(-1, 0); },
+            "Shift the glyph a dot left; the left column comes in on the right"},
+        {C::ShiftRight, nullptr, nullptr, {"Alt+Right"}, [](EditSession &s) { s.Shift(1, 0); },
+            "Shift the glyph a dot right"},
+        {C::ShiftUp, nullptr, nullptr, {"Alt+Up"}, [](EditSession &s) { s.Shift(0, -1); },
+            "Shift the glyph a dot up"},
+        {C::ShiftDown, nullptr, nullptr, {"Alt+Down"}, [](EditSession &s) { s.Shift(0, 1); },
+            "Shift the glyph a dot down"},
+        {C::FlipHorizontally, nullptr, nullptr, {"Alt+H"},
+            [](EditSession &s) { s.FlipHorizontally(); }, "Flip the glyph left to right"},
+        {C::FlipVertically, nullptr, nullptr, {"Alt+V"}, [](EditSession &s) { s.FlipVertically(); },
+            "Flip the glyph top to bottom"},
+        {C::RotateClockwise, nullptr, nullptr, {"Alt+R"}, [](EditSession &s) { s.Rotate(true); },
+            "Turn the glyph a quarter clockwise"},
+        {C::RotateAnticlockwise, nullptr, nullptr, {"Alt+Shift+R"},
+            [](EditSession &s) { s.Rotate(false); }, "Turn the glyph a quarter anticlockwise"},
+        {C::SwapColours, nullptr, nullptr, {"Alt+X"}, [](EditSession &s) { s.SwapColours(); },
+            "Swap the drawing and the base colour wherever they stand in the glyph"},
+        {C::NextInFolder, nullptr, nullptr, {"PgDown"}, [](EditSession &s) { s.Page(1); },
+            "Open the next glyph of the folder"},
+        {C::PreviousInFolder, nullptr, nullptr, {"PgUp"}, [](EditSession &s) { s.Page(-1); },
+            "Open the previous glyph of the folder"},
+        {C::Keys, nullptr, nullptr, {"F1"}, [](EditSession &s) { s.ShowKeys(); },
+            "Show these keys and gestures"},
+        {C::Close, nullptr, nullptr, {"Ctrl+Q", "Ctrl+W"}, [](EditSession &s) { s.RequestClose(); },
+            "Close the window, after asking about unsaved changes"},
     };
     return commands;
 }
@@ -37,6 +69,47 @@ const EditorCommand &FindEditorCommand(EditorCommandId id)
     const auto &commands = EditorCommands();
     return *std::find_if(
         commands.begin(), commands.end(), [&](const EditorCommand &c) { return c.id == id; });
+}
+
+const std::vector<EditorGesture> &EditorGestures()
+{
+    static const std::vector<EditorGesture> gestures = {
+        {"Click a dot", "toggle it: the base colour gives the drawing colour, any other colour "
+                        "the base colour"},
+        {"Drag", "give every dot on the way the colour the click gave the first"},
+        {"Shift+click or drag", "paint the drawing colour onto every dot touched"},
+        {"Ctrl+click", "take the dot's colour as the drawing colour"},
+        {"Ctrl+Shift+click", "fill the dot's region of one colour with the drawing colour"},
+    };
+    return gestures;
+}
+
+std::string CommandTip(const EditorCommand &command)
+{
+    std::string tip = command.does;
+    const char *key = command.standardKeys && !command.keys.empty() ? command.keys.front()
+        : command.keys.empty()                                      ? nullptr
+                                                                    : command.keys.front();
+    if (key)
+        tip += std::string(" (") + key + ")";
+    return tip;
+}
+
+std::string KeyList()
+{
+    std::string text;
+    for (const EditorGesture &g : EditorGestures())
+        text += std::string(g.gesture) + ": " + g.does + "\n";
+    text += "\n";
+    for (const EditorCommand &c : EditorCommands()) {
+        std::string keys;
+        for (const char *k : c.keys)
+            keys += (keys.empty() ? "" : ", ") + std::string(k);
+        if (c.button)
+            keys += std::string(keys.empty() ? "" : ", ") + "its button";
+        text += keys + ": " + c.does + "\n";
+    }
+    return text;
 }
 
 } // namespace vexa

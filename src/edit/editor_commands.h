@@ -2,6 +2,7 @@
 
 #include "edit/edit_session.h"
 
+#include <string>
 #include <vector>
 
 namespace vexa {
@@ -19,6 +20,19 @@ enum class EditorCommandId {
     NextInFolder,
     PreviousInFolder,
     Close,
+    New,
+    Copy,
+    Paste,
+    ShiftLeft,
+    ShiftRight,
+    ShiftUp,
+    ShiftDown,
+    FlipHorizontally,
+    FlipVertically,
+    RotateClockwise,
+    RotateAnticlockwise,
+    SwapColours,
+    Keys,
 };
 
 /// One command of the editor, as the window binds it: the button of the layout that runs it,
@@ -31,10 +45,23 @@ struct EditorCommand {
     const char *standardKeys;
     std::vector<const char *> keys; ///< in Qt's portable text, "Ctrl+Shift+S"
     void (*run)(EditSession &);
+    const char *does; ///< what it does, for its tooltip and the key list
 };
 
 /// Every command, each once. A new command is one row here and its function in the session.
 const std::vector<EditorCommand> &EditorCommands();
 const EditorCommand &FindEditorCommand(EditorCommandId id);
+
+/// A mouse gesture on the grid and what it does, for the key list.
+struct EditorGesture {
+    const char *gesture;
+    const char *does;
+};
+const std::vector<EditorGesture> &EditorGestures();
+
+/// "Load a dot file (Ctrl+O)": what a command does and its first key.
+std::string CommandTip(const EditorCommand &command);
+/// Every gesture and every command with its keys, a line each, as F1 shows them.
+std::string KeyList();
 
 } // namespace vexa

@@ -1,5 +1,7 @@
 #include "grid/color.h"
 
+#include <cstdio>
+
 namespace vexa {
 
 const TColor kCodedColours[16] = {clBlack, clGray, clSilver, clWhite, clFuchsia, clPurple,
@@ -26,6 +28,25 @@ const char *ColorCode(TColor colour)
     case clOlive: return "'G'";
     default: return "0";
     }
+}
+
+const char *ColorName(TColor colour)
+{
+    static const char *const names[16] = {"black", "gray", "silver", "white", "fuchsia",
+        "purple", "maroon", "red", "yellow", "lime", "green", "teal", "blue", "navy", "aqua",
+        "olive"};
+    for (int i = 0; i < 16; ++i)
+        if (kCodedColours[i] == colour)
+            return names[i];
+    return nullptr;
+}
+
+std::string ColorDescription(TColor colour)
+{
+    char text[40];
+    const char *name = ColorName(colour);
+    std::snprintf(text, sizeof text, name ? "#%06X (%s)" : "#%06X", unsigned(rgbValue(colour)), name);
+    return text;
 }
 
 } // namespace vexa

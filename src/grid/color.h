@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace vexa {
 
@@ -57,5 +58,11 @@ extern const TColor kCodedColours[16];
 /// The code the C array writes for a colour: "0"..."9" or "'A'"..."'G'" (no F) for the sixteen
 /// named colours, "0" for any other value.
 const char *ColorCode(TColor colour);
+
+/// The name of one of the sixteen coded colours ("red"), or nullptr for any other.
+const char *ColorName(TColor colour);
+
+/// A colour as #RRGGBB, with its name when it is one of the sixteen: "#FF0000 (red)".
+std::string ColorDescription(TColor colour);
 
 } // namespace vexa

@@ -16,11 +16,11 @@ void EditHistory::Begin(const DotGrid &grid)
     m_baseBefore = grid.BaseColor;
 }
 
-void EditHistory::End(const DotGrid &grid)
+void EditHistory::End(const DotGrid &grid, const char *what)
 {
     if (m_depth == 0 || --m_depth > 0)
         return;
-    Step step {{}, m_baseBefore, grid.BaseColor};
+    Step step {{}, m_baseBefore, grid.BaseColor, what};
     for (int c = 0; c < grid.GridSize; ++c)
         for (int r = 0; r < grid.GridSize; ++r)
             if (grid.Dots[c][r] != m_before[c][r])

@@ -22,10 +22,13 @@ public:
     /// Notes the glyph as it is before a change. Nested calls belong to the outermost change.
     void Begin(const DotGrid &grid);
     /// Makes what changed since the matching Begin one step, when anything did; a new step drops
-    /// the redo steps.
-    void End(const DotGrid &grid);
+    /// the redo steps. The outermost End names the step ("a stroke"), for the status line.
+    void End(const DotGrid &grid, const char *what = "a change");
 
     bool CanRedo() const { return !m_redo.empty(); }
+    /// What the next Undo and Redo would take back or do again; nullptr when nothing.
+    const char *UndoName() const { return m_undo.empty() ? nullptr : m_undo.back().what; }
+    const char *RedoName() const { return m_redo.empty() ? nullptr : m_redo.back().what; }
     std::size_t UndoSteps() const { return m_undo.size(); }
 
     using Cells = vexa::Cells;
@@ -42,6 +45,7 @@ private:
     struct Step {
         std::vector<Dot> dots;
         TColor baseBefore, baseAfter;
+        const char *what;
         std::size_t bytes() const { return sizeof(Step) + dots.size() * sizeof(Dot); }
     };
     static Cells apply(const Step &step, DotGrid &grid, bool forward);

@@ -48,6 +48,11 @@ struct FormLayout {
     DialogFilter openFilter;
     DialogFilter saveFilter;
     int timerInterval; ///< milliseconds
+    /// Where the drawing and the base colour are shown, in room the controls leave: the first
+    /// swatch's corner, each swatch's side, and the step to the second.
+    struct {
+        int left, top, size, step;
+    } swatches;
 };
 
 const FormLayout &vexa32Layout();

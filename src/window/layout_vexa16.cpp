@@ -38,6 +38,7 @@ const FormLayout &vexa16Layout()
         {"Font File 16×16(*.L16)", "*.L16"},
         {"Font File16×16(*.L16)", "*.L16"},
         100,
+        {315, 122, 26, 32}, // beside Flash
     };
     // clang-format on
     return layout;

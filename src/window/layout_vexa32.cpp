@@ -39,6 +39,7 @@ const FormLayout &vexa32Layout()
         {"Font File 32×32(*.L32)", "*.L32"},
         {"Font File32×32(*.L32)", "*.L32"},
         100,
+        {504, 134, 26, 32}, // beside Flash
     };
     // clang-format on
     return layout;

@@ -5,9 +5,14 @@
 #include <QApplication>
 #include <QAbstractItemView>
 #include <QColorDialog>
+#include <QClipboard>
 #include <QCompleter>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMimeData>
 #include <QMessageBox>
 
 #include <ctime>
@@ -38,16 +43,25 @@ std::optional<TColor> DialogColorChooser::ChooseColor()
     return m_lastAccepted;
 }
 
-DialogFileChooser::DialogFileChooser(std::function<QFileDialog *()> makeDialog)
+DialogFileChooser::DialogFileChooser(
+    std::function<QFileDialog *()> makeDialog, std::function<std::string()> currentFile)
     : m_makeDialog(std::move(makeDialog))
+    , m_currentFile(std::move(currentFile))
 {
 }
 
 std::optional<std::string> DialogFileChooser::ChooseFile()
 {
     const std::unique_ptr<QFileDialog> dialog(m_makeDialog());
-    if (!m_directory.isEmpty())
+    const std::string current = m_currentFile ? m_currentFile() : std::string();
+    if (!current.empty()) {
+        const QFileInfo file(QFile::decodeName(QByteArray::fromStdString(current)));
+        dialog->setDirectory(file.absolutePath());
+        if (dialog->acceptMode() == QFileDialog::AcceptSave)
+            dialog->selectFile(file.fileName());
+    } else if (!m_directory.isEmpty()) {
         dialog->setDirectory(m_directory);
+    }
     const bool accepted = dialog->exec() == QDialog::Accepted;
     m_directory = dialog->directory().absolutePath();
     // Nothing of the dialog may stay on the screen once it has closed.
@@ -57,6 +71,43 @@ std::optional<std::string> DialogFileChooser::ChooseFile()
     if (!accepted || dialog->selectedFiles().isEmpty())
         return std::nullopt;
     return QFile::encodeName(dialog->selectedFiles().constFirst()).toStdString();
+}
+
+void QtClipboard::Put(int glyphSize, const std::string &dots, const std::vector<std::uint32_t> &pixels)
+{
+    QImage picture(glyphSize, glyphSize, QImage::Format_RGB32);
+    for (int r = 0; r < glyphSize; ++r)
+        for (int c = 0; c < glyphSize; ++c)
+            picture.setPixel(c, r, 0xFF000000u | pixels[std::size_t(r * glyphSize + c)]);
+    auto *data = new QMimeData;
+    data->setImageData(picture);
+    data->setData(QString::fromLatin1(kGlyphMimeType),
+        QByteArray::number(glyphSize) + '\n' + QByteArray::fromStdString(dots));
+    QGuiApplication::clipboard()->setMimeData(data);
+}
+
+ClipboardContent QtClipboard::Get()
+{
+    ClipboardContent content;
+    const QMimeData *data = QGuiApplication::clipboard()->mimeData();
+    if (!data)
+        return content;
+    const QByteArray own = data->data(QString::fromLatin1(kGlyphMimeType));
+    const int line = own.indexOf('\n');
+    if (line > 0) {
+        content.glyphSize = own.left(line).toInt();
+        content.dots = own.mid(line + 1).toStdString();
+    }
+    if (data->hasImage()) {
+        const QImage picture = qvariant_cast<QImage>(data->imageData());
+        content.width = picture.width();
+        content.height = picture.height();
+        if (content.width <= kMaxGridSize && content.height <= kMaxGridSize)
+            for (int y = 0; y < content.height; ++y)
+                for (int x = 0; x < content.width; ++x)
+                    content.pixels.push_back(picture.pixel(x, y) & 0xFFFFFFu);
+    }
+    return content;
 }
 
 void QtEventPump::PumpEvents()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "edit/edit_session.h"
 #include "files/file_commands.h"
 #include "grid/color_commands.h"
 #include "grid/grid_view.h"
@@ -39,15 +40,31 @@ private:
 class DialogFileChooser : public FileChooser
 {
 public:
-    explicit DialogFileChooser(std::function<QFileDialog *()> makeDialog);
+    /// currentFile gives the file being edited, whose folder the dialog opens in (and, for a
+    /// save, whose name it offers); with none, the folder the last dialog ended in.
+    DialogFileChooser(std::function<QFileDialog *()> makeDialog,
+        std::function<std::string()> currentFile = {});
     std::optional<std::string> ChooseFile() override;
 
 private:
     std::function<QFileDialog *()> m_makeDialog;
+    std::function<std::string()> m_currentFile;
     QString m_directory;
 };
 
 /// Handles every event the application has waiting.
+/// The system clipboard: a glyph goes there as Vexa's own form (kGlyphMimeType) and as a
+/// picture; a paste takes either.
+class QtClipboard : public Clipboard
+{
+public:
+    void Put(int glyphSize, const std::string &dots, const std::vector<std::uint32_t> &pixels) override;
+    ClipboardContent Get() override;
+};
+
+/// The clipboard type of Vexa's own form: the grid size as text, a line feed, the dot file.
+inline constexpr const char kGlyphMimeType[] = "application/x-vexa-glyph";
+
 class QtEventPump : public EventPump
 {
 public:

@@ -100,11 +100,58 @@ TForm1::TForm1(const BuildConfig &build, const FormLayout &layout, const FormSer
     m_surface.fill(toRgb(layout.colour));
 
     createControls(layout);
+    createSwatches(layout);
     createServices();
     m_session = std::make_unique<EditSession>(build, m_canvas, sessionServices());
     createShortcuts();
     connectHandlers();
+    setTooltips();
     Timer1->start();
+}
+
+void TForm1::createSwatches(const FormLayout &layout)
+{
+    int left = layout.swatches.left;
+    for (QLabel **swatch : {&drawSwatch, &baseSwatch}) {
+        *swatch = new QLabel(this);
+        (*swatch)->setObjectName(swatch == &drawSwatch ? QStringLiteral("DrawSwatch")
+                                                       : QStringLiteral("BaseSwatch"));
+        (*swatch)->setGeometry(left, layout.swatches.top, layout.swatches.size, layout.swatches.size);
+        (*swatch)->setFrameStyle(QFrame::Box | QFrame::Plain);
+        (*swatch)->setAutoFillBackground(true);
+        left += layout.swatches.step;
+    }
+}
+
+void TForm1::setTooltips()
+{
+    for (const EditorCommand &command : EditorCommands()) {
+        if (!command.button)
+            continue;
+        if (auto *button = findChild<QPushButton *>(QString::fromLatin1(command.button)))
+            button->setToolTip(fromCore(CommandTip(command)));
+    }
+    showState();
+}
+
+void TForm1::showState()
+{
+    const DotGrid &grid = m_session->grid();
+    const std::pair<QLabel *, TColor> swatches[] = {
+        {drawSwatch, grid.DrawColor}, {baseSwatch, grid.BaseColor}};
+    for (auto [swatch, colour] : swatches) {
+        QPalette palette = swatch->palette();
+        palette.setColor(QPalette::Window, toQColor(colour));
+        swatch->setPalette(palette);
+        swatch->setToolTip(fromCore((swatch == drawSwatch ? "Drawing colour " : "Base colour ")
+            + ColorDescription(colour)));
+    }
+    if (Memo2)
+        Memo2->setToolTip(fromCore("The drawing colour as a number, 0x00BBGGRR in decimal: "
+            + ColorDescription(grid.DrawColor)));
+    const std::string status = m_session->StatusLine();
+    if (!status.empty())
+        showStatus(fromCore(status), fromCore(m_session->StatusDetail()));
 }
 
 TForm1::~TForm1() = default;
@@ -231,25 +278,27 @@ void TForm1::createServices()
     provide<QtBeeper>(m_services.beeper, m_ownBeeper);
     provide<DialogColorChooser>(
         m_services.colorChooser, m_ownColorChooser, [this] { return ColorDialog1(); });
+    const auto current = [this] { return m_session->CurrentName(); };
     provide<DialogFileChooser>(
-        m_services.openChooser, m_ownOpenChooser, [this] { return OpenDialog1(); });
+        m_services.openChooser, m_ownOpenChooser, [this] { return OpenDialog1(); }, current);
     provide<DialogFileChooser>(
-        m_services.saveChooser, m_ownSaveChooser, [this] { return SaveDialog1(); });
+        m_services.saveChooser, m_ownSaveChooser, [this] { return SaveDialog1(); }, current);
+    provide<QtClipboard>(m_services.clipboard, m_ownClipboard);
     provide<QtEventPump>(m_services.pump, m_ownPump);
     provide<MessageBoxReporter>(m_services.errors, m_ownErrors, this);
     if (!m_services.clock)
         m_services.clock = localTimeOfDay;
     if (!m_services.askClose)
-        m_services.askClose = [this] { return askAboutClosing(); };
+        m_services.askClose
+            = [this](const std::string &question) { return askAboutClosing(question); };
+    if (!m_services.showKeys)
+        m_services.showKeys = [this](const std::string &keys) { showKeyList(keys); };
 }
 
 SessionServices TForm1::sessionServices()
 {
     SessionServices session = m_services;
-    session.askDiscard = [this] { return m_services.askClose(); };
-    session.status = [this](const std::string &text, const std::string &detail) {
-        showStatus(QString::fromStdString(text), QString::fromStdString(detail));
-    };
+    session.askDiscard = m_services.askClose;
     session.closeWindow = [this] { close(); };
     return session;
 }
@@ -297,6 +346,7 @@ void TForm1::runCommand(EditorCommandId id)
 {
     guarded([&] { FindEditorCommand(id).run(*m_session); });
     showPainted();
+    showState();
 }
 
 void TForm1::connectHandlers()
@@ -393,13 +443,20 @@ void TForm1::showStatus(const QString &text, const QString &detail)
     Label3->adjustSize();
 }
 
-void TForm1::FormMouseDown(QObject *, Qt::MouseButton, Qt::KeyboardModifiers, int X, int Y)
+void TForm1::FormMouseDown(QObject *, Qt::MouseButton, Qt::KeyboardModifiers Shift, int X, int Y)
 {
-    // Any button, any modifiers: a press is a press.
-    m_session->Press(X, Y);
+    // Any button: a press is a press. Shift paints, Ctrl picks, both fill; without them, the
+    // toggle.
+    const bool shift = Shift & Qt::ShiftModifier, control = Shift & Qt::ControlModifier;
+    m_session->Press(X, Y,
+        shift && control ? Tool::Fill
+            : control    ? Tool::Pick
+            : shift      ? Tool::Paint
+                         : Tool::Toggle);
     showPainted();
     if (m_build.HasReadout)
         ShowDrawColor();
+    showState();
 }
 
 void TForm1::ShowDrawColor()
@@ -426,6 +483,7 @@ void TForm1::Timer1Timer()
         // Right after the first tick's black grid, through the same Load as the button.
         m_session->Open(std::exchange(m_fileAtStart, {}));
         showPainted();
+        showState();
     }
 }
 
@@ -464,8 +522,10 @@ void TForm1::mouseMoveEvent(QMouseEvent *event)
 
 void TForm1::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (event->buttons() == Qt::NoButton)
+    if (event->buttons() == Qt::NoButton) {
         m_session->FinishStroke();
+        showState();
+    }
 }
 
 bool TForm1::eventFilter(QObject *watched, QEvent *event)
@@ -481,10 +541,16 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-CloseChoice TForm1::askAboutClosing()
+void TForm1::showKeyList(const std::string &keys)
 {
-    const auto answer = QMessageBox::question(this, boxTitle(),
-        tr("The glyph has changed since it was last loaded or saved.\nSave it before closing?"),
+    QMessageBox box(QMessageBox::NoIcon, boxTitle(), fromCore(keys), QMessageBox::Close, this);
+    box.setObjectName(QStringLiteral("KeyList"));
+    box.exec();
+}
+
+CloseChoice TForm1::askAboutClosing(const std::string &question)
+{
+    const auto answer = QMessageBox::question(this, boxTitle(), fromCore(question),
         QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
     if (answer == QMessageBox::Save)
         return CloseChoice::Save;
@@ -496,8 +562,9 @@ CloseChoice TForm1::askAboutClosing()
 void TForm1::closeEvent(QCloseEvent *event)
 {
     bool mayClose = false;
-    guarded([&] { mayClose = m_session->MayDiscard(); });
+    guarded([&] { mayClose = m_session->MayDiscard("closing"); });
     showPainted();
+    showState();
     if (mayClose)
         event->accept();
     else

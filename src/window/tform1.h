@@ -26,7 +26,8 @@ namespace vexa {
 /// always the window's own.
 struct FormServices : SessionServices {
     std::function<std::string()> clock;
-    std::function<CloseChoice()> askClose;
+    /// The question before the glyph is dropped, given its text (the session's askDiscard).
+    std::function<CloseChoice(const std::string &question)> askClose;
 };
 
 /// The editor's one window: the controls of its layout, the picture of the grid, the clock and
@@ -93,6 +94,9 @@ public:
     QPlainTextEdit *Memo1 = nullptr;
     QPlainTextEdit *Memo2 = nullptr; // vexa32 only
     QTimer *Timer1 = nullptr;
+    /// The drawing and the base colour, shown.
+    QLabel *drawSwatch = nullptr;
+    QLabel *baseSwatch = nullptr;
 
     /// A new open or save dialog, as each use builds one; the caller owns it.
     QFileDialog *OpenDialog1();
@@ -121,7 +125,13 @@ private:
     void runCommand(EditorCommandId id);
     void ShowDrawColor();
     void showPainted();
-    CloseChoice askAboutClosing();
+    /// The status line, the swatches and the readout's tooltip, after anything that may have
+    /// changed them.
+    void showState();
+    void createSwatches(const FormLayout &layout);
+    void setTooltips();
+    CloseChoice askAboutClosing(const std::string &question);
+    void showKeyList(const std::string &keys);
 
     const BuildConfig &m_build;
     const FormLayout &m_layout;
@@ -140,6 +150,7 @@ private:
     std::unique_ptr<FileChooser> m_ownSaveChooser;
     std::unique_ptr<EventPump> m_ownPump;
     std::unique_ptr<ErrorReporter> m_ownErrors;
+    std::unique_ptr<Clipboard> m_ownClipboard;
 };
 
 /// The dialog's filter string for one layout entry: "description" when it already names its

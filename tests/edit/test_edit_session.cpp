@@ -27,6 +27,15 @@ int yOf(int r)
     return GridOriginY + CellPitch * r - CellSize / 2;
 }
 
+struct FakeClipboard : Clipboard {
+    ClipboardContent held;
+    void Put(int size, const std::string &dots, const std::vector<std::uint32_t> &pixels) override
+    {
+        held = {size, dots, size, size, pixels};
+    }
+    ClipboardContent Get() override { return held; }
+};
+
 struct Session {
     explicit Session(const BuildConfig &build = kVexa16)
         : session(build, canvas, services())
@@ -42,14 +51,15 @@ struct Session {
         s.saveChooser = &saves;
         s.pump = &pump;
         s.errors = &errors;
-        s.askDiscard = [this] {
+        s.clipboard = &clipboard;
+        s.askDiscard = [this](const std::string &question) {
             ++questions;
+            asked = question;
             const CloseChoice answer = answers.empty() ? CloseChoice::Cancel : answers.front();
             if (!answers.empty())
                 answers.pop_front();
             return answer;
         };
-        s.status = [this](const std::string &text, const std::string &) { said.push_back(text); };
         s.closeWindow = [this] { ++closes; };
         return s;
     }
@@ -59,9 +69,10 @@ struct Session {
     ScriptedFileChooser opens, saves;
     CountingPump pump;
     RecordingErrors errors;
+    FakeClipboard clipboard;
     std::deque<CloseChoice> answers;
     int questions = 0, closes = 0;
-    std::vector<std::string> said;
+    std::string asked;
     EditSession session;
 };
 
@@ -184,7 +195,8 @@ TEST(EditSession, PagingGoesThroughTheFolderInByteOrderAndPassesOverWhatCannotBe
         EXPECT_EQ(s.session.CurrentName(), dir / name);
     }
     EXPECT_EQ(s.beeper.beeps, 3);
-    EXPECT_EQ(s.said.front(), "Skipped b.L16, c.L16, which cannot be loaded");
+    EXPECT_EQ(s.session.StatusLine(),
+        "B.L16 \u2014 No glyph before this one in the folder");
     EXPECT_TRUE(s.errors.messages.empty());
     EXPECT_EQ(s.questions, 0);
 
@@ -198,9 +210,16 @@ TEST(EditSession, PagingGoesThroughTheFolderInByteOrderAndPassesOverWhatCannotBe
     s.session.Page(1);
     EXPECT_EQ(s.session.CurrentName(), dir / "a.L16");
     EXPECT_EQ(s.questions, 2);
+    EXPECT_EQ(s.asked, "B.L16 has changes. Save them before opening the next glyph?");
     s.session.Undo(); // a load, undoable as one
     EXPECT_EQ(s.session.grid().Dots[5][5], clBlue);
     EXPECT_TRUE(s.session.HasUnsavedChanges());
+    EXPECT_EQ(s.session.StatusLine(), "a.L16 (changed) \u2014 Undid a load");
+    // over what cannot be loaded, said once
+    s.answers = {CloseChoice::Discard};
+    s.session.Page(1);
+    EXPECT_EQ(s.session.StatusLine(),
+        "d.L16 \u2014 Loaded d.L16; skipped b.L16, c.L16, which cannot be loaded");
 }
 
 TEST(EditSession, EveryCommandIsOneRowWithDistinctKeysAndButtons)

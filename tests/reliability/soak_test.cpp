@@ -44,7 +44,8 @@ private slots:
         CountingPump pump;
         RecordingErrors errors;
         FormServices services {{&beeper, &colours, &opens, &saves, &pump, &errors},
-            [] { return std::string("12:00:00"); }, [] { return CloseChoice::Discard; }};
+            [] { return std::string("12:00:00"); },
+            [](const std::string &) { return CloseChoice::Discard; }};
         TForm1 form(kVexa32, vexa32Layout(), services);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));

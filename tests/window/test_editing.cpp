@@ -331,8 +331,14 @@ private slots:
         QCOMPARE(h.form->currentName(), dir / "f.L16");
         QCOMPARE(h.form->grid().Dots[0][0], clRed);
         QVERIFY(h.errors.messages.empty());
-        const QString said = h.form->Label3->text();
-        QVERIFY2(said.startsWith("Skipped b.L16, c.L16, d.L16 and 1 more"), qPrintable(said));
+        const std::string said = h.form->session().StatusLine();
+        QVERIFY2(said.find("skipped b.L16, c.L16, d.L16 and 1 more, which cannot be loaded")
+                != std::string::npos,
+            said.c_str());
+        // shown in the label's room, cut in the middle, the first reason in its tooltip
+        QVERIFY(h.form->Label3->text().startsWith("f.L16"));
+        QVERIFY(h.form->Label3->x() + h.form->Label3->width() <= h.form->width());
+        QVERIFY(h.form->Label3->toolTip().contains("b.L16"));
         QCOMPARE(h.beeper.beeps, 0);
         // and back, over the same; at the end a beep
         QTest::keyClick(h.form.get(), Qt::Key_PageUp);

@@ -25,6 +25,7 @@ struct Harness {
     int clockReads = 0;
     std::vector<CloseChoice> closeAnswers;
     int closeQuestions = 0;
+    std::string lastQuestion;
     std::unique_ptr<TForm1> form;
 
     explicit Harness(const BuildConfig &build, bool scriptDialogs = true)
@@ -42,8 +43,9 @@ struct Harness {
             ++clockReads;
             return std::string("12:34:56");
         };
-        services.askClose = [this] {
+        services.askClose = [this](const std::string &question) {
             ++closeQuestions;
+            lastQuestion = question;
             const CloseChoice answer
                 = closeAnswers.empty() ? CloseChoice::Cancel : closeAnswers.front();
             if (!closeAnswers.empty())
