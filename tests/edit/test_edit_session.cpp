@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <deque>
 #include <set>
 #include <sys/stat.h>
@@ -220,6 +221,189 @@ TEST(EditSession, PagingGoesThroughTheFolderInByteOrderAndPassesOverWhatCannotBe
     s.session.Page(1);
     EXPECT_EQ(s.session.StatusLine(),
         "d.L16 \u2014 Loaded d.L16; skipped b.L16, c.L16, which cannot be loaded");
+}
+
+/// Rows of a 16 x 16 glyph, the rest black; R red, W white, B blue.
+DotGrid rowsOf(std::initializer_list<const char *> rows)
+{
+    return glyph(16, rows);
+}
+
+/// A 16 x 16 glyph all of one colour.
+DotGrid filled(TColor colour)
+{
+    DotGrid g(16);
+    for (int c = 0; c < 16; ++c)
+        for (int r = 0; r < 16; ++r)
+            g.Dots[c][r] = colour;
+    return g;
+}
+
+/// The same dots, or the first place they differ.
+testing::AssertionResult sameDots(const DotGrid &actual, const DotGrid &expected)
+{
+    for (int r = 0; r < 16; ++r)
+        for (int c = 0; c < 16; ++c)
+            if (actual.Dots[c][r] != expected.Dots[c][r])
+                return testing::AssertionFailure() << "column " << c << ", row " << r << ": "
+                                                   << std::hex << actual.Dots[c][r] << " for "
+                                                   << expected.Dots[c][r];
+    return testing::AssertionSuccess();
+}
+
+TEST(EditSession, EachToolAndTransformChangesTheDotsAsOneStep)
+{
+    struct Case {
+        const char *name;
+        DotGrid before;
+        void (*command)(Session &);
+        DotGrid after;
+    };
+    // The drawing colour is white and the base colour black in every case.
+    const Case cases[] = {
+        {"Shift+drag paints over any colour", rowsOf({"RRR"}),
+            [](Session &s) {
+                s.session.Press(xOf(0), yOf(0), Tool::Paint);
+                s.session.StrokeTo(xOf(2), yOf(0));
+                s.session.FinishStroke();
+            },
+            rowsOf({"WWW"})},
+        {"a plain drag over red gives the toggle's colour", rowsOf({"RRR"}),
+            [](Session &s) {
+                s.session.Press(xOf(0), yOf(0));
+                s.session.StrokeTo(xOf(2), yOf(0));
+                s.session.FinishStroke();
+            },
+            rowsOf({"..."})},
+        {"fill stops at other colours", rowsOf({"..R.", "RRR.", "..R."}),
+            [](Session &s) { s.session.Press(xOf(0), yOf(0), Tool::Fill); },
+            rowsOf({"WWR.", "RRR.", "..R."})},
+        {"fill runs to the grid's edge", rowsOf({"R"}),
+            [](Session &s) { s.session.Press(xOf(15), yOf(15), Tool::Fill); },
+            [] {
+                DotGrid g = filled(clWhite);
+                g.Dots[0][0] = clRed;
+                return g;
+            }()},
+        {"shift left wraps the first column round", rowsOf({"RB", "W"}),
+            [](Session &s) { s.session.Shift(-1, 0); },
+            rowsOf({"B..............R", "...............W"})},
+        {"shift down", rowsOf({"R"}), [](Session &s) { s.session.Shift(0, 1); }, rowsOf({"", "R"})},
+        {"flip left to right", rowsOf({"RB"}), [](Session &s) { s.session.FlipHorizontally(); },
+            rowsOf({"..............BR"})},
+        {"flip top to bottom", rowsOf({"R"}), [](Session &s) { s.session.FlipVertically(); },
+            rowsOf({"", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "R"})},
+        {"turn clockwise: the top row becomes the right column", rowsOf({"RB"}),
+            [](Session &s) { s.session.Rotate(true); },
+            rowsOf({"...............R", "...............B"})},
+        {"turn anticlockwise", rowsOf({"RB"}), [](Session &s) { s.session.Rotate(false); },
+            [] {
+                DotGrid g(16);
+                g.Dots[0][15] = clRed;
+                g.Dots[0][14] = clBlue;
+                return g;
+            }()},
+        {"swap the two colours wherever they stand", rowsOf({"W.R"}),
+            [](Session &s) { s.session.SwapColours(); },
+            [] {
+                DotGrid g = filled(clWhite);
+                g.Dots[0][0] = clBlack;
+                g.Dots[2][0] = clRed;
+                return g;
+            }()},
+    };
+    for (const Case &c : cases) {
+        Session s;
+        s.colours.answers = {clWhite};
+        s.session.ChooseDrawColor();
+        s.session.grid().Dots = c.before.Dots;
+        c.command(s);
+        EXPECT_TRUE(sameDots(s.session.grid(), c.after)) << c.name;
+        EXPECT_EQ(s.session.history().UndoSteps(), 1u) << c.name;
+        s.session.Undo();
+        EXPECT_TRUE(sameDots(s.session.grid(), c.before)) << c.name << ": undone";
+    }
+}
+
+TEST(EditSession, TransformsComeBackToTheGlyph)
+{
+    Session s;
+    DotGrid many(16);
+    for (int c = 0; c < 16; ++c)
+        for (int r = 0; r < 16; ++r)
+            many.Dots[c][r] = rgbColor(c * 16, r * 16, c ^ r);
+    s.session.grid().Dots = many.Dots;
+    s.session.Shift(-1, 0);
+    s.session.Shift(0, -1);
+    s.session.Shift(1, 0);
+    s.session.Shift(0, 1);
+    EXPECT_TRUE(sameDots(s.session.grid(), many)) << "each way once";
+    for (bool clockwise : {true, false}) {
+        for (int i = 0; i < 4; ++i)
+            s.session.Rotate(clockwise);
+        EXPECT_TRUE(sameDots(s.session.grid(), many)) << "four quarter turns";
+    }
+    s.session.FlipHorizontally();
+    s.session.FlipHorizontally();
+    EXPECT_TRUE(sameDots(s.session.grid(), many));
+}
+
+TEST(EditSession, CtrlClickTakesTheColourAndNewStartsAfresh)
+{
+    TempDir dir;
+    Session s;
+    s.session.grid().Dots[3][4] = clTeal;
+    s.session.Press(xOf(3), yOf(4), Tool::Pick);
+    EXPECT_EQ(s.session.grid().DrawColor, clTeal);
+    EXPECT_EQ(s.beeper.beeps, 1); // the beep of an accepted colour
+    EXPECT_EQ(s.session.history().UndoSteps(), 0u);
+    EXPECT_EQ(s.session.StatusLine(),
+        "No file yet (changed) \u2014 Drawing colour #008080 (teal), taken from the glyph");
+
+    s.saves.answers = {dir / "g"};
+    ASSERT_EQ(s.session.Save(), CommandResult::Done);
+    EXPECT_EQ(s.session.StatusLine(), "g.L16 \u2014 Saved g.L16 and g.C16");
+    s.session.Press(xOf(0), yOf(0));
+    EXPECT_EQ(s.session.StatusLine(), "g.L16 (changed) \u2014 Toggled column 0, row 0");
+    // the question's Save writes the current file, as Ctrl+S does
+    s.answers = {CloseChoice::Save};
+    s.session.New();
+    EXPECT_EQ(s.asked, "g.L16 has changes. Save them before starting a new glyph?");
+    EXPECT_EQ(s.saves.runs, 1) << "no dialog";
+    EXPECT_EQ(readFile(dir / "g.L16").substr(0, 3), std::string("\x80\x80\x00", 3))
+        << "the first dot, toggled to teal, saved";
+    EXPECT_EQ(s.session.CurrentName(), "");
+    EXPECT_TRUE(sameDots(s.session.grid(), DotGrid(16)));
+    EXPECT_FALSE(s.session.HasUnsavedChanges());
+}
+
+TEST(EditSession, PasteTakesItsOwnFormOrAPictureOfTheSize)
+{
+    Session s;
+    s.session.grid().Dots[1][2] = clRed;
+    s.session.Copy();
+    EXPECT_EQ(s.clipboard.held.glyphSize, 16);
+    EXPECT_EQ(s.clipboard.held.pixels[2 * 16 + 1], 0xFF0000u);
+    s.session.Flash();
+    s.session.Paste();
+    EXPECT_EQ(s.session.grid().Dots[1][2], clRed);
+
+    // a picture from another program, 16 x 16
+    s.clipboard.held = {0, "", 16, 16, std::vector<std::uint32_t>(256, 0x0000FF)};
+    s.session.Paste();
+    EXPECT_EQ(s.session.grid().Dots[7][7], clBlue);
+    // the other size, as a glyph only, or a picture of another size: refused, saying the size
+    const std::pair<ClipboardContent, const char *> refused[] = {
+        {{32, std::string(3072, '\0'), 0, 0, {}}, "a 32\u00D732 glyph; this 16\u00D716 editor pastes another size only as a picture of 16\u00D716 pixels"},
+        {{0, "", 20, 16, std::vector<std::uint32_t>(320)}, "a picture of 20\u00D716 pixels"},
+    };
+    for (const auto &[content, message] : refused) {
+        s.clipboard.held = content;
+        s.session.Paste();
+        ASSERT_FALSE(s.errors.messages.empty());
+        EXPECT_NE(s.errors.messages.back().find(message), std::string::npos) << s.errors.messages.back();
+        EXPECT_EQ(s.session.grid().Dots[7][7], clBlue);
+    }
 }
 
 TEST(EditSession, EveryCommandIsOneRowWithDistinctKeysAndButtons)

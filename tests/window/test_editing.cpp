@@ -9,6 +9,7 @@
 #include "window_harness.h"
 
 #include <QColorDialog>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -347,6 +348,76 @@ private slots:
         QTest::keyClick(h.form.get(), Qt::Key_PageDown);
         QCOMPARE(h.form->currentName(), dir / "f.L16");
         QCOMPARE(h.beeper.beeps, 1);
+    }
+
+    void theWindowSaysItsFileItsColoursAndWhatItDid()
+    {
+        TempDir dir;
+        Harness h(kVexa32);
+        h.start();
+        const QString caption = h.form->Label3->text();
+        QVERIFY(!caption.isEmpty()); // the layout's own text until the first command
+        h.colours.answers = {clRed};
+        h.form->Button4->click();
+        QCOMPARE(h.form->Label3->text(), QString("No file yet \u2014 Drawing colour #FF0000 (red)"));
+        QCOMPARE(h.form->drawSwatch->palette().color(QPalette::Window), QColor(255, 0, 0));
+        QCOMPARE(h.form->baseSwatch->palette().color(QPalette::Window), QColor(0, 0, 0));
+        QVERIFY(h.form->Memo2->toolTip().contains("#FF0000 (red)"));
+        // the swatches sit where no control is
+        for (QWidget *control : h.form->findChildren<QWidget *>())
+            if (control != h.form->drawSwatch && control != h.form->baseSwatch && control->isVisible()
+                && control->parentWidget() == h.form.get())
+                for (QLabel *swatch : {h.form->drawSwatch, h.form->baseSwatch})
+                    QVERIFY2(!control->geometry().intersects(swatch->geometry()),
+                        qPrintable(control->objectName()));
+        h.pressAt(cellAt(0, 0).x(), cellAt(0, 0).y());
+        QCOMPARE(h.form->Label3->text(), QString("No file yet (changed) \u2014 Toggled column 0, row 0"));
+        h.saves.answers = {dir / "heart"};
+        QTest::keyClick(h.form.get(), Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(h.form->Label3->text(), QString("heart.L32 \u2014 Saved heart.L32 and heart.C32"));
+        h.pressAt(cellAt(1, 0).x(), cellAt(1, 0).y());
+        QTest::keyClick(h.form.get(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(h.form->Label3->text(), QString("heart.L32 \u2014 Undid a toggle"));
+        writeFile(dir / "palette.L32", readFile(dataPath("palette.L32")));
+        h.opens.answers = {dir / "palette.L32"};
+        h.form->Button1->click();
+        QCOMPARE(h.form->Label3->text(), QString("palette.L32 \u2014 Loaded palette.L32"));
+        // every button says what it does and its key
+        QCOMPARE(h.form->Button1->toolTip(), QString("Load a dot file (Ctrl+O)"));
+        for (QPushButton *button : h.form->findChildren<QPushButton *>())
+            QVERIFY2(!button->toolTip().isEmpty(), qPrintable(button->objectName()));
+        // the question before closing names the file, and its Save writes it without a dialog
+        h.pressAt(cellAt(5, 5).x(), cellAt(5, 5).y());
+        h.closeAnswers = {CloseChoice::Save};
+        const int dialogs = h.saves.runs;
+        h.form->close();
+        QCOMPARE(h.lastQuestion, std::string("palette.L32 has changes. Save them before closing?"));
+        QCOMPARE(h.saves.runs, dialogs);
+        QVERIFY(!h.form->isVisible());
+        QVERIFY(readFile(dir / "palette.L32") != readFile(dataPath("palette.L32")));
+    }
+
+    void theDialogsOpenWhereTheGlyphIs()
+    {
+        TempDir dir;
+        writeFile(dir / "sun.L32", readFile(dataPath("red.L32")));
+        Harness h(kVexa32, false);
+        h.start();
+        h.form->session().Open(dir / "sun.L32");
+        for (QPushButton *button : {h.form->Button1, h.form->Button2}) {
+            QString folder, name;
+            whenDialogOpens<QFileDialog>([&](QFileDialog *dialog) {
+                folder = dialog->directory().absolutePath();
+                if (auto *edit = dialog->findChild<QLineEdit *>("fileNameEdit"))
+                    name = edit->text();
+                dialog->reject();
+            });
+            button->click();
+            QCOMPARE(folder, QString::fromStdString(dir.path()));
+            if (button == h.form->Button2) {
+                QCOMPARE(name, QString("sun.L32"));
+            }
+        }
     }
 
     void aFileNamedAtStartIsLoadedAfterTheFirstTick()
