@@ -40,6 +40,7 @@ enum class EditorCommandId {
 struct EditorCommand {
     EditorCommandId id;
     const char *button; ///< the layout's name of its button ("Button1"), or nullptr
+    const char *caption; ///< that button's caption, for the key list
     /// The platform's own keys for it ("Undo", "Redo": Qt's standard keys), or nullptr; the keys
     /// below are added after them.
     const char *standardKeys;
