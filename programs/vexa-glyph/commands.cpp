@@ -8,6 +8,11 @@
 #include "files/temporary_files.h"
 #include "formats/pixel_formats.h"
 #include "formats/targets.h"
+#include "files/dot_file.h"
+#include "files/file_errors.h"
+#include "outputs/decode_files.h"
+
+#include <map>
 
 #include <algorithm>
 #include <cctype>
@@ -32,6 +37,7 @@ Commands:
   sheet    draw a set of glyphs, or a text in them, as one PNG
   png      write a PNG preview of each dot file
   import   turn a 32x32 or 16x16 picture into a dot file
+  decode   turn headers, raw files and C arrays back into dot files
 
 Run "vexa-glyph COMMAND --help" for a command's options, "vexa-glyph --version" for the version.
 Exit status: 0 on success, 1 when any file failed, 2 on a usage error.
@@ -171,6 +177,30 @@ per pixel, colours as they are; alpha plays no part. The extension of FILE sets 
   --follow-links     write through a symbolic link at FILE
 )";
 
+const char kDecodeHelp[] = R"(usage: vexa-glyph decode [-o DIR] [--png] [--format FORMAT --size 16|32 [--swap-bytes]
+                         [--array NAME]] [--color #RRGGBB] [--background #RRGGBB]
+                         [--follow-links] FILE...
+
+Turns headers that vexa-glyph wrote (a glyph, a font, an icon set or frames, in any format and
+target) back into dot files, reading the format and size from the header itself: a glyph's
+header gives BASE.L32, a font's one file for each character (named by the set's name rule), an
+icon set's its names, frames NAME-00, NAME-01, ... With --format and --size, reads a raw .bin
+file (indexed: its palette from the .pal beside it) or the named (or first) initialised array of
+integers of any C source. The codes, rgb888, grb888 and indexed formats give back the exact
+colours; the others give each channel widened by repeating its top bits (a 5-bit r becomes
+(r << 3) | (r >> 2)). A wrong number of values, or a value out of the format's range, is an
+error that says which and where.
+
+  -o, --output DIR     write into DIR instead of beside each file
+  --png                also draw each glyph as a PNG, as "vexa-glyph png" does
+  --format FORMAT      the format of a raw file or another program's array
+  --size 16|32         its grid size
+  --swap-bytes         16-bit values with their two bytes swapped
+  --array NAME         the array to read; the first initialised one by default
+  --color COLOUR       1-bit formats: the colour of a set dot (default #FFFFFF)
+  --background COLOUR  1-bit formats: the colour of a clear dot (default #000000)
+  --follow-links       write through a symbolic link at an output's name
+)";
 
 /// The names of the formats, the default first, wrapped as the help's option column wraps.
 std::string formatNames()
@@ -332,6 +362,21 @@ const std::vector<Option> &optionTable()
                 return o.format.attribute.find_first_of("\n\r") == std::string::npos
                     ? ""
                     : "--attribute is one line of text";
+            }},
+        {"--array", nullptr, "--array", true,
+            [](Options &o, const char *v) -> std::string {
+                o.decode.array = v;
+                return "";
+            }},
+        {"--png", nullptr, "--png", false,
+            [](Options &o, const char *) -> std::string {
+                o.png = true;
+                return "";
+            }},
+        {"--color", nullptr, "--color", true,
+            [](Options &o, const char *v) -> std::string {
+                return parseColour(v, o.decode.options.foreground) ? ""
+                                                                   : "--color is a colour written #RRGGBB";
             }},
         {"--name", nullptr, "--name", true,
             [](Options &o, const char *v) -> std::string {
@@ -554,6 +599,80 @@ int runFont(Run &run)
         fontOne(glyphs, run.options.outFile, fontName(run.options), run.options.format, run.rules));
 }
 
+int decodeOptions(Options &options)
+{
+    if (options.format.format && options.size == 0)
+        return usageError("decode: --format goes with --size 16 or 32, which a raw file or "
+                          "another program's array does not tell");
+    if (!options.format.format && (options.size || options.format.encode.swapBytes || !options.decode.array.empty()))
+        return usageError("decode: --size, --swap-bytes and --array go with --format");
+    options.decode.format = options.format.format;
+    options.decode.size = options.size;
+    options.decode.swapBytes = options.format.encode.swapBytes;
+    options.decode.options.background = options.format.encode.background;
+    return 0;
+}
+
+int runDecode(Run &run)
+{
+    const Options &options = run.options;
+    // Everything read first, so that every output is checked before the first is written.
+    std::vector<std::pair<std::string, DotGrid>> outputs;
+    int status = 0;
+    for (const std::string &file : options.files) {
+        std::vector<DecodedGlyph> glyphs;
+        std::string error;
+        if (!DecodeFile(file, options.decode, glyphs, error)) {
+            report(error);
+            status = 1;
+            continue;
+        }
+        const std::string folder = file.substr(0, file.rfind('/') + 1);
+        for (DecodedGlyph &g : glyphs)
+            outputs.emplace_back(inDir(folder + g.fileName, options.outDir), std::move(g.grid));
+    }
+    std::vector<std::string> paths;
+    for (const auto &[path, grid] : outputs)
+        paths.push_back(path);
+    std::map<std::string, int> seen;
+    for (const std::string &path : paths)
+        if (++seen[path] == 2) {
+            report("two glyphs would both be written to " + quotedPath(path) + "; nothing was written");
+            return 1;
+        }
+    if (outputsRefused(options, paths, run.rules, true, nullptr))
+        return 1;
+    for (const auto &[path, grid] : outputs) {
+        std::string dots, error;
+        WriteDotFile(dots, grid);
+        if (!writeOutput(path, dots, run.rules, error)) {
+            report(error);
+            status = 1;
+        }
+    }
+    if (status == 0 && options.png && !paths.empty()) {
+        // The pictures are drawn as "vexa-glyph png" draws them, by the picture helper.
+        std::string error;
+        if (!run.rules.folders->SyncAll(error)) {
+            report(error);
+            return 1;
+        }
+        std::vector<std::string> words {"vexa-glyph", "png"};
+        if (!options.outDir.empty())
+            words.insert(words.end(), {"-o", options.outDir});
+        if (options.followLinks)
+            words.push_back("--follow-links");
+        words.push_back("--");
+        words.insert(words.end(), paths.begin(), paths.end());
+        std::vector<char *> argv;
+        for (std::string &w : words)
+            argv.push_back(&w[0]);
+        argv.push_back(nullptr);
+        return startImageHelper(argv.data());
+    }
+    return status;
+}
+
 #ifdef VEXA_GLYPH_IMAGES
 int runSheet(Run &run)
 {
@@ -625,6 +744,10 @@ const std::vector<Command> &Commands()
             PICTURE(runSheet)},
         {"png", kPngHelp, {"--output", "--follow-links", "--size", "--scale", "--jobs"},
             K::Folder, true, false, nullptr, true, false, nullptr, PICTURE(runPng)},
+        {"decode", kDecodeHelp,
+            {"--output", "--follow-links", "--png", "--format", "--size", "--swap-bytes", "--array",
+                "--color", "--background"},
+            K::Folder, true, true, nullptr, false, false, decodeOptions, runDecode},
         {"import", kImportHelp, {"--output", "--follow-links"}, K::File, true, true, nullptr,
             true, false, importNeedsOnePictureAndItsOutput, PICTURE(runImport)},
     };

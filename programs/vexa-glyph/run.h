@@ -2,6 +2,7 @@
 // How vexa-glyph runs a command: its messages, the checks of a run's outputs before the first
 // write, the batch over the files, the end on a signal, and the start of the picture helper.
 
+#include "outputs/decode_files.h"
 #include "outputs/glyph_outputs.h"
 
 #include <functional>
@@ -26,6 +27,8 @@ struct Options {
     FormatChoice format;
     std::string name; ///< font
     bool orderGiven = false; ///< --order, --serpentine or --start
+    DecodeRequest decode; ///< decode
+    bool png = false; ///< decode: also the pictures
     int columns = 16; ///< sheet
     std::optional<std::string> text; ///< sheet
     std::vector<std::string> files;

@@ -170,7 +170,7 @@ std::string HeaderComment(const HeaderInfo &info, const std::string &what)
 {
     const std::string n = std::to_string(info.gridSize);
     return "/* " + commentSafe(info.sourceName) + ": " + n + "x" + n + " " + what + " in "
-        + info.format->name + (info.swapBytes ? ", bytes swapped" : "")
+        + info.format->name + (info.swapBytes ? ", bytes swapped" : "") + info.layout
         + ", made by vexa-glyph */\n";
 }
 

@@ -45,6 +45,9 @@ struct HeaderInfo {
     std::string headerFile;
     /// The call that draws it, for a comment under the first line; empty for none.
     std::string call;
+    /// How the values were laid out, when not as usual, for the first line's comment and for
+    /// decode: ", columns serpentine from the bottom right", ", gamma 2.2".
+    std::string layout;
 };
 
 /// The comment that opens every header: the source, the size and the format.

@@ -147,6 +147,14 @@ void IndexGlyph(
     eachDot(grid, [&](TColor v) { packer.Push(index.at(rgbValue(v)), bits); });
 }
 
+std::string DotOrder::describe() const
+{
+    if (plain())
+        return {};
+    return std::string(columns ? "columns" : "rows") + (serpentine ? " serpentine" : "")
+        + " from the " + (fromBottom ? "bottom " : "top ") + (fromRight ? "right" : "left");
+}
+
 Cell DotOrder::cellAt(int k, int n) const
 {
     const int line = k / n;

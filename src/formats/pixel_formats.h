@@ -18,6 +18,9 @@ struct DotOrder {
     /// The cell of the k-th dot of an N x N grid.
     Cell cellAt(int k, int n) const;
     bool plain() const { return !columns && !serpentine && !fromRight && !fromBottom; }
+    /// As a header's comment says it: "columns serpentine from the bottom right"; empty when
+    /// plain.
+    std::string describe() const;
 };
 
 /// What an encoder may be told besides the glyph.

@@ -165,6 +165,7 @@ HeaderInfo headerInfoFor(const std::string &dotPath, const GlyphKind &kind,
         info.headerFile = info.guardBase + ".h";
     if (choice.target)
         info.call = choice.target->callFor(info.name, choice.progmem);
+    info.layout = LayoutWords(choice);
     return info;
 }
 
@@ -267,6 +268,19 @@ std::vector<std::string> exportOutputsFor(const std::string &dotPath, int sizeOp
     for (const char *extension : choice.format->extensions(choice.raw, choice.source))
         outputs.push_back(base + extension);
     return outputs;
+}
+
+std::string LayoutWords(const FormatChoice &choice)
+{
+    std::string words;
+    if (!choice.encode.order.plain())
+        words += ", " + choice.encode.order.describe();
+    if (choice.gamma > 0) {
+        char gamma[32];
+        std::snprintf(gamma, sizeof gamma, ", gamma %g", choice.gamma);
+        words += gamma;
+    }
+    return words;
 }
 
 std::string replacesOtherHeader(const std::string &dotPath, int sizeOption,

@@ -210,6 +210,14 @@ LAYOUTS = {
 }
 
 
+# What a header's first line says of a layout's order and gamma.
+LAYOUT_WORDS = {
+    "rgb888-columns-serpentine-bottom-right": ", columns serpentine from the bottom right",
+    "rgb565-serpentine-top-right": ", rows serpentine from the top right",
+    "grb888-gamma-2.2": ", gamma 2.2",
+}
+
+
 def initialisers(values, digits):
     per_line = 16 if digits <= 2 else 8 if digits <= 4 else 6
     lines = []
@@ -219,12 +227,12 @@ def initialisers(values, digits):
     return ",\n".join(lines) + "\n"
 
 
-def header(source, name, n, format_name, bits, values, indexed, shown=None):
+def header(source, name, n, format_name, bits, values, indexed, shown=None, layout=""):
     swapped = format_name.endswith("-swapped")
     shown = shown or format_name.replace("-swapped", "")
     guard = "VEXA_GLYPH_%s_H" % name
-    text = "/* %s: %dx%d glyph in %s%s, made by vexa-glyph */\n" % (
-        source, n, n, shown, ", bytes swapped" if swapped else "")
+    text = "/* %s: %dx%d glyph in %s%s%s, made by vexa-glyph */\n" % (
+        source, n, n, shown, ", bytes swapped" if swapped else "", layout)
     text += "#ifndef %s\n#define %s\n\n#include <stdint.h>\n\n" % (guard, guard)
     text += "#define %s_WIDTH %d\n#define %s_HEIGHT %d\n" % (name, n, name, n)
     if indexed:
@@ -259,7 +267,8 @@ def format_references(glyphs):
         for layout, (format_name, _, encode) in LAYOUTS.items():
             bits, values, _ = encode(rows)
             stem = os.path.join("formats", "%s.%s" % (source, layout))
-            write(stem + ".h", header(source, base, n, layout, bits, values, None, format_name))
+            write(stem + ".h", header(source, base, n, layout, bits, values, None, format_name,
+                                      LAYOUT_WORDS.get(layout, "")))
             write(stem + ".bin", raw(bits, values))
 
 

@@ -1,4 +1,4 @@
-/* many.L16: 16x16 glyph in grb888, made by vexa-glyph */
+/* many.L16: 16x16 glyph in grb888, gamma 2.2, made by vexa-glyph */
 #ifndef VEXA_GLYPH_many_H
 #define VEXA_GLYPH_many_H
 

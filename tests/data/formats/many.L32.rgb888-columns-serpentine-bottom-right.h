@@ -1,4 +1,4 @@
-/* many.L32: 32x32 glyph in rgb888, made by vexa-glyph */
+/* many.L32: 32x32 glyph in rgb888, columns serpentine from the bottom right, made by vexa-glyph */
 #ifndef VEXA_GLYPH_many_H
 #define VEXA_GLYPH_many_H
 

@@ -1,4 +1,4 @@
-/* quad.L16: 16x16 glyph in grb888, made by vexa-glyph */
+/* quad.L16: 16x16 glyph in grb888, gamma 2.2, made by vexa-glyph */
 #ifndef VEXA_GLYPH_quad_H
 #define VEXA_GLYPH_quad_H
 

@@ -1,4 +1,4 @@
-/* quad.L16: 16x16 glyph in rgb888, made by vexa-glyph */
+/* quad.L16: 16x16 glyph in rgb888, columns serpentine from the bottom right, made by vexa-glyph */
 #ifndef VEXA_GLYPH_quad_H
 #define VEXA_GLYPH_quad_H
 

@@ -1,4 +1,4 @@
-/* red.L16: 16x16 glyph in grb888, made by vexa-glyph */
+/* red.L16: 16x16 glyph in grb888, gamma 2.2, made by vexa-glyph */
 #ifndef VEXA_GLYPH_red_H
 #define VEXA_GLYPH_red_H
 

@@ -1,0 +1,312 @@
+#include "outputs/decode_files.h"
+
+#include "files/file_errors.h"
+#include "files/path_names.h"
+#include "files/small_file.h"
+#include "formats/c_source.h"
+#include "grid/glyph_kind.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+
+namespace vexa {
+
+namespace {
+
+constexpr std::size_t kMaxSource = 64u << 20;
+
+bool readWhole(const std::string &path, std::string &bytes, std::string &error)
+{
+    if (!ReadSmallFile(path, kMaxSource, bytes, error, [&](const struct stat &st) {
+            return S_ISREG(st.st_mode) ? std::string()
+                                       : "Cannot open " + quotedPath(path) + ": it is not a regular file";
+        }))
+        return false;
+    if (bytes.size() > kMaxSource) {
+        error = quotedPath(path) + " is larger than 64 MiB, too large for glyphs";
+        return false;
+    }
+    return true;
+}
+
+const char *extensionFor(int n)
+{
+    return n == 16 ? kGlyph16.DotExtension : kGlyph32.DotExtension;
+}
+
+/// The file's name without its last extension.
+std::string stemOf(const std::string &path)
+{
+    std::string name = fileNameOf(path);
+    const std::size_t dot = name.rfind('.');
+    return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
+}
+
+/// What the first line of a header this tool wrote says: what it holds, the size, the format,
+/// and how the values lie.
+struct Described {
+    std::string kind; ///< "glyph", "glyphs", "icons", "frames"
+    int n = 0;
+    const PixelFormat *format = nullptr;
+    bool swapped = false;
+    DotOrder order;
+};
+
+bool describe(const std::string &text, Described &d)
+{
+    const std::string line = text.substr(0, text.find('\n'));
+    static const std::string tail = ", made by vexa-glyph */";
+    if (line.compare(0, 3, "/* ") != 0 || line.size() < tail.size()
+        || line.compare(line.size() - tail.size(), tail.size(), tail) != 0)
+        return false;
+    const std::size_t in = line.rfind(" in ");
+    if (in == std::string::npos)
+        return false;
+    // "SRC: NxN glyph" or "K glyphs of NxN"
+    const std::string head = line.substr(3, in - 3);
+    const std::size_t x = head.rfind('x');
+    if (x == std::string::npos)
+        return false;
+    std::size_t start = x;
+    while (start > 0 && std::isdigit(static_cast<unsigned char>(head[start - 1])))
+        --start;
+    d.n = std::atoi(head.c_str() + start);
+    for (const char *kind : {"glyphs", "icons", "frames"})
+        if (head.find(std::string(" ") + kind + " of ") != std::string::npos)
+            d.kind = kind;
+    if (d.kind.empty() && head.size() > 6 && head.compare(head.size() - 6, 6, " glyph") == 0)
+        d.kind = "glyph";
+    std::string rest = line.substr(in + 4, line.size() - tail.size() - in - 4);
+    const std::string format = rest.substr(0, rest.find(','));
+    d.format = FindPixelFormat(format);
+    d.swapped = rest.find(", bytes swapped") != std::string::npos;
+    d.order.columns = rest.find(", columns") != std::string::npos;
+    d.order.serpentine = rest.find(" serpentine") != std::string::npos;
+    d.order.fromRight = rest.find(" from the top right") != std::string::npos
+        || rest.find(" from the bottom right") != std::string::npos;
+    d.order.fromBottom = rest.find(" from the bottom ") != std::string::npos;
+    return d.format && (d.n == 16 || d.n == 32) && !d.kind.empty();
+}
+
+const CArray *find(const std::vector<CArray> &arrays, const std::string &name)
+{
+    for (const CArray &a : arrays)
+        if (a.name == name)
+            return &a;
+    return nullptr;
+}
+
+/// The strings of the array NAME in text, in order (an icon set's names).
+std::vector<std::string> stringsOf(const std::string &text, const std::string &name)
+{
+    std::vector<std::string> out;
+    std::size_t at = text.find(name + "[");
+    if (at == std::string::npos)
+        return out;
+    at = text.find('{', at);
+    const std::size_t end = text.find('}', at);
+    while (at != std::string::npos && (at = text.find('"', at)) < end) {
+        std::string s;
+        for (++at; at < text.size() && text[at] != '"'; ++at) {
+            if (text[at] == '\\')
+                ++at;
+            s += text[at];
+        }
+        out.push_back(s);
+        ++at;
+    }
+    return out;
+}
+
+/// Values of a slice of an array: count values from first.
+std::vector<std::uint64_t> slice(const CArray &a, std::size_t first, std::size_t count)
+{
+    return std::vector<std::uint64_t>(a.values.begin() + long(first), a.values.begin() + long(first + count));
+}
+
+bool decodeLvgl(const std::string &text, const std::vector<CArray> &arrays,
+    const std::string &name, int n, DotGrid &grid, std::string &error)
+{
+    const CArray *map = find(arrays, name + "_map");
+    if (!map) {
+        error = "it holds no " + name + "_map";
+        return false;
+    }
+    const std::vector<std::uint64_t> &bytes = map->values;
+    const auto has = [&](const std::string &format) { return text.find(format) != std::string::npos; };
+    DecodeOptions options;
+    std::vector<std::uint64_t> values;
+    if (has("LV_COLOR_FORMAT_RGB565,")) {
+        for (std::size_t i = 0; i + 1 < bytes.size(); i += 2)
+            values.push_back(bytes[i] | bytes[i + 1] << 8);
+        return DecodeGlyph(*FindPixelFormat("rgb565"), n, values, nullptr, options, grid, error);
+    }
+    if (has("LV_COLOR_FORMAT_RGB888,")) {
+        for (std::size_t i = 0; i + 2 < bytes.size(); i += 3)
+            values.insert(values.end(), {bytes[i + 2], bytes[i + 1], bytes[i]});
+        return DecodeGlyph(*FindPixelFormat("rgb888"), n, values, nullptr, options, grid, error);
+    }
+    for (int bits : {1, 2, 4, 8}) {
+        if (!has("LV_COLOR_FORMAT_I" + std::to_string(bits) + ","))
+            continue;
+        // 2^bits entries of blue, green, red and alpha, then the indices.
+        const std::size_t entries = std::size_t(1) << bits;
+        for (std::size_t i = 0; i < entries && 4 * i + 3 < bytes.size(); ++i)
+            options.palette.push_back(std::uint32_t(bytes[4 * i + 2] << 16 | bytes[4 * i + 1] << 8 | bytes[4 * i]));
+        options.indexBits = bits;
+        values.assign(bytes.begin() + long(std::min(bytes.size(), 4 * entries)), bytes.end());
+        return DecodeGlyph(*FindPixelFormat("indexed"), n, values, nullptr, options, grid, error);
+    }
+    error = "its LVGL colour format is none that Vexa writes";
+    return false;
+}
+
+} // namespace
+
+bool DecodeFile(const std::string &path, const DecodeRequest &request,
+    std::vector<DecodedGlyph> &glyphs, std::string &error)
+{
+    std::string text;
+    if (!readWhole(path, text, error))
+        return false;
+    const auto failed = [&](const std::string &why) {
+        error = quotedPath(path) + ": " + why;
+        return false;
+    };
+    DecodeOptions options = request.options;
+    options.swapBytes = request.swapBytes;
+
+    if (request.format) {
+        const int n = request.size;
+        DotGrid grid(n);
+        std::vector<std::uint64_t> values;
+        const std::vector<int> *lines = nullptr;
+        CArray chosen;
+        const bool raw = path.size() > 4 && path.compare(path.size() - 4, 4, ".bin") == 0;
+        if (raw) {
+            // As a little-endian controller holds the array.
+            const bool wide = request.format->elementBits == 16;
+            for (std::size_t i = 0; i + (wide ? 1 : 0) < text.size(); i += wide ? 2 : 1)
+                values.push_back(wide ? std::uint64_t(static_cast<unsigned char>(text[i]))
+                            | std::uint64_t(static_cast<unsigned char>(text[i + 1])) << 8
+                                      : std::uint64_t(static_cast<unsigned char>(text[i])));
+            if (request.format->palette) {
+                std::string pal;
+                const std::string palPath = path.substr(0, path.size() - 4) + ".pal";
+                if (!readWhole(palPath, pal, error))
+                    return false;
+                for (std::size_t i = 0; i + 2 < pal.size(); i += 3)
+                    options.palette.push_back(std::uint32_t(static_cast<unsigned char>(pal[i])) << 16
+                        | std::uint32_t(static_cast<unsigned char>(pal[i + 1])) << 8
+                        | std::uint32_t(static_cast<unsigned char>(pal[i + 2])));
+            }
+        } else {
+            std::vector<CArray> arrays;
+            if (!ReadCArrays(text, arrays, error))
+                return failed(error);
+            const CArray *a = request.array.empty() ? (arrays.empty() ? nullptr : &arrays.front())
+                                                    : find(arrays, request.array);
+            if (!a)
+                return failed(request.array.empty() ? "it holds no initialised array of integers"
+                                                    : "it holds no array named " + request.array);
+            chosen = *a;
+            values = chosen.values;
+            lines = &chosen.lines;
+            if (request.format->palette) {
+                const CArray *palette = find(arrays, chosen.name + "_palette");
+                if (!palette)
+                    return failed("an indexed array needs its palette, " + chosen.name + "_palette");
+                for (std::uint64_t v : palette->values)
+                    options.palette.push_back(std::uint32_t(v));
+            }
+        }
+        if (!DecodeGlyph(*request.format, n, values, lines, options, grid, error))
+            return failed((raw ? std::string("it ") : "its array " + chosen.name + " ") + error);
+        glyphs.push_back({(raw ? stemOf(path) : chosen.name) + extensionFor(n), grid});
+        return true;
+    }
+
+    Described d;
+    if (!describe(text, d))
+        return failed("its first line is not that of a header Vexa wrote; give --format and "
+                      "--size to read an array of another program's");
+    std::string name;
+    for (const auto &[macro, value] : ReadCDefines(text))
+        if (macro.size() > 6 && macro.compare(macro.size() - 6, 6, "_WIDTH") == 0)
+            name = macro.substr(0, macro.size() - 6);
+    const std::size_t image = text.find("lv_image_dsc_t ");
+    if (name.empty() && image != std::string::npos) {
+        // An LVGL image: lv_image_dsc_t NAME
+        std::size_t at = image + 15;
+        while (at < text.size() && (std::isalnum(static_cast<unsigned char>(text[at])) || text[at] == '_'))
+            name += text[at++];
+    }
+    if (name.empty())
+        return failed("it defines no NAME_WIDTH");
+    // A header that only declares its arrays has them in the C file beside it.
+    const bool declaresOnly = text.find("\nextern const ") != std::string::npos;
+    if (declaresOnly && path.size() > 2 && path.compare(path.size() - 2, 2, ".h") == 0) {
+        std::string source;
+        if (!readWhole(path.substr(0, path.size() - 2) + ".c", source, error))
+            return failed("its arrays are defined in the C file beside it, which cannot be read ("
+                + error + ")");
+        text += "\n" + source;
+    }
+    std::vector<CArray> arrays;
+    if (!ReadCArrays(text, arrays, error))
+        return failed(error);
+    options.swapBytes = d.swapped;
+    options.order = d.order;
+    if (const CArray *palette = find(arrays, name + "_palette"))
+        for (std::uint64_t v : palette->values)
+            options.palette.push_back(std::uint32_t(v));
+    const int n = d.n;
+    const char *extension = extensionFor(n);
+    const auto decodeOne = [&](const std::vector<std::uint64_t> &values, const std::string &file) {
+        DotGrid grid(n);
+        if (!DecodeGlyph(*d.format, n, values, nullptr, options, grid, error))
+            return failed(file + " " + error);
+        glyphs.push_back({file + extension, grid});
+        return true;
+    };
+
+    if (d.kind == "glyph") {
+        if (text.find("lv_image_dsc_t") != std::string::npos) {
+            DotGrid grid(n);
+            if (!decodeLvgl(text, arrays, name, n, grid, error))
+                return failed(error);
+            glyphs.push_back({stemOf(path) + extension, grid});
+            return true;
+        }
+        const CArray *data = find(arrays, name);
+        if (!data)
+            return failed("it holds no array " + name);
+        return decodeOne(data->values, stemOf(path));
+    }
+    const CArray *data = find(arrays, name + (d.kind == "frames" ? "_frames" : "_data"));
+    if (!data || data->dims.size() != 2)
+        return failed("it holds no two-dimensional " + name + (d.kind == "frames" ? "_frames" : "_data"));
+    const std::size_t per = ValuesPerGlyph(*d.format, n,
+        options.palette.empty() ? 0
+            : options.palette.size() <= 2 ? 1 : options.palette.size() <= 4 ? 2 : options.palette.size() <= 16 ? 4 : 8);
+    const std::size_t count = per ? data->values.size() / per : 0;
+    const CArray *codes = find(arrays, name + "_codes");
+    const std::vector<std::string> names = stringsOf(text, name + "_names");
+    if (d.kind == "glyphs" && (!codes || codes->values.size() != count))
+        return failed("its codes and its glyphs do not match");
+    if (d.kind == "icons" && names.size() != count)
+        return failed("its names and its icons do not match");
+    for (std::size_t i = 0; i < count; ++i) {
+        char number[16];
+        std::snprintf(number, sizeof number, "%02zu", i);
+        const std::string file = d.kind == "glyphs" ? FileNameOfCharacter(std::uint32_t(codes->values[i]))
+            : d.kind == "icons"                     ? names[i]
+                                                    : name + "-" + number;
+        if (!decodeOne(slice(*data, i * per, per), file))
+            return false;
+    }
+    return true;
+}
+
+} // namespace vexa

@@ -1,0 +1,206 @@
+// The way back: every format and target of every reference glyph exported, decoded and compared
+// with the dots as the format keeps them (worked out here from the dot file); a font decoded into
+// its characters; another program's array in a style unlike Vexa's; the errors.
+#include "support/glyphs.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+
+namespace vexa {
+namespace {
+
+using namespace test;
+
+int run(const std::string &command)
+{
+    return std::system(command.c_str());
+}
+
+/// The colour a dot comes back as, 0xRRGGBB, when its format keeps only so much of it.
+using Keep = unsigned long (*)(unsigned long rgb);
+
+unsigned long widened(unsigned long v, int bits)
+{
+    // the top bits repeated: 5 bits r give (r << 3) | (r >> 2)
+    const unsigned long top = v >> (8 - bits);
+    unsigned long out = 0;
+    for (int filled = 0; filled < 8; filled += bits)
+        out = out << bits | top;
+    const int extra = (8 + bits - 1) / bits * bits - 8;
+    return out >> extra;
+}
+
+unsigned long keep565(unsigned long rgb)
+{
+    return widened(rgb >> 16 & 0xFF, 5) << 16 | widened(rgb >> 8 & 0xFF, 6) << 8
+        | widened(rgb & 0xFF, 5);
+}
+
+unsigned long keep332(unsigned long rgb)
+{
+    return widened(rgb >> 16 & 0xFF, 3) << 16 | widened(rgb >> 8 & 0xFF, 3) << 8
+        | widened(rgb & 0xFF, 2);
+}
+
+unsigned long exact(unsigned long rgb)
+{
+    return rgb;
+}
+
+unsigned long lit(unsigned long rgb)
+{
+    return rgb ? 0xFFFFFF : 0;
+}
+
+unsigned long gamma22(unsigned long rgb)
+{
+    unsigned long out = 0;
+    for (int shift : {16, 8, 0})
+        out |= (unsigned long)std::floor(255.0 * std::pow((rgb >> shift & 0xFF) / 255.0, 2.2) + 0.5)
+            << shift;
+    return out;
+}
+
+unsigned long coded(unsigned long rgb)
+{
+    for (unsigned long colour : {0x000000ul, 0x808080ul, 0xC0C0C0ul, 0xFFFFFFul, 0xFF00FFul,
+             0x800080ul, 0x800000ul, 0xFF0000ul, 0xFFFF00ul, 0x00FF00ul, 0x008000ul, 0x008080ul,
+             0x0000FFul, 0x000080ul, 0x00FFFFul, 0x808000ul})
+        if (colour == rgb)
+            return rgb;
+    return 0;
+}
+
+std::vector<unsigned long> rgbOf(const std::string &dotFile)
+{
+    std::vector<unsigned long> out;
+    for (std::size_t i = 0; i + 2 < dotFile.size(); i += 3)
+        out.push_back((unsigned long)(unsigned char)dotFile[i + 2] << 16
+            | (unsigned long)(unsigned char)dotFile[i + 1] << 8 | (unsigned char)dotFile[i]);
+    return out;
+}
+
+struct Way {
+    const char *options; ///< of export
+    Keep keep;
+};
+
+TEST(Decode, EveryFormatAndTargetComesBackAsTheFormatKeepsIt)
+{
+    const Way ways[] = {{"--format rgb565", keep565}, {"--format rgb565 --swap-bytes", keep565},
+        {"--format bgr565", keep565}, {"--format rgb888", exact}, {"--format grb888", exact},
+        {"--format rgb332", keep332}, {"--format mono", lit}, {"--format mono-lsb", lit},
+        {"--format mask", lit}, {"--format mono-pages", lit}, {"--format indexed", exact},
+        {"--format rgb888 --order columns --serpentine --start bottom-right", exact},
+        {"--format rgb565 --serpentine --start top-right", keep565},
+        {"--format grb888 --gamma 2.2", gamma22}, {"--format rgb888 --progmem --source", exact},
+        {"--target adafruit-gfx-rgb", keep565}, {"--target adafruit-gfx-rgb-mask", keep565},
+        {"--target adafruit-gfx-bitmap", lit}, {"--target adafruit-gfx-xbitmap", lit},
+        {"--target u8g2-xbm", lit}, {"--target tft-espi", keep565}, {"--target ssd1306", lit},
+        {"--target lvgl-rgb565", keep565}, {"--target lvgl-rgb888", exact},
+        {"--target lvgl-indexed", exact}};
+    for (const char *glyph : {"red.L16", "A1.L16", "quad.L16", "tones.L16", "many.L16",
+             "palette.L32", "many.L32"}) {
+        const std::vector<unsigned long> dots = rgbOf(readFile(dataPath("formats/" + std::string(glyph))));
+        for (const Way &way : ways) {
+            if (std::string(way.options) == "--format indexed" && std::string(glyph) == "many.L32")
+                continue; // its 200 colours do fit; the 1024 of none here would not
+            TempDir dir, out;
+            writeFile(dir / glyph, readFile(dataPath("formats/" + std::string(glyph))));
+            const std::string base = std::string(glyph).substr(0, std::string(glyph).find('.'));
+            const std::string exported = std::string(VEXA_GLYPH) + " export " + way.options
+                + " '" + dir / glyph + "' && " + VEXA_GLYPH + " decode -o '" + out.path() + "' '"
+                + dir / (base + ".h") + "' 2>'" + out / "log" + "'";
+            ASSERT_EQ(run(exported), 0) << exported << "\n" << readFile(out / "log");
+            const std::vector<unsigned long> back = rgbOf(readFile(out / glyph));
+            ASSERT_EQ(back.size(), dots.size()) << glyph << " " << way.options;
+            for (std::size_t i = 0; i < dots.size(); ++i)
+                ASSERT_EQ(back[i], way.keep(dots[i] & 0xFFFFFF))
+                    << glyph << " " << way.options << ": dot " << i;
+        }
+    }
+}
+
+TEST(Decode, ARawFileComesBackWithItsFormatAndSize)
+{
+    TempDir dir;
+    for (const char *format : {"rgb565", "indexed", "mono-pages"}) {
+        writeFile(dir / "many.L16", readFile(dataPath("formats/many.L16")));
+        ASSERT_EQ(run(std::string(VEXA_GLYPH) + " export --force --raw --format " + format + " '" + dir / "many.L16" + "'"), 0);
+        ::unlink((dir / "many.L16").c_str());
+        ASSERT_EQ(run(std::string(VEXA_GLYPH) + " decode --format " + format + " --size 16 '" + dir / "many.bin" + "'"), 0) << format;
+        const std::vector<unsigned long> back = rgbOf(readFile(dir / "many.L16"));
+        const std::vector<unsigned long> dots = rgbOf(readFile(dataPath("formats/many.L16")));
+        const Keep keep = std::string(format) == "rgb565" ? keep565 : std::string(format) == "indexed" ? exact : lit;
+        for (std::size_t i = 0; i < dots.size(); ++i)
+            ASSERT_EQ(back[i], keep(dots[i])) << format << " dot " << i;
+    }
+}
+
+TEST(Decode, AFontComesBackAsOneFileACharacter)
+{
+    TempDir dir, out;
+    std::string files;
+    for (const char *file : {"U+002F.L16", "A.L16", "0x42.L16", "\u00e9.L16"}) {
+        writeFile(dir / file, readFile(dataPath(std::string("set/") + file)));
+        files += " '" + dir / file + "'";
+    }
+    ASSERT_EQ(run(std::string(VEXA_GLYPH) + " font --format rgb888 -o '" + dir / "font.h" + "'" + files), 0);
+    ASSERT_EQ(run(std::string(VEXA_GLYPH) + " decode -o '" + out.path() + "' '" + dir / "font.h" + "'"), 0);
+    // by the name rule: a letter as itself, anything else as U+XXXX
+    EXPECT_EQ(out.entries(), (std::vector<std::string> {"A.L16", "B.L16", "U+002F.L16", "U+00E9.L16"}));
+    EXPECT_EQ(readFile(out / "A.L16"), readFile(dataPath("set/A.L16")));
+    EXPECT_EQ(readFile(out / "B.L16"), readFile(dataPath("set/0x42.L16")));
+    EXPECT_EQ(readFile(out / "U+00E9.L16"), readFile(dataPath("set/\u00e9.L16")));
+}
+
+TEST(Decode, AnotherProgramsArrayInItsOwnStyle)
+{
+    TempDir dir;
+    // Decimal, octal, character literals, casts, suffixes, comments, a preprocessor line and odd
+    // line breaks; a second array that is not the one asked for.
+    std::string values;
+    for (int i = 0; i < 256; ++i) {
+        const int v = (i * 7) % 256;
+        char octal[8];
+        std::snprintf(octal, sizeof octal, "0%o", v);
+        values += i % 5 == 0 ? "(uint8_t)" : "";
+        values += i % 3 == 0 ? std::string(octal) : std::to_string(v);
+        values += i % 4 == 0 ? "u" : "";
+        values += i % 9 == 0 ? " /* a dot */," : ",";
+        values += i % 11 == 0 ? "\n#define NOISE 1\n" : " ";
+    }
+    writeFile(dir / "other.c", "// from another tool\n#include <stdint.h>\nconst char *title = \"{ 1, 2 }\";\n"
+        "static const uint8_t other_icon [256] = { 'A', 0x41,\n  " + values + "};\n"
+        "const unsigned char picture[]\n=\n{\n" + values + "\n};\n");
+    const std::string command = std::string(VEXA_GLYPH) + " decode --format rgb332 --size 16 --array picture '" + dir / "other.c" + "'";
+    ASSERT_EQ(run(command), 0) << command;
+    const std::vector<unsigned long> back = rgbOf(readFile(dir / "picture.L16"));
+    ASSERT_EQ(back.size(), 256u);
+    for (int i = 0; i < 256; ++i) {
+        const unsigned long v = (unsigned long)((i * 7) % 256);
+        const unsigned long rgb = widened((v >> 5) << 5, 3) << 16 | widened(((v >> 2) & 7) << 5, 3) << 8 | widened((v & 3) << 6, 2);
+        ASSERT_EQ(back[std::size_t(i)], rgb) << "dot " << i;
+    }
+    // the first array is taken when none is named: it has 258 values, which is wrong
+    TempDir out;
+    const std::string first = std::string(VEXA_GLYPH) + " decode --format rgb332 --size 16 -o '" + out.path() + "' '" + dir / "other.c" + "' 2>'" + out / "err" + "'";
+    EXPECT_NE(run(first), 0);
+    EXPECT_NE(readFile(out / "err").find("its array other_icon holds 258 values, and a 16x16 glyph in rgb332 takes 256"), std::string::npos) << readFile(out / "err");
+    // a value too large, named with its line
+    writeFile(dir / "big.c", "const uint8_t big[256] = {\n" + std::string(40 * 3, ' ') + "0x100,\n" + [] {
+        std::string rest;
+        for (int i = 1; i < 256; ++i)
+            rest += "0,";
+        return rest;
+    }() + "};\n");
+    const std::string big = std::string(VEXA_GLYPH) + " decode --format rgb332 --size 16 -o '" + out.path() + "' '" + dir / "big.c" + "' 2>'" + out / "err" + "'";
+    EXPECT_NE(run(big), 0);
+    EXPECT_NE(readFile(out / "err").find("value 0 (0x100) on line 2 is out of the range of rgb332"), std::string::npos) << readFile(out / "err");
+    EXPECT_FALSE(exists(out / "big.L16"));
+}
+
+} // namespace
+} // namespace vexa
