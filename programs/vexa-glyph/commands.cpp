@@ -169,12 +169,27 @@ cells on a 1-pixel silver lattice; at scale K > 1, K-pixel square dots.
 )";
 
 const char kImportHelp[] = R"(usage: vexa-glyph import [--follow-links] IMAGE -o FILE.L32|FILE.L16
+       vexa-glyph import --split --size 16|32 [--scale K] [--gap G] [--margin M]
+                         [--names STRING] [--empty] [--follow-links] IMAGE -o DIR
 
 Reads a 32x32 or 16x16 picture (PNG, BMP, GIF, ... whatever Qt reads) into a dot file, one dot
-per pixel, colours as they are; alpha plays no part. The extension of FILE sets the grid size.
+per pixel, colours as they are, and writes its C array beside it, as the editor's Save does;
+alpha plays no part. The extension of FILE sets the grid size. A picture cut short is refused.
 
-  -o, --output FILE  the dot file to write
-  --follow-links     write through a symbolic link at FILE
+With --split, reads a sheet of cells (rows and columns of N x N dots, K pixels a dot, G pixels
+between cells and M around them, as "vexa-glyph sheet --no-labels" draws them) into one glyph a
+cell, in reading order: named by the characters of --names, one a cell, by the set's name rule,
+or numbered IMAGE-00, IMAGE-01, ... A cell all of one colour is left out unless --empty.
+
+  -o, --output FILE    the dot file to write (with --split, the folder)
+  --split              a sheet of glyphs
+  --size 16|32         with --split, the grid size
+  --scale K            pixels a dot, 1 (the default) to 64
+  --gap G              pixels between cells (default 0)
+  --margin M           pixels around the cells (default: the gap)
+  --names STRING       the cells' characters
+  --empty              keep cells of one colour
+  --follow-links       write through a symbolic link at an output's name
 )";
 
 const char kDecodeHelp[] = R"(usage: vexa-glyph decode [-o DIR] [--png] [--format FORMAT --size 16|32 [--swap-bytes]
@@ -363,6 +378,35 @@ const std::vector<Option> &optionTable()
                     ? ""
                     : "--attribute is one line of text";
             }},
+        {"--split", nullptr, "--split", false,
+            [](Options &o, const char *) -> std::string {
+                o.split = true;
+                return "";
+            }},
+        {"--gap", nullptr, "--gap", true,
+            [](Options &o, const char *v) -> std::string {
+                return parseNumber(v, 0, 1000, o.layout.gap) ? "" : "--gap is a whole number from 0 to 1000";
+            }},
+        {"--margin", nullptr, "--margin", true,
+            [](Options &o, const char *v) -> std::string {
+                o.marginGiven = true;
+                return parseNumber(v, 0, 1000, o.layout.margin) ? "" : "--margin is a whole number from 0 to 1000";
+            }},
+        {"--names", nullptr, "--names", true,
+            [](Options &o, const char *v) -> std::string {
+                o.layout.names = v;
+                return "";
+            }},
+        {"--empty", nullptr, "--empty", false,
+            [](Options &o, const char *) -> std::string {
+                o.layout.keepEmpty = true;
+                return "";
+            }},
+        {"--no-labels", nullptr, "--no-labels", false,
+            [](Options &o, const char *) -> std::string {
+                o.noLabels = true;
+                return "";
+            }},
         {"--array", nullptr, "--array", true,
             [](Options &o, const char *v) -> std::string {
                 o.decode.array = v;
@@ -485,15 +529,25 @@ int importNeedsOnePictureAndItsOutput(Options &options)
     if (options.files.size() != 1)
         return usageError("import: give one picture");
     if (options.outFile.empty())
-        return usageError("import: give the dot file to write with -o");
+        return usageError(options.split ? "import: give the folder to write into with -o"
+                                        : "import: give the dot file to write with -o");
+    if (options.split != (options.size != 0))
+        return usageError("import: --split goes with --size 16 or 32, the grid size of its cells");
+    if (!options.split && (options.scaleGiven || options.layout.gap || options.marginGiven
+            || !options.layout.names.empty() || options.layout.keepEmpty))
+        return usageError("import: --scale, --gap, --margin, --names and --empty go with --split");
+    options.layout.size = options.size;
+    options.layout.scale = options.scale;
+    if (!options.marginGiven)
+        options.layout.margin = options.layout.gap;
     return 0;
 }
 
-/// The glyph set of the run's files, or 1 after saying why there is none.
-bool loadSet(const Options &options, GlyphSet &glyphs)
+/// The glyph set of the run's files, or false after saying why there is none.
+bool loadSet(const Options &options, GlyphSet &glyphs, bool byName = false, bool inOrder = false)
 {
     std::vector<std::string> errors;
-    if (loadGlyphSet(options.files, options.size, glyphs, errors))
+    if (loadGlyphSet(options.files, options.size, glyphs, errors, byName, inOrder))
         return true;
     for (const std::string &e : errors)
         report(e);
@@ -678,10 +732,10 @@ int runSheet(Run &run)
 {
     const Options &options = run.options;
     GlyphSet glyphs;
-    if (!loadSet(options, glyphs))
+    if (!loadSet(options, glyphs, true))
         return 1;
     return reported(sheetOne(glyphs, options.outFile, options.scaleGiven ? options.scale : 4,
-        options.columns, options.text, run.rules));
+        options.columns, options.text, !options.noLabels, run.rules));
 }
 
 int runPng(Run &run)
@@ -702,7 +756,40 @@ int runPng(Run &run)
 
 int runImport(Run &run)
 {
-    return reported(importOne(run.options.files[0], run.options.outFile, run.rules));
+    const Options &options = run.options;
+    if (!options.split) {
+        const auto kind = kindFor(options.outFile, 0);
+        if (kind && outputsRefused(options, saveFilesFor(options.outFile, *kind), run.rules, true, nullptr))
+            return 1;
+        return reported(importOne(options.files[0], options.outFile, run.rules));
+    }
+    std::vector<std::pair<std::string, DotGrid>> glyphs;
+    std::string error;
+    if (!splitSheet(options.files[0], options.layout, glyphs, error)) {
+        report(error);
+        return 1;
+    }
+    const GlyphKind &kind = options.size == 16 ? kGlyph16 : kGlyph32;
+    std::vector<std::string> outputs;
+    std::map<std::string, int> seen;
+    for (auto &[name, grid] : glyphs) {
+        name = inDir(name + kind.DotExtension, options.outFile + "/");
+        for (const std::string &output : saveFilesFor(name, kind))
+            outputs.push_back(output);
+        if (++seen[name] == 2) {
+            report("two cells are both named " + quotedPath(name) + "; nothing was written");
+            return 1;
+        }
+    }
+    if (outputsRefused(options, outputs, run.rules, true, nullptr))
+        return 1;
+    int status = 0;
+    for (const auto &[name, grid] : glyphs) {
+        Outcome outcome;
+        saveGlyph(name, kind, grid, run.rules, outcome);
+        status |= reported(outcome);
+    }
+    return status;
 }
 #define PICTURE(run) run
 #else
@@ -739,7 +826,8 @@ const std::vector<Command> &Commands()
             K::File, true, false, "the header to write as -o FILE.h", false, false, fontOptions,
             runFont},
         {"sheet", kSheetHelp,
-            {"--output", "--follow-links", "--columns", "--text", "--size", "--scale"}, K::File,
+            {"--output", "--follow-links", "--columns", "--text", "--size", "--scale", "--no-labels"},
+            K::File,
             true, false, "the picture to write as -o FILE.png", true, true, setNeedsItsOutput,
             PICTURE(runSheet)},
         {"png", kPngHelp, {"--output", "--follow-links", "--size", "--scale", "--jobs"},
@@ -748,7 +836,10 @@ const std::vector<Command> &Commands()
             {"--output", "--follow-links", "--png", "--format", "--size", "--swap-bytes", "--array",
                 "--color", "--background"},
             K::Folder, true, true, nullptr, false, false, decodeOptions, runDecode},
-        {"import", kImportHelp, {"--output", "--follow-links"}, K::File, true, true, nullptr,
+        {"import", kImportHelp,
+            {"--output", "--follow-links", "--split", "--size", "--scale", "--gap", "--margin",
+                "--names", "--empty"},
+            K::File, true, true, nullptr,
             true, false, importNeedsOnePictureAndItsOutput, PICTURE(runImport)},
     };
     return commands;

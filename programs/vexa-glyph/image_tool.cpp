@@ -3,7 +3,9 @@
 
 #include "files/dot_file.h"
 #include "files/file_errors.h"
+#include "formats/decode.h"
 #include "formats/glyph_set.h"
+#include "files/path_names.h"
 #include "grid/grid_view.h"
 
 #include <QBuffer>
@@ -253,6 +255,65 @@ Outcome pngOne(const std::string &dotPath, int sizeOption, const std::string &ou
         });
 }
 
+namespace {
+
+/// The picture at path, read whole; its size from its header first, refused past maxSide a side.
+bool readPicture(const std::string &imagePath, std::size_t maxFile, int maxSide, QImage &image,
+    std::string &error)
+{
+    std::string bytes;
+    if (!readSmallFile(imagePath, maxFile, bytes, error))
+        return false;
+    if (bytes.size() > maxFile) {
+        error = quotedPath(imagePath) + " is larger than " + std::to_string(maxFile >> 20)
+            + " MiB, too large for glyphs' pictures";
+        return false;
+    }
+    QByteArray data = QByteArray::fromRawData(bytes.data(), qsizetype(bytes.size()));
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const auto unreadable = [&] {
+        error = quotedPath(imagePath) + " is not a picture this program can read ("
+            + reader.errorString().toStdString() + ")";
+        return false;
+    };
+    // The size from the picture's header, so that nothing too large is ever decoded.
+    const QSize size = reader.size();
+    if (!size.isValid() && !reader.canRead())
+        return unreadable();
+    if (size.isValid() && (size.width() > maxSide || size.height() > maxSide)) {
+        error = quotedPath(imagePath) + " is " + std::to_string(size.width()) + "\u00D7"
+            + std::to_string(size.height()) + " pixels";
+        return false;
+    }
+    if (!wholePicture(bytes, reader.format())) {
+        error = quotedPath(imagePath) + " is cut short: it holds less than its "
+            + reader.format().toUpper().toStdString() + " header promises";
+        return false;
+    }
+    reader.setAllocationLimit(int(kSheetMaxPixels * 4 >> 20));
+    image = reader.read();
+    if (image.isNull())
+        return unreadable();
+    return true;
+}
+
+/// The dots of an N x N glyph whose dots are scale x scale pixels from (x0, y0); alpha plays no
+/// part, and each dot takes the pixel at its middle.
+DotGrid dotsAt(const QImage &image, int n, int x0, int y0, int scale)
+{
+    DotGrid grid(n);
+    for (int r = 0; r < n; ++r)
+        for (int c = 0; c < n; ++c) {
+            const QRgb pixel = image.pixel(x0 + c * scale + scale / 2, y0 + r * scale + scale / 2);
+            grid.Dots[c][r] = rgbColor(qRed(pixel), qGreen(pixel), qBlue(pixel));
+        }
+    return grid;
+}
+
+} // namespace
+
 Outcome importOne(const std::string &imagePath, const std::string &dotPath, const WriteRules &rules)
 {
     Outcome outcome;
@@ -261,62 +322,87 @@ Outcome importOne(const std::string &imagePath, const std::string &dotPath, cons
         outcome.error = dotPath + ": the dot file's name must end in .L32 or .L16";
         return outcome;
     }
+    const int n = build->GridSize;
     // A picture of 32 x 32 pixels is a few KiB in any format; a file of more is not one.
-    std::string bytes;
-    if (!readSmallFile(imagePath, kMaxPictureFile, bytes, outcome.error))
-        return outcome;
-    if (bytes.size() > kMaxPictureFile) {
-        outcome.error = quotedPath(imagePath) + " is larger than "
-            + std::to_string(kMaxPictureFile >> 20) + " MiB, too large for a glyph's picture";
+    QImage image;
+    std::string error;
+    if (!readPicture(imagePath, kMaxPictureFile, n, image, error)) {
+        outcome.error = error.find(" pixels") == error.size() - 7
+            ? error + "; " + quotedPath(dotPath) + " needs " + std::to_string(n) + "\u00D7"
+                + std::to_string(n)
+            : error;
         return outcome;
     }
-    QByteArray data = QByteArray::fromRawData(bytes.data(), qsizetype(bytes.size()));
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    auto unreadable = [&] {
-        outcome.error = quotedPath(imagePath) + " is not a picture this program can read ("
-            + reader.errorString().toStdString() + ")";
-        return outcome;
-    };
-    // The size from the picture's header, so that nothing of another size is ever decoded.
-    const QSize size = reader.size();
-    if (!size.isValid() && !reader.canRead())
-        return unreadable();
-    const int n = build->GridSize;
-    auto wrongSize = [&](int width, int height) {
-        outcome.error = quotedPath(imagePath) + " is " + std::to_string(width) + "\u00D7"
-            + std::to_string(height) + " pixels; " + quotedPath(dotPath) + " needs "
+    if (image.width() != n || image.height() != n) {
+        outcome.error = quotedPath(imagePath) + " is " + std::to_string(image.width()) + "\u00D7"
+            + std::to_string(image.height()) + " pixels; " + quotedPath(dotPath) + " needs "
             + std::to_string(n) + "\u00D7" + std::to_string(n);
         return outcome;
-    };
-    if (size.isValid() && (size.width() != n || size.height() != n))
-        return wrongSize(size.width(), size.height());
-    if (!wholePicture(bytes, reader.format())) {
-        outcome.error = quotedPath(imagePath) + " is cut short: it holds less than its "
-            + reader.format().toUpper().toStdString() + " header promises";
-        return outcome;
     }
-    const QImage image = reader.read();
-    if (image.isNull())
-        return unreadable();
-    if (image.width() != n || image.height() != n)
-        return wrongSize(image.width(), image.height());
-    DotGrid grid(n);
-    for (int r = 0; r < n; ++r)
-        for (int c = 0; c < n; ++c) {
-            const QRgb pixel = image.pixel(c, r); // alpha plays no part
-            grid.Dots[c][r] = rgbColor(qRed(pixel), qGreen(pixel), qBlue(pixel));
-        }
-    std::string dots;
-    WriteDotFile(dots, grid);
-    writeOutput(dotPath, dots, rules, outcome.error);
+    saveGlyph(dotPath, *build, dotsAt(image, n, 0, 0, 1), rules, outcome);
     return outcome;
 }
 
-Outcome sheetOne(const GlyphSet &set, const std::string &outPath, int scale, int columns,
-    const std::optional<std::string> &text, const WriteRules &rules)
+bool splitSheet(const std::string &imagePath, const SplitLayout &layout,
+    std::vector<std::pair<std::string, DotGrid>> &glyphs, std::string &error)
 {
+    QImage image;
+    if (!readPicture(imagePath, std::size_t(256) << 20, int(kSheetMaxSide), image, error))
+        return false;
+    const int n = layout.size, tile = n * layout.scale;
+    const int across = (image.width() - 2 * layout.margin + layout.gap) / (tile + layout.gap);
+    const int down = (image.height() - 2 * layout.margin + layout.gap) / (tile + layout.gap);
+    const auto fits = [&](int cells, int side) {
+        return cells > 0 && 2 * layout.margin + cells * tile + (cells - 1) * layout.gap == side;
+    };
+    if (!fits(across, image.width()) || !fits(down, image.height())) {
+        error = quotedPath(imagePath) + " is " + std::to_string(image.width()) + "\u00D7"
+            + std::to_string(image.height()) + " pixels, which cells of " + std::to_string(tile)
+            + "\u00D7" + std::to_string(tile) + " pixels (" + std::to_string(n) + " dots at scale "
+            + std::to_string(layout.scale) + ") " + std::to_string(layout.gap)
+            + " apart and a margin of " + std::to_string(layout.margin) + " do not fill";
+        return false;
+    }
+    std::vector<std::uint32_t> names;
+    if (!layout.names.empty() && !DecodeUtf8(layout.names, names)) {
+        error = "--names is not UTF-8 text";
+        return false;
+    }
+    const std::size_t cells = std::size_t(across) * std::size_t(down);
+    if (!names.empty() && names.size() < cells && layout.namesMustCover) {
+        error = "the sheet has " + std::to_string(cells) + " cells, but --names gives "
+            + std::to_string(names.size()) + " characters";
+        return false;
+    }
+    const std::string stem = [&] {
+        std::string name = fileNameOf(imagePath);
+        const std::size_t dot = name.rfind('.');
+        return dot == std::string::npos ? name : name.substr(0, dot);
+    }();
+    const int digits = cells > 100 ? int(std::to_string(cells - 1).size()) : 2;
+    for (std::size_t i = 0; i < cells; ++i) {
+        const int col = int(i) % across, row = int(i) / across;
+        DotGrid grid = dotsAt(image, n, layout.margin + col * (tile + layout.gap),
+            layout.margin + row * (tile + layout.gap), layout.scale);
+        bool oneColour = true;
+        for (int c = 0; c < n && oneColour; ++c)
+            for (int r = 0; r < n && oneColour; ++r)
+                oneColour = grid.Dots[c][r] == grid.Dots[0][0];
+        if (oneColour && !layout.keepEmpty)
+            continue;
+        if (!names.empty() && i >= names.size())
+            break;
+        char number[24];
+        std::snprintf(number, sizeof number, "%s-%0*zu", stem.c_str(), digits, i);
+        glyphs.emplace_back(names.empty() ? std::string(number) : FileNameOfCharacter(names[i]), grid);
+    }
+    return true;
+}
+
+Outcome sheetOne(const GlyphSet &set, const std::string &outPath, int scale, int columns,
+    const std::optional<std::string> &text, bool labels, const WriteRules &rules)
+{
+    const int band = labels ? kSheetLabel : 0;
     Outcome outcome;
     const int tile = set.gridSize * scale;
     const auto drawGlyph = [&](QImage &image, const DotGrid &grid, int x0, int y0) {
@@ -388,7 +474,7 @@ Outcome sheetOne(const GlyphSet &set, const std::string &outPath, int scale, int
         const int across = std::min(columns, count);
         const int down = (count + columns - 1) / columns;
         const std::uint64_t width = kSheetGap + std::uint64_t(across) * (tile + kSheetGap);
-        const std::uint64_t height = kSheetGap + std::uint64_t(down) * (tile + kSheetLabel + kSheetGap);
+        const std::uint64_t height = kSheetGap + std::uint64_t(down) * (tile + band + kSheetGap);
         if (tooLarge(width, height, "a smaller --scale, fewer glyphs or more --columns"))
             return outcome;
         image = QImage(int(width), int(height), QImage::Format_RGB32);
@@ -404,11 +490,12 @@ Outcome sheetOne(const GlyphSet &set, const std::string &outPath, int scale, int
         painter.setPen(Qt::black);
         for (int i = 0; i < count; ++i) {
             const int x0 = kSheetGap + (i % columns) * (tile + kSheetGap);
-            const int y0 = kSheetGap + (i / columns) * (tile + kSheetLabel + kSheetGap);
+            const int y0 = kSheetGap + (i / columns) * (tile + band + kSheetGap);
             drawGlyph(image, set.grids[std::size_t(i)], x0, y0);
-            painter.drawText(QRect(x0 - kSheetGap / 2, y0 + tile + 2, tile + kSheetGap, kSheetLabel - 2),
+            if (labels)
+                painter.drawText(QRect(x0 - kSheetGap / 2, y0 + tile + 2, tile + kSheetGap, kSheetLabel - 2),
                 Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine,
-                QString::fromStdString(CharacterLabel(set.codes[std::size_t(i)])));
+                QString::fromStdString(set.labels[std::size_t(i)]));
         }
     }
     QByteArray png;

@@ -2,6 +2,7 @@
 // The picture commands, drawn and read with Qt in vexa-glyph-image.
 
 #include "outputs/glyph_outputs.h"
+#include "outputs/sheet_layout.h"
 
 #include <cstdint>
 #include <optional>
@@ -9,10 +10,10 @@
 
 namespace vexa {
 
-/// The sheet of a set as a PNG at outPath: every glyph with its character under it, columns
-/// to a row, or with text, the text as the display shows it.
+/// The sheet of a set as a PNG at outPath: every glyph with its character or name under it
+/// (unless not labels), columns to a row, or with text, the text as the display shows it.
 Outcome sheetOne(const GlyphSet &set, const std::string &outPath, int scale, int columns,
-    const std::optional<std::string> &text, const WriteRules &rules);
+    const std::optional<std::string> &text, bool labels, const WriteRules &rules);
 
 /// How the sheet is laid out, in pixels; the tests' reference pictures follow it.
 inline constexpr int kSheetGap = 8;   ///< around and between the tiles
@@ -24,8 +25,15 @@ inline constexpr std::uint64_t kSheetMaxPixels = std::uint64_t(1) << 28;
 
 Outcome pngOne(const std::string &dotPath, int sizeOption, const std::string &outDir, int scale,
     const WriteRules &rules);
+/// import: the picture of exactly N x N pixels into the dot file and its C array, as the
+/// editor's Save writes them.
 Outcome importOne(
     const std::string &imagePath, const std::string &dotPath, const WriteRules &rules);
+
+/// The glyphs of a sheet, each with its file's name without the extension; false with error
+/// set when the picture cannot be read or the cells do not fill it.
+bool splitSheet(const std::string &imagePath, const SplitLayout &layout,
+    std::vector<std::pair<std::string, DotGrid>> &glyphs, std::string &error);
 
 /// Bytes of picture memory that the png jobs of one run may hold at once.
 inline constexpr std::size_t kPictureBudget = 48u << 20;

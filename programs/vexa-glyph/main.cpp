@@ -78,9 +78,9 @@ int main(int argc, char **argv)
     rules.anyName = options.anyName;
     rules.folders = &folders;
     endOnSignalsCleanly();
-    if (command->output == OutputKind::File
-        && outputsRefused(options, {options.outFile}, rules, command->writesDotFiles,
-            command->outputHint))
+    // A command that writes dot files checks them and their C arrays itself.
+    if (command->output == OutputKind::File && !command->writesDotFiles
+        && outputsRefused(options, {options.outFile}, rules, false, command->outputHint))
         return finishOutput(1);
 
     Run run {options, rules};

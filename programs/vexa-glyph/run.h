@@ -3,6 +3,7 @@
 // write, the batch over the files, the end on a signal, and the start of the picture helper.
 
 #include "outputs/decode_files.h"
+#include "outputs/sheet_layout.h"
 #include "outputs/glyph_outputs.h"
 
 #include <functional>
@@ -28,6 +29,10 @@ struct Options {
     std::string name; ///< font
     bool orderGiven = false; ///< --order, --serpentine or --start
     DecodeRequest decode; ///< decode
+    bool split = false; ///< import
+    SplitLayout layout; ///< import --split
+    bool marginGiven = false;
+    bool noLabels = false; ///< sheet
     bool png = false; ///< decode: also the pictures
     int columns = 16; ///< sheet
     std::optional<std::string> text; ///< sheet

@@ -397,11 +397,12 @@ Outcome checkOne(
 }
 
 bool loadGlyphSet(const std::vector<std::string> &files, int sizeOption, GlyphSet &set,
-    std::vector<std::string> &errors)
+    std::vector<std::string> &errors, bool byName, bool inOrder)
 {
     struct Entry {
         std::uint32_t code;
         std::size_t file;
+        std::string name;
         DotGrid grid;
     };
     std::vector<Entry> entries;
@@ -426,12 +427,12 @@ bool loadGlyphSet(const std::vector<std::string> &files, int sizeOption, GlyphSe
         }
         const std::string name = fileNameOf(headerBaseFor(path, *build, ""));
         const auto code = CharacterOfName(name);
-        if (!code) {
+        if (!code && !byName) {
             errors.push_back(quotedPath(path) + ": \"" + name
                 + "\" names no character; name a glyph file by " + kCharacterNameForms);
             continue;
         }
-        Entry entry {*code, i, DotGrid(build->GridSize)};
+        Entry entry {code ? *code : kNoCharacter, i, name, DotGrid(build->GridSize)};
         std::string error;
         if (!LoadDotFile(path, entry.grid, error)) {
             errors.push_back(error);
@@ -442,13 +443,22 @@ bool loadGlyphSet(const std::vector<std::string> &files, int sizeOption, GlyphSe
     std::vector<std::size_t> order(entries.size());
     for (std::size_t i = 0; i < order.size(); ++i)
         order[i] = i;
-    std::stable_sort(order.begin(), order.end(),
-        [&](std::size_t a, std::size_t b) { return entries[a].code < entries[b].code; });
-    for (std::size_t i = 1; i < order.size(); ++i) {
-        const Entry &before = entries[order[i - 1]], &here = entries[order[i]];
-        if (here.code == before.code)
+    if (!inOrder)
+        std::stable_sort(order.begin(), order.end(),
+            [&](std::size_t a, std::size_t b) { return entries[a].code < entries[b].code; });
+    std::vector<std::size_t> byKey = order;
+    std::stable_sort(byKey.begin(), byKey.end(), [&](std::size_t a, std::size_t b) {
+        return entries[a].code != entries[b].code ? entries[a].code < entries[b].code
+                                                  : entries[a].name < entries[b].name;
+    });
+    for (std::size_t i = 1; i < byKey.size(); ++i) {
+        const Entry &before = entries[byKey[i - 1]], &here = entries[byKey[i]];
+        const bool same = here.code == before.code
+            && (here.code != kNoCharacter || here.name == before.name);
+        if (same)
             errors.push_back(quotedPath(files[before.file]) + " and " + quotedPath(files[here.file])
-                + " are both the glyph of " + CharacterLabel(here.code));
+                + " are both the glyph of "
+                + (here.code == kNoCharacter ? "\"" + here.name + "\"" : CharacterLabel(here.code)));
     }
     if (entries.empty() && errors.empty())
         errors.push_back("no glyph given");
@@ -457,8 +467,30 @@ bool loadGlyphSet(const std::vector<std::string> &files, int sizeOption, GlyphSe
     for (std::size_t i : order) {
         set.codes.push_back(entries[i].code);
         set.grids.push_back(entries[i].grid);
+        set.labels.push_back(
+            entries[i].code == kNoCharacter ? entries[i].name : CharacterLabel(entries[i].code));
+        set.names.push_back(entries[i].name);
     }
     return true;
+}
+
+std::vector<std::string> saveFilesFor(const std::string &dotPath, const GlyphKind &kind)
+{
+    const SaveNames names = DeriveSaveNames(dotPath, kind);
+    return {names.dotPath, names.exportPath};
+}
+
+void saveGlyph(const std::string &dotPath, const GlyphKind &kind, const DotGrid &grid,
+    const WriteRules &rules, Outcome &outcome)
+{
+    const SaveNames names = DeriveSaveNames(dotPath, kind);
+    std::string bytes;
+    WriteDotFile(bytes, grid);
+    if (!writeOutput(names.dotPath, bytes, rules, outcome.error))
+        return;
+    bytes.clear();
+    WriteCArrayExport(bytes, grid, names.exportPath);
+    writeOutput(names.exportPath, bytes, rules, outcome.error);
 }
 
 std::string FontSourcePath(const std::string &headerPath)

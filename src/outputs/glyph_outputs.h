@@ -114,14 +114,27 @@ template <typename Work> Outcome withGlyph(const std::string &dotPath, int sizeO
 /// The glyphs of a set, one a character, in ascending code order.
 struct GlyphSet {
     int gridSize = 0;
-    std::vector<std::uint32_t> codes;
+    std::vector<std::uint32_t> codes; ///< kNoCharacter for a glyph named by purpose
     std::vector<DotGrid> grids;
+    std::vector<std::string> labels; ///< the character as a label shows it, or the file's name
+    std::vector<std::string> names; ///< the files' names without their extension
 };
 
+/// The code of a glyph of a set whose name is no character ("heart").
+inline constexpr std::uint32_t kNoCharacter = 0xFFFFFFFF;
+
 /// Loads the dot files of a set; false with every reason it cannot be one (a name that tells no
-/// character, two files of one character, two grid sizes, a file that does not load).
+/// character, unless byName, two files of one character or name, two grid sizes, a file that
+/// does not load). Characters come in ascending code order; with byName, glyphs named by purpose
+/// follow in the order given, or (inOrder) every glyph stays in the order given.
 bool loadGlyphSet(const std::vector<std::string> &files, int sizeOption, GlyphSet &set,
-    std::vector<std::string> &errors);
+    std::vector<std::string> &errors, bool byName = false, bool inOrder = false);
+
+/// The two files the editor's Save writes for a dot file: the dot file and its C array.
+std::vector<std::string> saveFilesFor(const std::string &dotPath, const GlyphKind &kind);
+/// Writes them, byte for byte as the editor's Save does; the outcome holds why not.
+void saveGlyph(const std::string &dotPath, const GlyphKind &kind, const DotGrid &grid,
+    const WriteRules &rules, Outcome &outcome);
 
 /// Where the C file beside a font header goes: its name with .c for .h.
 std::string FontSourcePath(const std::string &headerPath);
