@@ -34,6 +34,8 @@ Commands:
   formats  list the pixel formats of export --format
   targets  list the display libraries' layouts of export --target
   font     write a set of glyphs (A.L32, B.L32, ...) as one font header with a lookup
+  icons    write glyphs named by purpose (heart.L32, ...) as one header with a lookup by name
+  frames   write the frames of an animation as one header with their delays, and a GIF
   sheet    draw a set of glyphs, or a text in them, as one PNG
   png      write a PNG preview of each dot file
   import   turn a 32x32 or 16x16 picture into a dot file
@@ -130,7 +132,7 @@ character: the character itself (A.L32, é.L32), U+ and 4 to 6 hex digits (U+004
 )";
 
 const char kSheetHelp[] = R"(usage: vexa-glyph sheet [--scale K] [--columns C] [--text STRING] [--size 16|32]
-                        [--follow-links] -o FILE.png FILE...
+                        [--no-labels] [--key #RRGGBB] [--follow-links] -o FILE.png FILE...
 
 Draws a set of glyphs (named as for "vexa-glyph font") as one PNG: every glyph in code-point
 order, C columns to a row, K pixels a dot, with its character (or U+XXXX) under it; or, with
@@ -141,6 +143,8 @@ lacks an outlined empty cell (and named on standard error).
   --scale K              pixels a dot, 1 to 64 (default 4)
   --columns C            glyphs a row, 1 to 1000 (default 16)
   --text STRING          the text to draw, UTF-8
+  --no-labels            no band of labels under the rows, as "import --split" reads sheets
+  --key COLOUR           the colour made transparent, as #RRGGBB
 )";
 
 const char kFormatsHelp[] = R"(usage: vexa-glyph formats
@@ -155,8 +159,8 @@ its pixel format, and the call that draws it.
 )";
 
 const char kPngHelp[]
-    = R"(usage: vexa-glyph png [-o DIR] [--scale K] [--size 16|32] [--jobs N] [--follow-links]
-                      FILE...
+    = R"(usage: vexa-glyph png [-o DIR] [--scale K] [--size 16|32] [--jobs N] [--key #RRGGBB]
+                      [--follow-links] FILE...
 
 Writes a PNG preview of each dot file (a.L32 -> a.png): at scale 1, the editor's own look, 10-pixel
 cells on a 1-pixel silver lattice; at scale K > 1, K-pixel square dots.
@@ -165,6 +169,7 @@ cells on a 1-pixel silver lattice; at scale K > 1, K-pixel square dots.
   --scale K          1 (the default) to 64
   --size 16|32       the grid size of files whose name does not tell it
   -j, --jobs N       work on N files at once
+  --key COLOUR       the colour made transparent, as #RRGGBB
   --follow-links     write through a symbolic link at a picture's name
 )";
 
@@ -190,6 +195,37 @@ or numbered IMAGE-00, IMAGE-01, ... A cell all of one colour is left out unless 
   --names STRING       the cells' characters
   --empty              keep cells of one colour
   --follow-links       write through a symbolic link at an output's name
+)";
+
+const char kIconsHelp[] = R"(usage: vexa-glyph icons [--format FORMAT | --target TARGET] [--name NAME] [--progmem]
+                        [--source] [--attribute TEXT] [--background #RRGGBB] [--swap-bytes]
+                        [--gamma G] [--size 16|32] [--follow-links] -o FILE.h FILE...
+
+Writes dot files named by purpose (heart.L32, battery-full.L32) as one C header, in the order
+given: NAME_WIDTH, NAME_HEIGHT, NAME_COUNT, an enum of the names made identifiers in capitals
+(NAME_HEART, NAME_BATTERY_FULL for -o icons.h), NAME_names, NAME_data in the format, and
+NAME_icon(name), which returns the icon of that name or a null pointer.
+
+  -o, --output FILE.h  the header to write
+  --name NAME          the name of its arrays (default: FILE's name without .h)
+  --format FORMAT      as for export, and --target, --progmem and --source as for font
+)";
+
+const char kFramesHelp[] = R"(usage: vexa-glyph frames [--delay MS | --delays LIST] [--format FORMAT | --target TARGET]
+                         [--name NAME] [--progmem] [--source] [--gif FILE.gif] [--scale K]
+                         [--key #RRGGBB] [--size 16|32] [--follow-links] -o FILE.h FILE...
+
+Writes the frames of an animation, in the order given, as one C header: NAME_frames[COUNT][...]
+in the format and NAME_delays[COUNT], each frame's time in milliseconds; with --gif, also an
+animated GIF that plays them in a loop, K pixels a dot, dots of the --key colour transparent.
+
+  -o, --output FILE.h  the header to write
+  --delay MS           every frame's time (default 100)
+  --delays LIST        each frame's time, as 100,100,250,...
+  --gif FILE.gif       the preview to write
+  --scale K            pixels a dot in the GIF, 1 to 64 (default 4)
+  --key COLOUR         the colour made transparent in the GIF
+  --format FORMAT      as for export, and --target, --progmem and --source as for font
 )";
 
 const char kDecodeHelp[] = R"(usage: vexa-glyph decode [-o DIR] [--png] [--format FORMAT --size 16|32 [--swap-bytes]
@@ -312,7 +348,38 @@ const std::vector<Option> &optionTable()
             }},
         {"--key", nullptr, "--key", true,
             [](Options &o, const char *v) -> std::string {
+                o.keyGiven = true;
                 return parseColour(v, o.format.encode.key) ? "" : "--key is a colour written #RRGGBB";
+            }},
+        {"--delay", nullptr, "--delay", true,
+            [](Options &o, const char *v) -> std::string {
+                int ms = 0;
+                o.delays.assign(1, 0);
+                o.delayGiven = true;
+                if (!parseNumber(v, 10, 65535, ms))
+                    return "--delay is a whole number of milliseconds from 10 to 65535";
+                o.delays[0] = unsigned(ms);
+                return "";
+            }},
+        {"--delays", nullptr, "--delays", true,
+            [](Options &o, const char *v) -> std::string {
+                o.delays.clear();
+                o.delaysGiven = true;
+                std::string list = v;
+                for (std::size_t at = 0; at <= list.size();) {
+                    const std::size_t comma = std::min(list.find(',', at), list.size());
+                    int ms = 0;
+                    if (!parseNumber(list.substr(at, comma - at).c_str(), 10, 65535, ms))
+                        return "--delays is a list of milliseconds from 10 to 65535, as 100,100,250";
+                    o.delays.push_back(unsigned(ms));
+                    at = comma + 1;
+                }
+                return "";
+            }},
+        {"--gif", nullptr, "--gif", true,
+            [](Options &o, const char *v) -> std::string {
+                o.gif = v;
+                return *v ? "" : "--gif needs a name that is not empty";
             }},
         {"--order", nullptr, "--order", true,
             [](Options &o, const char *v) -> std::string {
@@ -565,6 +632,87 @@ int reported(const Outcome &outcome)
     return 1;
 }
 
+int fontOptions(Options &options);
+std::string fontName(const Options &options);
+
+bool never(const Options &)
+{
+    return false;
+}
+
+bool always(const Options &)
+{
+    return true;
+}
+
+bool whenPng(const Options &options)
+{
+    return options.png;
+}
+
+bool whenGif(const Options &options)
+{
+    return !options.gif.empty();
+}
+
+std::optional<std::uint32_t> pictureKey(const Options &options)
+{
+    return options.keyGiven ? std::optional<std::uint32_t>(options.format.encode.key) : std::nullopt;
+}
+
+int framesOptions(Options &options)
+{
+    if (options.delayGiven && options.delaysGiven)
+        return usageError("frames: give --delay or --delays, not both");
+    if (options.delaysGiven && options.delays.size() != options.files.size())
+        return usageError("frames: --delays gives " + std::to_string(options.delays.size())
+            + " times for " + std::to_string(options.files.size()) + " frames");
+    if (options.gif.empty() && (options.scaleGiven || options.keyGiven))
+        return usageError("frames: --scale and --key go with --gif");
+    if (!options.delaysGiven)
+        options.delays.assign(options.files.size(), options.delays.empty() ? 100u : options.delays[0]);
+    if (!options.scaleGiven)
+        options.scale = 4;
+    return fontOptions(options);
+}
+
+int runIcons(Run &run)
+{
+    GlyphSet glyphs;
+    if (!loadSet(run.options, glyphs, true, true))
+        return 1;
+    return reported(iconsOne(glyphs, run.options.outFile, fontName(run.options),
+        run.options.format, run.rules));
+}
+
+int runFrames(Run &run)
+{
+    const Options &options = run.options;
+    GlyphSet frames;
+    std::vector<std::string> errors;
+    // Frames are named as any files are, and stay in the order given.
+    if (!loadGlyphSet(options.files, options.size, frames, errors, true, true, true)) {
+        for (const std::string &e : errors)
+            report(e);
+        report("frames: nothing was written");
+        return 1;
+    }
+    if (options.gif.empty())
+        return reported(framesOne(frames, options.delays, options.outFile, fontName(options),
+            options.format, run.rules));
+    std::vector<std::string> outputs {options.gif};
+    if (outputsRefused(options, outputs, run.rules, false, "the GIF to write as --gif FILE.gif"))
+        return 1;
+    const int status = reported(framesOne(
+        frames, options.delays, options.outFile, fontName(options), options.format, run.rules));
+#ifdef VEXA_GLYPH_IMAGES
+    return status | reported(gifOne(frames, options.delays, options.gif, options.scale,
+                        pictureKey(options), run.rules));
+#else
+    return status;
+#endif
+}
+
 int fontOptions(Options &options)
 {
     const int status = setNeedsItsOutput(options);
@@ -704,26 +852,11 @@ int runDecode(Run &run)
             status = 1;
         }
     }
-    if (status == 0 && options.png && !paths.empty()) {
-        // The pictures are drawn as "vexa-glyph png" draws them, by the picture helper.
-        std::string error;
-        if (!run.rules.folders->SyncAll(error)) {
-            report(error);
-            return 1;
-        }
-        std::vector<std::string> words {"vexa-glyph", "png"};
-        if (!options.outDir.empty())
-            words.insert(words.end(), {"-o", options.outDir});
-        if (options.followLinks)
-            words.push_back("--follow-links");
-        words.push_back("--");
-        words.insert(words.end(), paths.begin(), paths.end());
-        std::vector<char *> argv;
-        for (std::string &w : words)
-            argv.push_back(&w[0]);
-        argv.push_back(nullptr);
-        return startImageHelper(argv.data());
-    }
+#ifdef VEXA_GLYPH_IMAGES
+    if (status == 0 && options.png)
+        for (const std::string &path : paths)
+            status |= reported(pngOne(path, 0, "", 1, std::nullopt, run.rules));
+#endif
     return status;
 }
 
@@ -735,7 +868,7 @@ int runSheet(Run &run)
     if (!loadSet(options, glyphs, true))
         return 1;
     return reported(sheetOne(glyphs, options.outFile, options.scaleGiven ? options.scale : 4,
-        options.columns, options.text, !options.noLabels, run.rules));
+        options.columns, options.text, !options.noLabels, pictureKey(options), run.rules));
 }
 
 int runPng(Run &run)
@@ -750,7 +883,7 @@ int runPng(Run &run)
             return {pngPathFor(f, *kind, options.outDir)};
         },
         [&](const std::string &f) {
-            return pngOne(f, options.size, options.outDir, options.scale, run.rules);
+            return pngOne(f, options.size, options.outDir, options.scale, pictureKey(options), run.rules);
         });
 }
 
@@ -809,38 +942,51 @@ const std::vector<Command> &Commands()
                 "--background", "--key", "--order", "--serpentine", "--start", "--gamma",
                 "--progmem", "--source", "--attribute", "--raw", "--name", "--force", "--size",
                 "--jobs"},
-            K::Folder, true, false, nullptr, false, false, exportOptions, runExport},
+            K::Folder, true, false, nullptr, never, false, exportOptions, runExport},
         {"check", kCheckHelp,
             {"--format", "--target", "--swap-bytes", "--background", "--key", "--order",
                 "--serpentine", "--start", "--gamma", "--progmem", "--source", "--attribute",
                 "--raw", "--name", "--size", "--strict", "--jobs"},
-            K::None, true, false, nullptr, false, false, exportOptions, runCheck},
-        {"formats", kFormatsHelp, {"--size"}, K::None, false, false, nullptr, false, false,
+            K::None, true, false, nullptr, never, false, exportOptions, runCheck},
+        {"formats", kFormatsHelp, {"--size"}, K::None, false, false, nullptr, never, false,
             nullptr, runFormats},
-        {"targets", kTargetsHelp, {}, K::None, false, false, nullptr, false, false, nullptr,
+        {"targets", kTargetsHelp, {}, K::None, false, false, nullptr, never, false, nullptr,
             runTargets},
         {"font", kFontHelp,
             {"--output", "--follow-links", "--format", "--target", "--swap-bytes",
                 "--background", "--gamma", "--progmem", "--source", "--attribute", "--name",
                 "--size"},
-            K::File, true, false, "the header to write as -o FILE.h", false, false, fontOptions,
+            K::File, true, false, "the header to write as -o FILE.h", never, false, fontOptions,
             runFont},
+        {"icons", kIconsHelp,
+            {"--output", "--follow-links", "--format", "--target", "--swap-bytes",
+                "--background", "--gamma", "--progmem", "--source", "--attribute", "--name",
+                "--size"},
+            K::File, true, false, "the header to write as -o FILE.h", never, false, fontOptions,
+            runIcons},
+        {"frames", kFramesHelp,
+            {"--output", "--follow-links", "--format", "--target", "--swap-bytes",
+                "--background", "--gamma", "--progmem", "--source", "--attribute", "--name",
+                "--size", "--delay", "--delays", "--gif", "--scale", "--key"},
+            K::File, true, false, "the header to write as -o FILE.h", whenGif, false,
+            framesOptions, runFrames},
         {"sheet", kSheetHelp,
-            {"--output", "--follow-links", "--columns", "--text", "--size", "--scale", "--no-labels"},
+            {"--output", "--follow-links", "--columns", "--text", "--size", "--scale", "--no-labels",
+                "--key"},
             K::File,
-            true, false, "the picture to write as -o FILE.png", true, true, setNeedsItsOutput,
+            true, false, "the picture to write as -o FILE.png", always, true, setNeedsItsOutput,
             PICTURE(runSheet)},
-        {"png", kPngHelp, {"--output", "--follow-links", "--size", "--scale", "--jobs"},
-            K::Folder, true, false, nullptr, true, false, nullptr, PICTURE(runPng)},
+        {"png", kPngHelp, {"--output", "--follow-links", "--size", "--scale", "--jobs", "--key"},
+            K::Folder, true, false, nullptr, always, false, nullptr, PICTURE(runPng)},
         {"decode", kDecodeHelp,
             {"--output", "--follow-links", "--png", "--format", "--size", "--swap-bytes", "--array",
                 "--color", "--background"},
-            K::Folder, true, true, nullptr, false, false, decodeOptions, runDecode},
+            K::Folder, true, true, nullptr, whenPng, false, decodeOptions, runDecode},
         {"import", kImportHelp,
             {"--output", "--follow-links", "--split", "--size", "--scale", "--gap", "--margin",
                 "--names", "--empty"},
-            K::File, true, true, nullptr,
-            true, false, importNeedsOnePictureAndItsOutput, PICTURE(runImport)},
+            K::File, true, true, nullptr, always, false, importNeedsOnePictureAndItsOutput,
+            PICTURE(runImport)},
     };
     return commands;
 }

@@ -26,7 +26,8 @@ struct Command {
     bool takesFiles; ///< false: none may be given
     bool writesDotFiles; ///< the only one whose outputs may have a dot file's name
     const char *outputHint; ///< what -o should name, when it names a dot file by mistake
-    bool picture; ///< run by the picture helper, vexa-glyph-image
+    /// Whether the picture helper, vexa-glyph-image, runs it (with these options).
+    bool (*picture)(const Options &);
     bool drawsText; ///< needs a GUI application (offscreen) for its fonts
     /// Checks what only this command asks of its options; 0 to go on, else a usage error's 2.
     int (*validate)(Options &);

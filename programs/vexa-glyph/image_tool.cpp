@@ -8,6 +8,8 @@
 #include "files/path_names.h"
 #include "grid/grid_view.h"
 
+#include <gif_lib.h>
+
 #include <QBuffer>
 #include <QByteArray>
 #include <QImage>
@@ -211,8 +213,27 @@ bool wholePicture(const std::string &bytes, const QByteArray &format)
 
 } // namespace
 
+namespace {
+
+/// The pixels of the key colour made transparent.
+QImage keyedOut(const QImage &image, const std::optional<std::uint32_t> &key)
+{
+    if (!key)
+        return image;
+    QImage keyed = image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < keyed.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(keyed.scanLine(y));
+        for (int x = 0; x < keyed.width(); ++x)
+            if ((line[x] & 0xFFFFFFu) == *key)
+                line[x] = 0;
+    }
+    return keyed;
+}
+
+} // namespace
+
 Outcome pngOne(const std::string &dotPath, int sizeOption, const std::string &outDir, int scale,
-    const WriteRules &rules)
+    const std::optional<std::uint32_t> &key, const WriteRules &rules)
 {
     return withGlyph(
         dotPath, sizeOption, [&](const GlyphKind &build, const DotGrid &grid, Outcome &outcome) {
@@ -246,7 +267,7 @@ Outcome pngOne(const std::string &dotPath, int sizeOption, const std::string &ou
             QByteArray png;
             QBuffer buffer(&png);
             buffer.open(QIODevice::WriteOnly);
-            if (!image.save(&buffer, "PNG")) {
+            if (!keyedOut(image, key).save(&buffer, "PNG")) {
                 outcome.error = dotPath + ": the PNG could not be made";
                 return;
             }
@@ -400,7 +421,8 @@ bool splitSheet(const std::string &imagePath, const SplitLayout &layout,
 }
 
 Outcome sheetOne(const GlyphSet &set, const std::string &outPath, int scale, int columns,
-    const std::optional<std::string> &text, bool labels, const WriteRules &rules)
+    const std::optional<std::string> &text, bool labels, const std::optional<std::uint32_t> &key,
+    const WriteRules &rules)
 {
     const int band = labels ? kSheetLabel : 0;
     Outcome outcome;
@@ -501,11 +523,91 @@ Outcome sheetOne(const GlyphSet &set, const std::string &outPath, int scale, int
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, "PNG")) {
+    if (!keyedOut(image, key).save(&buffer, "PNG")) {
         outcome.error = outPath + ": the PNG could not be made";
         return outcome;
     }
     writeOutput(outPath, std::string(png.constData(), std::size_t(png.size())), rules, outcome.error);
+    return outcome;
+}
+
+} // namespace vexa
+
+namespace vexa {
+
+namespace {
+
+int appendToString(GifFileType *gif, const GifByteType *bytes, int length)
+{
+    static_cast<std::string *>(gif->UserData)->append(reinterpret_cast<const char *>(bytes), std::size_t(length));
+    return length;
+}
+
+} // namespace
+
+Outcome gifOne(const GlyphSet &set, const std::vector<unsigned> &delays, const std::string &outPath,
+    int scale, const std::optional<std::uint32_t> &key, const WriteRules &rules)
+{
+    Outcome outcome;
+    // One colour table for every frame: the frames' colours in order of first appearance.
+    std::vector<const DotGrid *> grids;
+    for (const DotGrid &grid : set.grids)
+        grids.push_back(&grid);
+    std::vector<std::uint32_t> palette;
+    int bits = 0;
+    std::string error;
+    if (!MakePalette(grids, palette, bits, error)) {
+        outcome.error = outPath + ": the frames have " + error.substr(0, error.find(',')) + "; a GIF holds 256";
+        return outcome;
+    }
+    std::vector<GifColorType> colours(std::size_t(1) << std::max(bits, 1));
+    for (std::size_t i = 0; i < palette.size(); ++i)
+        colours[i] = {GifByteType(palette[i] >> 16), GifByteType(palette[i] >> 8), GifByteType(palette[i])};
+    const auto indexOf = [&](TColor v) {
+        return int(std::find(palette.begin(), palette.end(), rgbValue(v)) - palette.begin());
+    };
+    const int transparent = key ? int(std::find(palette.begin(), palette.end(), *key) - palette.begin()) : -1;
+    const int side = set.gridSize * scale;
+    std::string gifBytes;
+    int code = 0;
+    GifFileType *gif = EGifOpen(&gifBytes, appendToString, &code);
+    bool ok = gif != nullptr;
+    ColorMapObject *map = ok ? GifMakeMapObject(int(colours.size()), colours.data()) : nullptr;
+    if (ok) {
+        EGifSetGifVersion(gif, true);
+        ok = EGifPutScreenDesc(gif, side, side, 8, 0, map) == GIF_OK;
+    }
+    // Played in a loop, as LED panels show them.
+    static const GifByteType netscape[] = "NETSCAPE2.0";
+    static const GifByteType loop[] = {1, 0, 0};
+    ok = ok && EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE) == GIF_OK
+        && EGifPutExtensionBlock(gif, 11, netscape) == GIF_OK
+        && EGifPutExtensionBlock(gif, 3, loop) == GIF_OK && EGifPutExtensionTrailer(gif) == GIF_OK;
+    std::vector<GifPixelType> line(static_cast<std::size_t>(side));
+    for (std::size_t f = 0; ok && f < set.grids.size(); ++f) {
+        GraphicsControlBlock control = {};
+        control.DisposalMode = DISPOSE_BACKGROUND;
+        control.DelayTime = int((delays[f] + 5) / 10); // hundredths of a second
+        control.TransparentColor = transparent >= 0 && transparent < int(palette.size()) ? transparent : NO_TRANSPARENT_COLOR;
+        GifByteType extension[4];
+        EGifGCBToExtension(&control, extension);
+        ok = EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, extension) == GIF_OK
+            && EGifPutImageDesc(gif, 0, 0, side, side, false, nullptr) == GIF_OK;
+        const DotGrid &grid = set.grids[f];
+        for (int y = 0; ok && y < side; ++y) {
+            for (int x = 0; x < side; ++x)
+                line[std::size_t(x)] = GifPixelType(indexOf(grid.Dots[x / scale][y / scale]));
+            ok = EGifPutLine(gif, line.data(), side) == GIF_OK;
+        }
+    }
+    if (gif && EGifCloseFile(gif, &code) != GIF_OK)
+        ok = false;
+    GifFreeMapObject(map);
+    if (!ok) {
+        outcome.error = outPath + ": the GIF could not be made (" + GifErrorString(code) + ")";
+        return outcome;
+    }
+    writeOutput(outPath, gifBytes, rules, outcome.error);
     return outcome;
 }
 

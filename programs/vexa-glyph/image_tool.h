@@ -13,7 +13,8 @@ namespace vexa {
 /// The sheet of a set as a PNG at outPath: every glyph with its character or name under it
 /// (unless not labels), columns to a row, or with text, the text as the display shows it.
 Outcome sheetOne(const GlyphSet &set, const std::string &outPath, int scale, int columns,
-    const std::optional<std::string> &text, bool labels, const WriteRules &rules);
+    const std::optional<std::string> &text, bool labels, const std::optional<std::uint32_t> &key,
+    const WriteRules &rules);
 
 /// How the sheet is laid out, in pixels; the tests' reference pictures follow it.
 inline constexpr int kSheetGap = 8;   ///< around and between the tiles
@@ -24,7 +25,13 @@ inline constexpr std::uint64_t kSheetMaxSide = 1000000;
 inline constexpr std::uint64_t kSheetMaxPixels = std::uint64_t(1) << 28;
 
 Outcome pngOne(const std::string &dotPath, int sizeOption, const std::string &outDir, int scale,
-    const WriteRules &rules);
+    const std::optional<std::uint32_t> &key, const WriteRules &rules);
+
+/// An animated GIF of the frames, looping, each with its delay (milliseconds, kept to the
+/// hundredth of a second GIF counts in), at scale pixels a dot; dots of the key colour
+/// transparent. Written through giflib.
+Outcome gifOne(const GlyphSet &set, const std::vector<unsigned> &delays, const std::string &outPath,
+    int scale, const std::optional<std::uint32_t> &key, const WriteRules &rules);
 /// import: the picture of exactly N x N pixels into the dot file and its C array, as the
 /// editor's Save writes them.
 Outcome importOne(

@@ -51,7 +51,7 @@ int main(int argc, char **argv)
             return invalid;
     }
 #ifndef VEXA_GLYPH_IMAGES
-    if (command->picture)
+    if (command->picture(options))
         return startImageHelper(argv);
 #else
     // Qt's image formats are found through the application object; no display is needed, and

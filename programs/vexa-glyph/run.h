@@ -33,6 +33,10 @@ struct Options {
     SplitLayout layout; ///< import --split
     bool marginGiven = false;
     bool noLabels = false; ///< sheet
+    bool keyGiven = false; ///< --key: for the pictures, the colour made transparent
+    std::vector<unsigned> delays; ///< frames, milliseconds
+    bool delayGiven = false, delaysGiven = false;
+    std::string gif; ///< frames --gif
     bool png = false; ///< decode: also the pictures
     int columns = 16; ///< sheet
     std::optional<std::string> text; ///< sheet

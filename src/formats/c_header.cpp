@@ -33,7 +33,7 @@ bool identifierByte(char ch)
 
 /// Text safe inside a C comment: printable ASCII, other characters of UTF-8 as U+XXXX, any
 /// other byte ?, and no end of the comment.
-std::string commentSafe(const std::string &text)
+std::string commentSafeText(const std::string &text)
 {
     std::string out;
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -166,10 +166,15 @@ std::string CommentLabel(std::uint32_t code)
     return text;
 }
 
+std::string CommentSafe(const std::string &text)
+{
+    return commentSafeText(text);
+}
+
 std::string HeaderComment(const HeaderInfo &info, const std::string &what)
 {
     const std::string n = std::to_string(info.gridSize);
-    return "/* " + commentSafe(info.sourceName) + ": " + n + "x" + n + " " + what + " in "
+    return "/* " + CommentSafe(info.sourceName) + ": " + n + "x" + n + " " + what + " in "
         + info.format->name + (info.swapBytes ? ", bytes swapped" : "") + info.layout
         + ", made by vexa-glyph */\n";
 }
@@ -254,11 +259,11 @@ void HeaderWriter::Palette(const std::vector<std::uint32_t> &palette, int indexB
     Array("uint32_t", "_palette", std::to_string(palette.size()), body);
 }
 
-void HeaderWriter::Array(
-    const char *type, const char *suffix, const std::string &dims, const std::string &body)
+void HeaderWriter::Array(const char *type, const char *suffix, const std::string &dims,
+    const std::string &body, bool inFlash)
 {
-    const std::string attribute = (m_info.attribute.empty() ? "" : " " + m_info.attribute)
-        + (m_info.progmem ? " VEXA_PROGMEM" : "");
+    const std::string attribute = (m_info.attribute.empty() || !inFlash ? "" : " " + m_info.attribute)
+        + (m_info.progmem && inFlash ? " VEXA_PROGMEM" : "");
     const std::string declarator = std::string(type) + " " + m_info.name + suffix + "[" + dims
         + "]" + attribute;
     declare();

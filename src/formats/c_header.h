@@ -25,6 +25,10 @@ std::string CIdentifier(const std::string &name);
 /// than a letter or digit written _XX in hex, so that a-b.h and a_b.h never share one.
 std::string IncludeGuard(const char *prefix, const std::string &base);
 
+/// Text as it may stand in a C comment: printable ASCII, other characters of UTF-8 as U+XXXX,
+/// any other byte ?, and no end of the comment.
+std::string CommentSafe(const std::string &text);
+
 /// A character as a C comment shows it: printable ASCII as itself, any other as U+XXXX, so that
 /// no control (a bidirectional one, say) reaches the source.
 std::string CommentLabel(std::uint32_t code);
@@ -74,8 +78,10 @@ public:
     /// NAME_BITS, NAME_COLOURS and the palette array, for a format with a palette.
     void Palette(const std::vector<std::uint32_t> &palette, int indexBits);
     /// A blank line, then static const TYPE NAME<suffix>[dims] = { body };
+    /// Program memory, when the header asks for it, unless inFlash is false (strings that the
+    /// lookup reads directly).
     void Array(const char *type, const char *suffix, const std::string &dims,
-        const std::string &body);
+        const std::string &body, bool inFlash = true);
     /// A blank line, then static const TYPE NAME<suffix> = initialiser; for a record.
     void Object(const char *type, const char *suffix, const std::string &initialiser);
     /// Lines of the header's own (an #include).

@@ -1,5 +1,6 @@
 #include "formats/glyph_set.h"
 
+#include <cctype>
 #include <cstdio>
 
 namespace vexa {
@@ -110,34 +111,188 @@ std::string CharacterLabel(std::uint32_t code)
     return text;
 }
 
-bool WriteFontHeader(std::string &out, std::string *source, const HeaderInfo &info,
-    const EncodeOptions &options, const std::vector<SetGlyph> &glyphs, std::string &error)
+bool EncodeSet(const PixelFormat &format, const EncodeOptions &options,
+    const std::vector<const DotGrid *> &grids, std::vector<GlyphData> &data,
+    std::vector<std::uint32_t> &palette, int &indexBits, std::string &error)
 {
-    std::vector<GlyphData> data(glyphs.size());
-    std::vector<std::uint32_t> palette;
-    int indexBits = 0;
-    if (info.format->palette) {
-        // One palette for the whole set, the glyphs taken in code order.
-        std::vector<const DotGrid *> grids;
-        for (const SetGlyph &g : glyphs)
-            grids.push_back(g.grid);
+    data.assign(grids.size(), GlyphData());
+    if (format.palette) {
+        // One palette for the whole set, the glyphs taken in their order.
         if (!MakePalette(grids, palette, indexBits, error)) {
             error = "the set has " + error;
             return false;
         }
-        for (std::size_t i = 0; i < glyphs.size(); ++i)
-            IndexGlyph(*glyphs[i].grid, palette, indexBits, data[i]);
-    } else {
-        for (std::size_t i = 0; i < glyphs.size(); ++i)
-            if (!info.format->encode(*glyphs[i].grid, options, data[i], error))
-                return false;
+        for (std::size_t i = 0; i < grids.size(); ++i)
+            IndexGlyph(*grids[i], palette, indexBits, data[i]);
+        return true;
     }
+    for (std::size_t i = 0; i < grids.size(); ++i)
+        if (!format.encode(*grids[i], options, data[i], error))
+            return false;
+    return true;
+}
+
+void WriteSetArray(HeaderWriter &header, const HeaderInfo &info, const char *suffix,
+    const std::vector<GlyphData> &data, const std::vector<std::string> &labels)
+{
+    std::string body;
+    for (std::size_t i = 0; i < data.size(); ++i) {
+        body += "    /* " + labels[i] + " */\n    {\n";
+        std::string values;
+        AppendInitialisers(values,
+            std::vector<std::uint32_t>(data[i].values.begin(), data[i].values.end()),
+            info.format->elementBits / 4);
+        // one level deeper than a glyph's own header
+        for (std::size_t at = 0; at < values.size();) {
+            const std::size_t end = values.find('\n', at);
+            body += "    " + values.substr(at, end - at + 1);
+            at = end + 1;
+        }
+        body += i + 1 < data.size() ? "    },\n" : "    }\n";
+    }
+    const std::size_t perGlyph = data.empty() ? 0 : data.front().values.size();
+    header.Array(info.format->elementType(), suffix,
+        std::to_string(data.size()) + "][" + std::to_string(perGlyph), body);
+}
+
+namespace {
+
+/// The opening shared by the headers of several glyphs: the comment, the guard, the size and the
+/// count, and the palette of a palette format.
+void openSet(HeaderWriter &header, const HeaderInfo &info, const char *what, std::size_t count,
+    const std::vector<std::uint32_t> &palette, int indexBits)
+{
+    const std::string n = std::to_string(info.gridSize);
+    header.Open(std::to_string(count) + " " + what + " of " + n + "x" + n + " in "
+        + info.format->name + (info.swapBytes ? ", bytes swapped" : "") + info.layout
+        + ", made by vexa-glyph");
+    header.Macro("_WIDTH", n);
+    header.Macro("_HEIGHT", n);
+    header.Macro("_COUNT", std::to_string(count));
+    if (info.format->palette)
+        header.Palette(palette, indexBits);
+}
+
+std::string upper(std::string text)
+{
+    for (char &ch : text)
+        ch = char(std::toupper(static_cast<unsigned char>(ch)));
+    return text;
+}
+
+/// A C string literal of the text, every byte but plain ASCII escaped.
+std::string literal(const std::string &text)
+{
+    std::string out = "\"";
+    for (unsigned char ch : text) {
+        if (ch == '"' || ch == '\\') {
+            out += '\\';
+            out += char(ch);
+        } else if (ch >= 0x20 && ch < 0x7F && ch != '?') {
+            out += char(ch);
+        } else {
+            char octal[8];
+            std::snprintf(octal, sizeof octal, "\\%03o", unsigned(ch));
+            out += octal;
+        }
+    }
+    return out + "\"";
+}
+
+} // namespace
+
+bool WriteIconsHeader(std::string &out, std::string *source, const HeaderInfo &info,
+    const EncodeOptions &options, const std::vector<std::string> &names,
+    const std::vector<const DotGrid *> &grids, std::string &error)
+{
+    std::vector<GlyphData> data;
+    std::vector<std::uint32_t> palette;
+    int indexBits = 0;
+    if (!EncodeSet(*info.format, options, grids, data, palette, indexBits, error))
+        return false;
+    // The enum's names: PREFIX_NAME, every name made an identifier in capitals.
+    const std::string prefix = upper(info.name);
+    std::vector<std::string> ids;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        std::string id = prefix + "_" + upper(CIdentifier(names[i]));
+        for (std::size_t j = 0; j < ids.size(); ++j)
+            if (ids[j] == id) {
+                error = "\"" + names[j] + "\" and \"" + names[i] + "\" both give the name " + id;
+                return false;
+            }
+        ids.push_back(id);
+    }
+    HeaderWriter header(out, info, "VEXA_ICONS_", source);
+    openSet(header, info, "icons", names.size(), palette, indexBits);
+    std::string enumeration = "\nenum " + info.name + "_id {\n";
+    for (std::size_t i = 0; i < ids.size(); ++i)
+        enumeration += "    " + ids[i] + (i + 1 < ids.size() ? ",\n" : "\n");
+    header.Text(enumeration + "};\n");
+    std::string strings;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        strings += "    " + literal(names[i]) + (i + 1 < names.size() ? ",\n" : "\n");
+    header.Array("char *const", "_names", std::to_string(names.size()), strings, false);
+    std::vector<std::string> labels;
+    for (const std::string &name : names)
+        labels.push_back(CommentSafe(name));
+    WriteSetArray(header, info, "_data", data, labels);
+    const char *element = info.format->elementType();
+    const std::string &name = info.name;
+    header.Function("The icon of a name, or a null pointer when the set has none.",
+        std::string("const ") + element + " *" + name + "_icon(const char *name)",
+        "    uint32_t i, k;\n"
+        "    for (i = 0; i < " + name + "_COUNT; ++i) {\n"
+        "        for (k = 0; name[k] && name[k] == " + name + "_names[i][k]; ++k) {\n"
+        "        }\n"
+        "        if (name[k] == " + name + "_names[i][k])\n"
+        "            return " + name + "_data[i];\n"
+        "    }\n"
+        "    return 0;\n");
+    if (info.progmem)
+        header.Function("Element k of an icon, read from wherever it lives.",
+            std::string(element) + " " + name + "_element(const " + element + " *icon, uint32_t k)",
+            std::string("    return ") + header.Read(info.format->elementBits, "&icon[k]") + ";\n");
+    header.Close();
+    return true;
+}
+
+bool WriteFramesHeader(std::string &out, std::string *source, const HeaderInfo &info,
+    const EncodeOptions &options, const std::vector<unsigned> &delays,
+    const std::vector<const DotGrid *> &grids, std::string &error)
+{
+    std::vector<GlyphData> data;
+    std::vector<std::uint32_t> palette;
+    int indexBits = 0;
+    if (!EncodeSet(*info.format, options, grids, data, palette, indexBits, error))
+        return false;
+    HeaderWriter header(out, info, "VEXA_FRAMES_", source);
+    openSet(header, info, "frames", grids.size(), palette, indexBits);
+    std::string body;
+    AppendInitialisers(body, std::vector<std::uint32_t>(delays.begin(), delays.end()), 4);
+    header.Array("uint16_t", "_delays", std::to_string(delays.size()), body);
+    std::vector<std::string> labels;
+    for (std::size_t i = 0; i < grids.size(); ++i)
+        labels.push_back("frame " + std::to_string(i) + ", " + std::to_string(delays[i]) + " ms");
+    WriteSetArray(header, info, "_frames", data, labels);
+    header.Close();
+    return true;
+}
+
+bool WriteFontHeader(std::string &out, std::string *source, const HeaderInfo &info,
+    const EncodeOptions &options, const std::vector<SetGlyph> &glyphs, std::string &error)
+{
+    std::vector<GlyphData> data;
+    std::vector<std::uint32_t> palette;
+    int indexBits = 0;
+    std::vector<const DotGrid *> grids;
+    for (const SetGlyph &g : glyphs)
+        grids.push_back(g.grid);
+    if (!EncodeSet(*info.format, options, grids, data, palette, indexBits, error))
+        return false;
 
     const std::string &name = info.name;
     const std::string n = std::to_string(info.gridSize);
     const std::string count = std::to_string(glyphs.size());
-    const std::size_t perGlyph = data.empty() ? 0 : data.front().values.size();
-
     HeaderWriter header(out, info, "VEXA_FONT_", source);
     header.Open(count + " glyphs of " + n + "x" + n + " in " + info.format->name
         + (info.swapBytes ? ", bytes swapped" : "") + ", made by vexa-glyph");
@@ -152,23 +307,11 @@ bool WriteFontHeader(std::string &out, std::string *source, const HeaderInfo &in
     std::string body;
     AppendInitialisers(body, codes, 6);
     header.Array("uint32_t", "_codes", count, body);
-    body.clear();
-    for (std::size_t i = 0; i < data.size(); ++i) {
-        body += "    /* " + CommentLabel(codes[i]) + " */\n    {\n";
-        std::string values;
-        AppendInitialisers(values,
-            std::vector<std::uint32_t>(data[i].values.begin(), data[i].values.end()),
-            info.format->elementBits / 4);
-        // one level deeper than a glyph's own header
-        for (std::size_t at = 0; at < values.size();) {
-            const std::size_t end = values.find('\n', at);
-            body += "    " + values.substr(at, end - at + 1);
-            at = end + 1;
-        }
-        body += i + 1 < data.size() ? "    },\n" : "    }\n";
-    }
+    std::vector<std::string> labels;
+    for (std::uint32_t code : codes)
+        labels.push_back(CommentLabel(code));
+    WriteSetArray(header, info, "_data", data, labels);
     const char *element = info.format->elementType();
-    header.Array(element, "_data", count + "][" + std::to_string(perGlyph), body);
     // The code at the middle read once, wherever the codes live.
     const std::string middleCode = header.Read(32, "&" + name + "_codes[middle]");
     const std::string lookup = info.progmem

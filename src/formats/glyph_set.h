@@ -35,6 +35,31 @@ struct SetGlyph {
     const DotGrid *grid;
 };
 
+/// The glyphs of a set in one format: each glyph's data, and for a palette format one palette
+/// for all of them. False with error set when they do not go into it.
+bool EncodeSet(const PixelFormat &format, const EncodeOptions &options,
+    const std::vector<const DotGrid *> &grids, std::vector<GlyphData> &data,
+    std::vector<std::uint32_t> &palette, int &indexBits, std::string &error);
+
+/// NAME<suffix>[COUNT][PER] in the header, each glyph's values under a comment of its label.
+void WriteSetArray(HeaderWriter &header, const HeaderInfo &info, const char *suffix,
+    const std::vector<GlyphData> &data, const std::vector<std::string> &labels);
+
+/// Appends the header of an icon set: NAME_WIDTH, NAME_HEIGHT, NAME_COUNT, an enum of the names
+/// made identifiers in capitals after PREFIX_ (ICONS_BATTERY_FULL), NAME_names, NAME_data in
+/// the order given, and NAME_icon(name), which returns the icon of that name or a null pointer.
+/// False with error set when two names give one identifier or the set does not go into the
+/// format.
+bool WriteIconsHeader(std::string &out, std::string *source, const HeaderInfo &info,
+    const EncodeOptions &options, const std::vector<std::string> &names,
+    const std::vector<const DotGrid *> &grids, std::string &error);
+
+/// Appends the header of an animation: NAME_delays (milliseconds) and NAME_frames in the order
+/// given.
+bool WriteFramesHeader(std::string &out, std::string *source, const HeaderInfo &info,
+    const EncodeOptions &options, const std::vector<unsigned> &delays,
+    const std::vector<const DotGrid *> &grids, std::string &error);
+
 /// Appends the font header of a set: its glyphs (in ascending code order) as one static const
 /// two-dimensional array in the format, their code points, for indexed one palette for all, and
 /// a lookup NAME_glyph(code) by binary search (in program memory, also NAME_element(glyph, k)

@@ -397,7 +397,7 @@ Outcome checkOne(
 }
 
 bool loadGlyphSet(const std::vector<std::string> &files, int sizeOption, GlyphSet &set,
-    std::vector<std::string> &errors, bool byName, bool inOrder)
+    std::vector<std::string> &errors, bool byName, bool inOrder, bool repeats)
 {
     struct Entry {
         std::uint32_t code;
@@ -455,7 +455,7 @@ bool loadGlyphSet(const std::vector<std::string> &files, int sizeOption, GlyphSe
         const Entry &before = entries[byKey[i - 1]], &here = entries[byKey[i]];
         const bool same = here.code == before.code
             && (here.code != kNoCharacter || here.name == before.name);
-        if (same)
+        if (same && !repeats)
             errors.push_back(quotedPath(files[before.file]) + " and " + quotedPath(files[here.file])
                 + " are both the glyph of "
                 + (here.code == kNoCharacter ? "\"" + here.name + "\"" : CharacterLabel(here.code)));
@@ -499,6 +499,80 @@ std::string FontSourcePath(const std::string &headerPath)
     if (n > 2 && headerPath.compare(n - 2, 2, ".h") == 0)
         return headerPath.substr(0, n - 2) + ".c";
     return headerPath + ".c";
+}
+
+namespace {
+
+/// What a header of several glyphs says of itself, and its glyphs with the gamma applied.
+HeaderInfo setInfo(const GlyphSet &set, const std::string &outPath, const std::string &name,
+    const FormatChoice &choice, std::vector<DotGrid> &grids, std::vector<const DotGrid *> &pointers)
+{
+    HeaderInfo info;
+    info.sourceName = fileNameOf(outPath);
+    info.name = CIdentifier(name);
+    info.guardBase = name;
+    info.gridSize = set.gridSize;
+    info.format = choice.format ? choice.format : FindPixelFormat("codes");
+    info.attribute = choice.attribute;
+    info.progmem = choice.progmem;
+    info.swapBytes = choice.encode.swapBytes && info.format->elementBits == 16;
+    info.layout = LayoutWords(choice);
+    if (choice.source)
+        info.headerFile = fileNameOf(outPath);
+    grids.reserve(set.grids.size());
+    for (const DotGrid &grid : set.grids)
+        grids.push_back(grid);
+    for (DotGrid &grid : grids) {
+        if (choice.gamma > 0)
+            ApplyGamma(grid, choice.gamma);
+        pointers.push_back(&grid);
+    }
+    return info;
+}
+
+/// Writes the header, and the source beside it when there is one.
+void writeSet(const std::string &outPath, const FormatChoice &choice, const std::string &header,
+    const std::string &source, const WriteRules &rules, Outcome &outcome)
+{
+    if (writeOutput(outPath, header, rules, outcome.error) && choice.source)
+        writeOutput(FontSourcePath(outPath), source, rules, outcome.error);
+}
+
+} // namespace
+
+Outcome iconsOne(const GlyphSet &set, const std::string &outPath, const std::string &name,
+    const FormatChoice &choice, const WriteRules &rules)
+{
+    Outcome outcome;
+    std::vector<DotGrid> grids;
+    std::vector<const DotGrid *> pointers;
+    const HeaderInfo info = setInfo(set, outPath, name, choice, grids, pointers);
+    std::string header, source, error;
+    if (!WriteIconsHeader(header, choice.source ? &source : nullptr, info, choice.encode,
+            set.names, pointers, error)) {
+        outcome.error = outPath + ": cannot be written as " + info.format->name + ": " + error;
+        return outcome;
+    }
+    writeSet(outPath, choice, header, source, rules, outcome);
+    return outcome;
+}
+
+Outcome framesOne(const GlyphSet &set, const std::vector<unsigned> &delays,
+    const std::string &outPath, const std::string &name, const FormatChoice &choice,
+    const WriteRules &rules)
+{
+    Outcome outcome;
+    std::vector<DotGrid> grids;
+    std::vector<const DotGrid *> pointers;
+    const HeaderInfo info = setInfo(set, outPath, name, choice, grids, pointers);
+    std::string header, source, error;
+    if (!WriteFramesHeader(header, choice.source ? &source : nullptr, info, choice.encode, delays,
+            pointers, error)) {
+        outcome.error = outPath + ": cannot be written as " + info.format->name + ": " + error;
+        return outcome;
+    }
+    writeSet(outPath, choice, header, source, rules, outcome);
+    return outcome;
 }
 
 Outcome fontOne(const GlyphSet &set, const std::string &outPath, const std::string &name,

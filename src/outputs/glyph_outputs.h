@@ -126,9 +126,11 @@ inline constexpr std::uint32_t kNoCharacter = 0xFFFFFFFF;
 /// Loads the dot files of a set; false with every reason it cannot be one (a name that tells no
 /// character, unless byName, two files of one character or name, two grid sizes, a file that
 /// does not load). Characters come in ascending code order; with byName, glyphs named by purpose
-/// follow in the order given, or (inOrder) every glyph stays in the order given.
+/// follow in the order given, or (inOrder) every glyph stays in the order given; with repeats a
+/// file may come more than once (a frame shown twice).
 bool loadGlyphSet(const std::vector<std::string> &files, int sizeOption, GlyphSet &set,
-    std::vector<std::string> &errors, bool byName = false, bool inOrder = false);
+    std::vector<std::string> &errors, bool byName = false, bool inOrder = false,
+    bool repeats = false);
 
 /// The two files the editor's Save writes for a dot file: the dot file and its C array.
 std::vector<std::string> saveFilesFor(const std::string &dotPath, const GlyphKind &kind);
@@ -138,6 +140,15 @@ void saveGlyph(const std::string &dotPath, const GlyphKind &kind, const DotGrid 
 
 /// Where the C file beside a font header goes: its name with .c for .h.
 std::string FontSourcePath(const std::string &headerPath);
+
+/// The header of an icon set (glyphs named by purpose, in the order given), or of the frames of
+/// an animation with their delays in milliseconds, written to outPath (and with a source, the C
+/// file beside it); name is made a C identifier.
+Outcome iconsOne(const GlyphSet &set, const std::string &outPath, const std::string &name,
+    const FormatChoice &choice, const WriteRules &rules);
+Outcome framesOne(const GlyphSet &set, const std::vector<unsigned> &delays,
+    const std::string &outPath, const std::string &name, const FormatChoice &choice,
+    const WriteRules &rules);
 
 /// The font header of a set, written to outPath (and with a source, the C file beside it); name
 /// is made a C identifier.

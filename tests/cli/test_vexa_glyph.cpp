@@ -25,6 +25,9 @@ namespace {
 
 using namespace test;
 
+/// The sheet's margin around its tiles, in pixels.
+constexpr int kSheetGapForTests = 8;
+
 void expectSamePixels(const std::string &actual, const std::string &expected)
 {
     const QImage a(QString::fromStdString(actual)), e(QString::fromStdString(expected));
@@ -634,6 +637,95 @@ TEST(VexaGlyph, TheCommandsThatMakeNoPictureLoadNoQt)
     const Result png = vexaGlyph({"png", dir / "a.L32"}, {"env", "LD_DEBUG=libs"});
     EXPECT_EQ(png.status, 0);
     EXPECT_NE(png.err.find("libQt6Gui"), std::string::npos) << "pictures are drawn with Qt";
+}
+
+
+TEST(VexaGlyph, ASheetWithoutLabelsAndAMontageImportBackIntoTheGlyphs)
+{
+    TempDir dir, out;
+    std::vector<std::string> args {"sheet", "--no-labels", "--columns", "3", "-o", dir / "sheet.png"};
+    const char *const set[] = {"U+002F.L16", "A.L16", "0x42.L16", "\u00e9.L16"};
+    for (const char *file : set) {
+        writeFile(dir / file, readFile(dataPath(std::string("set/") + file)));
+        args.push_back(dir / file);
+    }
+    ASSERT_EQ(vexaGlyph(args).status, 0);
+    // in code order, the sheet's cells are /, A, B, é; the two cells past them are empty
+    const Result split = vexaGlyph({"import", "--split", "--size", "16", "--scale", "4", "--gap",
+        "8", "--names", "/AB\u00e9", dir / "sheet.png", "-o", out.path()});
+    ASSERT_EQ(split.status, 0) << split.err;
+    EXPECT_EQ(out.entries(), (std::vector<std::string> {"A.C16", "A.L16", "B.C16", "B.L16",
+                                 "U+002F.C16", "U+002F.L16", "U+00E9.C16", "U+00E9.L16"}));
+    EXPECT_EQ(readFile(out / "A.L16"), readFile(dataPath("set/A.L16")));
+    EXPECT_EQ(readFile(out / "B.L16"), readFile(dataPath("set/0x42.L16")));
+    EXPECT_EQ(readFile(out / "U+00E9.L16"), readFile(dataPath("set/\u00e9.L16")));
+    EXPECT_EQ(readFile(out / "A.C16"), readFile(dataPath("A1.C16")).replace(14, 2, "A"))
+        << "the C array as the editor's Save writes it";
+
+    // Pictures of single glyphs, put side by side by another program.
+    if (std::system("command -v montage >/dev/null") != 0)
+        GTEST_SKIP() << "needs ImageMagick's montage";
+    TempDir pictures, back;
+    std::string montage = "montage";
+    for (const char *file : set) {
+        ASSERT_EQ(vexaGlyph({"png", "--scale", "2", "-o", pictures.path(), dir / file}).status, 0);
+        const std::string name = std::string(file).substr(0, std::string(file).find('.'));
+        montage += " '" + pictures / (name + ".png") + "'";
+    }
+    montage += " -tile 2x -geometry +0+0 '" + pictures / "all.png" + "'";
+    ASSERT_EQ(std::system(montage.c_str()), 0) << montage;
+    const Result numbered = vexaGlyph({"import", "--split", "--size", "16", "--scale", "2",
+        pictures / "all.png", "-o", back.path()});
+    ASSERT_EQ(numbered.status, 0) << numbered.err;
+    for (std::size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(readFile(back / ("all-0" + std::to_string(i) + ".L16")), readFile(dir / set[i])) << set[i];
+    // a sheet that cells of that size do not fill is refused, saying so
+    const Result wrong = vexaGlyph({"import", "--split", "--size", "32", "--scale", "3",
+        pictures / "all.png", "-o", back.path()});
+    EXPECT_EQ(wrong.status, 1);
+    EXPECT_NE(wrong.err.find("do not fill"), std::string::npos) << wrong.err;
+}
+
+TEST(VexaGlyph, FramesMakeAGifWithTheirDelaysAndAKeyMakesPicturesTransparent)
+{
+    if (std::system("command -v identify convert >/dev/null") != 0)
+        GTEST_SKIP() << "needs ImageMagick";
+    TempDir dir;
+    writeFile(dir / "a.L16", readFile(dataPath("A1.L16")));
+    writeFile(dir / "b.L16", readFile(dataPath("red.L16")));
+    const Result run = vexaGlyph({"frames", "--delays", "100,250", "--gif", dir / "anim.gif",
+        "--scale", "3", "-o", dir / "anim.h", dir / "a.L16", dir / "b.L16"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string identify = "identify -format '%T %w %h\\n' '" + dir / "anim.gif" + "' >'" + dir / "id" + "'";
+    ASSERT_EQ(std::system(identify.c_str()), 0);
+    EXPECT_EQ(readFile(dir / "id"), "10 48 48\n25 48 48\n");
+    // each frame's pixels are its glyph at the scale
+    for (int frame = 0; frame < 2; ++frame) {
+        const std::string convert = "convert '" + dir / "anim.gif" + "[" + std::to_string(frame)
+            + "]' -depth 8 rgb:'" + dir / "frame" + "'";
+        ASSERT_EQ(std::system(convert.c_str()), 0);
+        const std::string rgb = readFile(dir / "frame");
+        const std::string dots = readFile(dir / (frame ? "b.L16" : "a.L16"));
+        ASSERT_EQ(rgb.size(), 48u * 48u * 3u);
+        for (int y = 0; y < 48; ++y)
+            for (int x = 0; x < 48; ++x) {
+                const std::size_t dot = std::size_t(3 * ((y / 3) * 16 + x / 3)), pixel = std::size_t(3 * (y * 48 + x));
+                // the dot file holds blue, green, red
+                const std::string expected {dots[dot + 2], dots[dot + 1], dots[dot]};
+                ASSERT_EQ(rgb.substr(pixel, 3), expected) << "frame " << frame << " at " << x << ", " << y;
+            }
+    }
+    // the key colour transparent, in a preview and in a sheet
+    ASSERT_EQ(vexaGlyph({"png", "--scale", "2", "--key", "#000000", dir / "a.L16"}).status, 0);
+    const QImage preview(QString::fromStdString(dir / "a.png"));
+    EXPECT_EQ(qAlpha(preview.pixel(2, 0)), 0); // a black dot
+    EXPECT_EQ(preview.pixel(0, 0), qRgba(255, 0, 0, 255)); // the red one
+    writeFile(dir / "heart.L16", readFile(dataPath("red.L16")));
+    const Result sheet = vexaGlyph({"sheet", "--key", "#FF0000", "-o", dir / "s.png", dir / "heart.L16"});
+    ASSERT_EQ(sheet.status, 0) << sheet.err; // a glyph named by purpose, labelled with its name
+    const QImage keyed(QString::fromStdString(dir / "s.png"));
+    EXPECT_EQ(qAlpha(keyed.pixel(kSheetGapForTests, kSheetGapForTests)), 0);
+    EXPECT_EQ(qAlpha(keyed.pixel(0, 0)), 255);
 }
 
 TEST(VexaGlyph, AHeaderOfAnotherFormatIsNotReplacedWithoutAWord)

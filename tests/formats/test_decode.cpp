@@ -204,3 +204,84 @@ TEST(Decode, AnotherProgramsArrayInItsOwnStyle)
 
 } // namespace
 } // namespace vexa
+
+namespace vexa {
+namespace {
+
+using namespace test;
+
+/// The set of named icons, as files in dir: the file name and the reference glyph it copies.
+const std::pair<const char *, const char *> kIcons[] = {
+    {"heart.L32", "formats/palette.L32"}, {"battery-full.L32", "formats/many.L32"}, {"x.L32", "red.L32"}};
+
+TEST(IconSet, EveryNameIsFoundAndHoldsItsFilesExport)
+{
+    TempDir dir;
+    std::string files;
+    for (auto [file, from] : kIcons) {
+        writeFile(dir / file, readFile(dataPath(from)));
+        files += " '" + dir / file + "'";
+    }
+    ASSERT_EQ(run(std::string(VEXA_GLYPH) + " icons --format rgb565 -o '" + dir / "icons.h" + "'" + files), 0);
+    const std::string header = readFile(dir / "icons.h");
+    EXPECT_NE(header.find("ICONS_BATTERY_FULL"), std::string::npos);
+    // Each file's own export, printed the way the program prints the icon it finds.
+    std::string expected;
+    for (auto [file, from] : kIcons) {
+        const std::string name = std::string(file).substr(0, std::string(file).find('.'));
+        TempDir own;
+        writeFile(own / "g.L32", readFile(dir / file));
+        ASSERT_EQ(run(std::string(VEXA_GLYPH) + " export --format rgb565 '" + own / "g.L32" + "'"), 0);
+        const std::string g = readFile(own / "g.h");
+        expected += name + ":";
+        for (std::size_t at = g.find("0x", g.find("g[1024]")); at != std::string::npos; at = g.find("0x", at + 1))
+            expected += " " + std::to_string(std::stoul(g.substr(at, 6), nullptr, 16));
+        expected += "\n";
+    }
+    expected += "nothing: none\n";
+    writeFile(dir / "find.c", "#include \"icons.h\"\n#include <stdio.h>\n"
+        "int main(void)\n{\n"
+        "    const char *names[] = {\"heart\", \"battery-full\", \"x\", \"nothing\"};\n"
+        "    unsigned i, k;\n"
+        "    for (i = 0; i < 4; ++i) {\n"
+        "        const uint16_t *icon = icons_icon(names[i]);\n"
+        "        printf(\"%s:\", names[i]);\n"
+        "        if (!icon)\n            printf(\" none\");\n"
+        "        for (k = 0; icon && k < icons_WIDTH * icons_HEIGHT; ++k)\n"
+        "            printf(\" %u\", (unsigned)icon[k]);\n"
+        "        printf(\"\\n\");\n    }\n"
+        "    return icons_data[ICONS_X] == icons_icon(\"x\") ? 0 : 1;\n}\n");
+    for (const char *compiler : {"cc -std=c99 -pedantic", "c++ -std=c++17 -x c++ -pedantic"}) {
+        const std::string build = "cd '" + dir.path() + "' && " + compiler
+            + " -Wall -Wextra -Werror -o find find.c 2>log && ./find >out";
+        ASSERT_EQ(run(build), 0) << compiler << "\n" << readFile(dir / "log");
+        EXPECT_EQ(readFile(dir / "out"), expected) << compiler;
+    }
+    // and back into the same files
+    TempDir out;
+    ASSERT_EQ(run(std::string(VEXA_GLYPH) + " icons --format rgb888 -o '" + dir / "icons.h" + "'" + files), 0);
+    ASSERT_EQ(run(std::string(VEXA_GLYPH) + " decode -o '" + out.path() + "' '" + dir / "icons.h" + "'"), 0);
+    for (auto [file, from] : kIcons)
+        EXPECT_EQ(readFile(out / file), readFile(dir / file)) << file;
+}
+
+TEST(Frames, TheHeaderHoldsTheFramesAndTheirDelaysInOrder)
+{
+    TempDir dir, out;
+    writeFile(dir / "a.L16", readFile(dataPath("formats/A1.L16")));
+    writeFile(dir / "b.L16", readFile(dataPath("formats/many.L16")));
+    ASSERT_EQ(run(std::string(VEXA_GLYPH) + " frames --format rgb888 --delays 120,40,500 -o '" + dir / "walk.h" + "' '"
+                  + dir / "b.L16' '" + dir / "a.L16' '" + dir / "b.L16'"),
+        0);
+    const std::string header = readFile(dir / "walk.h");
+    EXPECT_NE(header.find("walk_frames[3][768]"), std::string::npos);
+    EXPECT_NE(header.find("walk_delays[3] = {\n    0x0078, 0x0028, 0x01F4\n};"), std::string::npos) << header.substr(0, 600);
+    ASSERT_EQ(run(std::string(VEXA_GLYPH) + " decode -o '" + out.path() + "' '" + dir / "walk.h" + "'"), 0);
+    EXPECT_EQ(out.entries(), (std::vector<std::string> {"walk-00.L16", "walk-01.L16", "walk-02.L16"}));
+    EXPECT_EQ(readFile(out / "walk-00.L16"), readFile(dir / "b.L16"));
+    EXPECT_EQ(readFile(out / "walk-01.L16"), readFile(dir / "a.L16"));
+    EXPECT_EQ(readFile(out / "walk-02.L16"), readFile(dir / "b.L16"));
+}
+
+} // namespace
+} // namespace vexa
