@@ -1,0 +1,42 @@
+// Arbitrary text read as C source for its arrays, as decode reads another program's file: it never
+// fails but with a message naming a line; every array it finds has a value and a line for each
+// value, and a line within the text; and decoding its first array in every format either gives a
+// glyph or says why.
+#include "formats/c_source.h"
+#include "formats/decode.h"
+
+#include "fuzz_check.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    const std::string text(reinterpret_cast<const char *>(data), size);
+    const int lines = int(std::count(text.begin(), text.end(), '\n')) + 1;
+    std::vector<vexa::CArray> arrays;
+    std::string error;
+    if (!vexa::ReadCArrays(text, arrays, error)) {
+        check(error.rfind("line ", 0) == 0);
+        return 0;
+    }
+    for (const vexa::CArray &a : arrays) {
+        check(!a.name.empty() && !a.values.empty());
+        check(a.values.size() == a.lines.size());
+        for (int line : a.lines)
+            check(line >= 1 && line <= lines);
+    }
+    if (arrays.empty())
+        return 0;
+    for (const vexa::PixelFormat &format : vexa::PixelFormats())
+        for (int n : {16, 32}) {
+            vexa::DotGrid grid(n);
+            vexa::DecodeOptions options;
+            options.palette = {0x000000, 0xFFFFFF};
+            std::string why;
+            if (!vexa::DecodeGlyph(format, n, arrays.front().values, &arrays.front().lines, options, grid, why))
+                check(!why.empty());
+        }
+    return 0;
+}
