@@ -655,7 +655,7 @@ bool whenGif(const Options &options)
     return !options.gif.empty();
 }
 
-std::optional<std::uint32_t> pictureKey(const Options &options)
+[[maybe_unused]] std::optional<std::uint32_t> pictureKey(const Options &options)
 {
     return options.keyGiven ? std::optional<std::uint32_t>(options.format.encode.key) : std::nullopt;
 }
@@ -766,7 +766,7 @@ int runExport(Run &run)
     for (const std::string &f : options.files)
         for (const std::string &output : outputsOf(f)) {
             const std::string problem
-                = replacesOtherHeader(f, options.size, options.outDir, options.format, output);
+                = replacesOtherHeader(f, options.size, options.format, output);
             if (!problem.empty()) {
                 report(problem);
                 replaces = true;

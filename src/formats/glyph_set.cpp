@@ -291,16 +291,9 @@ bool WriteFontHeader(std::string &out, std::string *source, const HeaderInfo &in
         return false;
 
     const std::string &name = info.name;
-    const std::string n = std::to_string(info.gridSize);
     const std::string count = std::to_string(glyphs.size());
     HeaderWriter header(out, info, "VEXA_FONT_", source);
-    header.Open(count + " glyphs of " + n + "x" + n + " in " + info.format->name
-        + (info.swapBytes ? ", bytes swapped" : "") + ", made by vexa-glyph");
-    header.Macro("_WIDTH", n);
-    header.Macro("_HEIGHT", n);
-    header.Macro("_COUNT", count);
-    if (info.format->palette)
-        header.Palette(palette, indexBits);
+    openSet(header, info, "glyphs", glyphs.size(), palette, indexBits);
     std::vector<std::uint32_t> codes;
     for (const SetGlyph &g : glyphs)
         codes.push_back(g.code);

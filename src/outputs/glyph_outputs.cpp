@@ -284,7 +284,7 @@ std::string LayoutWords(const FormatChoice &choice)
 }
 
 std::string replacesOtherHeader(const std::string &dotPath, int sizeOption,
-    const std::string &outDir, const FormatChoice &choice, const std::string &output)
+    const FormatChoice &choice, const std::string &output)
 {
     const auto kind = kindFor(dotPath, sizeOption);
     if (choice.force || choice.codes() || !kind)
@@ -579,36 +579,21 @@ Outcome fontOne(const GlyphSet &set, const std::string &outPath, const std::stri
     const FormatChoice &choice, const WriteRules &rules)
 {
     Outcome outcome;
-    HeaderInfo info;
-    info.sourceName = fileNameOf(outPath);
-    info.name = CIdentifier(name);
-    info.guardBase = name;
-    info.gridSize = set.gridSize;
-    info.format = choice.format ? choice.format : FindPixelFormat("codes");
-    info.attribute = choice.attribute;
-    info.progmem = choice.progmem;
+    std::vector<DotGrid> grids;
+    std::vector<const DotGrid *> pointers;
+    HeaderInfo info = setInfo(set, outPath, name, choice, grids, pointers);
     if (choice.target)
         info.call = choice.target->callFor(info.name + "_glyph(code)", choice.progmem);
-    std::vector<DotGrid> grids = set.grids;
-    if (choice.gamma > 0)
-        for (DotGrid &grid : grids)
-            ApplyGamma(grid, choice.gamma);
     std::vector<SetGlyph> glyphs;
     for (std::size_t i = 0; i < set.codes.size(); ++i)
         glyphs.push_back({set.codes[i], &grids[i]});
-    std::string error;
-    info.swapBytes = choice.encode.swapBytes && info.format->elementBits == 16;
-    const std::string sourcePath = FontSourcePath(outPath);
-    if (choice.source)
-        info.headerFile = fileNameOf(outPath);
-    std::string header, source;
+    std::string header, source, error;
     if (!WriteFontHeader(header, choice.source ? &source : nullptr, info, choice.encode, glyphs,
             error)) {
         outcome.error = outPath + ": cannot be written as " + info.format->name + ": " + error;
         return outcome;
     }
-    if (writeOutput(outPath, header, rules, outcome.error) && choice.source)
-        writeOutput(sourcePath, source, rules, outcome.error);
+    writeSet(outPath, choice, header, source, rules, outcome);
     return outcome;
 }
 

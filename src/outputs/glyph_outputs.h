@@ -68,7 +68,7 @@ std::vector<std::string> exportOutputsFor(const std::string &dotPath, int sizeOp
 /// Why writing an output would replace a header that another format, option or glyph wrote
 /// there (its first line says which), which only --force allows; empty when it would not.
 std::string replacesOtherHeader(const std::string &dotPath, int sizeOption,
-    const std::string &outDir, const FormatChoice &choice, const std::string &output);
+    const FormatChoice &choice, const std::string &output);
 
 /// What a header's first line says of the layout beyond the format: the dots' order and the
 /// gamma, when not as usual.
