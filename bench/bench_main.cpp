@@ -381,8 +381,8 @@ int main(int argc, char **argv)
         {"dot file + export, in memory", "WriteDotFile + WriteCArrayExport",
             "memcpy of the same bytes", "ns", at("WriteBothInMemory"), at("MemcpySameBytes"), 0},
         {"save to disk", "both files: temporary, fsync, rename; the folder's fsync",
-            "write, fsync, rename twice, fsync the folder", "ns",
-            at("SaveBothFiles"), at("WriteFsyncRenameTwice"), 1.2},
+            "write, fsync, rename twice, fsync the folder", "ns", at("SaveBothFiles"),
+            at("WriteFsyncRenameTwice"), 1.2},
         {"load", "checks + ReadDotFile of 3072 bytes", "open, read, close", "ns",
             at("LoadDotFileOf3072"), at("OpenReadClose"), 1.5},
     };
@@ -408,8 +408,8 @@ int main(int argc, char **argv)
     figures.push_back({"memory", "vexa32 peak RSS after start-up and 1000 toggles",
         "the same 13-control floor's peak RSS", "KiB", median(vexaRss), median(floorRss), 1.1});
     figures.push_back({"start-up, blank", "vexa32 to its first black grid, offscreen",
-        "a blank Qt window to its first 100 ms tick", "ms", median(vexaStart),
-        median(minimalStart), 0});
+        "a blank Qt window to its first 100 ms tick", "ms", median(vexaStart), median(minimalStart),
+        0});
     figures.push_back({"memory, blank", "vexa32 peak RSS after start-up and 1000 toggles",
         "the blank Qt window's peak RSS", "KiB", median(vexaRss), median(minimalRss), 0});
 

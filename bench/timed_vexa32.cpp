@@ -38,8 +38,8 @@ private:
             for (int i = 0; i < 1000; ++i) {
                 const int c = i % 32, r = (i / 32) % 32;
                 const vexa::CellRectangle cell = vexa::CellRect(r, c);
-                m_form.FormMouseDown(&m_form, Qt::LeftButton, {}, (cell.X1 + cell.X2) / 2,
-                    (cell.Y1 + cell.Y2) / 2);
+                m_form.FormMouseDown(
+                    &m_form, Qt::LeftButton, {}, (cell.X1 + cell.X2) / 2, (cell.Y1 + cell.Y2) / 2);
             }
         }
         reportPeakRss();

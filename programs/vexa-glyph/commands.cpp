@@ -4,12 +4,12 @@
 #include "image_tool.h"
 #endif
 
+#include "files/dot_file.h"
+#include "files/file_errors.h"
 #include "files/path_names.h"
 #include "files/temporary_files.h"
 #include "formats/pixel_formats.h"
 #include "formats/targets.h"
-#include "files/dot_file.h"
-#include "files/file_errors.h"
 #include "outputs/decode_files.h"
 
 #include <map>
@@ -131,7 +131,8 @@ character: the character itself (A.L32, é.L32), U+ and 4 to 6 hex digits (U+004
   --source             also write FILE.c, which defines what FILE.h declares
 )";
 
-const char kSheetHelp[] = R"(usage: vexa-glyph sheet [--scale K] [--columns C] [--text STRING] [--size 16|32]
+const char kSheetHelp[]
+    = R"(usage: vexa-glyph sheet [--scale K] [--columns C] [--text STRING] [--size 16|32]
                         [--no-labels] [--key #RRGGBB] [--follow-links] -o FILE.png FILE...
 
 Draws a set of glyphs (named as for "vexa-glyph font") as one PNG: every glyph in code-point
@@ -197,7 +198,8 @@ or numbered IMAGE-00, IMAGE-01, ... A cell all of one colour is left out unless 
   --follow-links       write through a symbolic link at an output's name
 )";
 
-const char kIconsHelp[] = R"(usage: vexa-glyph icons [--format FORMAT | --target TARGET] [--name NAME] [--progmem]
+const char kIconsHelp[]
+    = R"(usage: vexa-glyph icons [--format FORMAT | --target TARGET] [--name NAME] [--progmem]
                         [--source] [--attribute TEXT] [--background #RRGGBB] [--swap-bytes]
                         [--gamma G] [--size 16|32] [--follow-links] -o FILE.h FILE...
 
@@ -211,7 +213,8 @@ NAME_icon(name), which returns the icon of that name or a null pointer.
   --format FORMAT      as for export, and --target, --progmem and --source as for font
 )";
 
-const char kFramesHelp[] = R"(usage: vexa-glyph frames [--delay MS | --delays LIST] [--format FORMAT | --target TARGET]
+const char kFramesHelp[]
+    = R"(usage: vexa-glyph frames [--delay MS | --delays LIST] [--format FORMAT | --target TARGET]
                          [--name NAME] [--progmem] [--source] [--gif FILE.gif] [--scale K]
                          [--key #RRGGBB] [--size 16|32] [--follow-links] -o FILE.h FILE...
 
@@ -228,7 +231,8 @@ animated GIF that plays them in a loop, K pixels a dot, dots of the --key colour
   --format FORMAT      as for export, and --target, --progmem and --source as for font
 )";
 
-const char kDecodeHelp[] = R"(usage: vexa-glyph decode [-o DIR] [--png] [--format FORMAT --size 16|32 [--swap-bytes]
+const char kDecodeHelp[]
+    = R"(usage: vexa-glyph decode [-o DIR] [--png] [--format FORMAT --size 16|32 [--swap-bytes]
                          [--array NAME]] [--color #RRGGBB] [--background #RRGGBB]
                          [--follow-links] FILE...
 
@@ -349,7 +353,8 @@ const std::vector<Option> &optionTable()
         {"--key", nullptr, "--key", true,
             [](Options &o, const char *v) -> std::string {
                 o.keyGiven = true;
-                return parseColour(v, o.format.encode.key) ? "" : "--key is a colour written #RRGGBB";
+                return parseColour(v, o.format.encode.key) ? ""
+                                                           : "--key is a colour written #RRGGBB";
             }},
         {"--delay", nullptr, "--delay", true,
             [](Options &o, const char *v) -> std::string {
@@ -370,7 +375,8 @@ const std::vector<Option> &optionTable()
                     const std::size_t comma = std::min(list.find(',', at), list.size());
                     int ms = 0;
                     if (!parseNumber(list.substr(at, comma - at).c_str(), 10, 65535, ms))
-                        return "--delays is a list of milliseconds from 10 to 65535, as 100,100,250";
+                        return "--delays is a list of milliseconds from 10 to 65535, as "
+                               "100,100,250";
                     o.delays.push_back(unsigned(ms));
                     at = comma + 1;
                 }
@@ -452,12 +458,16 @@ const std::vector<Option> &optionTable()
             }},
         {"--gap", nullptr, "--gap", true,
             [](Options &o, const char *v) -> std::string {
-                return parseNumber(v, 0, 1000, o.layout.gap) ? "" : "--gap is a whole number from 0 to 1000";
+                return parseNumber(v, 0, 1000, o.layout.gap)
+                    ? ""
+                    : "--gap is a whole number from 0 to 1000";
             }},
         {"--margin", nullptr, "--margin", true,
             [](Options &o, const char *v) -> std::string {
                 o.marginGiven = true;
-                return parseNumber(v, 0, 1000, o.layout.margin) ? "" : "--margin is a whole number from 0 to 1000";
+                return parseNumber(v, 0, 1000, o.layout.margin)
+                    ? ""
+                    : "--margin is a whole number from 0 to 1000";
             }},
         {"--names", nullptr, "--names", true,
             [](Options &o, const char *v) -> std::string {
@@ -486,8 +496,9 @@ const std::vector<Option> &optionTable()
             }},
         {"--color", nullptr, "--color", true,
             [](Options &o, const char *v) -> std::string {
-                return parseColour(v, o.decode.options.foreground) ? ""
-                                                                   : "--color is a colour written #RRGGBB";
+                return parseColour(v, o.decode.options.foreground)
+                    ? ""
+                    : "--color is a colour written #RRGGBB";
             }},
         {"--name", nullptr, "--name", true,
             [](Options &o, const char *v) -> std::string {
@@ -496,8 +507,9 @@ const std::vector<Option> &optionTable()
             }},
         {"--columns", nullptr, "--columns", true,
             [](Options &o, const char *v) -> std::string {
-                return parseNumber(v, 1, 1000, o.columns) ? ""
-                                                          : "--columns is a whole number from 1 to 1000";
+                return parseNumber(v, 1, 1000, o.columns)
+                    ? ""
+                    : "--columns is a whole number from 1 to 1000";
             }},
         {"--text", nullptr, "--text", true,
             [](Options &o, const char *v) -> std::string {
@@ -600,7 +612,8 @@ int importNeedsOnePictureAndItsOutput(Options &options)
                                         : "import: give the dot file to write with -o");
     if (options.split != (options.size != 0))
         return usageError("import: --split goes with --size 16 or 32, the grid size of its cells");
-    if (!options.split && (options.scaleGiven || options.layout.gap || options.marginGiven
+    if (!options.split
+        && (options.scaleGiven || options.layout.gap || options.marginGiven
             || !options.layout.names.empty() || options.layout.keepEmpty))
         return usageError("import: --scale, --gap, --margin, --names and --empty go with --split");
     options.layout.size = options.size;
@@ -657,7 +670,8 @@ bool whenGif(const Options &options)
 
 [[maybe_unused]] std::optional<std::uint32_t> pictureKey(const Options &options)
 {
-    return options.keyGiven ? std::optional<std::uint32_t>(options.format.encode.key) : std::nullopt;
+    return options.keyGiven ? std::optional<std::uint32_t>(options.format.encode.key)
+                            : std::nullopt;
 }
 
 int framesOptions(Options &options)
@@ -670,7 +684,8 @@ int framesOptions(Options &options)
     if (options.gif.empty() && (options.scaleGiven || options.keyGiven))
         return usageError("frames: --scale and --key go with --gif");
     if (!options.delaysGiven)
-        options.delays.assign(options.files.size(), options.delays.empty() ? 100u : options.delays[0]);
+        options.delays.assign(
+            options.files.size(), options.delays.empty() ? 100u : options.delays[0]);
     if (!options.scaleGiven)
         options.scale = 4;
     return fontOptions(options);
@@ -681,8 +696,8 @@ int runIcons(Run &run)
     GlyphSet glyphs;
     if (!loadSet(run.options, glyphs, true, true))
         return 1;
-    return reported(iconsOne(glyphs, run.options.outFile, fontName(run.options),
-        run.options.format, run.rules));
+    return reported(iconsOne(
+        glyphs, run.options.outFile, fontName(run.options), run.options.format, run.rules));
 }
 
 int runFrames(Run &run)
@@ -698,16 +713,17 @@ int runFrames(Run &run)
         return 1;
     }
     if (options.gif.empty())
-        return reported(framesOne(frames, options.delays, options.outFile, fontName(options),
-            options.format, run.rules));
+        return reported(framesOne(
+            frames, options.delays, options.outFile, fontName(options), options.format, run.rules));
     std::vector<std::string> outputs {options.gif};
     if (outputsRefused(options, outputs, run.rules, false, "the GIF to write as --gif FILE.gif"))
         return 1;
     const int status = reported(framesOne(
         frames, options.delays, options.outFile, fontName(options), options.format, run.rules));
 #ifdef VEXA_GLYPH_IMAGES
-    return status | reported(gifOne(frames, options.delays, options.gif, options.scale,
-                        pictureKey(options), run.rules));
+    return status
+        | reported(gifOne(
+            frames, options.delays, options.gif, options.scale, pictureKey(options), run.rules));
 #else
     return status;
 #endif
@@ -737,7 +753,8 @@ int runCheck(Run &run)
 }
 
 /// The commands that write one output or more for each file, all checked before the first.
-int runEachFile(Run &run, const std::function<std::vector<std::string>(const std::string &)> &outputsOf,
+int runEachFile(Run &run,
+    const std::function<std::vector<std::string>(const std::string &)> &outputsOf,
     const std::function<Outcome(const std::string &)> &work)
 {
     const Options &options = run.options;
@@ -806,7 +823,8 @@ int decodeOptions(Options &options)
     if (options.format.format && options.size == 0)
         return usageError("decode: --format goes with --size 16 or 32, which a raw file or "
                           "another program's array does not tell");
-    if (!options.format.format && (options.size || options.format.encode.swapBytes || !options.decode.array.empty()))
+    if (!options.format.format
+        && (options.size || options.format.encode.swapBytes || !options.decode.array.empty()))
         return usageError("decode: --size, --swap-bytes and --array go with --format");
     options.decode.format = options.format.format;
     options.decode.size = options.size;
@@ -839,7 +857,8 @@ int runDecode(Run &run)
     std::map<std::string, int> seen;
     for (const std::string &path : paths)
         if (++seen[path] == 2) {
-            report("two glyphs would both be written to " + quotedPath(path) + "; nothing was written");
+            report("two glyphs would both be written to " + quotedPath(path)
+                + "; nothing was written");
             return 1;
         }
     if (outputsRefused(options, paths, run.rules, true, nullptr))
@@ -883,7 +902,8 @@ int runPng(Run &run)
             return {pngPathFor(f, *kind, options.outDir)};
         },
         [&](const std::string &f) {
-            return pngOne(f, options.size, options.outDir, options.scale, pictureKey(options), run.rules);
+            return pngOne(
+                f, options.size, options.outDir, options.scale, pictureKey(options), run.rules);
         });
 }
 
@@ -892,7 +912,9 @@ int runImport(Run &run)
     const Options &options = run.options;
     if (!options.split) {
         const auto kind = kindFor(options.outFile, 0);
-        if (kind && outputsRefused(options, saveFilesFor(options.outFile, *kind), run.rules, true, nullptr))
+        if (kind
+            && outputsRefused(
+                options, saveFilesFor(options.outFile, *kind), run.rules, true, nullptr))
             return 1;
         return reported(importOne(options.files[0], options.outFile, run.rules));
     }
@@ -948,34 +970,31 @@ const std::vector<Command> &Commands()
                 "--serpentine", "--start", "--gamma", "--progmem", "--source", "--attribute",
                 "--raw", "--name", "--size", "--strict", "--jobs"},
             K::None, true, false, nullptr, never, false, exportOptions, runCheck},
-        {"formats", kFormatsHelp, {"--size"}, K::None, false, false, nullptr, never, false,
-            nullptr, runFormats},
+        {"formats", kFormatsHelp, {"--size"}, K::None, false, false, nullptr, never, false, nullptr,
+            runFormats},
         {"targets", kTargetsHelp, {}, K::None, false, false, nullptr, never, false, nullptr,
             runTargets},
         {"font", kFontHelp,
-            {"--output", "--follow-links", "--format", "--target", "--swap-bytes",
-                "--background", "--gamma", "--progmem", "--source", "--attribute", "--name",
-                "--size"},
+            {"--output", "--follow-links", "--format", "--target", "--swap-bytes", "--background",
+                "--gamma", "--progmem", "--source", "--attribute", "--name", "--size"},
             K::File, true, false, "the header to write as -o FILE.h", never, false, fontOptions,
             runFont},
         {"icons", kIconsHelp,
-            {"--output", "--follow-links", "--format", "--target", "--swap-bytes",
-                "--background", "--gamma", "--progmem", "--source", "--attribute", "--name",
-                "--size"},
+            {"--output", "--follow-links", "--format", "--target", "--swap-bytes", "--background",
+                "--gamma", "--progmem", "--source", "--attribute", "--name", "--size"},
             K::File, true, false, "the header to write as -o FILE.h", never, false, fontOptions,
             runIcons},
         {"frames", kFramesHelp,
-            {"--output", "--follow-links", "--format", "--target", "--swap-bytes",
-                "--background", "--gamma", "--progmem", "--source", "--attribute", "--name",
-                "--size", "--delay", "--delays", "--gif", "--scale", "--key"},
-            K::File, true, false, "the header to write as -o FILE.h", whenGif, false,
-            framesOptions, runFrames},
+            {"--output", "--follow-links", "--format", "--target", "--swap-bytes", "--background",
+                "--gamma", "--progmem", "--source", "--attribute", "--name", "--size", "--delay",
+                "--delays", "--gif", "--scale", "--key"},
+            K::File, true, false, "the header to write as -o FILE.h", whenGif, false, framesOptions,
+            runFrames},
         {"sheet", kSheetHelp,
-            {"--output", "--follow-links", "--columns", "--text", "--size", "--scale", "--no-labels",
-                "--key"},
-            K::File,
-            true, false, "the picture to write as -o FILE.png", always, true, setNeedsItsOutput,
-            PICTURE(runSheet)},
+            {"--output", "--follow-links", "--columns", "--text", "--size", "--scale",
+                "--no-labels", "--key"},
+            K::File, true, false, "the picture to write as -o FILE.png", always, true,
+            setNeedsItsOutput, PICTURE(runSheet)},
         {"png", kPngHelp, {"--output", "--follow-links", "--size", "--scale", "--jobs", "--key"},
             K::Folder, true, false, nullptr, always, false, nullptr, PICTURE(runPng)},
         {"decode", kDecodeHelp,
@@ -1022,9 +1041,8 @@ int ParseOptions(const Command &command, int argc, char **argv, Options &options
             return finishOutput(0);
         }
         const auto &table = optionTable();
-        const auto option = std::find_if(table.begin(), table.end(), [&](const Option &o) {
-            return arg == o.name || (o.shortName && arg == o.shortName);
-        });
+        const auto option = std::find_if(table.begin(), table.end(),
+            [&](const Option &o) { return arg == o.name || (o.shortName && arg == o.shortName); });
         const bool taken = option != table.end()
             && std::find_if(command.options.begin(), command.options.end(),
                    [&](const char *name) { return std::strcmp(name, option->name) == 0; })

@@ -3,9 +3,9 @@
 
 #include "files/dot_file.h"
 #include "files/file_errors.h"
+#include "files/path_names.h"
 #include "formats/decode.h"
 #include "formats/glyph_set.h"
-#include "files/path_names.h"
 #include "grid/grid_view.h"
 
 #include <gif_lib.h>
@@ -17,9 +17,9 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
-#include <condition_variable>
 #include <mutex>
 
 namespace vexa {
@@ -71,7 +71,8 @@ PictureBudget &pictureBudget()
 std::uint32_t le32(const std::string &b, std::size_t at)
 {
     return std::uint32_t(std::uint8_t(b[at])) | std::uint32_t(std::uint8_t(b[at + 1])) << 8
-        | std::uint32_t(std::uint8_t(b[at + 2])) << 16 | std::uint32_t(std::uint8_t(b[at + 3])) << 24;
+        | std::uint32_t(std::uint8_t(b[at + 2])) << 16
+        | std::uint32_t(std::uint8_t(b[at + 3])) << 24;
 }
 
 std::uint32_t le16(const std::string &b, std::size_t at)
@@ -348,10 +349,9 @@ Outcome importOne(const std::string &imagePath, const std::string &dotPath, cons
     QImage image;
     std::string error;
     if (!readPicture(imagePath, kMaxPictureFile, n, image, error)) {
-        outcome.error = error.find(" pixels") == error.size() - 7
-            ? error + "; " + quotedPath(dotPath) + " needs " + std::to_string(n) + "\u00D7"
-                + std::to_string(n)
-            : error;
+        outcome.error = error.find(" pixels") == error.size() - 7 ? error + "; "
+                + quotedPath(dotPath) + " needs " + std::to_string(n) + "\u00D7" + std::to_string(n)
+                                                                  : error;
         return outcome;
     }
     if (image.width() != n || image.height() != n) {
@@ -415,7 +415,8 @@ bool splitSheet(const std::string &imagePath, const SplitLayout &layout,
             break;
         char number[24];
         std::snprintf(number, sizeof number, "%s-%0*zu", stem.c_str(), digits, i);
-        glyphs.emplace_back(names.empty() ? std::string(number) : FileNameOfCharacter(names[i]), grid);
+        glyphs.emplace_back(
+            names.empty() ? std::string(number) : FileNameOfCharacter(names[i]), grid);
     }
     return true;
 }
@@ -515,9 +516,10 @@ Outcome sheetOne(const GlyphSet &set, const std::string &outPath, int scale, int
             const int y0 = kSheetGap + (i / columns) * (tile + band + kSheetGap);
             drawGlyph(image, set.grids[std::size_t(i)], x0, y0);
             if (labels)
-                painter.drawText(QRect(x0 - kSheetGap / 2, y0 + tile + 2, tile + kSheetGap, kSheetLabel - 2),
-                Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine,
-                QString::fromStdString(set.labels[std::size_t(i)]));
+                painter.drawText(
+                    QRect(x0 - kSheetGap / 2, y0 + tile + 2, tile + kSheetGap, kSheetLabel - 2),
+                    Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine,
+                    QString::fromStdString(set.labels[std::size_t(i)]));
         }
     }
     QByteArray png;
@@ -527,7 +529,8 @@ Outcome sheetOne(const GlyphSet &set, const std::string &outPath, int scale, int
         outcome.error = outPath + ": the PNG could not be made";
         return outcome;
     }
-    writeOutput(outPath, std::string(png.constData(), std::size_t(png.size())), rules, outcome.error);
+    writeOutput(
+        outPath, std::string(png.constData(), std::size_t(png.size())), rules, outcome.error);
     return outcome;
 }
 
@@ -539,7 +542,8 @@ namespace {
 
 int appendToString(GifFileType *gif, const GifByteType *bytes, int length)
 {
-    static_cast<std::string *>(gif->UserData)->append(reinterpret_cast<const char *>(bytes), std::size_t(length));
+    static_cast<std::string *>(gif->UserData)
+        ->append(reinterpret_cast<const char *>(bytes), std::size_t(length));
     return length;
 }
 
@@ -557,16 +561,19 @@ Outcome gifOne(const GlyphSet &set, const std::vector<unsigned> &delays, const s
     int bits = 0;
     std::string error;
     if (!MakePalette(grids, palette, bits, error)) {
-        outcome.error = outPath + ": the frames have " + error.substr(0, error.find(',')) + "; a GIF holds 256";
+        outcome.error = outPath + ": the frames have " + error.substr(0, error.find(','))
+            + "; a GIF holds 256";
         return outcome;
     }
     std::vector<GifColorType> colours(std::size_t(1) << std::max(bits, 1));
     for (std::size_t i = 0; i < palette.size(); ++i)
-        colours[i] = {GifByteType(palette[i] >> 16), GifByteType(palette[i] >> 8), GifByteType(palette[i])};
+        colours[i] = {
+            GifByteType(palette[i] >> 16), GifByteType(palette[i] >> 8), GifByteType(palette[i])};
     const auto indexOf = [&](TColor v) {
         return int(std::find(palette.begin(), palette.end(), rgbValue(v)) - palette.begin());
     };
-    const int transparent = key ? int(std::find(palette.begin(), palette.end(), *key) - palette.begin()) : -1;
+    const int transparent
+        = key ? int(std::find(palette.begin(), palette.end(), *key) - palette.begin()) : -1;
     const int side = set.gridSize * scale;
     std::string gifBytes;
     int code = 0;
@@ -588,7 +595,9 @@ Outcome gifOne(const GlyphSet &set, const std::vector<unsigned> &delays, const s
         GraphicsControlBlock control = {};
         control.DisposalMode = DISPOSE_BACKGROUND;
         control.DelayTime = int((delays[f] + 5) / 10); // hundredths of a second
-        control.TransparentColor = transparent >= 0 && transparent < int(palette.size()) ? transparent : NO_TRANSPARENT_COLOR;
+        control.TransparentColor = transparent >= 0 && transparent < int(palette.size())
+            ? transparent
+            : NO_TRANSPARENT_COLOR;
         GifByteType extension[4];
         EGifGCBToExtension(&control, extension);
         ok = EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, extension) == GIF_OK

@@ -17,7 +17,7 @@ Outcome sheetOne(const GlyphSet &set, const std::string &outPath, int scale, int
     const WriteRules &rules);
 
 /// How the sheet is laid out, in pixels; the tests' reference pictures follow it.
-inline constexpr int kSheetGap = 8;   ///< around and between the tiles
+inline constexpr int kSheetGap = 8; ///< around and between the tiles
 inline constexpr int kSheetLabel = 18; ///< the band under a tile that holds its character
 /// The largest sheet: libpng writes no side longer, and the picture (4 bytes a pixel) is held
 /// whole while it is encoded, so a GiB of pixels at the most.

@@ -67,9 +67,8 @@ int main(int argc, char **argv)
         if (type == QtFatalMsg || type == QtCriticalMsg)
             report(text.toLocal8Bit().toStdString());
     });
-    std::unique_ptr<QCoreApplication> app(command->drawsText
-            ? new QGuiApplication(argc, argv)
-            : new QCoreApplication(argc, argv));
+    std::unique_ptr<QCoreApplication> app(
+        command->drawsText ? new QGuiApplication(argc, argv) : new QCoreApplication(argc, argv));
 #endif
 
     FolderSync folders;

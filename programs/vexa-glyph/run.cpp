@@ -141,7 +141,8 @@ bool outputsRefused(const Options &options, const std::vector<std::string> &outp
     for (const std::string &output : outputs) {
         std::string problem;
         struct stat st = {};
-        if (!writesDotFiles && (HasDotExtension(output, kGlyph32) || HasDotExtension(output, kGlyph16))) {
+        if (!writesDotFiles
+            && (HasDotExtension(output, kGlyph32) || HasDotExtension(output, kGlyph16))) {
             problem = "will not write " + quotedPath(output) + ": it has a dot file's name, and "
                 + options.command + " writes no dot file"
                 + (outputHint ? std::string(" (give ") + outputHint + ")" : "");

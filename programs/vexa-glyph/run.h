@@ -3,8 +3,8 @@
 // write, the batch over the files, the end on a signal, and the start of the picture helper.
 
 #include "outputs/decode_files.h"
-#include "outputs/sheet_layout.h"
 #include "outputs/glyph_outputs.h"
+#include "outputs/sheet_layout.h"
 
 #include <functional>
 #include <optional>

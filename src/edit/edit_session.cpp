@@ -105,8 +105,9 @@ CommandResult EditSession::load(FileChooser &chooser)
         m_currentName = *remembering.chosen;
         said("Loaded " + shownName(m_currentName));
     } else {
-        said(result == CommandResult::Cancelled ? "Load cancelled"
-                                                : "Could not load " + shownName(*remembering.chosen));
+        said(result == CommandResult::Cancelled
+                ? "Load cancelled"
+                : "Could not load " + shownName(*remembering.chosen));
     }
     return result;
 }
@@ -126,8 +127,8 @@ CommandResult EditSession::save(FileChooser &chooser)
 {
     FinishStroke();
     RememberingChooser remembering(chooser);
-    const CommandResult result = SaveCommand(
-        m_grid, m_build, m_view, remembering, *m_services.pump, *m_services.errors);
+    const CommandResult result
+        = SaveCommand(m_grid, m_build, m_view, remembering, *m_services.pump, *m_services.errors);
     if (result == CommandResult::Done) {
         m_savedDots = m_grid.Dots;
         const SaveNames names = DeriveSaveNames(*remembering.chosen, m_build);
@@ -298,8 +299,7 @@ void EditSession::New()
 void EditSession::Shift(int dx, int dy)
 {
     const char *way = dx < 0 ? "left" : dx > 0 ? "right" : dy < 0 ? "up" : "down";
-    change("a shift", std::string("Shifted the glyph ") + way,
-        [&] { ShiftDots(m_grid, dx, dy); });
+    change("a shift", std::string("Shifted the glyph ") + way, [&] { ShiftDots(m_grid, dx, dy); });
 }
 
 void EditSession::FlipHorizontally()
@@ -356,9 +356,10 @@ void EditSession::Paste()
         const std::string size = std::to_string(n);
         std::string message = "The clipboard holds ";
         if (clip.glyphSize)
-            message += "a " + std::to_string(clip.glyphSize) + "\u00D7" + std::to_string(clip.glyphSize)
-                + " glyph; this " + size + "\u00D7" + size + " editor pastes another size only as "
-                + "a picture of " + size + "\u00D7" + size + " pixels.";
+            message += "a " + std::to_string(clip.glyphSize) + "\u00D7"
+                + std::to_string(clip.glyphSize) + " glyph; this " + size + "\u00D7" + size
+                + " editor pastes another size only as " + "a picture of " + size + "\u00D7" + size
+                + " pixels.";
         else if (clip.width > 0)
             message += "a picture of " + std::to_string(clip.width) + "\u00D7"
                 + std::to_string(clip.height) + " pixels; a " + size + "\u00D7" + size
@@ -411,10 +412,9 @@ void EditSession::Press(int X, int Y, Tool tool)
     m_strokeColour = m_grid.at(*hit);
     m_strokeX = X;
     m_strokeY = Y;
-    said(tool == Tool::Paint ? "Painted column " + std::to_string(hit->c) + ", row "
-                + std::to_string(hit->r)
-                             : "Toggled column " + std::to_string(hit->c) + ", row "
-                + std::to_string(hit->r));
+    said(tool == Tool::Paint
+            ? "Painted column " + std::to_string(hit->c) + ", row " + std::to_string(hit->r)
+            : "Toggled column " + std::to_string(hit->c) + ", row " + std::to_string(hit->r));
 }
 
 bool EditSession::StrokeTo(int X, int Y)
@@ -424,8 +424,7 @@ bool EditSession::StrokeTo(int X, int Y)
     // Every cell along the way, however fast the pointer moves: steps of at most 4 pixels cannot
     // jump over a 9-pixel hit area.
     const int fromX = m_strokeX, fromY = m_strokeY;
-    const int steps
-        = std::max(1, int(std::ceil(std::hypot(X - fromX, Y - fromY) / 4.0)));
+    const int steps = std::max(1, int(std::ceil(std::hypot(X - fromX, Y - fromY) / 4.0)));
     bool painted = false;
     for (int i = 1; i <= steps; ++i)
         painted = m_view.PaintAt(fromX + (X - fromX) * i / steps, fromY + (Y - fromY) * i / steps,

@@ -32,7 +32,9 @@ class Clipboard
 public:
     virtual ~Clipboard() = default;
     /// Puts the glyph there both in Vexa's own form and as a picture of one pixel a dot.
-    virtual void Put(int glyphSize, const std::string &dots, const std::vector<std::uint32_t> &pixels) = 0;
+    virtual void Put(
+        int glyphSize, const std::string &dots, const std::vector<std::uint32_t> &pixels)
+        = 0;
     virtual ClipboardContent Get() = 0;
 };
 

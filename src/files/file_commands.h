@@ -1,7 +1,7 @@
 #pragma once
 
-#include "grid/glyph_kind.h"
 #include "grid/dot_grid.h"
+#include "grid/glyph_kind.h"
 #include "grid/grid_view.h"
 
 #include <optional>

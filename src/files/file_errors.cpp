@@ -32,7 +32,10 @@ std::string TerminalSafe(const std::string &text)
             continue;
         }
         if (byte < 0x80) {
-            const char *named = byte == '\n' ? "\\n" : byte == '\t' ? "\\t" : byte == '\r' ? "\\r" : nullptr;
+            const char *named = byte == '\n' ? "\\n"
+                : byte == '\t'               ? "\\t"
+                : byte == '\r'               ? "\\r"
+                                             : nullptr;
             if (named) {
                 out += named;
             } else {

@@ -236,8 +236,7 @@ Renamed replaceByRename(const std::string &path, const Target &t, const std::str
         const bool sameMode = sameOwners && (mine.st_mode & 07777) == (old->st_mode & 07777);
         // The attributes last, since a change of mode rewrites an ACL's mask.
         if ((!sameOwners && ::fchown(fd, old->st_uid, old->st_gid) != 0)
-            || (!sameMode && ::fchmod(fd, old->st_mode & 07777) != 0)
-            || !copyAttributes(t, fd)) {
+            || (!sameMode && ::fchmod(fd, old->st_mode & 07777) != 0) || !copyAttributes(t, fd)) {
             closer.close();
             giveUp();
             return Renamed::NotHere;
@@ -335,8 +334,8 @@ bool replaceInPlace(
             FdCloser backupCloser(b);
             bool ok = writeAllAt(b, oldData, 0, err);
             if (ok
-                && (::fchmod(b, st.st_mode & 0777) != 0 || ::fsync(b) != 0
-                    || !backupCloser.close() || ::fsync(t.dirFd) != 0)) {
+                && (::fchmod(b, st.st_mode & 0777) != 0 || ::fsync(b) != 0 || !backupCloser.close()
+                    || ::fsync(t.dirFd) != 0)) {
                 err = errno;
                 ok = false;
             }
@@ -383,8 +382,7 @@ bool replaceInPlace(
         }
         if (!readable)
             return false;
-        const std::string copy
-            = backup.empty() ? rescueCopy(t, oldData) : t.dirPath + "/" + backup;
+        const std::string copy = backup.empty() ? rescueCopy(t, oldData) : t.dirPath + "/" + backup;
         error += "; " + quotedPath(path) + " is left damaged, "
             + (copy.empty() ? std::string("and its old content could not be kept anywhere")
                             : "and its old content is kept in " + quotedPath(copy));

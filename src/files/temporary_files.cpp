@@ -79,8 +79,7 @@ void AbandonTemporaryFiles()
     // No new temporary file from here on; those being made are waited for (on other threads:
     // this one holds signals while it makes one), then every live one is removed.
     g_abandoned.store(true);
-    while (g_creating.load() > 0) {
-    }
+    while (g_creating.load() > 0) { }
     for (TemporarySlot &slot : g_slots)
         if (slot.state.load() == TemporarySlot::kLive)
             ::unlinkat(slot.dirFd, slot.name, 0);

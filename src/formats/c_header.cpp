@@ -47,8 +47,8 @@ std::string commentSafeText(const std::string &text)
         // The longest run of bytes from here that is one character.
         std::vector<std::uint32_t> code;
         std::size_t length = 2;
-        while (length <= 4 && i + length <= text.size()
-            && !DecodeUtf8(text.substr(i, length), code))
+        while (
+            length <= 4 && i + length <= text.size() && !DecodeUtf8(text.substr(i, length), code))
             ++length;
         if (length <= 4 && i + length <= text.size() && code.size() == 1) {
             out += CommentLabel(code.front());
@@ -121,7 +121,8 @@ bool IsCKeyword(const std::string &name)
 
 bool IsReservedName(const std::string &name)
 {
-    if (name.size() >= 2 && name[0] == '_' && (name[1] == '_' || (name[1] >= 'A' && name[1] <= 'Z')))
+    if (name.size() >= 2 && name[0] == '_'
+        && (name[1] == '_' || (name[1] >= 'A' && name[1] <= 'Z')))
         return true;
     static const char *const others[] = {"main", "linux", "unix", "i386"};
     return std::find(std::begin(others), std::end(others), name) != std::end(others)
@@ -150,7 +151,8 @@ std::string IncludeGuard(const char *prefix, const std::string &base)
             guard += ch;
         } else {
             char escaped[4];
-            std::snprintf(escaped, sizeof escaped, "_%02X", unsigned(static_cast<unsigned char>(ch)));
+            std::snprintf(
+                escaped, sizeof escaped, "_%02X", unsigned(static_cast<unsigned char>(ch)));
             guard += escaped;
         }
     }
@@ -262,10 +264,11 @@ void HeaderWriter::Palette(const std::vector<std::uint32_t> &palette, int indexB
 void HeaderWriter::Array(const char *type, const char *suffix, const std::string &dims,
     const std::string &body, bool inFlash)
 {
-    const std::string attribute = (m_info.attribute.empty() || !inFlash ? "" : " " + m_info.attribute)
+    const std::string attribute
+        = (m_info.attribute.empty() || !inFlash ? "" : " " + m_info.attribute)
         + (m_info.progmem && inFlash ? " VEXA_PROGMEM" : "");
-    const std::string declarator = std::string(type) + " " + m_info.name + suffix + "[" + dims
-        + "]" + attribute;
+    const std::string declarator
+        = std::string(type) + " " + m_info.name + suffix + "[" + dims + "]" + attribute;
     declare();
     if (!m_source) {
         m_out += "\nstatic const " + declarator + " = {\n" + body + "};\n";
@@ -330,8 +333,8 @@ void WriteGlyphHeader(std::string &out, std::string *source, const HeaderInfo &i
     header.Array(info.format->elementType(), "", std::to_string(data.values.size()), body);
     if (mask) {
         body.clear();
-        AppendInitialisers(body,
-            std::vector<std::uint32_t>(mask->values.begin(), mask->values.end()), 2);
+        AppendInitialisers(
+            body, std::vector<std::uint32_t>(mask->values.begin(), mask->values.end()), 2);
         header.Array("uint8_t", "_mask", std::to_string(mask->values.size()), body);
     }
     header.Close();

@@ -88,7 +88,8 @@ public:
     void Text(const std::string &text) { m_out += text; }
     /// A blank line, the comment, then static inline SIGNATURE { body } (with a source: the
     /// prototype here, the function there).
-    void Function(const std::string &comment, const std::string &signature, const std::string &body);
+    void Function(
+        const std::string &comment, const std::string &signature, const std::string &body);
     /// What reads an element of the given width from wherever the arrays live: a plain read, or
     /// pgm_read_* in program memory on an AVR.
     std::string Read(int elementBits, const std::string &address) const;

@@ -80,7 +80,8 @@ private:
             } else if (ch == '#' && m_lineStart) {
                 // A preprocessor line, with its continuations.
                 while (m_at < m_text.size() && m_text[m_at] != '\n') {
-                    if (m_text[m_at] == '\\' && m_at + 1 < m_text.size() && m_text[m_at + 1] == '\n') {
+                    if (m_text[m_at] == '\\' && m_at + 1 < m_text.size()
+                        && m_text[m_at + 1] == '\n') {
                         ++m_line;
                         ++m_at;
                     }
@@ -91,7 +92,8 @@ private:
                     ++m_at;
             } else if (m_text.compare(m_at, 2, "/*") == 0) {
                 const std::size_t end = m_text.find("*/", m_at + 2);
-                for (std::size_t i = m_at; i < (end == std::string::npos ? m_text.size() : end); ++i)
+                for (std::size_t i = m_at; i < (end == std::string::npos ? m_text.size() : end);
+                     ++i)
                     m_line += m_text[i] == '\n';
                 m_at = end == std::string::npos ? m_text.size() : end + 2;
             } else {
@@ -114,8 +116,9 @@ private:
             if (c != '\'')
                 clean += c;
         // Suffixes u, l, ll in any case.
-        while (!clean.empty() && (std::tolower(static_cast<unsigned char>(clean.back())) == 'u'
-                   || std::tolower(static_cast<unsigned char>(clean.back())) == 'l'))
+        while (!clean.empty()
+            && (std::tolower(static_cast<unsigned char>(clean.back())) == 'u'
+                || std::tolower(static_cast<unsigned char>(clean.back())) == 'l'))
             clean.pop_back();
         int base = 10;
         std::size_t at = 0;
@@ -132,7 +135,9 @@ private:
         std::uint64_t value = 0;
         for (; at < clean.size(); ++at) {
             const char c = char(std::tolower(static_cast<unsigned char>(clean[at])));
-            const int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : 99;
+            const int digit = c >= '0' && c <= '9' ? c - '0'
+                : c >= 'a' && c <= 'f'             ? c - 'a' + 10
+                                                   : 99;
             if (digit >= base || value > (UINT64_MAX >> 4)) {
                 t.bad = true;
                 return;
@@ -151,15 +156,21 @@ private:
             const char c = m_at < m_text.size() ? m_text[m_at++] : '\0';
             static const std::string simple = "n\nt\tr\r0\0a\ab\bf\fv\v\\\\''\"\"??";
             if (c == 'x') {
-                while (m_at < m_text.size() && std::isxdigit(static_cast<unsigned char>(m_text[m_at])))
-                    value = value * 16 + std::uint64_t(std::stoi(std::string(1, m_text[m_at++]), nullptr, 16));
+                while (
+                    m_at < m_text.size() && std::isxdigit(static_cast<unsigned char>(m_text[m_at])))
+                    value = value * 16
+                        + std::uint64_t(std::stoi(std::string(1, m_text[m_at++]), nullptr, 16));
             } else if (c >= '0' && c <= '7') {
                 value = std::uint64_t(c - '0');
-                for (int k = 0; k < 2 && m_at < m_text.size() && m_text[m_at] >= '0' && m_text[m_at] <= '7'; ++k)
+                for (int k = 0;
+                     k < 2 && m_at < m_text.size() && m_text[m_at] >= '0' && m_text[m_at] <= '7';
+                     ++k)
                     value = value * 8 + std::uint64_t(m_text[m_at++] - '0');
             } else {
                 const std::size_t i = simple.find(c);
-                value = i != std::string::npos && i % 2 == 0 ? std::uint64_t(static_cast<unsigned char>(simple[i + 1])) : std::uint64_t(static_cast<unsigned char>(c));
+                value = i != std::string::npos && i % 2 == 0
+                    ? std::uint64_t(static_cast<unsigned char>(simple[i + 1]))
+                    : std::uint64_t(static_cast<unsigned char>(c));
             }
         } else if (m_at < m_text.size()) {
             value = static_cast<unsigned char>(m_text[m_at++]);
@@ -196,7 +207,8 @@ bool ReadCArrays(const std::string &text, std::vector<CArray> &arrays, std::stri
         // NAME [dims] ... = { : the name is the word before the first [.
         CArray array;
         std::size_t bracket = 0;
-        while (bracket < window.size() && !(window[bracket].kind == Token::Punct && window[bracket].text == "["))
+        while (bracket < window.size()
+            && !(window[bracket].kind == Token::Punct && window[bracket].text == "["))
             ++bracket;
         if (bracket == 0 || bracket == window.size() || window[bracket - 1].kind != Token::Word) {
             window.clear();
@@ -234,18 +246,21 @@ bool ReadCArrays(const std::string &text, std::vector<CArray> &arrays, std::stri
                 --depth;
             } else if (u.kind == Token::Number) {
                 if (u.bad) {
-                    error = "line " + std::to_string(u.line) + ": \"" + u.text + "\" is not a number";
+                    error
+                        = "line " + std::to_string(u.line) + ": \"" + u.text + "\" is not a number";
                     return false;
                 }
                 if (negative) {
-                    error = "line " + std::to_string(u.line) + ": " + array.name + " holds a negative value";
+                    error = "line " + std::to_string(u.line) + ": " + array.name
+                        + " holds a negative value";
                     return false;
                 }
                 array.values.push_back(u.value);
                 array.lines.push_back(u.line);
             } else if (u.kind == Token::Punct && u.text == "(") {
                 // a cast: ( words and * ) before a value
-                for (Token v = lexer.next(); !(v.kind == Token::Punct && v.text == ")"); v = lexer.next())
+                for (Token v = lexer.next(); !(v.kind == Token::Punct && v.text == ")");
+                     v = lexer.next())
                     if (v.kind == Token::End || (v.kind == Token::Punct && v.text != "*")) {
                         integers = false;
                         break;
@@ -272,7 +287,8 @@ std::vector<std::pair<std::string, std::uint64_t>> ReadCDefines(const std::strin
     while ((at = text.find("#define ", at)) != std::string::npos) {
         at += 8;
         const std::size_t end = text.find('\n', at);
-        const std::string line = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        const std::string line
+            = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
         const std::size_t space = line.find(' ');
         if (space == std::string::npos)
             continue;

@@ -86,7 +86,8 @@ bool DecodeGlyph(const PixelFormat &format, int n, const std::vector<std::uint64
     } else if (format.bitsPerDot == 24) {
         const bool grb = name == "grb888";
         for (std::size_t k = 0; k < values.size() / 3; ++k) {
-            const int a = int(values[3 * k]), b = int(values[3 * k + 1]), c = int(values[3 * k + 2]);
+            const int a = int(values[3 * k]), b = int(values[3 * k + 1]),
+                      c = int(values[3 * k + 2]);
             out.at(cellOf(k)) = grb ? rgbColor(b, a, c) : rgbColor(a, b, c);
         }
     } else if (format.bitsPerDot == 8 && !format.palette) {

@@ -41,9 +41,11 @@ bool DecodeUtf8(const std::string &text, std::vector<std::uint32_t> &codes)
 {
     for (std::size_t i = 0; i < text.size();) {
         const auto lead = static_cast<unsigned char>(text[i]);
-        const int length = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3
-            : (lead >> 3) == 30                                                 ? 4
-                                                                                : 0;
+        const int length = lead < 0x80 ? 1
+            : (lead >> 5) == 6         ? 2
+            : (lead >> 4) == 14        ? 3
+            : (lead >> 3) == 30        ? 4
+                                       : 0;
         if (length == 0 || i + std::size_t(length) > text.size())
             return false;
         std::uint32_t code = length == 1 ? lead : lead & (0x7F >> length);
@@ -241,13 +243,21 @@ bool WriteIconsHeader(std::string &out, std::string *source, const HeaderInfo &i
     header.Function("The icon of a name, or a null pointer when the set has none.",
         std::string("const ") + element + " *" + name + "_icon(const char *name)",
         "    uint32_t i, k;\n"
-        "    for (i = 0; i < " + name + "_COUNT; ++i) {\n"
-        "        for (k = 0; name[k] && name[k] == " + name + "_names[i][k]; ++k) {\n"
-        "        }\n"
-        "        if (name[k] == " + name + "_names[i][k])\n"
-        "            return " + name + "_data[i];\n"
-        "    }\n"
-        "    return 0;\n");
+        "    for (i = 0; i < "
+            + name
+            + "_COUNT; ++i) {\n"
+              "        for (k = 0; name[k] && name[k] == "
+            + name
+            + "_names[i][k]; ++k) {\n"
+              "        }\n"
+              "        if (name[k] == "
+            + name
+            + "_names[i][k])\n"
+              "            return "
+            + name
+            + "_data[i];\n"
+              "    }\n"
+              "    return 0;\n");
     if (info.progmem)
         header.Function("Element k of an icon, read from wherever it lives.",
             std::string(element) + " " + name + "_element(const " + element + " *icon, uint32_t k)",
@@ -307,28 +317,41 @@ bool WriteFontHeader(std::string &out, std::string *source, const HeaderInfo &in
     const char *element = info.format->elementType();
     // The code at the middle read once, wherever the codes live.
     const std::string middleCode = header.Read(32, "&" + name + "_codes[middle]");
-    const std::string lookup = info.progmem
-        ? "    uint32_t low = 0, high = " + name + "_COUNT;\n"
-          "    while (low < high) {\n"
-          "        const uint32_t middle = low + (high - low) / 2;\n"
-          "        const uint32_t here = " + middleCode + ";\n"
-          "        if (here < code)\n            low = middle + 1;\n"
-          "        else if (here > code)\n            high = middle;\n"
-          "        else\n            return " + name + "_data[middle];\n"
-          "    }\n    return 0;\n"
-        : "    uint32_t low = 0, high = " + name + "_COUNT;\n"
-          "    while (low < high) {\n"
-          "        const uint32_t middle = low + (high - low) / 2;\n"
-          "        if (" + name + "_codes[middle] < code)\n            low = middle + 1;\n"
-          "        else if (" + name + "_codes[middle] > code)\n            high = middle;\n"
-          "        else\n            return " + name + "_data[middle];\n"
-          "    }\n    return 0;\n";
+    const std::string lookup = info.progmem ? "    uint32_t low = 0, high = " + name
+            + "_COUNT;\n"
+              "    while (low < high) {\n"
+              "        const uint32_t middle = low + (high - low) / 2;\n"
+              "        const uint32_t here = "
+            + middleCode
+            + ";\n"
+              "        if (here < code)\n            low = middle + 1;\n"
+              "        else if (here > code)\n            high = middle;\n"
+              "        else\n            return "
+            + name
+            + "_data[middle];\n"
+              "    }\n    return 0;\n"
+                                            : "    uint32_t low = 0, high = " + name
+            + "_COUNT;\n"
+              "    while (low < high) {\n"
+              "        const uint32_t middle = low + (high - low) / 2;\n"
+              "        if ("
+            + name
+            + "_codes[middle] < code)\n            low = middle + 1;\n"
+              "        else if ("
+            + name
+            + "_codes[middle] > code)\n            high = middle;\n"
+              "        else\n            return "
+            + name
+            + "_data[middle];\n"
+              "    }\n    return 0;\n";
     header.Function("The glyph of a character, or a null pointer when the set has none.",
         std::string("const ") + element + " *" + name + "_glyph(uint32_t code)", lookup);
     if (info.progmem) {
         const int bits = info.format->elementBits;
-        header.Function("Element k of a glyph that " + name + "_glyph found, read from wherever it lives.",
-            std::string(element) + " " + name + "_element(const " + element + " *glyph, uint32_t k)",
+        header.Function(
+            "Element k of a glyph that " + name + "_glyph found, read from wherever it lives.",
+            std::string(element) + " " + name + "_element(const " + element
+                + " *glyph, uint32_t k)",
             std::string("    return ") + header.Read(bits, "&glyph[k]") + ";\n");
     }
     header.Close();

@@ -61,8 +61,8 @@ template <int (*first)(TColor), int (*second)(TColor), int (*third)(TColor)>
 bool threeBytes(const DotGrid &grid, const EncodeOptions &options, GlyphData &out, std::string &)
 {
     eachDot(grid, options.order, [&](TColor v) {
-        out.values.insert(
-            out.values.end(), {std::uint16_t(first(v)), std::uint16_t(second(v)), std::uint16_t(third(v))});
+        out.values.insert(out.values.end(),
+            {std::uint16_t(first(v)), std::uint16_t(second(v)), std::uint16_t(third(v))});
     });
     return true;
 }
@@ -128,7 +128,8 @@ bool MakePalette(const std::vector<const DotGrid *> &grids, std::vector<std::uin
         });
     const std::size_t k = palette.size();
     if (k > 256) {
-        error = std::to_string(k) + " colours, and indexed holds at most 256 (use rgb565 or rgb888)";
+        error
+            = std::to_string(k) + " colours, and indexed holds at most 256 (use rgb565 or rgb888)";
         return false;
     }
     bits = k <= 2 ? 1 : k <= 4 ? 2 : k <= 16 ? 4 : 8;
@@ -220,8 +221,8 @@ const std::vector<PixelFormat> &PixelFormats()
             8, 8, false, true},
         {"rgb565", "16-bit colour TFTs: 5 bits red, 6 green, 5 blue (--swap-bytes for SPI order)",
             rgb565<false>, 16, 16},
-        {"bgr565", "16-bit colour TFTs wired blue first: 5 bits blue, 6 green, 5 red",
-            rgb565<true>, 16, 16},
+        {"bgr565", "16-bit colour TFTs wired blue first: 5 bits blue, 6 green, 5 red", rgb565<true>,
+            16, 16},
         {"rgb888", "24-bit colour: 3 bytes a dot, red, green, blue",
             threeBytes<redOf, greenOf, blueOf>, 8, 24},
         {"rgb332", "8-bit colour LED matrices: 3 bits red, 3 green, 2 blue", rgb332, 8, 8},
@@ -231,8 +232,9 @@ const std::vector<PixelFormat> &PixelFormats()
             monoPages, 8, 1},
         {"indexed", "a palette of the glyph's colours and 1, 2, 4 or 8 bits a dot", indexed, 8, 0,
             true},
-        {"mono-lsb", "1 bit a dot in rows, least significant bit first (XBM order): 1 where not "
-                     "--background",
+        {"mono-lsb",
+            "1 bit a dot in rows, least significant bit first (XBM order): 1 where not "
+            "--background",
             rowBits<false, false>, 8, 1},
         {"mask", "1 bit a dot in rows, most significant bit first: 1 where not the --key colour",
             rowBits<true, true>, 8, 1},

@@ -16,7 +16,8 @@ const std::vector<LibraryTarget> &LibraryTargets()
         {"adafruit-gfx-bitmap", "Adafruit GFX", "mono",
             "tft.drawBitmap(x, y, @, @_WIDTH, @_HEIGHT, colour); rows most significant bit first"},
         {"adafruit-gfx-xbitmap", "Adafruit GFX", "mono-lsb",
-            "tft.drawXBitmap(x, y, @, @_WIDTH, @_HEIGHT, colour); rows least significant bit first"},
+            "tft.drawXBitmap(x, y, @, @_WIDTH, @_HEIGHT, colour); rows least significant bit "
+            "first"},
         {"u8g2-xbm", "u8g2", "mono-lsb",
             "u8g2.{drawXBM|drawXBMP}(x, y, @_WIDTH, @_HEIGHT, @); rows least significant bit "
             "first"},

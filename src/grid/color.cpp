@@ -4,8 +4,8 @@
 
 namespace vexa {
 
-const TColor kCodedColours[16] = {clBlack, clGray, clSilver, clWhite, clFuchsia, clPurple,
-    clMaroon, clRed, clYellow, clLime, clGreen, clTeal, clBlue, clNavy, clAqua, clOlive};
+const TColor kCodedColours[16] = {clBlack, clGray, clSilver, clWhite, clFuchsia, clPurple, clMaroon,
+    clRed, clYellow, clLime, clGreen, clTeal, clBlue, clNavy, clAqua, clOlive};
 
 const char *ColorCode(TColor colour)
 {
@@ -32,9 +32,8 @@ const char *ColorCode(TColor colour)
 
 const char *ColorName(TColor colour)
 {
-    static const char *const names[16] = {"black", "gray", "silver", "white", "fuchsia",
-        "purple", "maroon", "red", "yellow", "lime", "green", "teal", "blue", "navy", "aqua",
-        "olive"};
+    static const char *const names[16] = {"black", "gray", "silver", "white", "fuchsia", "purple",
+        "maroon", "red", "yellow", "lime", "green", "teal", "blue", "navy", "aqua", "olive"};
     for (int i = 0; i < 16; ++i)
         if (kCodedColours[i] == colour)
             return names[i];
@@ -45,7 +44,8 @@ std::string ColorDescription(TColor colour)
 {
     char text[40];
     const char *name = ColorName(colour);
-    std::snprintf(text, sizeof text, name ? "#%06X (%s)" : "#%06X", unsigned(rgbValue(colour)), name);
+    std::snprintf(
+        text, sizeof text, name ? "#%06X (%s)" : "#%06X", unsigned(rgbValue(colour)), name);
     return text;
 }
 

@@ -65,8 +65,8 @@ Cells FloodFill(DotGrid &grid, Cell start, TColor colour)
         const Cell cell = todo.back();
         todo.pop_back();
         changed.push_back(cell);
-        const Cell next[] = {{cell.c - 1, cell.r}, {cell.c + 1, cell.r}, {cell.c, cell.r - 1},
-            {cell.c, cell.r + 1}};
+        const Cell next[] = {
+            {cell.c - 1, cell.r}, {cell.c + 1, cell.r}, {cell.c, cell.r - 1}, {cell.c, cell.r + 1}};
         for (const Cell &n : next)
             if (n.c >= 0 && n.r >= 0 && n.c < grid.GridSize && n.r < grid.GridSize
                 && grid.at(n) == from) {

@@ -41,8 +41,8 @@ public:
     virtual void SetPenColor(TColor colour) = 0;
     /// Copy and solid are a canvas's defaults and the only ones used; a canvas that has no other
     /// modes need not hear of them.
-    virtual void SetPenModeCopy() {}
-    virtual void SetBrushStyleSolid() {}
+    virtual void SetPenModeCopy() { }
+    virtual void SetBrushStyleSolid() { }
     virtual void SetBrushColor(TColor colour) = 0;
     virtual void Rectangle(int X1, int Y1, int X2, int Y2) = 0;
 };

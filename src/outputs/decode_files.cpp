@@ -19,8 +19,9 @@ constexpr std::size_t kMaxSource = 64u << 20;
 bool readWhole(const std::string &path, std::string &bytes, std::string &error)
 {
     if (!ReadSmallFile(path, kMaxSource, bytes, error, [&](const struct stat &st) {
-            return S_ISREG(st.st_mode) ? std::string()
-                                       : "Cannot open " + quotedPath(path) + ": it is not a regular file";
+            return S_ISREG(st.st_mode)
+                ? std::string()
+                : "Cannot open " + quotedPath(path) + ": it is not a regular file";
         }))
         return false;
     if (bytes.size() > kMaxSource) {
@@ -122,11 +123,12 @@ std::vector<std::string> stringsOf(const std::string &text, const std::string &n
 /// Values of a slice of an array: count values from first.
 std::vector<std::uint64_t> slice(const CArray &a, std::size_t first, std::size_t count)
 {
-    return std::vector<std::uint64_t>(a.values.begin() + long(first), a.values.begin() + long(first + count));
+    return std::vector<std::uint64_t>(
+        a.values.begin() + long(first), a.values.begin() + long(first + count));
 }
 
-bool decodeLvgl(const std::string &text, const std::vector<CArray> &arrays,
-    const std::string &name, int n, DotGrid &grid, std::string &error)
+bool decodeLvgl(const std::string &text, const std::vector<CArray> &arrays, const std::string &name,
+    int n, DotGrid &grid, std::string &error)
 {
     const CArray *map = find(arrays, name + "_map");
     if (!map) {
@@ -134,7 +136,8 @@ bool decodeLvgl(const std::string &text, const std::vector<CArray> &arrays,
         return false;
     }
     const std::vector<std::uint64_t> &bytes = map->values;
-    const auto has = [&](const std::string &format) { return text.find(format) != std::string::npos; };
+    const auto has
+        = [&](const std::string &format) { return text.find(format) != std::string::npos; };
     DecodeOptions options;
     std::vector<std::uint64_t> values;
     if (has("LV_COLOR_FORMAT_RGB565,")) {
@@ -153,7 +156,8 @@ bool decodeLvgl(const std::string &text, const std::vector<CArray> &arrays,
         // 2^bits entries of blue, green, red and alpha, then the indices.
         const std::size_t entries = std::size_t(1) << bits;
         for (std::size_t i = 0; i < entries && 4 * i + 3 < bytes.size(); ++i)
-            options.palette.push_back(std::uint32_t(bytes[4 * i + 2] << 16 | bytes[4 * i + 1] << 8 | bytes[4 * i]));
+            options.palette.push_back(
+                std::uint32_t(bytes[4 * i + 2] << 16 | bytes[4 * i + 1] << 8 | bytes[4 * i]));
         options.indexBits = bits;
         values.assign(bytes.begin() + long(std::min(bytes.size(), 4 * entries)), bytes.end());
         return DecodeGlyph(*FindPixelFormat("indexed"), n, values, nullptr, options, grid, error);
@@ -197,7 +201,8 @@ bool DecodeFile(const std::string &path, const DecodeRequest &request,
                 if (!readWhole(palPath, pal, error))
                     return false;
                 for (std::size_t i = 0; i + 2 < pal.size(); i += 3)
-                    options.palette.push_back(std::uint32_t(static_cast<unsigned char>(pal[i])) << 16
+                    options.palette.push_back(
+                        std::uint32_t(static_cast<unsigned char>(pal[i])) << 16
                         | std::uint32_t(static_cast<unsigned char>(pal[i + 1])) << 8
                         | std::uint32_t(static_cast<unsigned char>(pal[i + 2])));
             }
@@ -216,7 +221,8 @@ bool DecodeFile(const std::string &path, const DecodeRequest &request,
             if (request.format->palette) {
                 const CArray *palette = find(arrays, chosen.name + "_palette");
                 if (!palette)
-                    return failed("an indexed array needs its palette, " + chosen.name + "_palette");
+                    return failed(
+                        "an indexed array needs its palette, " + chosen.name + "_palette");
                 for (std::uint64_t v : palette->values)
                     options.palette.push_back(std::uint32_t(v));
             }
@@ -239,7 +245,8 @@ bool DecodeFile(const std::string &path, const DecodeRequest &request,
     if (name.empty() && image != std::string::npos) {
         // An LVGL image: lv_image_dsc_t NAME
         std::size_t at = image + 15;
-        while (at < text.size() && (std::isalnum(static_cast<unsigned char>(text[at])) || text[at] == '_'))
+        while (at < text.size()
+            && (std::isalnum(static_cast<unsigned char>(text[at])) || text[at] == '_'))
             name += text[at++];
     }
     if (name.empty())
@@ -286,10 +293,14 @@ bool DecodeFile(const std::string &path, const DecodeRequest &request,
     }
     const CArray *data = find(arrays, name + (d.kind == "frames" ? "_frames" : "_data"));
     if (!data || data->dims.size() != 2)
-        return failed("it holds no two-dimensional " + name + (d.kind == "frames" ? "_frames" : "_data"));
+        return failed(
+            "it holds no two-dimensional " + name + (d.kind == "frames" ? "_frames" : "_data"));
     const std::size_t per = ValuesPerGlyph(*d.format, n,
-        options.palette.empty() ? 0
-            : options.palette.size() <= 2 ? 1 : options.palette.size() <= 4 ? 2 : options.palette.size() <= 16 ? 4 : 8);
+        options.palette.empty()            ? 0
+            : options.palette.size() <= 2  ? 1
+            : options.palette.size() <= 4  ? 2
+            : options.palette.size() <= 16 ? 4
+                                           : 8);
     const std::size_t count = per ? data->values.size() / per : 0;
     const CArray *codes = find(arrays, name + "_codes");
     const std::vector<std::string> names = stringsOf(text, name + "_names");
@@ -300,9 +311,10 @@ bool DecodeFile(const std::string &path, const DecodeRequest &request,
     for (std::size_t i = 0; i < count; ++i) {
         char number[16];
         std::snprintf(number, sizeof number, "%02zu", i);
-        const std::string file = d.kind == "glyphs" ? FileNameOfCharacter(std::uint32_t(codes->values[i]))
-            : d.kind == "icons"                     ? names[i]
-                                                    : name + "-" + number;
+        const std::string file = d.kind == "glyphs"
+            ? FileNameOfCharacter(std::uint32_t(codes->values[i]))
+            : d.kind == "icons" ? names[i]
+                                : name + "-" + number;
         if (!decodeOne(slice(*data, i * per, per), file))
             return false;
     }

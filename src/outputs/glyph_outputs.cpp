@@ -10,7 +10,6 @@
 #include "formats/c_header.h"
 #include "formats/glyph_set.h"
 
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -121,8 +120,7 @@ std::string identifierProblem(const std::string &name)
     if (IsCKeyword(name))
         return "the array name \"" + name + "\" is a C or C++ keyword";
     if (IsReservedName(name))
-        return "the array name \"" + name
-            + "\" is reserved in C, for the language and its library";
+        return "the array name \"" + name + "\" is reserved in C, for the language and its library";
     return {};
 }
 
@@ -148,8 +146,8 @@ std::string headerBaseFor(const std::string &dotPath, const GlyphKind &build,
 }
 
 /// What a header export says of the glyph: its names, size, format and options.
-HeaderInfo headerInfoFor(const std::string &dotPath, const GlyphKind &kind,
-    const FormatChoice &choice)
+HeaderInfo headerInfoFor(
+    const std::string &dotPath, const GlyphKind &kind, const FormatChoice &choice)
 {
     HeaderInfo info;
     info.sourceName = fileNameOf(dotPath);
@@ -411,8 +409,9 @@ bool loadGlyphSet(const std::vector<std::string> &files, int sizeOption, GlyphSe
         const std::string &path = files[i];
         const auto build = kindFor(path, sizeOption);
         if (!build) {
-            errors.push_back(path + ": the grid size is not in the name (.L32 or .L16); give "
-                                    "--size 16 or 32");
+            errors.push_back(path
+                + ": the grid size is not in the name (.L32 or .L16); give "
+                  "--size 16 or 32");
             continue;
         }
         if (set.gridSize == 0) {
@@ -453,12 +452,13 @@ bool loadGlyphSet(const std::vector<std::string> &files, int sizeOption, GlyphSe
     });
     for (std::size_t i = 1; i < byKey.size(); ++i) {
         const Entry &before = entries[byKey[i - 1]], &here = entries[byKey[i]];
-        const bool same = here.code == before.code
-            && (here.code != kNoCharacter || here.name == before.name);
+        const bool same
+            = here.code == before.code && (here.code != kNoCharacter || here.name == before.name);
         if (same && !repeats)
             errors.push_back(quotedPath(files[before.file]) + " and " + quotedPath(files[here.file])
                 + " are both the glyph of "
-                + (here.code == kNoCharacter ? "\"" + here.name + "\"" : CharacterLabel(here.code)));
+                + (here.code == kNoCharacter ? "\"" + here.name + "\""
+                                             : CharacterLabel(here.code)));
     }
     if (entries.empty() && errors.empty())
         errors.push_back("no glyph given");
@@ -548,8 +548,8 @@ Outcome iconsOne(const GlyphSet &set, const std::string &outPath, const std::str
     std::vector<const DotGrid *> pointers;
     const HeaderInfo info = setInfo(set, outPath, name, choice, grids, pointers);
     std::string header, source, error;
-    if (!WriteIconsHeader(header, choice.source ? &source : nullptr, info, choice.encode,
-            set.names, pointers, error)) {
+    if (!WriteIconsHeader(header, choice.source ? &source : nullptr, info, choice.encode, set.names,
+            pointers, error)) {
         outcome.error = outPath + ": cannot be written as " + info.format->name + ": " + error;
         return outcome;
     }
@@ -588,8 +588,8 @@ Outcome fontOne(const GlyphSet &set, const std::string &outPath, const std::stri
     for (std::size_t i = 0; i < set.codes.size(); ++i)
         glyphs.push_back({set.codes[i], &grids[i]});
     std::string header, source, error;
-    if (!WriteFontHeader(header, choice.source ? &source : nullptr, info, choice.encode, glyphs,
-            error)) {
+    if (!WriteFontHeader(
+            header, choice.source ? &source : nullptr, info, choice.encode, glyphs, error)) {
         outcome.error = outPath + ": cannot be written as " + info.format->name + ": " + error;
         return outcome;
     }

@@ -6,8 +6,8 @@
 #include "files/replace_file.h"
 #include "formats/pixel_formats.h"
 #include "formats/targets.h"
-#include "grid/glyph_kind.h"
 #include "grid/dot_grid.h"
+#include "grid/glyph_kind.h"
 
 #include <optional>
 #include <string>
@@ -108,8 +108,6 @@ template <typename Work> Outcome withGlyph(const std::string &dotPath, int sizeO
         work(*build, grid, outcome);
     return outcome;
 }
-
-
 
 /// The glyphs of a set, one a character, in ascending code order.
 struct GlyphSet {

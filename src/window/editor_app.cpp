@@ -262,8 +262,8 @@ int refuseUnknownOptions(int argc, char **argv, const char *program, std::string
         const std::size_t equals = name.find('=');
         const bool valueHere = equals != std::string::npos;
         const std::string value = valueHere ? name.substr(equals + 1)
-            : i + 1 < argc                   ? std::string(argv[i + 1])
-                                             : std::string();
+            : i + 1 < argc                  ? std::string(argv[i + 1])
+                                            : std::string();
         name = name.substr(0, equals);
         if (among(name, withValue)) {
             if (name == "platform")

@@ -2,18 +2,18 @@
 
 #include "window/image_canvas.h"
 
-#include <QApplication>
 #include <QAbstractItemView>
-#include <QColorDialog>
+#include <QApplication>
 #include <QClipboard>
+#include <QColorDialog>
 #include <QCompleter>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
-#include <QMimeData>
 #include <QMessageBox>
+#include <QMimeData>
 
 #include <ctime>
 #include <memory>
@@ -73,7 +73,8 @@ std::optional<std::string> DialogFileChooser::ChooseFile()
     return QFile::encodeName(dialog->selectedFiles().constFirst()).toStdString();
 }
 
-void QtClipboard::Put(int glyphSize, const std::string &dots, const std::vector<std::uint32_t> &pixels)
+void QtClipboard::Put(
+    int glyphSize, const std::string &dots, const std::vector<std::uint32_t> &pixels)
 {
     QImage picture(glyphSize, glyphSize, QImage::Format_RGB32);
     for (int r = 0; r < glyphSize; ++r)

@@ -42,8 +42,8 @@ class DialogFileChooser : public FileChooser
 public:
     /// currentFile gives the file being edited, whose folder the dialog opens in (and, for a
     /// save, whose name it offers); with none, the folder the last dialog ended in.
-    DialogFileChooser(std::function<QFileDialog *()> makeDialog,
-        std::function<std::string()> currentFile = {});
+    DialogFileChooser(
+        std::function<QFileDialog *()> makeDialog, std::function<std::string()> currentFile = {});
     std::optional<std::string> ChooseFile() override;
 
 private:
@@ -58,7 +58,8 @@ private:
 class QtClipboard : public Clipboard
 {
 public:
-    void Put(int glyphSize, const std::string &dots, const std::vector<std::uint32_t> &pixels) override;
+    void Put(
+        int glyphSize, const std::string &dots, const std::vector<std::uint32_t> &pixels) override;
     ClipboardContent Get() override;
 };
 

@@ -114,9 +114,10 @@ void TForm1::createSwatches(const FormLayout &layout)
     int left = layout.swatches.left;
     for (QLabel **swatch : {&drawSwatch, &baseSwatch}) {
         *swatch = new QLabel(this);
-        (*swatch)->setObjectName(swatch == &drawSwatch ? QStringLiteral("DrawSwatch")
-                                                       : QStringLiteral("BaseSwatch"));
-        (*swatch)->setGeometry(left, layout.swatches.top, layout.swatches.size, layout.swatches.size);
+        (*swatch)->setObjectName(
+            swatch == &drawSwatch ? QStringLiteral("DrawSwatch") : QStringLiteral("BaseSwatch"));
+        (*swatch)->setGeometry(
+            left, layout.swatches.top, layout.swatches.size, layout.swatches.size);
         (*swatch)->setFrameStyle(QFrame::Box | QFrame::Plain);
         (*swatch)->setAutoFillBackground(true);
         left += layout.swatches.step;
@@ -137,8 +138,8 @@ void TForm1::setTooltips()
 void TForm1::showState()
 {
     const DotGrid &grid = m_session->grid();
-    const std::pair<QLabel *, TColor> swatches[] = {
-        {drawSwatch, grid.DrawColor}, {baseSwatch, grid.BaseColor}};
+    const std::pair<QLabel *, TColor> swatches[]
+        = {{drawSwatch, grid.DrawColor}, {baseSwatch, grid.BaseColor}};
     for (auto [swatch, colour] : swatches) {
         QPalette palette = swatch->palette();
         palette.setColor(QPalette::Window, toQColor(colour));
@@ -360,7 +361,8 @@ void TForm1::connectHandlers()
         {Button6, &TForm1::Button6Click},
     };
     for (auto [button, handler] : buttons)
-        connect(button, &QPushButton::clicked, this, [this, handler = handler] { (this->*handler)(); });
+        connect(
+            button, &QPushButton::clicked, this, [this, handler = handler] { (this->*handler)(); });
     connect(Timer1, &QTimer::timeout, this, [this] { guarded([this] { Timer1Timer(); }); });
     if (Memo2)
         connect(Memo2, &QPlainTextEdit::textChanged, this, [this] { m_readoutIntact = false; });

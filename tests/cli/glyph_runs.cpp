@@ -12,7 +12,6 @@ extern char **environ;
 
 namespace vexa::test {
 
-
 pid_t startVexaGlyph(const std::vector<std::string> &args, const std::vector<std::string> &prefix,
     const std::string &outPath, const std::string &errPath, const std::string &program)
 {
@@ -55,8 +54,8 @@ Result vexaGlyph(const std::vector<std::string> &args, const std::vector<std::st
 {
     TempDir capture;
     ::chmod(capture.path().c_str(), 0777);
-    const pid_t pid = startVexaGlyph(args, prefix,
-        stdoutPath.empty() ? capture / "out" : stdoutPath, capture / "err", program);
+    const pid_t pid = startVexaGlyph(
+        args, prefix, stdoutPath.empty() ? capture / "out" : stdoutPath, capture / "err", program);
     if (!stdoutPath.empty())
         writeFile(capture / "out", "");
     return finish(pid, capture);

@@ -65,8 +65,8 @@ TEST(HostileRuns, AnOutputThatWouldReplaceAnInputOrADotFileIsRefused)
             "-o FILE.h)"},
         {"sheet -o a glyph", {"sheet", "-o", "@/B.L16", "@/A.L16"},
             "it has a dot file's name, and sheet writes no dot file"},
-        {"export --raw over its own input", {"export", "--format", "rgb565", "--raw", "--size",
-                                                "32", "@/glyph.bin"},
+        {"export --raw over its own input",
+            {"export", "--format", "rgb565", "--raw", "--size", "32", "@/glyph.bin"},
             "it is one of the files to read, which it would replace"},
         {"font -o an input under another name", {"font", "-o", "@/same.h", "@/A.L16"},
             "it is the file to read"},
@@ -126,8 +126,8 @@ TEST(HostileRuns, ASignalDuringAnInPlaceSaveWaitsUntilTheFileIsWhole)
     // leave the old tail behind. The second write is the file's own (the first, its backup).
     const std::string old(9000, 'o');
     InPlaceExport dir(old);
-    const Result run = vexaGlyph(
-        {"export", dir / "g.L32"}, injecting("pwrite64", "signal=SIGINT:when=2"));
+    const Result run
+        = vexaGlyph({"export", dir / "g.L32"}, injecting("pwrite64", "signal=SIGINT:when=2"));
     EXPECT_EQ(run.status, 130) << run.err;
     EXPECT_EQ(run.err, "vexa-glyph: interrupted\n");
     EXPECT_EQ(readFile(dir / "g.C32"), redExport("g"));
@@ -160,8 +160,8 @@ TEST(HostileRuns, WhenTheWriteAndTheRestoreBothFailTheMessageSaysWhereTheOldCont
         // With a backup: its file and the folder are flushed first; the in-place flush and the
         // one after putting the old content back fail.
         InPlaceExport dir(old);
-        const Result run = vexaGlyph(
-            {"export", dir / "g.L32"}, injecting("fsync", "error=EIO:when=3+"));
+        const Result run
+            = vexaGlyph({"export", dir / "g.L32"}, injecting("fsync", "error=EIO:when=3+"));
         EXPECT_EQ(run.status, 1);
         const std::vector<std::string> hidden = hiddenFiles(dir);
         ASSERT_EQ(hidden.size(), 1u) << run.err;
@@ -271,8 +271,12 @@ TEST(HostileRuns, AFilePlantedByAnotherUserInASharedFolderIsRefusedUnlessAsked)
 TEST(HostileRuns, NamesReachTheTerminalWithTheirControlsEscaped)
 {
     TempDir dir;
-    const std::string names[] = {"\x1B]0;owned\x07", "two\nlines", "csi\xC2\x9B" "2J",
-        "right\xE2\x80\xAE" "to-left", "bad\xFFutf"};
+    const std::string names[] = {"\x1B]0;owned\x07", "two\nlines",
+        "csi\xC2\x9B"
+        "2J",
+        "right\xE2\x80\xAE"
+        "to-left",
+        "bad\xFFutf"};
     std::vector<std::string> args {"check"};
     for (const std::string &name : names) {
         writeFile(dir / (name + ".L32"), readFile(dataPath("red.L32")));
@@ -295,8 +299,8 @@ TEST(HostileRuns, ASheetTooLargeToHoldIsRefusedBeforeItIsDrawn)
     TempDir dir;
     writeFile(dir / "A.L32", readFile(dataPath("red.L32")));
     for (const std::size_t length : {200u, 2000u}) {
-        const Result run = vexaGlyph({"sheet", "--scale", "64", "--text",
-            std::string(length, 'A'), "-o", dir / "text.png", dir / "A.L32"});
+        const Result run = vexaGlyph({"sheet", "--scale", "64", "--text", std::string(length, 'A'),
+            "-o", dir / "text.png", dir / "A.L32"});
         EXPECT_EQ(run.status, 1) << length;
         EXPECT_NE(run.err.find("the sheet would be " + std::to_string(length * 2048)
                       + "\u00D72048 pixels, more than a sheet may have (1000000 a side, "
@@ -326,7 +330,7 @@ TEST(HostileRuns, APictureCutShortIsRefused)
     for (const char *format : {"png", "bmp", "gif", "jpg"}) {
         const std::string whole = dir / (std::string("whole.") + format);
         ASSERT_EQ(std::system(("convert -size 16x16 xc:red -fill blue -draw 'rectangle 2,2 10,10' '"
-                                  + whole + "'")
+                      + whole + "'")
                                   .c_str()),
             0);
         ASSERT_EQ(vexaGlyph({"import", whole, "-o", dir / "whole.L16"}).status, 0) << format;
@@ -370,8 +374,8 @@ struct ToolCopy : TempDir {
     {
         ::chmod(path().c_str(), 0755);
         for (const char *program : {"vexa-glyph", "vexa-glyph-image"}) {
-            const std::string built = std::string(VEXA_GLYPH).substr(0,
-                                          std::string(VEXA_GLYPH).rfind('/') + 1)
+            const std::string built
+                = std::string(VEXA_GLYPH).substr(0, std::string(VEXA_GLYPH).rfind('/') + 1)
                 + program;
             writeFile(*this / program, readFile(built));
             ::chmod((*this / program).c_str(), 0755);
@@ -413,8 +417,8 @@ TEST(HostileRuns, ThePictureHelperRunsOnlyFromWhereNobodyElseCouldHavePutIt)
         {"writable by its group",
             [](const ToolCopy &t) { ::chmod((t / "vexa-glyph-image").c_str(), 0775); },
             "others may write it"},
-        {"in a folder others may write",
-            [](const ToolCopy &t) { ::chmod(t.path().c_str(), 0777); }, "its folder"},
+        {"in a folder others may write", [](const ToolCopy &t) { ::chmod(t.path().c_str(), 0777); },
+            "its folder"},
         {"another user's",
             [](const ToolCopy &t) { ::chown((t / "vexa-glyph-image").c_str(), 65534, 65534); },
             "it belongs to another user (uid 65534)"},

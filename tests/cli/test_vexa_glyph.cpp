@@ -432,9 +432,8 @@ TEST(VexaGlyph, FormatsListsEveryFormatOneALine)
     for (std::string line; std::getline(lines, line);)
         names.push_back(line.substr(0, line.find(' ')));
     EXPECT_EQ(names,
-        (std::vector<std::string> {
-            "codes", "rgb565", "bgr565", "rgb888", "rgb332", "mono", "mono-pages", "indexed",
-            "mono-lsb", "mask", "grb888", "xbm"}));
+        (std::vector<std::string> {"codes", "rgb565", "bgr565", "rgb888", "rgb332", "mono",
+            "mono-pages", "indexed", "mono-lsb", "mask", "grb888", "xbm"}));
 }
 
 TEST(VexaGlyph, HeaderExportsNameTheirArraysAsIdentifiersAndRefuseTwoOfOneName)
@@ -547,16 +546,18 @@ TEST(VexaGlyph, ASetIsRefusedWholeForNamesDuplicatesAndSizes)
              "and 4 to 6 hex digits (U+0041.L32), or 0x and 1 to 6 hex digits (0x41.L32)"}},
         {"two files of one character", {"A.L16", "U+0041.L16", "B.L16"},
             {"A.L16\" and \"", "U+0041.L16\" are both the glyph of A"}},
-        {"two sizes", {"A.L16", "B.L32"}, {"B.L32\" is 32x32, but \"", "the glyphs of a set have one size"}},
+        {"two sizes", {"A.L16", "B.L32"},
+            {"B.L32\" is 32x32, but \"", "the glyphs of a set have one size"}},
     };
     for (const Case &c : cases) {
         for (const char *command : {"font", "sheet"}) {
             // a sheet labels a glyph named by purpose with its name
-            if (std::string(command) == "sheet" && std::string(c.name) == "a name that is no character")
+            if (std::string(command) == "sheet"
+                && std::string(c.name) == "a name that is no character")
                 continue;
             TempDir dir;
-            std::vector<std::string> args {command, "-o",
-                dir / (std::string("out") + (command[0] == 'f' ? ".h" : ".png"))};
+            std::vector<std::string> args {
+                command, "-o", dir / (std::string("out") + (command[0] == 'f' ? ".h" : ".png"))};
             for (const std::string &f : c.files) {
                 writeFile(dir / f, readFile(dataPath(f.back() == '6' ? "A1.L16" : "red.L32")));
                 args.push_back(dir / f);
@@ -565,7 +566,8 @@ TEST(VexaGlyph, ASetIsRefusedWholeForNamesDuplicatesAndSizes)
             EXPECT_EQ(run.status, 1) << c.name;
             for (const std::string &m : c.messages)
                 EXPECT_NE(run.err.find(m), std::string::npos) << c.name << ": " << run.err;
-            EXPECT_NE(run.err.find(std::string(command) + ": nothing was written"), std::string::npos);
+            EXPECT_NE(
+                run.err.find(std::string(command) + ": nothing was written"), std::string::npos);
             EXPECT_EQ(dir.entries().size(), c.files.size()) << c.name;
         }
     }
@@ -584,7 +586,8 @@ void expectSameSheet(const std::string &actual, const std::string &expected, int
             label = label || (y >= top && y < top + 18);
         }
         for (int x = 0; !label && x < e.width(); ++x)
-            ASSERT_EQ(a.pixel(x, y) & 0xFFFFFF, e.pixel(x, y) & 0xFFFFFF) << "at " << x << ", " << y;
+            ASSERT_EQ(a.pixel(x, y) & 0xFFFFFF, e.pixel(x, y) & 0xFFFFFF)
+                << "at " << x << ", " << y;
     }
 }
 
@@ -639,11 +642,11 @@ TEST(VexaGlyph, TheCommandsThatMakeNoPictureLoadNoQt)
     EXPECT_NE(png.err.find("libQt6Gui"), std::string::npos) << "pictures are drawn with Qt";
 }
 
-
 TEST(VexaGlyph, ASheetWithoutLabelsAndAMontageImportBackIntoTheGlyphs)
 {
     TempDir dir, out;
-    std::vector<std::string> args {"sheet", "--no-labels", "--columns", "3", "-o", dir / "sheet.png"};
+    std::vector<std::string> args {
+        "sheet", "--no-labels", "--columns", "3", "-o", dir / "sheet.png"};
     const char *const set[] = {"U+002F.L16", "A.L16", "0x42.L16", "\u00e9.L16"};
     for (const char *file : set) {
         writeFile(dir / file, readFile(dataPath(std::string("set/") + file)));
@@ -654,8 +657,9 @@ TEST(VexaGlyph, ASheetWithoutLabelsAndAMontageImportBackIntoTheGlyphs)
     const Result split = vexaGlyph({"import", "--split", "--size", "16", "--scale", "4", "--gap",
         "8", "--names", "/AB\u00e9", dir / "sheet.png", "-o", out.path()});
     ASSERT_EQ(split.status, 0) << split.err;
-    EXPECT_EQ(out.entries(), (std::vector<std::string> {"A.C16", "A.L16", "B.C16", "B.L16",
-                                 "U+002F.C16", "U+002F.L16", "U+00E9.C16", "U+00E9.L16"}));
+    EXPECT_EQ(out.entries(),
+        (std::vector<std::string> {"A.C16", "A.L16", "B.C16", "B.L16", "U+002F.C16", "U+002F.L16",
+            "U+00E9.C16", "U+00E9.L16"}));
     EXPECT_EQ(readFile(out / "A.L16"), readFile(dataPath("set/A.L16")));
     EXPECT_EQ(readFile(out / "B.L16"), readFile(dataPath("set/0x42.L16")));
     EXPECT_EQ(readFile(out / "U+00E9.L16"), readFile(dataPath("set/\u00e9.L16")));
@@ -678,7 +682,8 @@ TEST(VexaGlyph, ASheetWithoutLabelsAndAMontageImportBackIntoTheGlyphs)
         pictures / "all.png", "-o", back.path()});
     ASSERT_EQ(numbered.status, 0) << numbered.err;
     for (std::size_t i = 0; i < 4; ++i)
-        EXPECT_EQ(readFile(back / ("all-0" + std::to_string(i) + ".L16")), readFile(dir / set[i])) << set[i];
+        EXPECT_EQ(readFile(back / ("all-0" + std::to_string(i) + ".L16")), readFile(dir / set[i]))
+            << set[i];
     // a sheet that cells of that size do not fill is refused, saying so
     const Result wrong = vexaGlyph({"import", "--split", "--size", "32", "--scale", "3",
         pictures / "all.png", "-o", back.path()});
@@ -696,7 +701,8 @@ TEST(VexaGlyph, FramesMakeAGifWithTheirDelaysAndAKeyMakesPicturesTransparent)
     const Result run = vexaGlyph({"frames", "--delays", "100,250", "--gif", dir / "anim.gif",
         "--scale", "3", "-o", dir / "anim.h", dir / "a.L16", dir / "b.L16"});
     ASSERT_EQ(run.status, 0) << run.err;
-    const std::string identify = "identify -format '%T %w %h\\n' '" + dir / "anim.gif" + "' >'" + dir / "id" + "'";
+    const std::string identify
+        = "identify -format '%T %w %h\\n' '" + dir / "anim.gif" + "' >'" + dir / "id" + "'";
     ASSERT_EQ(std::system(identify.c_str()), 0);
     EXPECT_EQ(readFile(dir / "id"), "10 48 48\n25 48 48\n");
     // each frame's pixels are its glyph at the scale
@@ -709,10 +715,12 @@ TEST(VexaGlyph, FramesMakeAGifWithTheirDelaysAndAKeyMakesPicturesTransparent)
         ASSERT_EQ(rgb.size(), 48u * 48u * 3u);
         for (int y = 0; y < 48; ++y)
             for (int x = 0; x < 48; ++x) {
-                const std::size_t dot = std::size_t(3 * ((y / 3) * 16 + x / 3)), pixel = std::size_t(3 * (y * 48 + x));
+                const std::size_t dot = std::size_t(3 * ((y / 3) * 16 + x / 3)),
+                                  pixel = std::size_t(3 * (y * 48 + x));
                 // the dot file holds blue, green, red
                 const std::string expected {dots[dot + 2], dots[dot + 1], dots[dot]};
-                ASSERT_EQ(rgb.substr(pixel, 3), expected) << "frame " << frame << " at " << x << ", " << y;
+                ASSERT_EQ(rgb.substr(pixel, 3), expected)
+                    << "frame " << frame << " at " << x << ", " << y;
             }
     }
     // the key colour transparent, in a preview and in a sheet
@@ -721,7 +729,8 @@ TEST(VexaGlyph, FramesMakeAGifWithTheirDelaysAndAKeyMakesPicturesTransparent)
     EXPECT_EQ(qAlpha(preview.pixel(2, 0)), 0); // a black dot
     EXPECT_EQ(preview.pixel(0, 0), qRgba(255, 0, 0, 255)); // the red one
     writeFile(dir / "heart.L16", readFile(dataPath("red.L16")));
-    const Result sheet = vexaGlyph({"sheet", "--key", "#FF0000", "-o", dir / "s.png", dir / "heart.L16"});
+    const Result sheet
+        = vexaGlyph({"sheet", "--key", "#FF0000", "-o", dir / "s.png", dir / "heart.L16"});
     ASSERT_EQ(sheet.status, 0) << sheet.err; // a glyph named by purpose, labelled with its name
     const QImage keyed(QString::fromStdString(dir / "s.png"));
     EXPECT_EQ(qAlpha(keyed.pixel(kSheetGapForTests, kSheetGapForTests)), 0);
@@ -744,9 +753,10 @@ TEST(VexaGlyph, AHeaderOfAnotherFormatIsNotReplacedWithoutAWord)
         << mask.err;
     EXPECT_EQ(readFile(dir / "A.h"), colours);
     // beside it under another name, or over it when asked
-    ASSERT_EQ(vexaGlyph({"export", "--format", "mask", "--name", "A_mask", dir / "A.L32"}).status, 0);
-    EXPECT_NE(readFile(dir / "A_mask.h").find("static const uint8_t A_mask[128] = {"),
-        std::string::npos);
+    ASSERT_EQ(
+        vexaGlyph({"export", "--format", "mask", "--name", "A_mask", dir / "A.L32"}).status, 0);
+    EXPECT_NE(
+        readFile(dir / "A_mask.h").find("static const uint8_t A_mask[128] = {"), std::string::npos);
     EXPECT_EQ(readFile(dir / "A.h"), colours);
     ASSERT_EQ(vexaGlyph({"export", "--format", "mask", "--force", dir / "A.L32"}).status, 0);
     EXPECT_NE(readFile(dir / "A.h"), colours);
@@ -800,9 +810,8 @@ TEST(VexaGlyph, UsageErrors)
         EXPECT_EQ(run.status, 2) << (args.empty() ? "(none)" : args[0]) << " " << run.err;
         EXPECT_NE(run.err.find("vexa-glyph: "), std::string::npos);
     }
-    for (const char *command :
-        {"export", "check", "png", "import", "formats", "targets", "font", "sheet", "decode", "icons",
-            "frames"}) {
+    for (const char *command : {"export", "check", "png", "import", "formats", "targets", "font",
+             "sheet", "decode", "icons", "frames"}) {
         const Result run = vexaGlyph({command, "--help"});
         EXPECT_EQ(run.status, 0);
         EXPECT_EQ(run.out.rfind(std::string("usage: vexa-glyph ") + command, 0), 0u) << run.out;

@@ -151,8 +151,7 @@ TEST(EditSession, TheDiscardQuestionComesOnlyWhenSomethingChanged)
         bool mayDiscard;
     };
     const Case cases[] = {
-        {CloseChoice::Discard, nullptr, true},
-        {CloseChoice::Cancel, nullptr, false},
+        {CloseChoice::Discard, nullptr, true}, {CloseChoice::Cancel, nullptr, false},
         {CloseChoice::Save, "g", true},
         {CloseChoice::Save, nullptr, false}, // the save dialog cancelled
     };
@@ -189,15 +188,14 @@ TEST(EditSession, PagingGoesThroughTheFolderInByteOrderAndPassesOverWhatCannotBe
     EXPECT_EQ(s.beeper.beeps, 1) << "nothing loaded yet: no folder";
     s.opens.answers = {dir / "B.L16"};
     s.session.Load();
-    const std::pair<int, const char *> steps[] = {{1, "a.L16"}, {1, "d.L16"}, {1, "d.L16"},
-        {-1, "a.L16"}, {-1, "B.L16"}, {-1, "B.L16"}};
+    const std::pair<int, const char *> steps[]
+        = {{1, "a.L16"}, {1, "d.L16"}, {1, "d.L16"}, {-1, "a.L16"}, {-1, "B.L16"}, {-1, "B.L16"}};
     for (auto [step, name] : steps) {
         s.session.Page(step);
         EXPECT_EQ(s.session.CurrentName(), dir / name);
     }
     EXPECT_EQ(s.beeper.beeps, 3);
-    EXPECT_EQ(s.session.StatusLine(),
-        "B.L16 \u2014 No glyph before this one in the folder");
+    EXPECT_EQ(s.session.StatusLine(), "B.L16 \u2014 No glyph before this one in the folder");
     EXPECT_TRUE(s.errors.messages.empty());
     EXPECT_EQ(s.questions, 0);
 
@@ -245,9 +243,9 @@ testing::AssertionResult sameDots(const DotGrid &actual, const DotGrid &expected
     for (int r = 0; r < 16; ++r)
         for (int c = 0; c < 16; ++c)
             if (actual.Dots[c][r] != expected.Dots[c][r])
-                return testing::AssertionFailure() << "column " << c << ", row " << r << ": "
-                                                   << std::hex << actual.Dots[c][r] << " for "
-                                                   << expected.Dots[c][r];
+                return testing::AssertionFailure()
+                    << "column " << c << ", row " << r << ": " << std::hex << actual.Dots[c][r]
+                    << " for " << expected.Dots[c][r];
     return testing::AssertionSuccess();
 }
 
@@ -394,14 +392,17 @@ TEST(EditSession, PasteTakesItsOwnFormOrAPictureOfTheSize)
     EXPECT_EQ(s.session.grid().Dots[7][7], clBlue);
     // the other size, as a glyph only, or a picture of another size: refused, saying the size
     const std::pair<ClipboardContent, const char *> refused[] = {
-        {{32, std::string(3072, '\0'), 0, 0, {}}, "a 32\u00D732 glyph; this 16\u00D716 editor pastes another size only as a picture of 16\u00D716 pixels"},
+        {{32, std::string(3072, '\0'), 0, 0, {}},
+            "a 32\u00D732 glyph; this 16\u00D716 editor pastes another size only as a picture of "
+            "16\u00D716 pixels"},
         {{0, "", 20, 16, std::vector<std::uint32_t>(320)}, "a picture of 20\u00D716 pixels"},
     };
     for (const auto &[content, message] : refused) {
         s.clipboard.held = content;
         s.session.Paste();
         ASSERT_FALSE(s.errors.messages.empty());
-        EXPECT_NE(s.errors.messages.back().find(message), std::string::npos) << s.errors.messages.back();
+        EXPECT_NE(s.errors.messages.back().find(message), std::string::npos)
+            << s.errors.messages.back();
         EXPECT_EQ(s.session.grid().Dots[7][7], clBlue);
     }
 }

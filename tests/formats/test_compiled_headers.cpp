@@ -39,10 +39,10 @@ struct Expected {
 /// character; any other colour 0.
 unsigned long codeOf(const Dot &d)
 {
-    const std::pair<unsigned long, unsigned long> table[] = {{0x000000, 0}, {0x808080, 1},
-        {0xC0C0C0, 2}, {0xFFFFFF, 3}, {0xFF00FF, 4}, {0x800080, 5}, {0x800000, 6},
-        {0xFF0000, 7}, {0xFFFF00, 8}, {0x00FF00, 9}, {0x008000, 'A'}, {0x008080, 'B'},
-        {0x0000FF, 'C'}, {0x000080, 'D'}, {0x00FFFF, 'E'}, {0x808000, 'G'}};
+    const std::pair<unsigned long, unsigned long> table[]
+        = {{0x000000, 0}, {0x808080, 1}, {0xC0C0C0, 2}, {0xFFFFFF, 3}, {0xFF00FF, 4}, {0x800080, 5},
+            {0x800000, 6}, {0xFF0000, 7}, {0xFFFF00, 8}, {0x00FF00, 9}, {0x008000, 'A'},
+            {0x008080, 'B'}, {0x0000FF, 'C'}, {0x000080, 'D'}, {0x00FFFF, 'E'}, {0x808000, 'G'}};
     const unsigned long rgb = (d.r << 16) | (d.g << 8) | d.b;
     for (auto [colour, code] : table)
         if (colour == rgb)
@@ -151,14 +151,13 @@ Expected byFormula(const std::string &format, const std::vector<Dot> &dots, int 
         }
         return out;
     };
-    const auto corrected = [](unsigned c) {
-        return unsigned(std::floor(255.0 * std::pow(c / 255.0, 2.2) + 0.5));
-    };
+    const auto corrected
+        = [](unsigned c) { return unsigned(std::floor(255.0 * std::pow(c / 255.0, 2.2) + 0.5)); };
     if (format == "grb888" || format == "grb888-gamma-2.2")
         for (const Dot &d : dots) {
             const bool g = format != "grb888";
-            e.array.insert(e.array.end(), {g ? corrected(d.g) : d.g, g ? corrected(d.r) : d.r,
-                                              g ? corrected(d.b) : d.b});
+            e.array.insert(e.array.end(),
+                {g ? corrected(d.g) : d.g, g ? corrected(d.r) : d.r, g ? corrected(d.b) : d.b});
         }
     if (format == "rgb888-columns-serpentine-bottom-right")
         for (const Dot &d : panel(true, true, true, true))
@@ -377,27 +376,32 @@ TEST_P(CompiledFont, LooksUpEveryCharacterAsCAndCxx)
     for (const auto &[code, file] : set)
         codes += std::to_string(code) + "ul, ";
     const std::string source = dir / "lookup.c";
-    writeFile(source, "#include HEADER\n#include <stdio.h>\n"
+    writeFile(source,
+        "#include HEADER\n#include <stdio.h>\n"
         "int main(void)\n{\n"
-        "    const unsigned long codes[] = {" + codes + "120ul};\n"
-        "    unsigned long i, k;\n"
-        "    for (i = 0; i < sizeof codes / sizeof codes[0]; ++i) {\n"
-        "        const void *glyph = font_glyph((uint32_t)codes[i]);\n"
-        "        printf(\"%lu:\", codes[i]);\n"
-        "        if (!glyph)\n            printf(\" none\");\n"
-        "        for (k = 0; glyph && k < sizeof font_data[0] / sizeof font_data[0][0]; ++k)\n"
-        "            printf(\" %lu\", (unsigned long)font_glyph((uint32_t)codes[i])[k]);\n"
-        "        printf(\"\\n\");\n    }\n    return 0;\n}\n");
+        "    const unsigned long codes[] = {"
+            + codes
+            + "120ul};\n"
+              "    unsigned long i, k;\n"
+              "    for (i = 0; i < sizeof codes / sizeof codes[0]; ++i) {\n"
+              "        const void *glyph = font_glyph((uint32_t)codes[i]);\n"
+              "        printf(\"%lu:\", codes[i]);\n"
+              "        if (!glyph)\n            printf(\" none\");\n"
+              "        for (k = 0; glyph && k < sizeof font_data[0] / sizeof font_data[0][0]; "
+              "++k)\n"
+              "            printf(\" %lu\", (unsigned long)font_glyph((uint32_t)codes[i])[k]);\n"
+              "        printf(\"\\n\");\n    }\n    return 0;\n}\n");
     for (const std::string &header : {reference, dir / "font.h"})
         for (bool cxx : {false, true}) {
             const std::string program = dir / "lookup";
             // the header's name goes in through a macro, so one source serves both headers
             const std::string compile = std::string(cxx ? "c++ -std=c++17 -x c++" : "cc -std=c99")
-                + " -Wall -Wextra -Werror -pedantic '-DHEADER=\"" + header + "\"' -o '"
-                + program + "' '" + source + "' 2>'" + dir / "log" + "' && '" + program
-                + "' >'" + dir / "out" + "'";
+                + " -Wall -Wextra -Werror -pedantic '-DHEADER=\"" + header + "\"' -o '" + program
+                + "' '" + source + "' 2>'" + dir / "log" + "' && '" + program + "' >'" + dir / "out"
+                + "'";
             ASSERT_EQ(std::system(compile.c_str()), 0) << readFile(dir / "log");
-            EXPECT_EQ(readFile(dir / "out"), expected.str()) << header << (cxx ? " as C++" : " as C");
+            EXPECT_EQ(readFile(dir / "out"), expected.str())
+                << header << (cxx ? " as C++" : " as C");
         }
 }
 
@@ -426,9 +430,9 @@ TEST(CompiledHeader, NamesThatCKeepsForItselfStillCompile)
     };
     EXPECT_NE(guardOf("a-b"), guardOf("a_b"));
     writeFile(dir / "all.c", includes + "int used(void);\n");
-    writeFile(dir / "one.c", "#include \"" + dir / "a-b.h" + "\"\n#include \"" + dir / "uint8_t.h"
-            + "\"\n#include \"" + dir / "__LINE__.h" + "\"\n#include \"" + dir / "linux.h"
-            + "\"\nint used(void);\n");
+    writeFile(dir / "one.c",
+        "#include \"" + dir / "a-b.h" + "\"\n#include \"" + dir / "uint8_t.h" + "\"\n#include \""
+            + dir / "__LINE__.h" + "\"\n#include \"" + dir / "linux.h" + "\"\nint used(void);\n");
     for (const char *compiler : {"cc -std=c99 -pedantic", "cc -std=gnu11", "cc -std=c2x",
              "c++ -std=c++17 -x c++ -pedantic", "c++ -std=gnu++17 -x c++"}) {
         const std::string compile = std::string(compiler) + " -Wall -Wextra -Werror -c -o '"

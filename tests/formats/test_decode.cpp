@@ -101,17 +101,18 @@ TEST(Decode, EveryFormatAndTargetComesBackAsTheFormatKeepsIt)
         {"--target u8g2-xbm", lit}, {"--target tft-espi", keep565}, {"--target ssd1306", lit},
         {"--target lvgl-rgb565", keep565}, {"--target lvgl-rgb888", exact},
         {"--target lvgl-indexed", exact}};
-    for (const char *glyph : {"red.L16", "A1.L16", "quad.L16", "tones.L16", "many.L16",
-             "palette.L32", "many.L32"}) {
-        const std::vector<unsigned long> dots = rgbOf(readFile(dataPath("formats/" + std::string(glyph))));
+    for (const char *glyph :
+        {"red.L16", "A1.L16", "quad.L16", "tones.L16", "many.L16", "palette.L32", "many.L32"}) {
+        const std::vector<unsigned long> dots
+            = rgbOf(readFile(dataPath("formats/" + std::string(glyph))));
         for (const Way &way : ways) {
             if (std::string(way.options) == "--format indexed" && std::string(glyph) == "many.L32")
                 continue; // its 200 colours do fit; the 1024 of none here would not
             TempDir dir, out;
             writeFile(dir / glyph, readFile(dataPath("formats/" + std::string(glyph))));
             const std::string base = std::string(glyph).substr(0, std::string(glyph).find('.'));
-            const std::string exported = std::string(VEXA_GLYPH) + " export " + way.options
-                + " '" + dir / glyph + "' && " + VEXA_GLYPH + " decode -o '" + out.path() + "' '"
+            const std::string exported = std::string(VEXA_GLYPH) + " export " + way.options + " '"
+                + dir / glyph + "' && " + VEXA_GLYPH + " decode -o '" + out.path() + "' '"
                 + dir / (base + ".h") + "' 2>'" + out / "log" + "'";
             ASSERT_EQ(run(exported), 0) << exported << "\n" << readFile(out / "log");
             const std::vector<unsigned long> back = rgbOf(readFile(out / glyph));
@@ -128,12 +129,19 @@ TEST(Decode, ARawFileComesBackWithItsFormatAndSize)
     TempDir dir;
     for (const char *format : {"rgb565", "indexed", "mono-pages"}) {
         writeFile(dir / "many.L16", readFile(dataPath("formats/many.L16")));
-        ASSERT_EQ(run(std::string(VEXA_GLYPH) + " export --force --raw --format " + format + " '" + dir / "many.L16" + "'"), 0);
+        ASSERT_EQ(run(std::string(VEXA_GLYPH) + " export --force --raw --format " + format + " '"
+                      + dir / "many.L16" + "'"),
+            0);
         ::unlink((dir / "many.L16").c_str());
-        ASSERT_EQ(run(std::string(VEXA_GLYPH) + " decode --format " + format + " --size 16 '" + dir / "many.bin" + "'"), 0) << format;
+        ASSERT_EQ(run(std::string(VEXA_GLYPH) + " decode --format " + format + " --size 16 '"
+                      + dir / "many.bin" + "'"),
+            0)
+            << format;
         const std::vector<unsigned long> back = rgbOf(readFile(dir / "many.L16"));
         const std::vector<unsigned long> dots = rgbOf(readFile(dataPath("formats/many.L16")));
-        const Keep keep = std::string(format) == "rgb565" ? keep565 : std::string(format) == "indexed" ? exact : lit;
+        const Keep keep = std::string(format) == "rgb565" ? keep565
+            : std::string(format) == "indexed"            ? exact
+                                                          : lit;
         for (std::size_t i = 0; i < dots.size(); ++i)
             ASSERT_EQ(back[i], keep(dots[i])) << format << " dot " << i;
     }
@@ -147,10 +155,15 @@ TEST(Decode, AFontComesBackAsOneFileACharacter)
         writeFile(dir / file, readFile(dataPath(std::string("set/") + file)));
         files += " '" + dir / file + "'";
     }
-    ASSERT_EQ(run(std::string(VEXA_GLYPH) + " font --format rgb888 -o '" + dir / "font.h" + "'" + files), 0);
-    ASSERT_EQ(run(std::string(VEXA_GLYPH) + " decode -o '" + out.path() + "' '" + dir / "font.h" + "'"), 0);
+    ASSERT_EQ(
+        run(std::string(VEXA_GLYPH) + " font --format rgb888 -o '" + dir / "font.h" + "'" + files),
+        0);
+    ASSERT_EQ(
+        run(std::string(VEXA_GLYPH) + " decode -o '" + out.path() + "' '" + dir / "font.h" + "'"),
+        0);
     // by the name rule: a letter as itself, anything else as U+XXXX
-    EXPECT_EQ(out.entries(), (std::vector<std::string> {"A.L16", "B.L16", "U+002F.L16", "U+00E9.L16"}));
+    EXPECT_EQ(
+        out.entries(), (std::vector<std::string> {"A.L16", "B.L16", "U+002F.L16", "U+00E9.L16"}));
     EXPECT_EQ(readFile(out / "A.L16"), readFile(dataPath("set/A.L16")));
     EXPECT_EQ(readFile(out / "B.L16"), readFile(dataPath("set/0x42.L16")));
     EXPECT_EQ(readFile(out / "U+00E9.L16"), readFile(dataPath("set/\u00e9.L16")));
@@ -172,33 +185,48 @@ TEST(Decode, AnotherProgramsArrayInItsOwnStyle)
         values += i % 9 == 0 ? " /* a dot */," : ",";
         values += i % 11 == 0 ? "\n#define NOISE 1\n" : " ";
     }
-    writeFile(dir / "other.c", "// from another tool\n#include <stdint.h>\nconst char *title = \"{ 1, 2 }\";\n"
-        "static const uint8_t other_icon [256] = { 'A', 0x41,\n  " + values + "};\n"
-        "const unsigned char picture[]\n=\n{\n" + values + "\n};\n");
-    const std::string command = std::string(VEXA_GLYPH) + " decode --format rgb332 --size 16 --array picture '" + dir / "other.c" + "'";
+    writeFile(dir / "other.c",
+        "// from another tool\n#include <stdint.h>\nconst char *title = \"{ 1, 2 }\";\n"
+        "static const uint8_t other_icon [256] = { 'A', 0x41,\n  "
+            + values
+            + "};\n"
+              "const unsigned char picture[]\n=\n{\n"
+            + values + "\n};\n");
+    const std::string command = std::string(VEXA_GLYPH)
+        + " decode --format rgb332 --size 16 --array picture '" + dir / "other.c" + "'";
     ASSERT_EQ(run(command), 0) << command;
     const std::vector<unsigned long> back = rgbOf(readFile(dir / "picture.L16"));
     ASSERT_EQ(back.size(), 256u);
     for (int i = 0; i < 256; ++i) {
         const unsigned long v = (unsigned long)((i * 7) % 256);
-        const unsigned long rgb = widened((v >> 5) << 5, 3) << 16 | widened(((v >> 2) & 7) << 5, 3) << 8 | widened((v & 3) << 6, 2);
+        const unsigned long rgb = widened((v >> 5) << 5, 3) << 16
+            | widened(((v >> 2) & 7) << 5, 3) << 8 | widened((v & 3) << 6, 2);
         ASSERT_EQ(back[std::size_t(i)], rgb) << "dot " << i;
     }
     // the first array is taken when none is named: it has 258 values, which is wrong
     TempDir out;
-    const std::string first = std::string(VEXA_GLYPH) + " decode --format rgb332 --size 16 -o '" + out.path() + "' '" + dir / "other.c" + "' 2>'" + out / "err" + "'";
+    const std::string first = std::string(VEXA_GLYPH) + " decode --format rgb332 --size 16 -o '"
+        + out.path() + "' '" + dir / "other.c" + "' 2>'" + out / "err" + "'";
     EXPECT_NE(run(first), 0);
-    EXPECT_NE(readFile(out / "err").find("its array other_icon holds 258 values, and a 16x16 glyph in rgb332 takes 256"), std::string::npos) << readFile(out / "err");
+    EXPECT_NE(
+        readFile(out / "err")
+            .find("its array other_icon holds 258 values, and a 16x16 glyph in rgb332 takes 256"),
+        std::string::npos)
+        << readFile(out / "err");
     // a value too large, named with its line
-    writeFile(dir / "big.c", "const uint8_t big[256] = {\n" + std::string(40 * 3, ' ') + "0x100,\n" + [] {
-        std::string rest;
-        for (int i = 1; i < 256; ++i)
-            rest += "0,";
-        return rest;
-    }() + "};\n");
-    const std::string big = std::string(VEXA_GLYPH) + " decode --format rgb332 --size 16 -o '" + out.path() + "' '" + dir / "big.c" + "' 2>'" + out / "err" + "'";
+    writeFile(
+        dir / "big.c", "const uint8_t big[256] = {\n" + std::string(40 * 3, ' ') + "0x100,\n" + [] {
+            std::string rest;
+            for (int i = 1; i < 256; ++i)
+                rest += "0,";
+            return rest;
+        }() + "};\n");
+    const std::string big = std::string(VEXA_GLYPH) + " decode --format rgb332 --size 16 -o '"
+        + out.path() + "' '" + dir / "big.c" + "' 2>'" + out / "err" + "'";
     EXPECT_NE(run(big), 0);
-    EXPECT_NE(readFile(out / "err").find("value 0 (0x100) on line 2 is out of the range of rgb332"), std::string::npos) << readFile(out / "err");
+    EXPECT_NE(readFile(out / "err").find("value 0 (0x100) on line 2 is out of the range of rgb332"),
+        std::string::npos)
+        << readFile(out / "err");
     EXPECT_FALSE(exists(out / "big.L16"));
 }
 
@@ -211,8 +239,8 @@ namespace {
 using namespace test;
 
 /// The set of named icons, as files in dir: the file name and the reference glyph it copies.
-const std::pair<const char *, const char *> kIcons[] = {
-    {"heart.L32", "formats/palette.L32"}, {"battery-full.L32", "formats/many.L32"}, {"x.L32", "red.L32"}};
+const std::pair<const char *, const char *> kIcons[] = {{"heart.L32", "formats/palette.L32"},
+    {"battery-full.L32", "formats/many.L32"}, {"x.L32", "red.L32"}};
 
 TEST(IconSet, EveryNameIsFoundAndHoldsItsFilesExport)
 {
@@ -222,7 +250,9 @@ TEST(IconSet, EveryNameIsFoundAndHoldsItsFilesExport)
         writeFile(dir / file, readFile(dataPath(from)));
         files += " '" + dir / file + "'";
     }
-    ASSERT_EQ(run(std::string(VEXA_GLYPH) + " icons --format rgb565 -o '" + dir / "icons.h" + "'" + files), 0);
+    ASSERT_EQ(run(std::string(VEXA_GLYPH) + " icons --format rgb565 -o '" + dir / "icons.h" + "'"
+                  + files),
+        0);
     const std::string header = readFile(dir / "icons.h");
     EXPECT_NE(header.find("ICONS_BATTERY_FULL"), std::string::npos);
     // Each file's own export, printed the way the program prints the icon it finds.
@@ -231,15 +261,18 @@ TEST(IconSet, EveryNameIsFoundAndHoldsItsFilesExport)
         const std::string name = std::string(file).substr(0, std::string(file).find('.'));
         TempDir own;
         writeFile(own / "g.L32", readFile(dir / file));
-        ASSERT_EQ(run(std::string(VEXA_GLYPH) + " export --format rgb565 '" + own / "g.L32" + "'"), 0);
+        ASSERT_EQ(
+            run(std::string(VEXA_GLYPH) + " export --format rgb565 '" + own / "g.L32" + "'"), 0);
         const std::string g = readFile(own / "g.h");
         expected += name + ":";
-        for (std::size_t at = g.find("0x", g.find("g[1024]")); at != std::string::npos; at = g.find("0x", at + 1))
+        for (std::size_t at = g.find("0x", g.find("g[1024]")); at != std::string::npos;
+             at = g.find("0x", at + 1))
             expected += " " + std::to_string(std::stoul(g.substr(at, 6), nullptr, 16));
         expected += "\n";
     }
     expected += "nothing: none\n";
-    writeFile(dir / "find.c", "#include \"icons.h\"\n#include <stdio.h>\n"
+    writeFile(dir / "find.c",
+        "#include \"icons.h\"\n#include <stdio.h>\n"
         "int main(void)\n{\n"
         "    const char *names[] = {\"heart\", \"battery-full\", \"x\", \"nothing\"};\n"
         "    unsigned i, k;\n"
@@ -259,8 +292,12 @@ TEST(IconSet, EveryNameIsFoundAndHoldsItsFilesExport)
     }
     // and back into the same files
     TempDir out;
-    ASSERT_EQ(run(std::string(VEXA_GLYPH) + " icons --format rgb888 -o '" + dir / "icons.h" + "'" + files), 0);
-    ASSERT_EQ(run(std::string(VEXA_GLYPH) + " decode -o '" + out.path() + "' '" + dir / "icons.h" + "'"), 0);
+    ASSERT_EQ(run(std::string(VEXA_GLYPH) + " icons --format rgb888 -o '" + dir / "icons.h" + "'"
+                  + files),
+        0);
+    ASSERT_EQ(
+        run(std::string(VEXA_GLYPH) + " decode -o '" + out.path() + "' '" + dir / "icons.h" + "'"),
+        0);
     for (auto [file, from] : kIcons)
         EXPECT_EQ(readFile(out / file), readFile(dir / file)) << file;
 }
@@ -270,14 +307,18 @@ TEST(Frames, TheHeaderHoldsTheFramesAndTheirDelaysInOrder)
     TempDir dir, out;
     writeFile(dir / "a.L16", readFile(dataPath("formats/A1.L16")));
     writeFile(dir / "b.L16", readFile(dataPath("formats/many.L16")));
-    ASSERT_EQ(run(std::string(VEXA_GLYPH) + " frames --format rgb888 --delays 120,40,500 -o '" + dir / "walk.h" + "' '"
-                  + dir / "b.L16' '" + dir / "a.L16' '" + dir / "b.L16'"),
+    ASSERT_EQ(run(std::string(VEXA_GLYPH) + " frames --format rgb888 --delays 120,40,500 -o '"
+                  + dir / "walk.h" + "' '" + dir / "b.L16' '" + dir / "a.L16' '" + dir / "b.L16'"),
         0);
     const std::string header = readFile(dir / "walk.h");
     EXPECT_NE(header.find("walk_frames[3][768]"), std::string::npos);
-    EXPECT_NE(header.find("walk_delays[3] = {\n    0x0078, 0x0028, 0x01F4\n};"), std::string::npos) << header.substr(0, 600);
-    ASSERT_EQ(run(std::string(VEXA_GLYPH) + " decode -o '" + out.path() + "' '" + dir / "walk.h" + "'"), 0);
-    EXPECT_EQ(out.entries(), (std::vector<std::string> {"walk-00.L16", "walk-01.L16", "walk-02.L16"}));
+    EXPECT_NE(header.find("walk_delays[3] = {\n    0x0078, 0x0028, 0x01F4\n};"), std::string::npos)
+        << header.substr(0, 600);
+    ASSERT_EQ(
+        run(std::string(VEXA_GLYPH) + " decode -o '" + out.path() + "' '" + dir / "walk.h" + "'"),
+        0);
+    EXPECT_EQ(
+        out.entries(), (std::vector<std::string> {"walk-00.L16", "walk-01.L16", "walk-02.L16"}));
     EXPECT_EQ(readFile(out / "walk-00.L16"), readFile(dir / "b.L16"));
     EXPECT_EQ(readFile(out / "walk-01.L16"), readFile(dir / "a.L16"));
     EXPECT_EQ(readFile(out / "walk-02.L16"), readFile(dir / "b.L16"));

@@ -8,9 +8,9 @@
 
 #include <cctype>
 #include <cstdio>
-#include <sys/stat.h>
 #include <cstdlib>
 #include <sstream>
+#include <sys/stat.h>
 
 namespace vexa {
 namespace {
@@ -184,17 +184,21 @@ TEST_P(LibraryTarget, TheLibrarysOwnLoopDrawsEveryDot)
             writeFile(dir / "lvgl/lvgl.h", kLvglStub);
         }
         writeFile(dir / "draw.c",
-            "#include \"" + dir / (name + ".h") + "\"\n#include <stdio.h>\n"
-            "#define pgm_read_byte(a) (*(const uint8_t *)(a))\n"
-            "#define pgm_read_word(a) (*(const uint16_t *)(a))\n"
-            "static unsigned long fb[32][32];\n"
-            "static void pixel(int x, int y, unsigned long v) { fb[y][x] = v; }\n"
-            "static void draw(void)\n{\n    int i, j;\n" + loop + "}\n"
-            "int main(void)\n{\n    int x, y;\n"
-            "    for (y = 0; y < 32; y++) for (x = 0; x < 32; x++) fb[y][x] = 0xFFFFFFFFul;\n"
-            "    draw();\n"
-            "    for (y = 0; y < " + std::to_string(n) + "; y++) for (x = 0; x < "
-            + std::to_string(n) + "; x++) printf(\"%lx\\n\", fb[y][x]);\n    return 0;\n}\n");
+            "#include \"" + dir / (name + ".h")
+                + "\"\n#include <stdio.h>\n"
+                  "#define pgm_read_byte(a) (*(const uint8_t *)(a))\n"
+                  "#define pgm_read_word(a) (*(const uint16_t *)(a))\n"
+                  "static unsigned long fb[32][32];\n"
+                  "static void pixel(int x, int y, unsigned long v) { fb[y][x] = v; }\n"
+                  "static void draw(void)\n{\n    int i, j;\n"
+                + loop
+                + "}\n"
+                  "int main(void)\n{\n    int x, y;\n"
+                  "    for (y = 0; y < 32; y++) for (x = 0; x < 32; x++) fb[y][x] = 0xFFFFFFFFul;\n"
+                  "    draw();\n"
+                  "    for (y = 0; y < "
+                + std::to_string(n) + "; y++) for (x = 0; x < " + std::to_string(n)
+                + "; x++) printf(\"%lx\\n\", fb[y][x]);\n    return 0;\n}\n");
         const std::string compile = "cc -std=c99 -Wall -Wextra -Werror -I'" + dir.path() + "' -o '"
             + dir / "draw" + "' '" + dir / "draw.c" + "' 2>'" + dir / "log" + "' && '"
             + dir / "draw" + "' >'" + dir / "fb" + "'";
@@ -205,20 +209,20 @@ TEST_P(LibraryTarget, TheLibrarysOwnLoopDrawsEveryDot)
         EXPECT_EQ(readFile(dir / "fb"), expected.str()) << t.name << " " << glyph;
         // the call that draws it, under the first line
         const std::string header = readFile(dir / (name + ".h"));
-        const std::string second = header.substr(header.find('\n') + 1, header.find(" */\n#ifndef") - header.find('\n'));
+        const std::string second
+            = header.substr(header.find('\n') + 1, header.find(" */\n#ifndef") - header.find('\n'));
         EXPECT_EQ(second.rfind("/* ", 0), 0u) << header.substr(0, 300);
         EXPECT_NE(second.find(name), std::string::npos) << second;
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Targets, LibraryTarget, testing::ValuesIn(kTargets),
-    [](const auto &info) {
-        std::string name = info.param.name;
-        for (char &ch : name)
-            if (ch == '-')
-                ch = '_';
-        return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Targets, LibraryTarget, testing::ValuesIn(kTargets), [](const auto &info) {
+    std::string name = info.param.name;
+    for (char &ch : name)
+        if (ch == '-')
+            ch = '_';
+    return name;
+});
 
 /// A program that looks up every character of the set and one it lacks, and prints each glyph
 /// it finds element by element through NAME_element, which reads program memory on an AVR.
@@ -290,8 +294,8 @@ TEST(ProgramMemory, AFontInFlashIsFoundAndReadOnTheHostAndOnAnAvr)
     EXPECT_NE(header.find("font_codes[4] VEXA_PROGMEM"), std::string::npos);
     // The same program on the host, where program memory is plain const data.
     const std::string host = "cc -std=c99 -Wall -Wextra -Werror -pedantic -I'" + dir.path()
-        + "' -o '" + dir / "lookup" + "' '" + dir / "lookup.c" + "' 2>'" + dir / "log"
-        + "' && '" + dir / "lookup" + "' >'" + dir / "out" + "'";
+        + "' -o '" + dir / "lookup" + "' '" + dir / "lookup.c" + "' 2>'" + dir / "log" + "' && '"
+        + dir / "lookup" + "' >'" + dir / "out" + "'";
     ASSERT_EQ(run(host), 0) << readFile(dir / "log");
     EXPECT_EQ(readFile(dir / "out"), expectedLookup());
 
@@ -326,15 +330,18 @@ TEST(ProgramMemory, ASourceBesideTheHeaderDefinesEachArrayOnce)
 {
     TempDir dir;
     const std::string header = fontOfTheSet(dir, "--source");
-    EXPECT_NE(header.find("extern const uint16_t font_data[4][256] VEXA_PROGMEM;"),
-        std::string::npos);
+    EXPECT_NE(
+        header.find("extern const uint16_t font_data[4][256] VEXA_PROGMEM;"), std::string::npos);
     EXPECT_EQ(header.find("= {"), std::string::npos) << "the data is in font.c";
     // Two C files include it; one C++ file too; font.c defines it.
-    writeFile(dir / "other.c", "#include \"font.h\"\nconst uint16_t *other(void) { return font_glyph(0x41); }\n");
-    writeFile(dir / "more.cpp", "#include \"font.h\"\nconst uint16_t *more() { return font_glyph(0x42); }\n");
-    const std::string build = "cd '" + dir.path() + "' && cc -std=c99 -Wall -Wextra -Werror -c font.c "
-        "other.c lookup.c 2>log && c++ -std=c++17 -Wall -Wextra -Werror -c more.cpp 2>>log && "
-        "c++ -o lookup font.o other.o lookup.o more.o 2>>log && ./lookup >out";
+    writeFile(dir / "other.c",
+        "#include \"font.h\"\nconst uint16_t *other(void) { return font_glyph(0x41); }\n");
+    writeFile(dir / "more.cpp",
+        "#include \"font.h\"\nconst uint16_t *more() { return font_glyph(0x42); }\n");
+    const std::string build = "cd '" + dir.path()
+        + "' && cc -std=c99 -Wall -Wextra -Werror -c font.c "
+          "other.c lookup.c 2>log && c++ -std=c++17 -Wall -Wextra -Werror -c more.cpp 2>>log && "
+          "c++ -o lookup font.o other.o lookup.o more.o 2>>log && ./lookup >out";
     ASSERT_EQ(run(build), 0) << readFile(dir / "log");
     EXPECT_EQ(readFile(dir / "out"), expectedLookup());
 }
@@ -344,17 +351,22 @@ TEST(ProgramMemory, EveryTargetBuildsForACortexMWithItsDataInFlash)
     ASSERT_TRUE(have("arm-none-eabi-gcc")) << "scripts/install-deps installs gcc-arm-none-eabi";
     for (const Target &t : kTargets) {
         TempDir dir;
-        const std::string name = exportOf(dir, "many.L32", std::string("--progmem --target ") + t.name);
+        const std::string name
+            = exportOf(dir, "many.L32", std::string("--progmem --target ") + t.name);
         if (t.lvgl) {
             ::mkdir((dir / "lvgl").c_str(), 0755);
             writeFile(dir / "lvgl/lvgl.h", kLvglStub);
         }
         const std::string used = t.lvgl ? "(const void *)&" + name : "(const void *)" + name;
-        writeFile(dir / "main.c", "#include \"" + name + ".h\"\nconst void *volatile kept;\n"
-            "int main(void) { kept = " + used + "; return 0; }\n");
-        const std::string build = "cd '" + dir.path() + "' && arm-none-eabi-gcc -mcpu=cortex-m0 "
-            "-mthumb -Os -fdata-sections -std=c99 -Wall -Wextra -Werror -I. --specs=nosys.specs "
-            "-Wl,-Map=main.map -o main.elf main.c 2>log";
+        writeFile(dir / "main.c",
+            "#include \"" + name
+                + ".h\"\nconst void *volatile kept;\n"
+                  "int main(void) { kept = "
+                + used + "; return 0; }\n");
+        const std::string build = "cd '" + dir.path()
+            + "' && arm-none-eabi-gcc -mcpu=cortex-m0 "
+              "-mthumb -Os -fdata-sections -std=c99 -Wall -Wextra -Werror -I. --specs=nosys.specs "
+              "-Wl,-Map=main.map -o main.elf main.c 2>log";
         ASSERT_EQ(run(build), 0) << t.name << ":\n" << readFile(dir / "log");
         // The map file places the glyph's data in .rodata, which the linker puts in flash.
         const std::string map = readFile(dir / "main.map");
@@ -362,11 +374,13 @@ TEST(ProgramMemory, EveryTargetBuildsForACortexMWithItsDataInFlash)
         const auto placed = [&](const std::string &section) {
             for (std::size_t at = map.find(section); at != std::string::npos;
                  at = map.find(section, at + 1))
-                if (at + section.size() < map.size() && std::isspace(static_cast<unsigned char>(map[at + section.size()])))
+                if (at + section.size() < map.size()
+                    && std::isspace(static_cast<unsigned char>(map[at + section.size()])))
                     return true;
             return false;
         };
-        EXPECT_TRUE(placed(" .rodata." + data)) << t.name << ": no .rodata." << data << " in the map";
+        EXPECT_TRUE(placed(" .rodata." + data))
+            << t.name << ": no .rodata." << data << " in the map";
         EXPECT_FALSE(placed(" .data." + data)) << t.name;
     }
 }
@@ -378,8 +392,8 @@ TEST(XBitmap, ImageMagickReadsTheDotsThatAreSet)
     for (const char *glyph : {"A1.L16", "palette.L32", "many.L32"}) {
         TempDir dir;
         const std::string name = exportOf(dir, glyph, "--format xbm");
-        const std::string command = "convert '" + dir / (name + ".xbm") + "' -depth 8 gray:'"
-            + dir / "gray" + "'";
+        const std::string command
+            = "convert '" + dir / (name + ".xbm") + "' -depth 8 gray:'" + dir / "gray" + "'";
         ASSERT_EQ(run(command), 0) << command;
         const std::string gray = readFile(dir / "gray");
         const std::vector<Dot> dots = dotsOf(readFile(dataPath("formats/" + std::string(glyph))));

@@ -80,14 +80,14 @@ TEST(CIdentifier, MakesAnyNameAnIdentifier)
 {
     // Reserved names are kept apart from what compilers predefine as keywords are: __LINE__ and
     // its kin never end in three underscores.
-    const std::pair<const char *, const char *> cases[] = {{"A1", "A1"}, {"my glyph", "my_glyph"},
-        {"9lives", "_9lives"}, {"", "_"}, {"int", "int_"}, {"class", "class_"},
-        {"\xC3\xA9t\xC3\xA9", "__t___"}, {"a-b.c", "a_b_c"}, {"_x", "_x"},
-        {"__LINE__", "__LINE___"}, {"__func__", "__func___"}, {"_Pragma", "_Pragma_"},
-        {"__attribute__", "__attribute___"}, {"uint8_t", "uint8_t_"}, {"INT8_MAX", "INT8_MAX_"},
-        {"uint_least16_t", "uint_least16_t_"}, {"main", "main_"}, {"linux", "linux_"},
-        {"unix", "unix_"}, {"INT8", "INT8_"}, {"SIZE", "SIZE_"}, {"uint8", "uint8"},
-        {"INT8_MAXIMUM", "INT8_MAXIMUM"}, {"mainly", "mainly"}};
+    const std::pair<const char *, const char *> cases[]
+        = {{"A1", "A1"}, {"my glyph", "my_glyph"}, {"9lives", "_9lives"}, {"", "_"},
+            {"int", "int_"}, {"class", "class_"}, {"\xC3\xA9t\xC3\xA9", "__t___"},
+            {"a-b.c", "a_b_c"}, {"_x", "_x"}, {"__LINE__", "__LINE___"}, {"__func__", "__func___"},
+            {"_Pragma", "_Pragma_"}, {"__attribute__", "__attribute___"}, {"uint8_t", "uint8_t_"},
+            {"INT8_MAX", "INT8_MAX_"}, {"uint_least16_t", "uint_least16_t_"}, {"main", "main_"},
+            {"linux", "linux_"}, {"unix", "unix_"}, {"INT8", "INT8_"}, {"SIZE", "SIZE_"},
+            {"uint8", "uint8"}, {"INT8_MAXIMUM", "INT8_MAXIMUM"}, {"mainly", "mainly"}};
     for (auto [name, id] : cases)
         EXPECT_EQ(CIdentifier(name), id) << name;
 }

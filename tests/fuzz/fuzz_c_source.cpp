@@ -35,7 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             vexa::DecodeOptions options;
             options.palette = {0x000000, 0xFFFFFF};
             std::string why;
-            if (!vexa::DecodeGlyph(format, n, arrays.front().values, &arrays.front().lines, options, grid, why))
+            if (!vexa::DecodeGlyph(
+                    format, n, arrays.front().values, &arrays.front().lines, options, grid, why))
                 check(!why.empty());
         }
     return 0;

@@ -359,19 +359,21 @@ private slots:
         QVERIFY(!caption.isEmpty()); // the layout's own text until the first command
         h.colours.answers = {clRed};
         h.form->Button4->click();
-        QCOMPARE(h.form->Label3->text(), QString("No file yet \u2014 Drawing colour #FF0000 (red)"));
+        QCOMPARE(
+            h.form->Label3->text(), QString("No file yet \u2014 Drawing colour #FF0000 (red)"));
         QCOMPARE(h.form->drawSwatch->palette().color(QPalette::Window), QColor(255, 0, 0));
         QCOMPARE(h.form->baseSwatch->palette().color(QPalette::Window), QColor(0, 0, 0));
         QVERIFY(h.form->Memo2->toolTip().contains("#FF0000 (red)"));
         // the swatches sit where no control is
         for (QWidget *control : h.form->findChildren<QWidget *>())
-            if (control != h.form->drawSwatch && control != h.form->baseSwatch && control->isVisible()
-                && control->parentWidget() == h.form.get())
+            if (control != h.form->drawSwatch && control != h.form->baseSwatch
+                && control->isVisible() && control->parentWidget() == h.form.get())
                 for (QLabel *swatch : {h.form->drawSwatch, h.form->baseSwatch})
                     QVERIFY2(!control->geometry().intersects(swatch->geometry()),
                         qPrintable(control->objectName()));
         h.pressAt(cellAt(0, 0).x(), cellAt(0, 0).y());
-        QCOMPARE(h.form->Label3->text(), QString("No file yet (changed) \u2014 Toggled column 0, row 0"));
+        QCOMPARE(h.form->Label3->text(),
+            QString("No file yet (changed) \u2014 Toggled column 0, row 0"));
         h.saves.answers = {dir / "heart"};
         QTest::keyClick(h.form.get(), Qt::Key_S, Qt::ControlModifier);
         QCOMPARE(h.form->Label3->text(), QString("heart.L32 \u2014 Saved heart.L32 and heart.C32"));
