@@ -10,6 +10,7 @@
 #include "files/temporary_files.h"
 #include "formats/pixel_formats.h"
 #include "formats/targets.h"
+#include "formats/glyph_set.h"
 #include "outputs/decode_files.h"
 
 #include <map>
@@ -40,6 +41,7 @@ Commands:
   png      write a PNG preview of each dot file
   import   turn a 32x32 or 16x16 picture into a dot file
   decode   turn headers, raw files and C arrays back into dot files
+  render   draw characters of a TrueType, OpenType, BDF or PCF font into dot files
 
 Run "vexa-glyph COMMAND --help" for a command's options, "vexa-glyph --version" for the version.
 Exit status: 0 on success, 1 when any file failed, 2 on a usage error.
@@ -196,6 +198,30 @@ or numbered IMAGE-00, IMAGE-01, ... A cell all of one colour is left out unless 
   --names STRING       the cells' characters
   --empty              keep cells of one colour
   --follow-links       write through a symbolic link at an output's name
+)";
+
+const char kRenderHelp[] = R"(usage: vexa-glyph render FONT --size 16|32 --chars SET [--pixel-size P] [--color #RRGGBB]
+                         [--background #RRGGBB] [--threshold T] [--clip] [--follow-links]
+                         -o DIR
+
+Draws characters of a TrueType, OpenType, BDF or PCF font, through FreeType, into dot files
+named by the set's name rule (A.L16, U+00E9.L16), each with its C array. Every glyph of a run
+sits on one baseline at one horizontal origin, so that the set lines up. A bitmap font is copied
+dot for dot at its own size (the largest that fits the cell, or P); an outline font is drawn at
+P pixels (by default the size whose ascent and descent fill the cell), in monochrome, or
+anti-aliased and cut at T. A character the font lacks is named on standard error and skipped; a
+glyph larger than the cell is an error unless --clip.
+
+SET is characters and ranges of them: A-Z0-9, U+0020-U+007E, "-" first or last for itself.
+
+  -o, --output DIR     the folder to write into
+  --size 16|32         the grid size
+  --chars SET          the characters
+  --pixel-size P       the font's size in pixels
+  --color COLOUR       a set dot's colour (default #FFFFFF)
+  --background COLOUR  a clear dot's colour (default #000000)
+  --threshold T        1 to 255: anti-aliased, a dot set where the coverage is at least T
+  --clip               cut what does not fit the cell
 )";
 
 const char kIconsHelp[]
@@ -482,6 +508,27 @@ const std::vector<Option> &optionTable()
         {"--no-labels", nullptr, "--no-labels", false,
             [](Options &o, const char *) -> std::string {
                 o.noLabels = true;
+                return "";
+            }},
+        {"--chars", nullptr, "--chars", true,
+            [](Options &o, const char *v) -> std::string {
+                std::string error;
+                o.render.codes.clear();
+                return ParseCharacterSet(v, o.render.codes, error) ? "" : "--chars: " + error;
+            }},
+        {"--pixel-size", nullptr, "--pixel-size", true,
+            [](Options &o, const char *v) -> std::string {
+                return parseNumber(v, 1, 256, o.render.pixelSize) ? ""
+                                                                 : "--pixel-size is a whole number from 1 to 256";
+            }},
+        {"--threshold", nullptr, "--threshold", true,
+            [](Options &o, const char *v) -> std::string {
+                return parseNumber(v, 1, 255, o.render.threshold) ? ""
+                                                                 : "--threshold is a whole number from 1 to 255";
+            }},
+        {"--clip", nullptr, "--clip", false,
+            [](Options &o, const char *) -> std::string {
+                o.render.clip = true;
                 return "";
             }},
         {"--array", nullptr, "--array", true,
@@ -879,6 +926,21 @@ int runDecode(Run &run)
     return status;
 }
 
+int renderOptions(Options &options)
+{
+    if (options.files.size() != 1)
+        return usageError("render: give one font");
+    if (options.size == 0 || options.render.codes.empty())
+        return usageError("render: give the grid size with --size and the characters with --chars");
+    if (options.outDir.empty())
+        return usageError("render: give the folder to write into with -o");
+    options.render.font = options.files[0];
+    options.render.size = options.size;
+    options.render.colour = options.decode.options.foreground;
+    options.render.background = options.format.encode.background;
+    return 0;
+}
+
 #ifdef VEXA_GLYPH_IMAGES
 int runSheet(Run &run)
 {
@@ -905,6 +967,37 @@ int runPng(Run &run)
             return pngOne(
                 f, options.size, options.outDir, options.scale, pictureKey(options), run.rules);
         });
+}
+
+int runRender(Run &run)
+{
+    const Options &options = run.options;
+    std::vector<std::pair<std::uint32_t, DotGrid>> glyphs;
+    std::vector<std::string> missing;
+    std::string error;
+    if (!renderFont(options.render, glyphs, missing, error)) {
+        report(error);
+        report("render: nothing was written");
+        return 1;
+    }
+    for (const std::string &label : missing)
+        report(quotedPath(options.render.font) + " has no glyph for " + label, "warning: ");
+    const GlyphKind &kind = options.size == 16 ? kGlyph16 : kGlyph32;
+    std::vector<std::string> outputs;
+    for (const auto &[code, grid] : glyphs)
+        for (const std::string &output :
+            saveFilesFor(inDir(FileNameOfCharacter(code) + kind.DotExtension, options.outDir + "/"), kind))
+            outputs.push_back(output);
+    if (outputsRefused(options, outputs, run.rules, true, nullptr))
+        return 1;
+    int status = 0;
+    for (const auto &[code, grid] : glyphs) {
+        Outcome outcome;
+        saveGlyph(inDir(FileNameOfCharacter(code) + kind.DotExtension, options.outDir + "/"), kind,
+            grid, run.rules, outcome);
+        status |= reported(outcome);
+    }
+    return status;
 }
 
 int runImport(Run &run)
@@ -1001,6 +1094,10 @@ const std::vector<Command> &Commands()
             {"--output", "--follow-links", "--png", "--format", "--size", "--swap-bytes", "--array",
                 "--color", "--background"},
             K::Folder, true, true, nullptr, whenPng, false, decodeOptions, runDecode},
+        {"render", kRenderHelp,
+            {"--output", "--follow-links", "--size", "--chars", "--pixel-size", "--color",
+                "--background", "--threshold", "--clip"},
+            K::Folder, true, true, nullptr, always, false, renderOptions, PICTURE(runRender)},
         {"import", kImportHelp,
             {"--output", "--follow-links", "--split", "--size", "--scale", "--gap", "--margin",
                 "--names", "--empty"},

@@ -2,6 +2,7 @@
 // The picture commands, drawn and read with Qt in vexa-glyph-image.
 
 #include "outputs/glyph_outputs.h"
+#include "outputs/render_request.h"
 #include "outputs/sheet_layout.h"
 
 #include <cstdint>
@@ -44,5 +45,12 @@ bool splitSheet(const std::string &imagePath, const SplitLayout &layout,
 
 /// Bytes of picture memory that the png jobs of one run may hold at once.
 inline constexpr std::size_t kPictureBudget = 48u << 20;
+
+/// The glyphs of the request's characters that the font has, in its order, each drawn on one
+/// baseline at one horizontal origin; the characters it lacks, as labels, in missing. False with
+/// error set when the font cannot be read, has no size that fits, or a glyph is larger than
+/// the cell (unless clip).
+bool renderFont(const RenderRequest &request, std::vector<std::pair<std::uint32_t, DotGrid>> &glyphs,
+    std::vector<std::string> &missing, std::string &error);
 
 } // namespace vexa

@@ -4,6 +4,7 @@
 
 #include "outputs/decode_files.h"
 #include "outputs/glyph_outputs.h"
+#include "outputs/render_request.h"
 #include "outputs/sheet_layout.h"
 
 #include <functional>
@@ -29,6 +30,7 @@ struct Options {
     std::string name; ///< font
     bool orderGiven = false; ///< --order, --serpentine or --start
     DecodeRequest decode; ///< decode
+    RenderRequest render; ///< render
     bool split = false; ///< import
     SplitLayout layout; ///< import --split
     bool marginGiven = false;

@@ -102,6 +102,59 @@ std::optional<std::uint32_t> CharacterOfName(const std::string &name)
     return std::nullopt;
 }
 
+bool ParseCharacterSet(const std::string &text, std::vector<std::uint32_t> &codes, std::string &error)
+{
+    std::vector<std::uint32_t> chars;
+    if (!DecodeUtf8(text, chars)) {
+        error = "the set is not UTF-8 text";
+        return false;
+    }
+    // Items first: a character, or U+ and 4 to 6 hex digits.
+    std::vector<std::uint32_t> items;
+    std::vector<bool> dash;
+    for (std::size_t i = 0; i < chars.size(); ++i) {
+        if (chars[i] == 'U' && i + 1 < chars.size() && chars[i + 1] == '+') {
+            std::string digits;
+            std::size_t k = i + 2;
+            while (k < chars.size() && digits.size() < 6 && chars[k] < 0x80
+                && std::isxdigit(int(chars[k])))
+                digits += char(chars[k++]);
+            std::uint32_t code = 0;
+            if (digits.size() < 4 || !hexDigits(digits, 0, 4, 6, code) || !isCharacter(code)) {
+                error = "\"" + text + "\" has a U+ without 4 to 6 hex digits of a character";
+                return false;
+            }
+            items.push_back(code);
+            dash.push_back(false);
+            i = k - 1;
+            continue;
+        }
+        items.push_back(chars[i]);
+        dash.push_back(chars[i] == '-');
+    }
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const bool range = dash[i] && i > 0 && i + 1 < items.size();
+        if (!range) {
+            codes.push_back(items[i]);
+            continue;
+        }
+        const std::uint32_t from = items[i - 1], to = items[i + 1];
+        if (to < from) {
+            error = "the range " + CharacterLabel(from) + "-" + CharacterLabel(to) + " runs backwards";
+            return false;
+        }
+        for (std::uint32_t code = from + 1; code <= to; ++code)
+            if (isCharacter(code))
+                codes.push_back(code);
+        ++i; // its end is in already
+    }
+    if (codes.empty()) {
+        error = "the set names no character";
+        return false;
+    }
+    return true;
+}
+
 std::string CharacterLabel(std::uint32_t code)
 {
     std::string label;

@@ -20,6 +20,11 @@ inline constexpr const char kCharacterNameForms[]
     = "the character itself (A.L32), U+ and 4 to 6 hex digits (U+0041.L32), or 0x and 1 to 6 hex "
       "digits (0x41.L32)";
 
+/// The characters a set names, in order: characters and U+XXXX codes, and ranges of them with
+/// a "-" between ("A-Z0-9", "U+0020-U+007E"); a "-" first or last stands for itself. False with
+/// error set when the text is none of these.
+bool ParseCharacterSet(const std::string &text, std::vector<std::uint32_t> &codes, std::string &error);
+
 /// A character as a label shows it: itself when printable, U+XXXX otherwise.
 std::string CharacterLabel(std::uint32_t code);
 

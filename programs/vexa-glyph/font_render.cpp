@@ -1,0 +1,138 @@
+// vexa-glyph render: characters of a TrueType, OpenType, BDF or PCF font into dot files, through
+// FreeType, in the picture helper so that the data commands load nothing more.
+#include "image_tool.h"
+
+#include "files/file_errors.h"
+#include "formats/decode.h"
+#include "formats/c_header.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
+#include <memory>
+
+namespace vexa {
+
+namespace {
+
+struct Library {
+    FT_Library handle = nullptr;
+    ~Library()
+    {
+        if (handle)
+            FT_Done_FreeType(handle);
+    }
+};
+
+struct Face {
+    FT_Face handle = nullptr;
+    ~Face()
+    {
+        if (handle)
+            FT_Done_Face(handle);
+    }
+};
+
+std::string ftError(FT_Error error)
+{
+    const char *text = FT_Error_String(error);
+    return text ? text : "FreeType error " + std::to_string(error);
+}
+
+} // namespace
+
+bool renderFont(const RenderRequest &request, std::vector<std::pair<std::uint32_t, DotGrid>> &glyphs,
+    std::vector<std::string> &missing, std::string &error)
+{
+    Library library;
+    Face face;
+    FT_Error e = FT_Init_FreeType(&library.handle);
+    if (!e)
+        e = FT_New_Face(library.handle, request.font.c_str(), 0, &face.handle);
+    if (e) {
+        error = "Cannot read " + quotedPath(request.font) + " as a font: " + ftError(e);
+        return false;
+    }
+    const int n = request.size;
+    FT_Face f = face.handle;
+    // A bitmap font at its own size, dot for dot: the strike asked for, or the largest that fits.
+    if (!FT_IS_SCALABLE(f)) {
+        int best = -1;
+        for (int i = 0; i < f->num_fixed_sizes; ++i) {
+            const int height = f->available_sizes[i].height;
+            const bool fits = request.pixelSize ? height == request.pixelSize : height <= n;
+            if (fits && (best < 0 || height > f->available_sizes[best].height))
+                best = i;
+        }
+        if (best < 0) {
+            error = quotedPath(request.font) + " has no bitmaps "
+                + (request.pixelSize ? std::to_string(request.pixelSize) + " pixels high"
+                                     : "that fit " + std::to_string(n) + " rows");
+            return false;
+        }
+        e = FT_Select_Size(f, best);
+    } else {
+        // The size whose ascent and descent together fill the cell, unless given.
+        int size = request.pixelSize;
+        if (!size) {
+            const int extent = f->ascender - f->descender;
+            size = extent > 0 ? int(std::int64_t(n) * f->units_per_EM / extent) : n;
+        }
+        e = FT_Set_Pixel_Sizes(f, 0, FT_UInt(std::max(1, size)));
+    }
+    if (e) {
+        error = quotedPath(request.font) + ": " + ftError(e);
+        return false;
+    }
+    // One baseline for the whole run: the font's ascent below the top of the cell.
+    const int ascent = int((f->size->metrics.ascender + 63) >> 6);
+    const bool antialiased = FT_IS_SCALABLE(f) && request.threshold > 0;
+    const TColor on = rgbColor(int(request.colour >> 16), int(request.colour >> 8), int(request.colour));
+    const TColor off
+        = rgbColor(int(request.background >> 16), int(request.background >> 8), int(request.background));
+    for (std::uint32_t code : request.codes) {
+        if (FT_Get_Char_Index(f, code) == 0) {
+            missing.push_back(CommentLabel(code));
+            continue;
+        }
+        e = FT_Load_Char(f, code,
+            FT_LOAD_RENDER | (antialiased ? FT_LOAD_TARGET_NORMAL : FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME));
+        if (e) {
+            error = quotedPath(request.font) + ": " + CommentLabel(code) + ": " + ftError(e);
+            return false;
+        }
+        const FT_GlyphSlot slot = f->glyph;
+        const FT_Bitmap &bitmap = slot->bitmap;
+        DotGrid grid(n);
+        for (int c = 0; c < n; ++c)
+            for (int r = 0; r < n; ++r)
+                grid.Dots[c][r] = off;
+        bool clipped = false;
+        for (unsigned y = 0; y < bitmap.rows; ++y)
+            for (unsigned x = 0; x < bitmap.width; ++x) {
+                const unsigned char *row = bitmap.buffer + std::ptrdiff_t(y) * bitmap.pitch;
+                const bool set = bitmap.pixel_mode == FT_PIXEL_MODE_MONO
+                    ? (row[x / 8] >> (7 - x % 8)) & 1
+                    : row[x] >= request.threshold;
+                if (!set)
+                    continue;
+                const int c = slot->bitmap_left + int(x), r = ascent - slot->bitmap_top + int(y);
+                if (c < 0 || r < 0 || c >= n || r >= n) {
+                    clipped = true;
+                    continue;
+                }
+                grid.Dots[c][r] = on;
+            }
+        if (clipped && !request.clip) {
+            error = quotedPath(request.font) + ": " + CommentLabel(code) + " does not fit a "
+                + std::to_string(n) + "x" + std::to_string(n) + " cell at this size; give a "
+                + "smaller --pixel-size, or --clip to cut it";
+            return false;
+        }
+        glyphs.emplace_back(code, grid);
+    }
+    return true;
+}
+
+} // namespace vexa

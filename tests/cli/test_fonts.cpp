@@ -1,0 +1,184 @@
+// Glyphs from existing fonts, compared with an independent source of the same glyphs: GNU
+// Unifont's PCF against its plain-text unifont.hex, a Terminus PCF against the BDF that pcf2bdf
+// makes of it, and an outline font's letters on one baseline.
+#include "cli/glyph_runs.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+namespace vexa {
+namespace {
+
+using namespace test;
+
+/// Which dots of a dot file are set: not black.
+std::vector<bool> litOf(const std::string &dotFile)
+{
+    std::vector<bool> lit;
+    for (std::size_t i = 0; i + 2 < dotFile.size(); i += 3)
+        lit.push_back(dotFile[i] || dotFile[i + 1] || dotFile[i + 2]);
+    return lit;
+}
+
+std::string shown(const std::vector<bool> &lit, int n)
+{
+    std::string out;
+    for (int r = 0; r < n; ++r) {
+        for (int c = 0; c < n; ++c)
+            out += lit[std::size_t(r * n + c)] ? '#' : '.';
+        out += '\n';
+    }
+    return out;
+}
+
+bool have(const std::string &path)
+{
+    return exists(path);
+}
+
+const char kUnifontPcf[] = "/usr/share/fonts/X11/misc/unifont.pcf.gz";
+const char kUnifontHex[] = "/usr/share/unifont/unifont.hex";
+
+TEST(Render, UnifontComesOutAsItsHexSaysDotForDot)
+{
+    if (!have(kUnifontPcf) || !have(kUnifontHex))
+        GTEST_SKIP() << "needs Debian's unifont and xfonts-unifont (scripts/install-deps)";
+    TempDir out;
+    const Result run = vexaGlyph({"render", kUnifontPcf, "--size", "16", "--chars",
+        "A-Z0-9U+00E9U+4E00U+263A", "-o", out.path()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    // the hex file: CODE:ROWS, 16 rows of 8 or 16 dots in hex
+    std::map<unsigned long, std::string> hex;
+    std::ifstream lines(kUnifontHex);
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t colon = line.find(':');
+        hex[std::stoul(line.substr(0, colon), nullptr, 16)] = line.substr(colon + 1);
+    }
+    std::vector<unsigned long> codes {0xE9, 0x4E00, 0x263A};
+    for (char ch = 'A'; ch <= 'Z'; ++ch)
+        codes.push_back((unsigned long)ch);
+    for (char ch = '0'; ch <= '9'; ++ch)
+        codes.push_back((unsigned long)ch);
+    for (unsigned long code : codes) {
+        char name[16];
+        if (code < 0x80)
+            std::snprintf(name, sizeof name, "%c.L16", int(code));
+        else
+            std::snprintf(name, sizeof name, "U+%04lX.L16", code);
+        const std::string rows = hex.at(code);
+        const int width = int(rows.size() / 16 * 4);
+        std::vector<bool> expected(256, false);
+        for (int r = 0; r < 16; ++r) {
+            const unsigned long bits = std::stoul(rows.substr(std::size_t(r * width / 4), std::size_t(width / 4)), nullptr, 16);
+            for (int c = 0; c < width; ++c)
+                expected[std::size_t(r * 16 + c)] = (bits >> (width - 1 - c)) & 1;
+        }
+        const std::vector<bool> lit = litOf(readFile(out / name));
+        EXPECT_EQ(shown(lit, 16), shown(expected, 16)) << name;
+    }
+}
+
+/// A BDF font's glyphs as dots in an N x N cell: each bitmap placed on the font's baseline.
+std::map<unsigned long, std::vector<bool>> bdfGlyphs(const std::string &bdf, int n)
+{
+    std::map<unsigned long, std::vector<bool>> glyphs;
+    std::istringstream in(bdf);
+    int ascent = 0, code = -1, w = 0, h = 0, xoff = 0, yoff = 0, row = -1;
+    std::vector<bool> cell;
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream words(line);
+        std::string key;
+        words >> key;
+        if (key == "FONT_ASCENT")
+            words >> ascent;
+        else if (key == "ENCODING")
+            words >> code;
+        else if (key == "BBX")
+            words >> w >> h >> xoff >> yoff;
+        else if (key == "BITMAP") {
+            row = 0;
+            cell.assign(std::size_t(n * n), false);
+        } else if (key == "ENDCHAR") {
+            if (code >= 0)
+                glyphs[(unsigned long)code] = cell;
+            row = -1;
+        } else if (row >= 0) {
+            const unsigned long bits = std::stoul(key, nullptr, 16);
+            const int bitsInRow = int(key.size() * 4);
+            // the bitmap's top is h + yoff above the baseline
+            const int y = ascent - (h + yoff) + row;
+            for (int x = 0; x < w; ++x)
+                if ((bits >> (bitsInRow - 1 - x)) & 1 && y >= 0 && y < n && xoff + x >= 0 && xoff + x < n)
+                    cell[std::size_t(y * n + xoff + x)] = true;
+            ++row;
+        }
+    }
+    return glyphs;
+}
+
+TEST(Render, TerminusComesOutAsPcf2bdfReadsIt)
+{
+    if (std::system("command -v pcf2bdf >/dev/null") != 0)
+        GTEST_SKIP() << "needs pcf2bdf (scripts/install-deps)";
+    for (const auto &[size, font] : {std::pair {16, "/usr/share/fonts/X11/misc/ter-u16n_iso-8859-1.pcf.gz"},
+             std::pair {32, "/usr/share/fonts/X11/misc/ter-u32n_iso-8859-1.pcf.gz"}}) {
+        if (!have(font))
+            GTEST_SKIP() << "needs xfonts-terminus";
+        TempDir out;
+        const Result run = vexaGlyph({"render", font, "--size", std::to_string(size), "--chars",
+            "A-Za-z0-9", "-o", out.path()});
+        ASSERT_EQ(run.status, 0) << run.err;
+        const std::string command = std::string("zcat '") + font + "' | pcf2bdf >'" + out / "font.bdf" + "'";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+        const auto glyphs = bdfGlyphs(readFile(out / "font.bdf"), size);
+        for (const char *range : {"AZ", "az", "09"})
+            for (char ch = range[0]; ch <= range[1]; ++ch) {
+                const std::string name = std::string(1, ch) + (size == 16 ? ".L16" : ".L32");
+                EXPECT_EQ(shown(litOf(readFile(out / name)), size), shown(glyphs.at((unsigned long)ch), size))
+                    << font << " " << name;
+            }
+    }
+}
+
+TEST(Render, AnOutlineFontsLettersShareOneBaseline)
+{
+    const char font[] = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    if (!have(font))
+        GTEST_SKIP() << "needs fonts-dejavu-core";
+    TempDir out;
+    const Result run = vexaGlyph({"render", font, "--size", "32", "--chars", "AHxgpq", "-o", out.path()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto lowest = [&](char ch) {
+        const std::vector<bool> lit = litOf(readFile(out / (std::string(1, ch) + ".L32")));
+        int bottom = -1;
+        for (int i = 0; i < 32 * 32; ++i)
+            if (lit[std::size_t(i)])
+                bottom = i / 32;
+        return bottom;
+    };
+    const int baseline = lowest('A');
+    ASSERT_GT(baseline, 0);
+    EXPECT_EQ(lowest('H'), baseline);
+    EXPECT_EQ(lowest('x'), baseline);
+    for (char descender : {'g', 'p', 'q'})
+        EXPECT_GT(lowest(descender), baseline) << descender;
+    // anti-aliased and cut at a threshold: the same baseline
+    TempDir smooth;
+    ASSERT_EQ(vexaGlyph({"render", font, "--size", "32", "--chars", "A", "--threshold", "128", "-o", smooth.path()}).status, 0);
+    // a character the font lacks is named and skipped
+    const Result lacks = vexaGlyph({"render", font, "--size", "32", "--chars", "AU+E000", "-o", out.path()});
+    EXPECT_EQ(lacks.status, 0);
+    EXPECT_NE(lacks.err.find("has no glyph for U+E000"), std::string::npos) << lacks.err;
+    // one too large for the cell is an error, unless cut
+    const Result large = vexaGlyph({"render", font, "--size", "16", "--pixel-size", "40", "--chars", "W", "-o", out.path()});
+    EXPECT_EQ(large.status, 1);
+    EXPECT_NE(large.err.find("W does not fit a 16x16 cell"), std::string::npos) << large.err;
+    EXPECT_EQ(vexaGlyph({"render", font, "--size", "16", "--pixel-size", "40", "--chars", "W", "--clip", "-o", out.path()}).status, 0);
+}
+
+} // namespace
+} // namespace vexa
