@@ -22,6 +22,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <sys/stat.h>
+
 namespace vexa::tool {
 
 namespace {
@@ -35,6 +37,7 @@ Commands:
   formats  list the pixel formats of export --format
   targets  list the display libraries' layouts of export --target
   font     write a set of glyphs (A.L32, B.L32, ...) as one font header with a lookup
+  bdf      write a set of glyphs as a BDF font
   icons    write glyphs named by purpose (heart.L32, ...) as one header with a lookup by name
   frames   write the frames of an animation as one header with their delays, and a GIF
   sheet    draw a set of glyphs, or a text in them, as one PNG
@@ -127,7 +130,12 @@ character: the character itself (A.L32, é.L32), U+ and 4 to 6 hex digits (U+004
   --name NAME          the name of its arrays (default: FILE's name without .h), made a C
                        identifier
   --format FORMAT      as for export
-  --target TARGET      as for export, a target of one array a glyph
+  --target TARGET      as for export, a target of one array a glyph, or adafruit-gfxfont for
+                       Adafruit GFX's GFXfont
+  --proportional       each glyph as wide as its lit columns: NAME_widths, NAME_lefts and
+                       NAME_advances beside the data, and NAME_index(code)
+  --spacing K          dots after each glyph (default 1)
+  --space-width W      the width of a glyph with no dot lit (default a quarter of the grid)
   --progmem            the arrays in program memory, read on an AVR through pgm_read_*; the
                        header adds NAME_element(glyph, k), which reads element k of a glyph
   --source             also write FILE.c, which defines what FILE.h declares
@@ -147,6 +155,8 @@ lacks an outlined empty cell (and named on standard error).
   --columns C            glyphs a row, 1 to 1000 (default 16)
   --text STRING          the text to draw, UTF-8
   --no-labels            no band of labels under the rows, as "import --split" reads sheets
+  --proportional         with --text, each glyph as wide as its lit columns, as font
+                         --proportional sets them (and --spacing, --space-width, --background)
   --key COLOUR           the colour made transparent, as #RRGGBB
 )";
 
@@ -222,6 +232,23 @@ SET is characters and ranges of them: A-Z0-9, U+0020-U+007E, "-" first or last f
   --background COLOUR  a clear dot's colour (default #000000)
   --threshold T        1 to 255: anti-aliased, a dot set where the coverage is at least T
   --clip               cut what does not fit the cell
+)";
+
+const char kBdfHelp[] = R"(usage: vexa-glyph bdf [--proportional] [--spacing K] [--space-width W]
+                      [--background #RRGGBB] [--name NAME] [--size 16|32] [--follow-links]
+                      -o FONT.bdf FILE...
+
+Writes a set (named as for "vexa-glyph font") as a mono BDF 2.1 font, which bdftopcf, u8g2's
+converter, LED-matrix libraries and FontForge read: a dot is set where it is not the background;
+each glyph has its ENCODING, a BBX of its lit dots and its DWIDTH (the cell, or with
+--proportional its lit width and K, the blank W wide); the font's ascent and descent come from
+the set's baseline, the row under most glyphs' lit dots.
+
+  -o, --output FONT.bdf  the font to write
+  --proportional         each glyph as wide as its lit columns
+  --spacing K            dots after each glyph (default 1)
+  --space-width W        the width of a glyph with no dot lit (default a quarter of the grid)
+  --background COLOUR    the colour that is not set (default #000000)
 )";
 
 const char kIconsHelp[]
@@ -510,6 +537,19 @@ const std::vector<Option> &optionTable()
                 o.noLabels = true;
                 return "";
             }},
+        {"--proportional", nullptr, "--proportional", false,
+            [](Options &o, const char *) -> std::string {
+                o.format.font.proportional = true;
+                return "";
+            }},
+        {"--spacing", nullptr, "--spacing", true,
+            [](Options &o, const char *v) -> std::string {
+                return parseNumber(v, 0, 32, o.format.font.spacing) ? "" : "--spacing is a whole number from 0 to 32";
+            }},
+        {"--space-width", nullptr, "--space-width", true,
+            [](Options &o, const char *v) -> std::string {
+                return parseNumber(v, 1, 32, o.format.font.spaceWidth) ? "" : "--space-width is a whole number from 1 to 32";
+            }},
         {"--chars", nullptr, "--chars", true,
             [](Options &o, const char *v) -> std::string {
                 std::string error;
@@ -606,6 +646,8 @@ int formatOptions(Options &options, bool oneArrayOnly)
         if (f.encode.swapBytes)
             return usageError("--target sends the bytes as its library reads them; leave out "
                               "--swap-bytes");
+        if (f.target->gfxFont && options.command != "font")
+            return usageError("--target adafruit-gfxfont makes a font; give it to font");
         if (oneArrayOnly && (f.target->mask || f.target->lvgl != LvglLayout::None))
             return usageError(std::string("--target ") + f.target->name
                 + " makes more than one array a glyph; a font takes a target of one");
@@ -856,6 +898,16 @@ std::string fontName(const Options &options)
     return name;
 }
 
+int runBdf(Run &run)
+{
+    GlyphSet glyphs;
+    if (!loadSet(run.options, glyphs))
+        return 1;
+    FontLayout layout = run.options.format.font;
+    layout.background = run.options.format.encode.background;
+    return reported(bdfOne(glyphs, run.options.outFile, fontName(run.options), layout, run.rules));
+}
+
 int runFont(Run &run)
 {
     GlyphSet glyphs;
@@ -948,8 +1000,11 @@ int runSheet(Run &run)
     GlyphSet glyphs;
     if (!loadSet(options, glyphs, true))
         return 1;
+    FontLayout proportional = options.format.font;
+    proportional.background = options.format.encode.background;
     return reported(sheetOne(glyphs, options.outFile, options.scaleGiven ? options.scale : 4,
-        options.columns, options.text, !options.noLabels, pictureKey(options), run.rules));
+        options.columns, options.text, !options.noLabels, pictureKey(options),
+        options.format.font.proportional ? &proportional : nullptr, run.rules));
 }
 
 int runPng(Run &run)
@@ -969,6 +1024,14 @@ int runPng(Run &run)
         });
 }
 
+// A command that writes a folder of glyphs makes the folder when it is not there yet (one
+// level, as mkdir does); anything else in the way is left for saving to report.
+void makeOutputFolder(const std::string &folder)
+{
+    if (!folder.empty())
+        ::mkdir(folder.c_str(), 0777);
+}
+
 int runRender(Run &run)
 {
     const Options &options = run.options;
@@ -982,6 +1045,12 @@ int runRender(Run &run)
     }
     for (const std::string &label : missing)
         report(quotedPath(options.render.font) + " has no glyph for " + label, "warning: ");
+    if (glyphs.empty()) {
+        report(quotedPath(options.render.font) + " has none of the characters asked for");
+        report("render: nothing was written");
+        return 1;
+    }
+    makeOutputFolder(options.outDir);
     const GlyphKind &kind = options.size == 16 ? kGlyph16 : kGlyph32;
     std::vector<std::string> outputs;
     for (const auto &[code, grid] : glyphs)
@@ -1017,6 +1086,7 @@ int runImport(Run &run)
         report(error);
         return 1;
     }
+    makeOutputFolder(options.outDir);
     const GlyphKind &kind = options.size == 16 ? kGlyph16 : kGlyph32;
     std::vector<std::string> outputs;
     std::map<std::string, int> seen;
@@ -1069,9 +1139,15 @@ const std::vector<Command> &Commands()
             runTargets},
         {"font", kFontHelp,
             {"--output", "--follow-links", "--format", "--target", "--swap-bytes", "--background",
-                "--gamma", "--progmem", "--source", "--attribute", "--name", "--size"},
+                "--gamma", "--progmem", "--source", "--attribute", "--name", "--size",
+                "--proportional", "--spacing", "--space-width"},
             K::File, true, false, "the header to write as -o FILE.h", never, false, fontOptions,
             runFont},
+        {"bdf", kBdfHelp,
+            {"--output", "--follow-links", "--background", "--name", "--size", "--proportional",
+                "--spacing", "--space-width"},
+            K::File, true, false, "the font to write as -o FONT.bdf", never, false,
+            setNeedsItsOutput, runBdf},
         {"icons", kIconsHelp,
             {"--output", "--follow-links", "--format", "--target", "--swap-bytes", "--background",
                 "--gamma", "--progmem", "--source", "--attribute", "--name", "--size"},
@@ -1085,7 +1161,8 @@ const std::vector<Command> &Commands()
             runFrames},
         {"sheet", kSheetHelp,
             {"--output", "--follow-links", "--columns", "--text", "--size", "--scale",
-                "--no-labels", "--key"},
+                "--no-labels", "--key", "--proportional", "--spacing", "--space-width",
+                "--background"},
             K::File, true, false, "the picture to write as -o FILE.png", always, true,
             setNeedsItsOutput, PICTURE(runSheet)},
         {"png", kPngHelp, {"--output", "--follow-links", "--size", "--scale", "--jobs", "--key"},

@@ -85,6 +85,14 @@ bool renderFont(const RenderRequest &request, std::vector<std::pair<std::uint32_
         error = quotedPath(request.font) + ": " + ftError(e);
         return false;
     }
+    // Characters are asked for by code point, so the font must map Unicode to its glyphs; a
+    // font in another encoding (koi8-r, cp1251) would otherwise find none of them.
+    if (FT_Select_Charmap(f, FT_ENCODING_UNICODE)) {
+        error = quotedPath(request.font)
+            + " maps no Unicode characters to its glyphs (a font in another encoding); use a "
+              "Unicode or ISO 8859-1 version of it";
+        return false;
+    }
     // One baseline for the whole run: the font's ascent below the top of the cell.
     const int ascent = int((f->size->metrics.ascender + 63) >> 6);
     const bool antialiased = FT_IS_SCALABLE(f) && request.threshold > 0;

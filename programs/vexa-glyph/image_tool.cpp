@@ -423,7 +423,7 @@ bool splitSheet(const std::string &imagePath, const SplitLayout &layout,
 
 Outcome sheetOne(const GlyphSet &set, const std::string &outPath, int scale, int columns,
     const std::optional<std::string> &text, bool labels, const std::optional<std::uint32_t> &key,
-    const WriteRules &rules)
+    const FontLayout *proportional, const WriteRules &rules)
 {
     const int band = labels ? kSheetLabel : 0;
     Outcome outcome;
@@ -462,10 +462,27 @@ Outcome sheetOne(const GlyphSet &set, const std::string &outPath, int scale, int
             outcome.error = "the --text is empty";
             return outcome;
         }
-        if (tooLarge(std::uint64_t(codes.size()) * std::uint64_t(tile), std::uint64_t(tile),
+        // Where each character starts, in dots: a cell apart, or proportionally, each glyph's lit
+        // columns where the last one's advance ends.
+        std::vector<std::int64_t> starts;
+        std::vector<GlyphMetrics> metrics;
+        std::int64_t width = 0;
+        for (std::uint32_t code : codes) {
+            const auto it = std::lower_bound(set.codes.begin(), set.codes.end(), code);
+            const bool found = it != set.codes.end() && *it == code;
+            GlyphMetrics m;
+            m.width = m.advance = set.gridSize;
+            if (found && proportional)
+                m = MeasureGlyph(set.grids[std::size_t(it - set.codes.begin())], proportional->background,
+                    proportional->spacing, proportional->spaceWidth);
+            starts.push_back(width);
+            metrics.push_back(m);
+            width += found ? m.advance : set.gridSize;
+        }
+        if (tooLarge(std::uint64_t(width) * std::uint64_t(scale), std::uint64_t(tile),
                 "a shorter --text or a smaller --scale"))
             return outcome;
-        image = QImage(int(codes.size()) * tile, tile, QImage::Format_RGB32);
+        image = QImage(int(width) * scale, tile, QImage::Format_RGB32);
         if (image.isNull()) {
             outcome.error = outPath + ": there is not enough memory for the sheet";
             return outcome;
@@ -474,9 +491,22 @@ Outcome sheetOne(const GlyphSet &set, const std::string &outPath, int scale, int
         std::vector<std::string> missing;
         for (std::size_t i = 0; i < codes.size(); ++i) {
             const auto it = std::lower_bound(set.codes.begin(), set.codes.end(), codes[i]);
-            const int x0 = int(i) * tile;
+            const int x0 = int(starts[i]) * scale;
             if (it != set.codes.end() && *it == codes[i]) {
-                drawGlyph(image, set.grids[std::size_t(it - set.codes.begin())], x0, 0);
+                const DotGrid &grid = set.grids[std::size_t(it - set.codes.begin())];
+                if (!proportional) {
+                    drawGlyph(image, grid, x0, 0);
+                    continue;
+                }
+                // only the lit columns, so that no glyph covers its neighbour
+                const GlyphMetrics &m = metrics[i];
+                for (int c = m.left; c < m.left + (m.height ? m.width : 0); ++c)
+                    for (int r = 0; r < grid.GridSize; ++r) {
+                        const TColor v = grid.Dots[c][r];
+                        for (int y = r * scale; y < (r + 1) * scale; ++y)
+                            for (int x = 0; x < scale; ++x)
+                                image.setPixel(x0 + (c - m.left) * scale + x, y, qRgb(redOf(v), greenOf(v), blueOf(v)));
+                    }
                 continue;
             }
             for (int k = 0; k < tile; ++k) {

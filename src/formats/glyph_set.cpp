@@ -1,5 +1,6 @@
 #include "formats/glyph_set.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 
@@ -341,8 +342,178 @@ bool WriteFramesHeader(std::string &out, std::string *source, const HeaderInfo &
     return true;
 }
 
+GlyphMetrics MeasureGlyph(const DotGrid &grid, std::uint32_t background, int spacing, int spaceWidth)
+{
+    const int n = grid.GridSize;
+    int left = n, right = -1, top = n, bottom = -1;
+    for (int c = 0; c < n; ++c)
+        for (int r = 0; r < n; ++r)
+            if (rgbValue(grid.Dots[c][r]) != background) {
+                left = std::min(left, c);
+                right = std::max(right, c);
+                top = std::min(top, r);
+                bottom = std::max(bottom, r);
+            }
+    GlyphMetrics m;
+    if (right < 0) {
+        m.width = spaceWidth > 0 ? spaceWidth : n / 4;
+    } else {
+        m.left = left;
+        m.width = right - left + 1;
+        m.top = top;
+        m.height = bottom - top + 1;
+    }
+    m.advance = m.width + spacing;
+    return m;
+}
+
+int SetBaseline(const std::vector<const DotGrid *> &grids, std::uint32_t background)
+{
+    std::vector<int> votes(kMaxGridSize + 1, 0);
+    int n = kMaxGridSize;
+    for (const DotGrid *grid : grids) {
+        n = grid->GridSize;
+        const GlyphMetrics m = MeasureGlyph(*grid, background, 0, 1);
+        if (m.height > 0)
+            ++votes[std::size_t(m.top + m.height)];
+    }
+    const auto most = std::max_element(votes.begin(), votes.begin() + n + 1);
+    return *most > 0 ? int(most - votes.begin()) : n;
+}
+
+namespace {
+
+/// The rows of the lit box of a glyph, most significant bit first, as hex or as packed bits.
+std::vector<bool> litBox(const DotGrid &grid, const GlyphMetrics &m, std::uint32_t background)
+{
+    std::vector<bool> bits;
+    for (int r = m.top; r < m.top + m.height; ++r)
+        for (int c = m.left; c < m.left + m.width; ++c)
+            bits.push_back(rgbValue(grid.Dots[c][r]) != background);
+    return bits;
+}
+
+std::string hexByte(unsigned value)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, "0x%02X", value & 0xFF);
+    return text;
+}
+
+} // namespace
+
+void WriteGfxFont(std::string &out, std::string *source, const HeaderInfo &info,
+    const std::vector<SetGlyph> &glyphs, const FontLayout &layout)
+{
+    std::vector<const DotGrid *> grids;
+    for (const SetGlyph &g : glyphs)
+        grids.push_back(g.grid);
+    const int n = info.gridSize;
+    const int baseline = SetBaseline(grids, layout.background);
+    const std::string &name = info.name;
+    HeaderWriter header(out, info, "VEXA_GFXFONT_", source);
+    header.Open(std::to_string(glyphs.size()) + " glyphs of " + std::to_string(n) + "x"
+        + std::to_string(n) + " as an Adafruit GFX font, made by vexa-glyph");
+    // The library's two records, as its documentation gives them, unless its header came first.
+    header.Text("#ifndef _GFXFONT_H_\n#define _GFXFONT_H_\n"
+                "typedef struct {\n    uint16_t bitmapOffset;\n    uint8_t width;\n"
+                "    uint8_t height;\n    uint8_t xAdvance;\n    int8_t xOffset;\n"
+                "    int8_t yOffset;\n} GFXglyph;\n"
+                "typedef struct {\n    uint8_t *bitmap;\n    GFXglyph *glyph;\n    uint16_t first;\n"
+                "    uint16_t last;\n    uint8_t yAdvance;\n} GFXfont;\n#endif\n");
+    std::vector<std::uint32_t> bitmap;
+    std::string table;
+    const std::uint32_t first = glyphs.front().code, last = glyphs.back().code;
+    std::size_t next = 0;
+    for (std::uint32_t code = first; code <= last; ++code) {
+        GlyphMetrics m;
+        if (next < glyphs.size() && glyphs[next].code == code) {
+            const DotGrid &grid = *glyphs[next++].grid;
+            m = MeasureGlyph(grid, layout.background, layout.spacing, layout.spaceWidth);
+            if (!layout.proportional) {
+                m.advance = n;
+            }
+            const std::size_t offset = bitmap.size();
+            const std::vector<bool> bits = litBox(grid, m, layout.background);
+            for (std::size_t i = 0; i < bits.size(); i += 8) {
+                unsigned byte = 0;
+                for (std::size_t k = 0; k < 8; ++k)
+                    byte = byte << 1 | (i + k < bits.size() && bits[i + k]);
+                bitmap.push_back(byte);
+            }
+            const int xOffset = layout.proportional ? 0 : m.left;
+            table += "    {" + std::to_string(offset) + ", " + std::to_string(m.height ? m.width : 0)
+                + ", " + std::to_string(m.height) + ", " + std::to_string(m.advance) + ", "
+                + std::to_string(xOffset) + ", " + std::to_string(m.top - baseline) + "}, /* "
+                + CommentLabel(code) + " */\n";
+        } else {
+            table += "    {0, 0, 0, 0, 0, 0}, /* " + CommentLabel(code) + ", none */\n";
+        }
+    }
+    std::string body;
+    AppendInitialisers(body, bitmap.empty() ? std::vector<std::uint32_t> {0} : bitmap, 2);
+    header.Array("uint8_t", "_bitmaps", std::to_string(bitmap.empty() ? 1 : bitmap.size()), body);
+    header.Array("GFXglyph", "_glyphs", std::to_string(last - first + 1), table);
+    header.Object("GFXfont", "",
+        "{(uint8_t *)" + name + "_bitmaps, (GFXglyph *)" + name + "_glyphs, " + std::to_string(first)
+            + ", " + std::to_string(last) + ", " + std::to_string(n) + "}");
+    header.Close();
+}
+
+void WriteBdfFont(std::string &out, const std::string &name, int gridSize,
+    const std::vector<SetGlyph> &glyphs, const FontLayout &layout)
+{
+    std::vector<const DotGrid *> grids;
+    for (const SetGlyph &g : glyphs)
+        grids.push_back(g.grid);
+    const int n = gridSize;
+    const int ascent = SetBaseline(grids, layout.background), descent = n - ascent;
+    out += "STARTFONT 2.1\n";
+    out += "FONT -vexa-" + name + "-medium-r-normal--" + std::to_string(n) + "-" + std::to_string(10 * n)
+        + "-75-75-" + (layout.proportional ? "p" : "c") + "-" + std::to_string(10 * n) + "-iso10646-1\n";
+    out += "SIZE " + std::to_string(n) + " 75 75\n";
+    out += "FONTBOUNDINGBOX " + std::to_string(n) + " " + std::to_string(n) + " 0 "
+        + std::to_string(-descent) + "\n";
+    out += "STARTPROPERTIES 6\nFONT_ASCENT " + std::to_string(ascent) + "\nFONT_DESCENT "
+        + std::to_string(descent) + "\nSPACING \"" + (layout.proportional ? "P" : "C")
+        + "\"\nFAMILY_NAME \"" + name + "\"\nCHARSET_REGISTRY \"ISO10646\"\n"
+        + "CHARSET_ENCODING \"1\"\nENDPROPERTIES\n";
+    out += "CHARS " + std::to_string(glyphs.size()) + "\n";
+    for (const SetGlyph &g : glyphs) {
+        GlyphMetrics m = MeasureGlyph(*g.grid, layout.background, layout.spacing, layout.spaceWidth);
+        const int advance = layout.proportional ? m.advance : n;
+        const int xOffset = layout.proportional ? 0 : m.left;
+        char glyphName[24];
+        std::snprintf(glyphName, sizeof glyphName, "uni%04X", unsigned(g.code));
+        out += std::string("STARTCHAR ") + glyphName + "\nENCODING " + std::to_string(g.code) + "\n";
+        out += "SWIDTH " + std::to_string(advance * 1000 / n) + " 0\nDWIDTH " + std::to_string(advance) + " 0\n";
+        if (m.height == 0) {
+            out += "BBX 0 0 0 0\nBITMAP\nENDCHAR\n";
+            continue;
+        }
+        out += "BBX " + std::to_string(m.width) + " " + std::to_string(m.height) + " "
+            + std::to_string(xOffset) + " " + std::to_string(ascent - (m.top + m.height)) + "\nBITMAP\n";
+        const std::vector<bool> bits = litBox(*g.grid, m, layout.background);
+        const int rowBytes = (m.width + 7) / 8;
+        for (int r = 0; r < m.height; ++r) {
+            for (int b = 0; b < rowBytes; ++b) {
+                unsigned byte = 0;
+                for (int k = 0; k < 8; ++k) {
+                    const int x = b * 8 + k;
+                    byte = byte << 1 | (x < m.width && bits[std::size_t(r * m.width + x)]);
+                }
+                out += hexByte(byte).substr(2);
+            }
+            out += "\n";
+        }
+        out += "ENDCHAR\n";
+    }
+    out += "ENDFONT\n";
+}
+
 bool WriteFontHeader(std::string &out, std::string *source, const HeaderInfo &info,
-    const EncodeOptions &options, const std::vector<SetGlyph> &glyphs, std::string &error)
+    const EncodeOptions &options, const std::vector<SetGlyph> &glyphs, std::string &error,
+    const FontLayout &layout)
 {
     std::vector<GlyphData> data;
     std::vector<std::uint32_t> palette;
@@ -368,35 +539,45 @@ bool WriteFontHeader(std::string &out, std::string *source, const HeaderInfo &in
         labels.push_back(CommentLabel(code));
     WriteSetArray(header, info, "_data", data, labels);
     const char *element = info.format->elementType();
-    // The code at the middle read once, wherever the codes live.
-    const std::string middleCode = header.Read(32, "&" + name + "_codes[middle]");
-    const std::string lookup = info.progmem ? "    uint32_t low = 0, high = " + name
+    if (layout.proportional) {
+        // What a driver needs to set the glyphs side by side: each one's lit columns, and how
+        // far the next one starts.
+        std::vector<std::uint32_t> widths, lefts, advances;
+        for (const SetGlyph &g : glyphs) {
+            const GlyphMetrics m = MeasureGlyph(*g.grid, layout.background, layout.spacing, layout.spaceWidth);
+            widths.push_back(std::uint32_t(m.width));
+            lefts.push_back(std::uint32_t(m.left));
+            advances.push_back(std::uint32_t(m.advance));
+        }
+        for (const auto &[suffix, values] : {std::pair {"_widths", &widths}, std::pair {"_lefts", &lefts},
+                 std::pair {"_advances", &advances}}) {
+            std::string body;
+            AppendInitialisers(body, *values, 2);
+            header.Array("uint8_t", suffix, count, body);
+        }
+    }
+    // A binary search over the sorted codes; found and missing say what it returns. From
+    // program memory the code at the middle is read once.
+    const auto search = [&](const std::string &found, const std::string &missing) {
+        const std::string head = "    uint32_t low = 0, high = " + name
             + "_COUNT;\n"
               "    while (low < high) {\n"
-              "        const uint32_t middle = low + (high - low) / 2;\n"
-              "        const uint32_t here = "
-            + middleCode
-            + ";\n"
-              "        if (here < code)\n            low = middle + 1;\n"
-              "        else if (here > code)\n            high = middle;\n"
-              "        else\n            return "
-            + name
-            + "_data[middle];\n"
-              "    }\n    return 0;\n"
-                                            : "    uint32_t low = 0, high = " + name
-            + "_COUNT;\n"
-              "    while (low < high) {\n"
-              "        const uint32_t middle = low + (high - low) / 2;\n"
-              "        if ("
-            + name
-            + "_codes[middle] < code)\n            low = middle + 1;\n"
-              "        else if ("
-            + name
-            + "_codes[middle] > code)\n            high = middle;\n"
-              "        else\n            return "
-            + name
-            + "_data[middle];\n"
-              "    }\n    return 0;\n";
+              "        const uint32_t middle = low + (high - low) / 2;\n";
+        const std::string tail = "        else\n            return " + found + ";\n    }\n    return "
+            + missing + ";\n";
+        if (info.progmem)
+            return head + "        const uint32_t here = " + header.Read(32, "&" + name + "_codes[middle]")
+                + ";\n"
+                  "        if (here < code)\n            low = middle + 1;\n"
+                  "        else if (here > code)\n            high = middle;\n"
+                + tail;
+        return head + "        if (" + name + "_codes[middle] < code)\n            low = middle + 1;\n"
+            + "        else if (" + name + "_codes[middle] > code)\n            high = middle;\n" + tail;
+    };
+    if (layout.proportional)
+        header.Function("Where a character sits in the arrays above, or -1 when the set has none.",
+            "int32_t " + name + "_index(uint32_t code)", search("(int32_t)middle", "-1"));
+    const std::string lookup = search(name + "_data[middle]", "0");
     header.Function("The glyph of a character, or a null pointer when the set has none.",
         std::string("const ") + element + " *" + name + "_glyph(uint32_t code)", lookup);
     if (info.progmem) {

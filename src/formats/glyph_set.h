@@ -65,12 +65,49 @@ bool WriteFramesHeader(std::string &out, std::string *source, const HeaderInfo &
     const EncodeOptions &options, const std::vector<unsigned> &delays,
     const std::vector<const DotGrid *> &grids, std::string &error);
 
+/// How a glyph of a proportional set sits: the columns its lit dots take (left and width; the
+/// blank, none lit, gets the space's width from column 0) and how far the next glyph starts.
+struct GlyphMetrics {
+    int left = 0, width = 0, advance = 0;
+    int top = 0, height = 0; ///< the rows its lit dots take; 0 high for the blank
+};
+
+/// The metrics of a glyph: lit where a dot is not the background (0xRRGGBB), the advance its
+/// width and the spacing.
+GlyphMetrics MeasureGlyph(const DotGrid &grid, std::uint32_t background, int spacing, int spaceWidth);
+
+/// The baseline of a set: the row below the lit dots of most glyphs, so that descenders hang
+/// under it; the grid's height when no dot is lit.
+int SetBaseline(const std::vector<const DotGrid *> &grids, std::uint32_t background);
+
+/// How a font is laid out beyond its cells.
+struct FontLayout {
+    bool proportional = false; ///< NAME_widths, NAME_lefts and NAME_advances beside the data
+    int spacing = 1;
+    int spaceWidth = 0; ///< 0: a quarter of the grid
+    std::uint32_t background = 0;
+};
+
 /// Appends the font header of a set: its glyphs (in ascending code order) as one static const
 /// two-dimensional array in the format, their code points, for indexed one palette for all, and
 /// a lookup NAME_glyph(code) by binary search (in program memory, also NAME_element(glyph, k)
 /// that reads an element of it). With a source, the arrays and functions go there, declared in
 /// the header. False with error set when the set does not go into the format.
 bool WriteFontHeader(std::string &out, std::string *source, const HeaderInfo &info,
-    const EncodeOptions &options, const std::vector<SetGlyph> &glyphs, std::string &error);
+    const EncodeOptions &options, const std::vector<SetGlyph> &glyphs, std::string &error,
+    const FontLayout &layout = {});
+
+/// Appends a set in Adafruit GFX's GFXfont form: one packed bitmap of every glyph's lit box
+/// (rows most significant bit first, a glyph ending on a whole byte), a GFXglyph for every code
+/// from the first to the last (bitmap offset, width, height, x advance, x and y offset from the
+/// baseline; an empty one where the set has no glyph) and the GFXfont NAME.
+void WriteGfxFont(std::string &out, std::string *source, const HeaderInfo &info,
+    const std::vector<SetGlyph> &glyphs, const FontLayout &layout);
+
+/// Appends a mono BDF 2.1 font of the set: a dot is set where it is not the background; each
+/// glyph's ENCODING, BBX of its lit dots, DWIDTH (the cell, or its proportional advance), and
+/// the font's ascent and descent from the set's baseline.
+void WriteBdfFont(std::string &out, const std::string &name, int gridSize,
+    const std::vector<SetGlyph> &glyphs, const FontLayout &layout);
 
 } // namespace vexa

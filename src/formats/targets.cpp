@@ -30,6 +30,8 @@ const std::vector<LibraryTarget> &LibraryTargets()
         {"lvgl-rgb565", "LVGL 9", "rgb565", "lv_image_set_src(image, &@);", false, L::Rgb565},
         {"lvgl-rgb888", "LVGL 9", "rgb888", "lv_image_set_src(image, &@);", false, L::Rgb888},
         {"lvgl-indexed", "LVGL 9", "indexed", "lv_image_set_src(image, &@);", false, L::Indexed},
+        {"adafruit-gfxfont", "Adafruit GFX", "mono",
+            "tft.setFont(&@); tft.print(text); (fonts only: a GFXfont)", false, L::None, true},
     };
     return targets;
 }

@@ -22,6 +22,7 @@ struct LibraryTarget {
     const char *call;
     bool mask = false; ///< a 1-bit mask beside the colours, NAME_mask: 1 where not --key
     LvglLayout lvgl = LvglLayout::None;
+    bool gfxFont = false; ///< fonts only: Adafruit GFX's GFXfont
 
     const PixelFormat &pixelFormat() const;
     /// The call with the name in it, for data in program memory or not.

@@ -493,6 +493,19 @@ void saveGlyph(const std::string &dotPath, const GlyphKind &kind, const DotGrid 
     writeOutput(names.exportPath, bytes, rules, outcome.error);
 }
 
+Outcome bdfOne(const GlyphSet &set, const std::string &outPath, const std::string &name,
+    const FontLayout &layout, const WriteRules &rules)
+{
+    Outcome outcome;
+    std::vector<SetGlyph> glyphs;
+    for (std::size_t i = 0; i < set.codes.size(); ++i)
+        glyphs.push_back({set.codes[i], &set.grids[i]});
+    std::string bdf;
+    WriteBdfFont(bdf, CIdentifier(name), set.gridSize, glyphs, layout);
+    writeOutput(outPath, bdf, rules, outcome.error);
+    return outcome;
+}
+
 std::string FontSourcePath(const std::string &headerPath)
 {
     const std::size_t n = headerPath.size();
@@ -583,13 +596,20 @@ Outcome fontOne(const GlyphSet &set, const std::string &outPath, const std::stri
     std::vector<const DotGrid *> pointers;
     HeaderInfo info = setInfo(set, outPath, name, choice, grids, pointers);
     if (choice.target)
-        info.call = choice.target->callFor(info.name + "_glyph(code)", choice.progmem);
+        info.call = choice.target->callFor(info.name, choice.progmem);
     std::vector<SetGlyph> glyphs;
     for (std::size_t i = 0; i < set.codes.size(); ++i)
         glyphs.push_back({set.codes[i], &grids[i]});
     std::string header, source, error;
-    if (!WriteFontHeader(
-            header, choice.source ? &source : nullptr, info, choice.encode, glyphs, error)) {
+    FontLayout layout = choice.font;
+    layout.background = choice.encode.background;
+    if (choice.target && choice.target->gfxFont) {
+        WriteGfxFont(header, choice.source ? &source : nullptr, info, glyphs, layout);
+        writeSet(outPath, choice, header, source, rules, outcome);
+        return outcome;
+    }
+    if (!WriteFontHeader(header, choice.source ? &source : nullptr, info, choice.encode, glyphs,
+            error, layout)) {
         outcome.error = outPath + ": cannot be written as " + info.format->name + ": " + error;
         return outcome;
     }

@@ -5,6 +5,7 @@
 #include "files/dot_file.h"
 #include "files/replace_file.h"
 #include "formats/pixel_formats.h"
+#include "formats/glyph_set.h"
 #include "formats/targets.h"
 #include "grid/dot_grid.h"
 #include "grid/glyph_kind.h"
@@ -57,6 +58,7 @@ struct FormatChoice {
     bool source = false; ///< the arrays defined in BASE.c beside the header that declares them
     std::string name; ///< export: the name of the arrays and files instead of the dot file's
     bool force = false; ///< replace a header that another format or glyph wrote
+    FontLayout font; ///< font: proportional widths
     bool codes() const { return !format || format->codes; }
 };
 
@@ -135,6 +137,10 @@ std::vector<std::string> saveFilesFor(const std::string &dotPath, const GlyphKin
 /// Writes them, byte for byte as the editor's Save does; the outcome holds why not.
 void saveGlyph(const std::string &dotPath, const GlyphKind &kind, const DotGrid &grid,
     const WriteRules &rules, Outcome &outcome);
+
+/// A mono BDF 2.1 font of the set, written to outPath.
+Outcome bdfOne(const GlyphSet &set, const std::string &outPath, const std::string &name,
+    const FontLayout &layout, const WriteRules &rules);
 
 /// Where the C file beside a font header goes: its name with .c for .h.
 std::string FontSourcePath(const std::string &headerPath);

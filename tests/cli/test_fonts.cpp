@@ -3,12 +3,15 @@
 // makes of it, and an outline font's letters on one baseline.
 #include "cli/glyph_runs.h"
 
+#include <QImage>
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <sys/stat.h>
 
 namespace vexa {
 namespace {
@@ -178,6 +181,138 @@ TEST(Render, AnOutlineFontsLettersShareOneBaseline)
     EXPECT_EQ(large.status, 1);
     EXPECT_NE(large.err.find("W does not fit a 16x16 cell"), std::string::npos) << large.err;
     EXPECT_EQ(vexaGlyph({"render", font, "--size", "16", "--pixel-size", "40", "--chars", "W", "--clip", "-o", out.path()}).status, 0);
+}
+
+const char kTerminus16[] = "/usr/share/fonts/X11/misc/ter-u16n_iso-8859-1.pcf.gz";
+
+TEST(Render, AFontInAnotherEncodingOrWithoutTheCharactersWritesNothingAndSaysSo)
+{
+    const char koi8[] = "/usr/share/fonts/X11/misc/ter-u16n_koi8-r.pcf.gz";
+    if (!have(koi8) || !have(kTerminus16))
+        GTEST_SKIP() << "needs xfonts-terminus";
+    TempDir dir;
+    const struct {
+        const char *font, *chars, *said;
+    } cases[] = {
+        {koi8, "A-Z", "maps no Unicode characters"},
+        {kTerminus16, "U+E000-U+E002", "has none of the characters asked for"},
+    };
+    for (const auto &c : cases) {
+        const Result run = vexaGlyph({"render", c.font, "--size", "16", "--chars", c.chars, "-o", dir / "out"});
+        EXPECT_EQ(run.status, 1) << c.font;
+        EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("nothing was written"), std::string::npos) << run.err;
+        EXPECT_TRUE(!exists(dir / "out") || TempDir::entriesOf(dir / "out").empty());
+    }
+}
+
+/// A set of Terminus glyphs rendered into dir/set, for the font forms to be made of.
+bool terminusSet(const TempDir &dir, const std::string &chars)
+{
+    return vexaGlyph({"render", kTerminus16, "--size", "16", "--chars", chars, "-o", dir / "set"}).status == 0;
+}
+
+std::vector<std::string> dotFilesIn(const std::string &folder)
+{
+    std::vector<std::string> files;
+    for (const std::string &name : TempDir::entriesOf(folder))
+        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".L16") == 0)
+            files.push_back(folder + "/" + name);
+    return files;
+}
+
+TEST(BdfFont, BdftopcfTakesItAndRenderingThePcfGivesTheSameDots)
+{
+    if (!have(kTerminus16) || std::system("command -v bdftopcf >/dev/null") != 0)
+        GTEST_SKIP() << "needs xfonts-terminus and bdftopcf (scripts/install-deps)";
+    for (const bool proportional : {false, true}) {
+        TempDir dir;
+        ASSERT_TRUE(terminusSet(dir, " -~"));
+        std::vector<std::string> args {"bdf", "-o", dir / "t.bdf"};
+        if (proportional)
+            args.push_back("--proportional");
+        const std::vector<std::string> files = dotFilesIn(dir / "set");
+        args.insert(args.end(), files.begin(), files.end());
+        ASSERT_EQ(vexaGlyph(args).status, 0);
+        const std::string bdf = readFile(dir / "t.bdf");
+        EXPECT_EQ(bdf.rfind("STARTFONT 2.1\n", 0), 0u);
+        EXPECT_NE(bdf.find("ENCODING 65\n"), std::string::npos);
+        const std::string compile = "bdftopcf -o '" + dir / "t.pcf" + "' '" + dir / "t.bdf" + "' 2>'" + dir / "log" + "'";
+        ASSERT_EQ(std::system(compile.c_str()), 0);
+        EXPECT_EQ(readFile(dir / "log"), "") << "bdftopcf warned";
+        if (proportional)
+            continue; // a proportional font's glyphs start at their lit columns
+        ::mkdir((dir / "back").c_str(), 0755);
+        ASSERT_EQ(vexaGlyph({"render", dir / "t.pcf", "--size", "16", "--chars", " -~", "-o", dir / "back"}).status, 0);
+        for (const std::string &file : files) {
+            const std::string name = file.substr(file.rfind('/') + 1);
+            EXPECT_EQ(readFile(dir / ("back/" + name)), readFile(file)) << name;
+        }
+    }
+}
+
+TEST(GfxFont, TheLibrarysDrawingLoopWritesWhatAProportionalSheetShows)
+{
+    if (!have(kTerminus16))
+        GTEST_SKIP() << "needs xfonts-terminus (scripts/install-deps)";
+    TempDir dir;
+    ASSERT_TRUE(terminusSet(dir, " ,HELOdlorw"));
+    const std::vector<std::string> files = dotFilesIn(dir / "set");
+    std::vector<std::string> font {"font", "--target", "adafruit-gfxfont", "--proportional", "-o", dir / "hello.h"};
+    font.insert(font.end(), files.begin(), files.end());
+    ASSERT_EQ(vexaGlyph(font).status, 0);
+    std::vector<std::string> sheet {"sheet", "--text", "HELLO, world", "--proportional", "--scale", "1", "-o", dir / "text.png"};
+    sheet.insert(sheet.end(), files.begin(), files.end());
+    const Result drawn = vexaGlyph(sheet);
+    ASSERT_EQ(drawn.status, 0) << drawn.err;
+    // drawChar, as the library documents it: for each glyph its bitmap from bitmapOffset, w x h
+    // bits most significant first, at (x + xOffset, y + yOffset) from the baseline; then
+    // x += xAdvance.
+    writeFile(dir / "draw.c", "#include \"hello.h\"\n#include <stdio.h>\n"
+        "static unsigned char fb[16][400];\n"
+        "static void drawChar(int x, int y, unsigned char c) {\n"
+        "    const GFXglyph *g = &hello.glyph[c - hello.first];\n"
+        "    unsigned bo = g->bitmapOffset, bits = 0, bit = 0; int xx, yy;\n"
+        "    for (yy = 0; yy < g->height; yy++) for (xx = 0; xx < g->width; xx++) {\n"
+        "        if (!(bit++ & 7)) bits = hello.bitmap[bo++];\n"
+        "        if (bits & 0x80) fb[y + g->yOffset + yy][x + g->xOffset + xx] = 1;\n"
+        "        bits <<= 1;\n    }\n}\n"
+        "int main(void) {\n    const char *text = \"HELLO, world\"; int x = 0, w, y, i;\n"
+        "    for (i = 0; text[i]; ++i) { drawChar(x, 12, (unsigned char)text[i]);\n"
+        "        x += hello.glyph[(unsigned char)text[i] - hello.first].xAdvance; }\n"
+        "    w = x; printf(\"%d\\n\", w);\n"
+        "    for (y = 0; y < 16; ++y) { for (x = 0; x < w; ++x) putchar(fb[y][x] ? '#' : '.'); putchar('\\n'); }\n"
+        "    return 0;\n}\n");
+    for (const char *compiler : {"cc -std=c99 -pedantic", "c++ -std=c++17 -x c++ -pedantic"}) {
+        const std::string build = "cd '" + dir.path() + "' && " + compiler
+            + " -Wall -Wextra -Werror -o draw draw.c 2>log && ./draw >fb";
+        ASSERT_EQ(std::system(build.c_str()), 0) << compiler << "\n" << readFile(dir / "log");
+    }
+    ASSERT_NE(readFile(dir / "hello.h").find("static const uint8_t hello_bitmaps"), std::string::npos);
+    const QImage picture(QString::fromStdString(dir / "text.png"));
+    ASSERT_FALSE(picture.isNull());
+    std::string expected = std::to_string(picture.width()) + "\n";
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x)
+            expected += (picture.pixel(x, y) & 0xFFFFFF) ? '#' : '.';
+        expected += '\n';
+    }
+    EXPECT_EQ(readFile(dir / "fb"), expected);
+
+    // The font header with --proportional: the same advances through NAME_index.
+    std::vector<std::string> plain {"font", "--format", "mono", "--proportional", "--progmem", "-o", dir / "plain.h"};
+    plain.insert(plain.end(), files.begin(), files.end());
+    ASSERT_EQ(vexaGlyph(plain).status, 0);
+    writeFile(dir / "width.c", "#include \"plain.h\"\n#include <stdio.h>\n"
+        "int main(void) {\n    const char *p; int x = 0;\n"
+        "    for (p = \"HELLO, world\"; *p; ++p) {\n"
+        "        const int32_t i = plain_index((uint8_t)*p);\n"
+        "        if (i >= 0) x += plain_advances[i];\n    }\n"
+        "    printf(\"%d\\n\", x + (plain_index('x') < 0 ? 0 : 1000));\n    return 0;\n}\n");
+    const std::string build = "cd '" + dir.path()
+        + "' && cc -std=c99 -pedantic -Wall -Wextra -Werror -o width width.c 2>log && ./width >w";
+    ASSERT_EQ(std::system(build.c_str()), 0) << readFile(dir / "log");
+    EXPECT_EQ(readFile(dir / "w"), std::to_string(picture.width()) + "\n");
 }
 
 } // namespace

@@ -811,7 +811,7 @@ TEST(VexaGlyph, UsageErrors)
         EXPECT_NE(run.err.find("vexa-glyph: "), std::string::npos);
     }
     for (const char *command : {"export", "check", "png", "import", "formats", "targets", "font",
-             "sheet", "decode", "icons", "frames"}) {
+             "sheet", "decode", "icons", "frames", "render", "bdf"}) {
         const Result run = vexaGlyph({command, "--help"});
         EXPECT_EQ(run.status, 0);
         EXPECT_EQ(run.out.rfind(std::string("usage: vexa-glyph ") + command, 0), 0u) << run.out;
