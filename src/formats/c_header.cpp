@@ -278,9 +278,11 @@ void HeaderWriter::Array(const char *type, const char *suffix, const std::string
     *m_source += "\nconst " + declarator + " = {\n" + body + "};\n";
 }
 
-void HeaderWriter::Object(const char *type, const char *suffix, const std::string &initialiser)
+void HeaderWriter::Object(
+    const char *type, const char *suffix, const std::string &initialiser, bool inFlash)
 {
-    const std::string declarator = std::string(type) + " " + m_info.name + suffix;
+    const std::string declarator = std::string(type) + " " + m_info.name + suffix
+        + (m_info.progmem && inFlash ? " VEXA_PROGMEM" : "");
     declare();
     if (!m_source) {
         m_out += "\nstatic const " + declarator + " = " + initialiser + ";\n";

@@ -82,8 +82,10 @@ public:
     /// lookup reads directly).
     void Array(const char *type, const char *suffix, const std::string &dims,
         const std::string &body, bool inFlash = true);
-    /// A blank line, then static const TYPE NAME<suffix> = initialiser; for a record.
-    void Object(const char *type, const char *suffix, const std::string &initialiser);
+    /// A blank line, then static const TYPE NAME<suffix> = initialiser; for a record, in
+    /// program memory when the header asks for it and inFlash says so.
+    void Object(const char *type, const char *suffix, const std::string &initialiser,
+        bool inFlash = false);
     /// Lines of the header's own (an #include).
     void Text(const std::string &text) { m_out += text; }
     /// A blank line, the comment, then static inline SIGNATURE { body } (with a source: the

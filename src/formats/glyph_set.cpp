@@ -456,7 +456,8 @@ void WriteGfxFont(std::string &out, std::string *source, const HeaderInfo &info,
     header.Array("GFXglyph", "_glyphs", std::to_string(last - first + 1), table);
     header.Object("GFXfont", "",
         "{(uint8_t *)" + name + "_bitmaps, (GFXglyph *)" + name + "_glyphs, " + std::to_string(first)
-            + ", " + std::to_string(last) + ", " + std::to_string(n) + "}");
+            + ", " + std::to_string(last) + ", " + std::to_string(n) + "}",
+        true);
     header.Close();
 }
 

@@ -604,6 +604,9 @@ Outcome fontOne(const GlyphSet &set, const std::string &outPath, const std::stri
     FontLayout layout = choice.font;
     layout.background = choice.encode.background;
     if (choice.target && choice.target->gfxFont) {
+        // The library reads every part of a GFXfont through pgm_read_*, so on an AVR all of it
+        // must be in program memory; elsewhere that costs nothing.
+        info.progmem = true;
         WriteGfxFont(header, choice.source ? &source : nullptr, info, glyphs, layout);
         writeSet(outPath, choice, header, source, rules, outcome);
         return outcome;

@@ -288,7 +288,14 @@ TEST(GfxFont, TheLibrarysDrawingLoopWritesWhatAProportionalSheetShows)
             + " -Wall -Wextra -Werror -o draw draw.c 2>log && ./draw >fb";
         ASSERT_EQ(std::system(build.c_str()), 0) << compiler << "\n" << readFile(dir / "log");
     }
-    ASSERT_NE(readFile(dir / "hello.h").find("static const uint8_t hello_bitmaps"), std::string::npos);
+    // On an AVR the library reads the record, the glyph table and the bitmap with pgm_read_*,
+    // so all three must be in flash.
+    writeFile(dir / "keep.c", "#include \"hello.h\"\nconst void *keep(void) { return &hello; }\n");
+    const std::string avr = "cd '" + dir.path()
+        + "' && avr-gcc -mmcu=atmega328p -Os -std=c99 -Wall -Werror -c keep.c 2>log"
+          " && avr-objdump -t keep.o | grep -c '\\.progmem\\.data.*hello' >sections";
+    ASSERT_EQ(std::system(avr.c_str()), 0) << "scripts/install-deps installs gcc-avr\n" << readFile(dir / "log");
+    EXPECT_EQ(readFile(dir / "sections"), "3\n");
     const QImage picture(QString::fromStdString(dir / "text.png"));
     ASSERT_FALSE(picture.isNull());
     std::string expected = std::to_string(picture.width()) + "\n";

@@ -624,6 +624,9 @@ TEST(VexaGlyph, TheCommandsThatMakeNoPictureLoadNoQt)
         {"export", "--format", "rgb565", dir / "a.L32"},
         {"formats"},
         {"font", "-o", dir / "font.h", dir / "A.L16"},
+        {"font", "--target", "adafruit-gfxfont", "--proportional", "-o", dir / "gfx.h", dir / "A.L16"},
+        {"bdf", "-o", dir / "font.bdf", dir / "A.L16"},
+        {"render", "--help"},
         {"export", "--help"},
         {"check", "--help"},
         {"font", "--help"},
@@ -636,6 +639,7 @@ TEST(VexaGlyph, TheCommandsThatMakeNoPictureLoadNoQt)
         EXPECT_EQ(run.status, 0) << args[0];
         EXPECT_NE(run.err.find("libc.so"), std::string::npos) << "the loader said nothing";
         EXPECT_EQ(run.err.find("libQt"), std::string::npos) << args[0] << " loaded Qt";
+        EXPECT_EQ(run.err.find("libfreetype"), std::string::npos) << args[0] << " loaded FreeType";
     }
     const Result png = vexaGlyph({"png", dir / "a.L32"}, {"env", "LD_DEBUG=libs"});
     EXPECT_EQ(png.status, 0);
