@@ -61,7 +61,8 @@ Writes the C array export of each dot file, byte for byte what the editor's Save
 an older export only once the new one is complete. The grid size comes from the extension (.L32,
 .L16) or from --size for other names. A dot file whose array name is not a C identifier is
 refused, and so is an output's name that is a symbolic link; two dot files that would write the
-same output stop the run before anything is written.
+same output stop the run before anything is written. An output that already holds what would be
+written is left alone, only its modification time renewed, so Make sees it as new.
 
 With --format other than codes, writes a C header BASE.h instead (BASE: the dot file's name
 without its extension) that declares the glyph static const in that pixel format; its array name
@@ -87,7 +88,8 @@ is not replaced without --force.
   --attribute TEXT     put TEXT after each array's declarator
   --raw                also write the array's bytes as BASE.bin (and indexed's palette as BASE.pal)
   --name NAME          one dot file: name its arrays and files NAME instead
-  --force              replace a header that another format or glyph wrote
+  --force              replace a header that another format or glyph wrote, and write an
+                       output that is already current
   -o, --output DIR     write into DIR instead of beside the dot files
   --size 16|32         the grid size of files whose name does not tell it
   -j, --jobs N         work on N files at once
@@ -139,6 +141,8 @@ character: the character itself (A.L32, é.L32), U+ and 4 to 6 hex digits (U+004
   --progmem            the arrays in program memory, read on an AVR through pgm_read_*; the
                        header adds NAME_element(glyph, k), which reads element k of a glyph
   --source             also write FILE.c, which defines what FILE.h declares
+  --force              write the header even when it already holds these bytes (left alone,
+                       its modification time renewed, without)
 )";
 
 const char kSheetHelp[]
@@ -249,6 +253,7 @@ the set's baseline, the row under most glyphs' lit dots.
   --spacing K            dots after each glyph (default 1)
   --space-width W        the width of a glyph with no dot lit (default a quarter of the grid)
   --background COLOUR    the colour that is not set (default #000000)
+  --force                write the font even when it already holds these bytes
 )";
 
 const char kIconsHelp[]
@@ -263,7 +268,7 @@ NAME_icon(name), which returns the icon of that name or a null pointer.
 
   -o, --output FILE.h  the header to write
   --name NAME          the name of its arrays (default: FILE's name without .h)
-  --format FORMAT      as for export, and --target, --progmem and --source as for font
+  --format FORMAT      as for export, and --target, --progmem, --source and --force as for font
 )";
 
 const char kFramesHelp[]
@@ -281,7 +286,7 @@ animated GIF that plays them in a loop, K pixels a dot, dots of the --key colour
   --gif FILE.gif       the preview to write
   --scale K            pixels a dot in the GIF, 1 to 64 (default 4)
   --key COLOUR         the colour made transparent in the GIF
-  --format FORMAT      as for export, and --target, --progmem and --source as for font
+  --format FORMAT      as for export, and --target, --progmem, --source and --force as for font
 )";
 
 const char kDecodeHelp[]
@@ -1139,23 +1144,23 @@ const std::vector<Command> &Commands()
             runTargets},
         {"font", kFontHelp,
             {"--output", "--follow-links", "--format", "--target", "--swap-bytes", "--background",
-                "--gamma", "--progmem", "--source", "--attribute", "--name", "--size",
+                "--gamma", "--progmem", "--source", "--attribute", "--name", "--force", "--size",
                 "--proportional", "--spacing", "--space-width"},
             K::File, true, false, "the header to write as -o FILE.h", never, false, fontOptions,
             runFont},
         {"bdf", kBdfHelp,
-            {"--output", "--follow-links", "--background", "--name", "--size", "--proportional",
+            {"--output", "--follow-links", "--background", "--name", "--force", "--size", "--proportional",
                 "--spacing", "--space-width"},
             K::File, true, false, "the font to write as -o FONT.bdf", never, false,
             setNeedsItsOutput, runBdf},
         {"icons", kIconsHelp,
             {"--output", "--follow-links", "--format", "--target", "--swap-bytes", "--background",
-                "--gamma", "--progmem", "--source", "--attribute", "--name", "--size"},
+                "--gamma", "--progmem", "--source", "--attribute", "--name", "--force", "--size"},
             K::File, true, false, "the header to write as -o FILE.h", never, false, fontOptions,
             runIcons},
         {"frames", kFramesHelp,
             {"--output", "--follow-links", "--format", "--target", "--swap-bytes", "--background",
-                "--gamma", "--progmem", "--source", "--attribute", "--name", "--size", "--delay",
+                "--gamma", "--progmem", "--source", "--attribute", "--name", "--force", "--size", "--delay",
                 "--delays", "--gif", "--scale", "--key"},
             K::File, true, false, "the header to write as -o FILE.h", whenGif, false, framesOptions,
             runFrames},

@@ -75,6 +75,7 @@ int main(int argc, char **argv)
     WriteRules rules;
     rules.followLinks = options.followLinks;
     rules.anyName = options.anyName;
+    rules.keepCurrent = !options.format.force;
     rules.folders = &folders;
     endOnSignalsCleanly();
     // A command that writes dot files checks them and their C arrays itself.

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -91,11 +92,41 @@ bool refused(std::string &error, const WriteRules &rules)
     return false;
 }
 
+/// Whether the regular file at path holds exactly data; if so its times are renewed. Anything
+/// that stops the comparison or the renewal (no file, another size, a read error) says no, and
+/// the output is written as usual, which reports what is wrong.
+bool alreadyHolds(const std::string &path, const std::string &data, const WriteRules &rules)
+{
+    const int fd = ::open(
+        path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | (rules.followLinks ? 0 : O_NOFOLLOW));
+    if (fd < 0)
+        return false;
+    struct stat st {};
+    bool same = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)
+        && st.st_size == static_cast<off_t>(data.size());
+    std::string held(same ? data.size() : 0, '\0');
+    for (std::size_t done = 0; same && done < held.size();) {
+        const ssize_t n = ::read(fd, &held[done], held.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        same = n > 0;
+        done += same ? std::size_t(n) : 0;
+    }
+    same = same && held == data && ::futimens(fd, nullptr) == 0;
+    ::close(fd);
+    return same;
+}
+
 } // namespace
 
 bool writeOutput(
     const std::string &path, const std::string &data, const WriteRules &rules, std::string &error)
 {
+    // What would be refused is refused first, current or not.
+    if (rules.keepCurrent && CheckReplaceable(path, saveOptionsFor(rules), error)
+        && alreadyHolds(path, data, rules))
+        return true;
+    error.clear();
     return ReplaceFile(path, data, error, saveOptionsFor(rules)) || refused(error, rules);
 }
 

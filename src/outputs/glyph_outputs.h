@@ -35,6 +35,9 @@ std::string identifierProblem(const std::string &name);
 struct WriteRules {
     bool followLinks = false; ///< write through a symbolic link at an output's name
     bool anyName = false; ///< export array names that are not C identifiers as they are
+    /// leave an output that already holds the bytes as it is, only its modification time
+    /// renewed, so that Make sees it is up to date and nothing on the disk changes
+    bool keepCurrent = false;
     FolderSync *folders = nullptr;
 };
 

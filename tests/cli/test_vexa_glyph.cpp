@@ -769,6 +769,53 @@ TEST(VexaGlyph, AHeaderOfAnotherFormatIsNotReplacedWithoutAWord)
     EXPECT_EQ(vexaGlyph({"export", "--format", "rgb565", dir / "A.L32"}).status, 0);
 }
 
+TEST(VexaGlyph, AnOutputThatIsAlreadyCurrentIsLeftAloneAndMadeNewForMake)
+{
+    TempDir dir;
+    writeFile(dir / "A.L16", readFile(dataPath("A1.L16")));
+    const struct {
+        std::vector<std::string> args;
+        const char *output;
+    } cases[] = {
+        {{"export", dir / "A.L16"}, "A.C16"},
+        {{"export", "--format", "rgb565", dir / "A.L16"}, "A.h"},
+        {{"font", "--format", "mono", "-o", dir / "font.h", dir / "A.L16"}, "font.h"},
+        {{"bdf", "-o", dir / "font.bdf", dir / "A.L16"}, "font.bdf"},
+    };
+    const auto stamp = [](const std::string &path) {
+        struct stat st {};
+        ::stat(path.c_str(), &st);
+        return std::pair {st.st_ino, st.st_mtim.tv_sec};
+    };
+    const auto age = [](const std::string &path) {
+        const struct timespec old[2] = {{946684800, 0}, {946684800, 0}}; // 2000-01-01
+        ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), old, 0), 0);
+    };
+    for (const auto &c : cases) {
+        const std::string output = dir / c.output;
+        ASSERT_EQ(vexaGlyph(c.args).status, 0) << c.output;
+        const std::string bytes = readFile(output);
+        age(output);
+        const auto before = stamp(output);
+        // the same bytes again: the same file, not a new copy, with a new time
+        ASSERT_EQ(vexaGlyph(c.args).status, 0) << c.output;
+        EXPECT_EQ(stamp(output).first, before.first) << c.output << " was written again";
+        EXPECT_GT(stamp(output).second, before.second) << c.output << " kept its old time";
+        EXPECT_EQ(readFile(output), bytes);
+        // --force writes it all the same
+        std::vector<std::string> forced = c.args;
+        forced.insert(forced.begin() + 1, "--force");
+        ASSERT_EQ(vexaGlyph(forced).status, 0) << c.output;
+        EXPECT_NE(stamp(output).first, before.first) << c.output;
+        // content that differs, however slightly, is written
+        writeFile(output, bytes.substr(0, bytes.size() - 1) + "x");
+        const auto changed = stamp(output);
+        ASSERT_EQ(vexaGlyph(c.args).status, 0) << c.output;
+        EXPECT_NE(stamp(output).first, changed.first) << c.output;
+        EXPECT_EQ(readFile(output), bytes) << c.output;
+    }
+}
+
 TEST(VexaGlyph, UsageErrors)
 {
     const std::vector<std::vector<std::string>> cases = {
