@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -112,6 +113,54 @@ void FillRectOnce(benchmark::State &state)
         painter.fillRect(50, 40, 10, 10, red);
         benchmark::DoNotOptimize(image.constBits());
     }
+}
+
+// --- Page Down -----------------------------------------------------------------------------------
+
+/// A folder as a real one holds it: each glyph's dot file beside its C array, entries in all.
+/// The dot files are hard links to two glyphs (a file system caps an inode's links), the arrays
+/// empty, so that even 100,000 entries cost little disk.
+std::string pagesFolder(int entries)
+{
+    const std::string folder = g_workDir + "/pages" + std::to_string(entries);
+    if (std::filesystem::exists(folder))
+        return folder;
+    std::filesystem::create_directories(folder);
+    std::string bytes;
+    WriteDotFile(bytes, sampleGlyph());
+    const std::string glyphs[] = {folder + "/.first", folder + "/.second"};
+    for (const std::string &glyph : glyphs)
+        std::ofstream(glyph, std::ios::binary) << bytes;
+    char name[32];
+    for (int i = 0; i < entries / 2; ++i) {
+        std::snprintf(name, sizeof name, "/g%06d", i);
+        ::link(glyphs[i % 2].c_str(), (folder + name + ".L32").c_str());
+        std::ofstream(folder + name + ".C32");
+    }
+    return folder;
+}
+
+/// Page Down and Page Up in turn in the middle of the folder, through the editing session of
+/// the real window: each press finds the neighbour, loads it and repaints the grid.
+void PageThroughTheFolder(benchmark::State &state)
+{
+    const int entries = int(state.range(0));
+    const std::string folder = pagesFolder(entries);
+    NullBeeper beeper;
+    FormServices services;
+    services.beeper = &beeper;
+    TForm1 form(kVexa32, vexa32Layout(), services);
+    form.show();
+    char name[32];
+    std::snprintf(name, sizeof name, "/g%06d.L32", entries / 4);
+    form.session().Open(folder + name);
+    QCoreApplication::processEvents();
+    int step = 1;
+    for (auto _ : state) {
+        form.session().Page(step);
+        step = -step;
+    }
+    QCoreApplication::processEvents();
 }
 
 // --- dot file and export in memory --------------------------------------------------------------
@@ -285,7 +334,9 @@ public:
     {
         for (const Run &run : runs)
             if (run.aggregate_name == "median")
-                medians[run.run_name.function_name] = run.GetAdjustedRealTime();
+                medians[run.run_name.function_name
+                    + (run.run_name.args.empty() ? "" : "/" + run.run_name.args)]
+                    = run.GetAdjustedRealTime();
         ConsoleReporter::ReportRuns(runs);
     }
 };
@@ -357,6 +408,20 @@ int main(int argc, char **argv)
             ->MinTime(0.2)
             ->Unit(benchmark::kNanosecond);
     }
+    // The folders first, then time for their last change to lie clearly in the past: the
+    // editor keeps a folder's list only once its times have settled, and the figure is the
+    // press after the first.
+    for (int entries : {100, 100000})
+        pagesFolder(entries);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+    for (int entries : {100, 100000}) {
+        benchmark::RegisterBenchmark("PageThroughTheFolder", PageThroughTheFolder)
+            ->Arg(entries)
+            ->Repetitions(repetitions)
+            ->ReportAggregatesOnly(true)
+            ->MinTime(0.2)
+            ->Unit(benchmark::kNanosecond);
+    }
     // Repetitions of a figure and its baseline take turns, so that a slow spell of the machine
     // (the disk, above all) falls on both.
     std::vector<char *> args(argv, argv + argc);
@@ -385,6 +450,11 @@ int main(int argc, char **argv)
             at("WriteFsyncRenameTwice"), 1.2},
         {"load", "checks + ReadDotFile of 3072 bytes", "open, read, close", "ns",
             at("LoadDotFileOf3072"), at("OpenReadClose"), 1.5},
+        {"Page Down, 100,000 entries", "a press in a folder of 50,000 dot files and their arrays",
+            "the full repaint", "ns", at("PageThroughTheFolder/100000"), at("RedrawGridOnSurface"),
+            2},
+        {"Page Down, 100 entries", "a press in a folder of 50 dot files and their arrays",
+            "the full repaint", "ns", at("PageThroughTheFolder/100"), at("RedrawGridOnSurface"), 0},
     };
 
     // Whole processes, taken in turn, medians.
@@ -422,12 +492,14 @@ int main(int argc, char **argv)
         WriteDotFile(bytes, sampleGlyph());
         std::ofstream(dot, std::ios::binary) << bytes;
         runProcess({vexaGlyph, "export", dot});
+        // --force: each run writes and flushes the export, as after an edit, rather than finding
+        // it current and leaving it alone.
         const int pairs = 30;
         std::vector<double> check, xxd, exportOne, floor;
         for (int i = 0; i < pairs; ++i) {
             check.push_back(runProcess({vexaGlyph, "check", dot}).seconds * 1e3);
             xxd.push_back(runProcess({"/usr/bin/xxd", "-i", dot, header}).seconds * 1e3);
-            exportOne.push_back(runProcess({vexaGlyph, "export", dot}).seconds * 1e3);
+            exportOne.push_back(runProcess({vexaGlyph, "export", "--force", dot}).seconds * 1e3);
             floor.push_back(runProcess({durableFloor, dot, floorOutput}).seconds * 1e3);
         }
         figures.push_back({"check, one file", "vexa-glyph check a.L32, a process",
@@ -444,7 +516,7 @@ int main(int argc, char **argv)
     const int batch = 10000;
     const std::string batchDir = g_workDir + "/batch";
     std::filesystem::create_directories(batchDir);
-    std::vector<std::string> exportArgs {vexaGlyph, "export"};
+    std::vector<std::string> exportArgs {vexaGlyph, "export", "--force"};
     {
         std::string bytes;
         WriteDotFile(bytes, sampleGlyph());
@@ -455,14 +527,14 @@ int main(int argc, char **argv)
     }
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     std::vector<std::string> jobsArgs = exportArgs;
-    jobsArgs.insert(jobsArgs.begin() + 2, {"--jobs", std::to_string(cores)});
+    jobsArgs.insert(jobsArgs.begin() + 3, {"--jobs", std::to_string(cores)});
     std::vector<double> glyphSeconds, jobsSeconds, xxdSeconds;
     for (int round = 0; round < 3; ++round) {
         glyphSeconds.push_back(runProcess(exportArgs).seconds);
         jobsSeconds.push_back(runProcess(jobsArgs).seconds);
         double xxd = 0;
         for (int i = 0; i < batch; ++i) {
-            const std::string &in = exportArgs[std::size_t(i) + 2];
+            const std::string &in = exportArgs[std::size_t(i) + 3];
             xxd += runProcess({"/usr/bin/xxd", "-i", in, in + ".h"}).seconds;
         }
         xxdSeconds.push_back(xxd);
@@ -472,6 +544,23 @@ int main(int argc, char **argv)
     figures.push_back({"batch export, --jobs " + std::to_string(cores),
         "the same, one process, --jobs at the machine's cores", "xxd -i over the same 10,000 files",
         "s", median(jobsSeconds), median(xxdSeconds), 1.0});
+
+    // The same batch again with nothing changed: export finds every output current and leaves
+    // it alone, against check, which reads and compares the same files.
+    {
+        std::vector<std::string> unchanged = exportArgs, checkArgs = exportArgs;
+        unchanged.erase(unchanged.begin() + 2);
+        checkArgs.erase(checkArgs.begin() + 2);
+        checkArgs[1] = "check";
+        std::vector<double> again, checked;
+        for (int round = 0; round < 3; ++round) {
+            again.push_back(runProcess(unchanged).seconds);
+            checked.push_back(runProcess(checkArgs).seconds);
+        }
+        figures.push_back({"export, nothing changed",
+            "vexa-glyph export of the 10,000 current files, one process",
+            "vexa-glyph check of them", "s", median(again), median(checked), 1.5});
+    }
 
     std::printf(
         "\n%-30s %14s %14s %8s %8s  %s\n", "figure", "median", "baseline", "ratio", "goal", "");

@@ -174,11 +174,11 @@ void EditSession::Page(int step)
     // The next entry that loads: a folder, a pipe, a link loop or a file of the wrong size on the
     // way is passed over, and said once, so that it never bars the files after it.
     std::optional<std::string> next
-        = m_currentName.empty() ? std::nullopt : NeighbourDotFile(m_currentName, m_build, step);
+        = m_currentName.empty() ? std::nullopt : m_pages.Neighbour(m_currentName, m_build, step);
     DotGrid probe(m_grid.GridSize);
     std::vector<std::string> skipped;
     std::string firstReason;
-    for (; next; next = NeighbourDotFile(*next, m_build, step)) {
+    for (; next; next = m_pages.Neighbour(*next, m_build, step)) {
         std::string error;
         if (LoadDotFile(*next, probe, error))
             break;

@@ -2,6 +2,7 @@
 
 #include "edit/build_config.h"
 #include "files/file_commands.h"
+#include "files/folder_pages.h"
 #include "grid/color_commands.h"
 #include "grid/dot_grid.h"
 #include "grid/edit_history.h"
@@ -154,6 +155,7 @@ private:
     EditHistory m_history;
     DotGrid::DotArray m_savedDots {};
     std::string m_currentName;
+    FolderPages m_pages; ///< the folder's dot files, kept between Page Down and Page Up
     bool m_stroking = false;
     bool m_strokePainted = false;
     const char *m_strokeName = "a toggle";

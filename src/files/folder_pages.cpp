@@ -3,34 +3,93 @@
 #include "files/path_names.h"
 #include "files/save_names.h"
 
+#include <algorithm>
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace vexa {
 
-std::optional<std::string> NeighbourDotFile(
+namespace {
+
+bool sameTime(const struct timespec &a, const struct timespec &b)
+{
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+} // namespace
+
+bool FolderPages::stillCurrent(const std::string &folder, const GlyphKind &build) const
+{
+    if (!m_trusted || folder != m_folder || &build != m_build)
+        return false;
+    struct stat st {};
+    return ::stat(folder.c_str(), &st) == 0 && st.st_dev == m_device && st.st_ino == m_inode
+        && sameTime(st.st_mtim, m_modified) && sameTime(st.st_ctim, m_changed);
+}
+
+bool FolderPages::reread(const std::string &folder, const GlyphKind &build)
+{
+    m_trusted = false;
+    m_names.clear();
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st {};
+    DIR *dir = ::fstat(fd, &st) == 0 ? ::fdopendir(fd) : nullptr;
+    if (!dir) {
+        ::close(fd);
+        return false;
+    }
+    while (const dirent *entry = ::readdir(dir)) {
+        std::string name = entry->d_name;
+        if (HasDotExtension(name, build))
+            m_names.push_back(std::move(name));
+    }
+    ::closedir(dir);
+    std::sort(m_names.begin(), m_names.end());
+    m_folder = folder;
+    m_build = &build;
+    m_device = st.st_dev;
+    m_inode = st.st_ino;
+    m_modified = st.st_mtim;
+    m_changed = st.st_ctim;
+    // A folder's times move in the kernel's clock ticks, so a change in the same tick as the
+    // reading would leave them as they were: a list read within a second or two of the folder's
+    // last change is used once and read again next time.
+    m_trusted = m_clock() - std::max(st.st_mtim.tv_sec, st.st_ctim.tv_sec) >= 2;
+    return true;
+}
+
+std::optional<std::string> FolderPages::Neighbour(
     const std::string &current, const GlyphKind &build, int step)
 {
     const std::string folder = directoryOf(current);
     const std::string name = fileNameOf(current);
-    DIR *dir = ::opendir(folder.c_str());
-    if (!dir)
+    if (!stillCurrent(folder, build) && !reread(folder, build))
         return std::nullopt;
-    std::optional<std::string> best;
-    while (const dirent *entry = ::readdir(dir)) {
-        const std::string candidate = entry->d_name;
-        if (!HasDotExtension(candidate, build))
-            continue;
-        const bool after = step > 0 ? candidate > name : candidate < name;
-        const bool closer = !best || (step > 0 ? candidate < *best : candidate > *best);
-        if (after && closer)
-            best = candidate;
+    std::string found;
+    if (step > 0) {
+        const auto next = std::upper_bound(m_names.begin(), m_names.end(), name);
+        if (next == m_names.end())
+            return std::nullopt;
+        found = *next;
+    } else {
+        const auto at = std::lower_bound(m_names.begin(), m_names.end(), name);
+        if (at == m_names.begin())
+            return std::nullopt;
+        found = *(at - 1);
     }
-    ::closedir(dir);
-    if (!best)
-        return std::nullopt;
     if (current.find('/') == std::string::npos)
-        return *best;
-    return (folder == "/" ? folder : folder + "/") + *best;
+        return found;
+    return (folder == "/" ? folder : folder + "/") + found;
+}
+
+std::optional<std::string> NeighbourDotFile(
+    const std::string &current, const GlyphKind &build, int step)
+{
+    return FolderPages().Neighbour(current, build, step);
 }
 
 } // namespace vexa

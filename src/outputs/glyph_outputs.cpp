@@ -92,9 +92,10 @@ bool refused(std::string &error, const WriteRules &rules)
     return false;
 }
 
-/// Whether the regular file at path holds exactly data; if so its times are renewed. Anything
-/// that stops the comparison or the renewal (no file, another size, a read error) says no, and
-/// the output is written as usual, which reports what is wrong.
+/// Whether the regular file at path, ours and writable by us, holds exactly data; if so its
+/// times are renewed. Anything else (no file, a link the rules do not follow, another owner, a
+/// file we may not write, another size, a read error) says no, and the output goes through
+/// ReplaceFile as usual, which refuses or reports what it must.
 bool alreadyHolds(const std::string &path, const std::string &data, const WriteRules &rules)
 {
     const int fd = ::open(
@@ -102,7 +103,8 @@ bool alreadyHolds(const std::string &path, const std::string &data, const WriteR
     if (fd < 0)
         return false;
     struct stat st {};
-    bool same = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)
+    bool same = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::getuid()
+        && st.st_uid == ::geteuid() && (st.st_mode & S_IWUSR)
         && st.st_size == static_cast<off_t>(data.size());
     std::string held(same ? data.size() : 0, '\0');
     for (std::size_t done = 0; same && done < held.size();) {
@@ -122,11 +124,8 @@ bool alreadyHolds(const std::string &path, const std::string &data, const WriteR
 bool writeOutput(
     const std::string &path, const std::string &data, const WriteRules &rules, std::string &error)
 {
-    // What would be refused is refused first, current or not.
-    if (rules.keepCurrent && CheckReplaceable(path, saveOptionsFor(rules), error)
-        && alreadyHolds(path, data, rules))
+    if (rules.keepCurrent && alreadyHolds(path, data, rules))
         return true;
-    error.clear();
     return ReplaceFile(path, data, error, saveOptionsFor(rules)) || refused(error, rules);
 }
 

@@ -138,6 +138,12 @@ void TForm1::setTooltips()
 void TForm1::showState()
 {
     const DotGrid &grid = m_session->grid();
+    const std::string status = m_session->StatusLine();
+    const std::string detail = status.empty() ? std::string() : m_session->StatusDetail();
+    if (m_shown.any && m_shown.draw == grid.DrawColor && m_shown.base == grid.BaseColor
+        && m_shown.status == status && m_shown.detail == detail)
+        return;
+    m_shown = {grid.DrawColor, grid.BaseColor, status, detail, true};
     const std::pair<QLabel *, TColor> swatches[]
         = {{drawSwatch, grid.DrawColor}, {baseSwatch, grid.BaseColor}};
     for (auto [swatch, colour] : swatches) {
@@ -150,9 +156,8 @@ void TForm1::showState()
     if (Memo2)
         Memo2->setToolTip(fromCore("The drawing colour as a number, 0x00BBGGRR in decimal: "
             + ColorDescription(grid.DrawColor)));
-    const std::string status = m_session->StatusLine();
     if (!status.empty())
-        showStatus(fromCore(status), fromCore(m_session->StatusDetail()));
+        showStatus(fromCore(status), fromCore(detail));
 }
 
 TForm1::~TForm1() = default;

@@ -128,6 +128,12 @@ private:
     /// The status line, the swatches and the readout's tooltip, after anything that may have
     /// changed them.
     void showState();
+    /// What showState last showed, so that a press which changes none of it costs nothing here.
+    struct ShownState {
+        TColor draw = 0, base = 0;
+        std::string status, detail;
+        bool any = false;
+    } m_shown;
     void createSwatches(const FormLayout &layout);
     void setTooltips();
     CloseChoice askAboutClosing(const std::string &question);

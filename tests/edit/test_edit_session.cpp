@@ -416,8 +416,9 @@ TEST(EditSession, EveryCommandIsOneRowWithDistinctKeysAndButtons)
         EXPECT_EQ(&FindEditorCommand(command.id), &command);
         for (const char *key : command.keys)
             EXPECT_TRUE(keys.insert(key).second) << key;
-        if (command.button)
+        if (command.button) {
             EXPECT_TRUE(buttons.insert(command.button).second) << command.button;
+        }
         EXPECT_TRUE(command.run);
     }
     EXPECT_EQ(buttons.size(), 6u);

@@ -43,9 +43,11 @@ private slots:
         ScriptedFileChooser opens, saves;
         CountingPump pump;
         RecordingErrors errors;
-        FormServices services {{&beeper, &colours, &opens, &saves, &pump, &errors},
-            [] { return std::string("12:00:00"); },
-            [](const std::string &) { return CloseChoice::Discard; }};
+        FormServices services;
+        static_cast<SessionServices &>(services) = {&beeper, &colours, &opens, &saves, &pump, &errors,
+            nullptr, {}, {}, {}};
+        services.clock = [] { return std::string("12:00:00"); };
+        services.askClose = [](const std::string &) { return CloseChoice::Discard; };
         TForm1 form(kVexa32, vexa32Layout(), services);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
