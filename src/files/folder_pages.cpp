@@ -86,10 +86,4 @@ std::optional<std::string> FolderPages::Neighbour(
     return (folder == "/" ? folder : folder + "/") + found;
 }
 
-std::optional<std::string> NeighbourDotFile(
-    const std::string &current, const GlyphKind &build, int step)
-{
-    return FolderPages().Neighbour(current, build, step);
-}
-
 } // namespace vexa

@@ -39,8 +39,4 @@ private:
     std::vector<std::string> m_names;
 };
 
-/// The same, for one step with nothing kept.
-std::optional<std::string> NeighbourDotFile(
-    const std::string &current, const GlyphKind &build, int step);
-
 } // namespace vexa

@@ -22,8 +22,8 @@ using namespace test;
 std::vector<bool> litOf(const std::string &dotFile)
 {
     std::vector<bool> lit;
-    for (std::size_t i = 0; i + 2 < dotFile.size(); i += 3)
-        lit.push_back(dotFile[i] || dotFile[i + 1] || dotFile[i + 2]);
+    for (const Dot &dot : dotsOf(dotFile))
+        lit.push_back(dot.rgb() != 0);
     return lit;
 }
 
@@ -67,7 +67,7 @@ TEST(Render, UnifontComesOutAsItsHexSaysDotForDot)
     for (char ch = '0'; ch <= '9'; ++ch)
         codes.push_back((unsigned long)ch);
     for (unsigned long code : codes) {
-        char name[16];
+        char name[32];
         if (code < 0x80)
             std::snprintf(name, sizeof name, "%c.L16", int(code));
         else

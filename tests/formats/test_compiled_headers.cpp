@@ -17,19 +17,6 @@ namespace {
 
 using namespace test;
 
-struct Dot {
-    unsigned r, g, b;
-};
-
-std::vector<Dot> dotsOf(const std::string &dotFile)
-{
-    std::vector<Dot> dots;
-    for (std::size_t i = 0; i + 2 < dotFile.size(); i += 3)
-        dots.push_back({static_cast<unsigned char>(dotFile[i + 2]),
-            static_cast<unsigned char>(dotFile[i + 1]), static_cast<unsigned char>(dotFile[i])});
-    return dots;
-}
-
 /// The array a format makes of the dots (reading order), and for indexed the palette.
 struct Expected {
     std::vector<unsigned long> array, palette;

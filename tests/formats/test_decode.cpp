@@ -63,22 +63,11 @@ unsigned long gamma22(unsigned long rgb)
     return out;
 }
 
-unsigned long coded(unsigned long rgb)
-{
-    for (unsigned long colour : {0x000000ul, 0x808080ul, 0xC0C0C0ul, 0xFFFFFFul, 0xFF00FFul,
-             0x800080ul, 0x800000ul, 0xFF0000ul, 0xFFFF00ul, 0x00FF00ul, 0x008000ul, 0x008080ul,
-             0x0000FFul, 0x000080ul, 0x00FFFFul, 0x808000ul})
-        if (colour == rgb)
-            return rgb;
-    return 0;
-}
-
 std::vector<unsigned long> rgbOf(const std::string &dotFile)
 {
     std::vector<unsigned long> out;
-    for (std::size_t i = 0; i + 2 < dotFile.size(); i += 3)
-        out.push_back((unsigned long)(unsigned char)dotFile[i + 2] << 16
-            | (unsigned long)(unsigned char)dotFile[i + 1] << 8 | (unsigned char)dotFile[i]);
+    for (const Dot &dot : dotsOf(dotFile))
+        out.push_back(dot.rgb());
     return out;
 }
 

@@ -17,21 +17,6 @@ namespace {
 
 using namespace test;
 
-struct Dot {
-    unsigned r, g, b;
-    unsigned long rgb() const { return (r << 16) | (g << 8) | b; }
-    unsigned long rgb565() const { return (r >> 3) << 11 | (g >> 2) << 5 | (b >> 3); }
-};
-
-std::vector<Dot> dotsOf(const std::string &dotFile)
-{
-    std::vector<Dot> dots;
-    for (std::size_t i = 0; i + 2 < dotFile.size(); i += 3)
-        dots.push_back({static_cast<unsigned char>(dotFile[i + 2]),
-            static_cast<unsigned char>(dotFile[i + 1]), static_cast<unsigned char>(dotFile[i])});
-    return dots;
-}
-
 bool have(const char *programs)
 {
     return std::system(("command -v " + std::string(programs) + " >/dev/null").c_str()) == 0;

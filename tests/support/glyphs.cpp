@@ -46,6 +46,15 @@ DotGrid glyph(int gridSize, std::initializer_list<const char *> rows)
     return grid;
 }
 
+std::vector<Dot> dotsOf(const std::string &dotFile)
+{
+    std::vector<Dot> dots;
+    for (std::size_t i = 0; i + 2 < dotFile.size(); i += 3)
+        dots.push_back({static_cast<unsigned char>(dotFile[i + 2]),
+            static_cast<unsigned char>(dotFile[i + 1]), static_cast<unsigned char>(dotFile[i])});
+    return dots;
+}
+
 std::string dataPath(const std::string &name)
 {
     return std::string(VEXA_TEST_DATA) + "/" + name;

@@ -18,6 +18,16 @@ std::string readFile(const std::string &path);
 void writeFile(const std::string &path, const std::string &bytes);
 bool exists(const std::string &path);
 
+/// One dot of a dot file, as red, green and blue.
+struct Dot {
+    unsigned r, g, b;
+    unsigned long rgb() const { return (r << 16) | (g << 8) | b; }
+    unsigned long rgb565() const { return (r >> 3) << 11 | (g >> 2) << 5 | (b >> 3); }
+};
+
+/// The dots of a dot file's bytes (blue, green, red each), in file order.
+std::vector<Dot> dotsOf(const std::string &dotFile);
+
 /// Runs check in a child process whose files may grow to at most limit bytes, as on a disk that
 /// fills up part way through a write; true when check returned true there.
 bool underFileSizeLimit(long limit, const std::function<bool()> &check);
