@@ -292,6 +292,72 @@ void HeaderWriter::Object(
     *m_source += "\nconst " + declarator + " = " + initialiser + ";\n";
 }
 
+namespace {
+
+/// Bytes as the text of one C string literal, every byte \xNN: no escape can run into the next.
+void appendLiteral(std::string &out, const std::string &bytes)
+{
+    static const char digits[] = "0123456789ABCDEF";
+    out += '"';
+    for (char ch : bytes) {
+        const auto byte = static_cast<unsigned char>(ch);
+        out += "\\x";
+        out += digits[byte >> 4];
+        out += digits[byte & 15];
+    }
+    out += '"';
+}
+
+// C99 asks compilers to take string literals of 4095 characters; GCC and Clang take any length
+// but say so under -pedantic, which the store's literal would always set off.
+const char kLongStringsOn[] = "#if defined(__GNUC__)\n#pragma GCC diagnostic push\n"
+                              "#pragma GCC diagnostic ignored \"-Woverlength-strings\"\n#endif\n";
+const char kLongStringsOff[] = "#if defined(__GNUC__)\n#pragma GCC diagnostic pop\n#endif\n";
+
+} // namespace
+
+void HeaderWriter::Store(const char *type, int elementBits, std::size_t count,
+    std::size_t perGlyph, const std::vector<std::string> &lines,
+    const std::vector<std::string> &labels)
+{
+    const std::string &name = m_info.name;
+    const std::size_t elementBytes = std::size_t(elementBits / 8);
+    // One byte more than the values: the literal's terminating zero, for which C++ wants room.
+    const std::string members = "    unsigned char bytes[" + std::to_string(count * perGlyph * elementBytes + 1)
+        + "];\n    " + type + " data[" + std::to_string(count) + "][" + std::to_string(perGlyph)
+        + "];\n";
+    std::string literal;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i < labels.size() && !labels[i].empty())
+            literal += "    /* " + labels[i] + " */\n";
+        literal += "    ";
+        appendLiteral(literal, lines[i]);
+        literal += '\n';
+    }
+    if (lines.empty())
+        literal += "    \"\"\n";
+    const std::string attribute = (m_info.attribute.empty() ? "" : " " + m_info.attribute)
+        + (m_info.progmem ? " VEXA_PROGMEM" : "");
+    const std::string tag = "union " + name + "_store";
+    declare();
+    if (elementBits > 8)
+        m_out += "\n#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__\n#error \""
+            + name + "_data holds its values little-endian, as the controllers Vexa writes for "
+                     "do\"\n#endif\n";
+    const std::string comment = "\n/* " + name + "_data[i] is the glyph of " + name
+        + "_codes[i]; the bytes stand in one string, which compiles fast. */\n";
+    if (!m_source) {
+        m_out += comment + kLongStringsOn + "static const " + tag + " {\n" + members + "} "
+            + name + "_store" + attribute + " = {\n" + literal + "};\n" + kLongStringsOff;
+    } else {
+        m_out += comment + "extern const " + tag + " {\n" + members + "} " + name + "_store" + attribute
+            + ";\n";
+        *m_source += "\n" + std::string(kLongStringsOn) + "const " + tag + " " + name + "_store"
+            + attribute + " = {\n" + literal + "};\n" + kLongStringsOff;
+    }
+    m_out += "#define " + name + "_data (" + name + "_store.data)\n";
+}
+
 void HeaderWriter::Function(
     const std::string &comment, const std::string &signature, const std::string &body)
 {

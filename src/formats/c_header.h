@@ -86,6 +86,15 @@ public:
     /// program memory when the header asks for it and inFlash says so.
     void Object(const char *type, const char *suffix, const std::string &initialiser,
         bool inFlash = false);
+    /// The bulk of a set as one string literal, which compilers read many times faster than
+    /// the same values as initialisers: static const union NAME_store { unsigned char
+    /// bytes[...]; TYPE data[count][perGlyph]; } = { "..." }, and #define NAME_data
+    /// (NAME_store.data), so that NAME_data reads as the array it stands for. bytes are the
+    /// values as a little-endian controller holds them (one literal line each of lines, with
+    /// the comment of labels before it, when not empty); a 16-bit store stops a big-endian
+    /// compiler with an #error.
+    void Store(const char *type, int elementBits, std::size_t count, std::size_t perGlyph,
+        const std::vector<std::string> &lines, const std::vector<std::string> &labels);
     /// Lines of the header's own (an #include).
     void Text(const std::string &text) { m_out += text; }
     /// A blank line, the comment, then static inline SIGNATURE { body } (with a source: the

@@ -11,6 +11,7 @@ namespace {
 struct Token {
     enum Kind { Word, Number, Punct, End } kind;
     std::string text;
+    std::string bytes; ///< a string's, as C reads them
     std::uint64_t value = 0;
     int line = 0;
     bool bad = false; ///< a number that does not read as one
@@ -27,7 +28,7 @@ public:
     Token next()
     {
         skipSpaceAndComments();
-        Token t {Token::End, {}, 0, m_line};
+        Token t {Token::End, {}, {}, 0, m_line};
         if (m_at >= m_text.size())
             return t;
         const char ch = m_text[m_at];
@@ -51,10 +52,17 @@ public:
             return t;
         }
         if (ch == '"') {
-            // A string: passed over whole, as one punctuation token.
-            for (++m_at; m_at < m_text.size() && m_text[m_at] != '"'; ++m_at)
-                if (m_text[m_at] == '\\')
+            // A string: one punctuation token, its bytes as C reads them in bytes.
+            ++m_at;
+            while (m_at < m_text.size() && m_text[m_at] != '"' && m_text[m_at] != '\n') {
+                if (m_text[m_at] == '\\') {
                     ++m_at;
+                    t.bytes += char(escape(t));
+                } else {
+                    t.bytes += m_text[m_at++];
+                }
+            }
+            t.bad = t.bad || m_at >= m_text.size() || m_text[m_at] != '"';
             ++m_at;
             t.kind = Token::Punct;
             t.text = "\"";
@@ -147,31 +155,42 @@ private:
         t.value = value;
     }
 
+    /// The value of the escape after a backslash, from the character after it: simple, octal of
+    /// up to three digits, or hex of any number.
+    std::uint64_t escape(Token &t)
+    {
+        std::uint64_t value = 0;
+        const char c = m_at < m_text.size() ? m_text[m_at++] : '\0';
+        static const std::string simple = "n\nt\tr\ra\ab\bf\fv\v\\\\''\"\"??";
+        if (c == 'x') {
+            int digits = 0;
+            for (; m_at < m_text.size() && std::isxdigit(static_cast<unsigned char>(m_text[m_at]));
+                 ++digits) {
+                const char d = char(std::tolower(static_cast<unsigned char>(m_text[m_at++])));
+                value = value * 16 + std::uint64_t(d <= '9' ? d - '0' : d - 'a' + 10);
+            }
+            t.bad = t.bad || digits == 0;
+        } else if (c >= '0' && c <= '7') {
+            value = std::uint64_t(c - '0');
+            for (int k = 0;
+                 k < 2 && m_at < m_text.size() && m_text[m_at] >= '0' && m_text[m_at] <= '7'; ++k)
+                value = value * 8 + std::uint64_t(m_text[m_at++] - '0');
+        } else {
+            const std::size_t i = simple.find(c);
+            value = i != std::string::npos && i % 2 == 0
+                ? std::uint64_t(static_cast<unsigned char>(simple[i + 1]))
+                : std::uint64_t(static_cast<unsigned char>(c));
+        }
+        return value;
+    }
+
     void character(Token &t)
     {
         ++m_at; // the opening quote
         std::uint64_t value = 0;
         if (m_at < m_text.size() && m_text[m_at] == '\\') {
             ++m_at;
-            const char c = m_at < m_text.size() ? m_text[m_at++] : '\0';
-            static const std::string simple = "n\nt\tr\r0\0a\ab\bf\fv\v\\\\''\"\"??";
-            if (c == 'x') {
-                while (
-                    m_at < m_text.size() && std::isxdigit(static_cast<unsigned char>(m_text[m_at])))
-                    value = value * 16
-                        + std::uint64_t(std::stoi(std::string(1, m_text[m_at++]), nullptr, 16));
-            } else if (c >= '0' && c <= '7') {
-                value = std::uint64_t(c - '0');
-                for (int k = 0;
-                     k < 2 && m_at < m_text.size() && m_text[m_at] >= '0' && m_text[m_at] <= '7';
-                     ++k)
-                    value = value * 8 + std::uint64_t(m_text[m_at++] - '0');
-            } else {
-                const std::size_t i = simple.find(c);
-                value = i != std::string::npos && i % 2 == 0
-                    ? std::uint64_t(static_cast<unsigned char>(simple[i + 1]))
-                    : std::uint64_t(static_cast<unsigned char>(c));
-            }
+            value = escape(t);
         } else if (m_at < m_text.size()) {
             value = static_cast<unsigned char>(m_text[m_at++]);
         }
@@ -278,6 +297,37 @@ bool ReadCArrays(const std::string &text, std::vector<CArray> &arrays, std::stri
             arrays.push_back(std::move(array));
     }
     return true;
+}
+
+bool ReadCStringObject(
+    const std::string &text, const std::string &name, std::string &bytes, std::string &error)
+{
+    Lexer lexer(text);
+    // NAME, then anything but ; { and = (an attribute), then = and {
+    bool named = false;
+    for (Token t = lexer.next(); t.kind != Token::End; t = lexer.next()) {
+        const bool punct = t.kind == Token::Punct;
+        if (t.kind == Token::Word && t.text == name) {
+            named = true;
+        } else if (named && punct && t.text == "=") {
+            if (lexer.next().text != "{")
+                break;
+            for (Token u = lexer.next(); !(u.kind == Token::Punct && u.text == "}");
+                 u = lexer.next()) {
+                if (u.kind != Token::Punct || u.text != "\"" || u.bad) {
+                    error = "line " + std::to_string(u.line) + ": the initialiser of " + name
+                        + (u.kind == Token::End ? " does not end" : " holds more than strings");
+                    return false;
+                }
+                bytes += u.bytes;
+            }
+            return true;
+        } else if (named && punct && (t.text == ";" || t.text == "{")) {
+            named = false;
+        }
+    }
+    error = "it defines no " + name;
+    return false;
 }
 
 std::vector<std::pair<std::string, std::uint64_t>> ReadCDefines(const std::string &text)

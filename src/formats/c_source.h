@@ -22,6 +22,12 @@ struct CArray {
 /// with error set ("line 12: ...") where the text cannot be read as C.
 bool ReadCArrays(const std::string &text, std::vector<CArray> &arrays, std::string &error);
 
+/// The bytes of the string literals that initialise the object NAME (NAME = { "..." "..." }),
+/// escapes read as C reads them. False with error set when there is no such definition or its
+/// initialiser is not all strings.
+bool ReadCStringObject(
+    const std::string &text, const std::string &name, std::string &bytes, std::string &error);
+
 /// The #define NAME VALUE lines of integer value, as name and value.
 std::vector<std::pair<std::string, std::uint64_t>> ReadCDefines(const std::string &text);
 

@@ -535,10 +535,17 @@ bool WriteFontHeader(std::string &out, std::string *source, const HeaderInfo &in
     std::string body;
     AppendInitialisers(body, codes, 6);
     header.Array("uint32_t", "_codes", count, body);
-    std::vector<std::string> labels;
-    for (std::uint32_t code : codes)
-        labels.push_back(CommentLabel(code));
-    WriteSetArray(header, info, "_data", data, labels);
+    // The glyphs as one string literal, 32 bytes a line, each glyph under its character.
+    std::vector<std::string> lines, labels;
+    for (std::size_t i = 0; i < data.size(); ++i) {
+        const std::string bytes = RawBytes(data[i]);
+        for (std::size_t at = 0; at < bytes.size(); at += 32) {
+            lines.push_back(bytes.substr(at, 32));
+            labels.push_back(at == 0 ? CommentLabel(codes[i]) : std::string());
+        }
+    }
+    header.Store(info.format->elementType(), info.format->elementBits, data.size(),
+        data.empty() ? 0 : data.front().values.size(), lines, labels);
     const char *element = info.format->elementType();
     if (layout.proportional) {
         // What a driver needs to set the glyphs side by side: each one's lit columns, and how

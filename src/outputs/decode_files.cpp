@@ -120,6 +120,17 @@ std::vector<std::string> stringsOf(const std::string &text, const std::string &n
     return out;
 }
 
+/// The values of bytes as a little-endian controller holds them, of 8 or 16 bits.
+std::vector<std::uint64_t> littleEndianValues(const std::string &bytes, int elementBits)
+{
+    std::vector<std::uint64_t> values;
+    const bool wide = elementBits == 16;
+    for (std::size_t i = 0; i + (wide ? 1 : 0) < bytes.size(); i += wide ? 2 : 1)
+        values.push_back(std::uint64_t(static_cast<unsigned char>(bytes[i]))
+            | (wide ? std::uint64_t(static_cast<unsigned char>(bytes[i + 1])) << 8 : 0));
+    return values;
+}
+
 /// Values of a slice of an array: count values from first.
 std::vector<std::uint64_t> slice(const CArray &a, std::size_t first, std::size_t count)
 {
@@ -189,12 +200,7 @@ bool DecodeFile(const std::string &path, const DecodeRequest &request,
         CArray chosen;
         const bool raw = path.size() > 4 && path.compare(path.size() - 4, 4, ".bin") == 0;
         if (raw) {
-            // As a little-endian controller holds the array.
-            const bool wide = request.format->elementBits == 16;
-            for (std::size_t i = 0; i + (wide ? 1 : 0) < text.size(); i += wide ? 2 : 1)
-                values.push_back(wide ? std::uint64_t(static_cast<unsigned char>(text[i]))
-                            | std::uint64_t(static_cast<unsigned char>(text[i + 1])) << 8
-                                      : std::uint64_t(static_cast<unsigned char>(text[i])));
+            values = littleEndianValues(text, request.format->elementBits);
             if (request.format->palette) {
                 std::string pal;
                 const std::string palPath = path.substr(0, path.size() - 4) + ".pal";
@@ -292,6 +298,16 @@ bool DecodeFile(const std::string &path, const DecodeRequest &request,
         return decodeOne(data->values, stemOf(path));
     }
     const CArray *data = find(arrays, name + (d.kind == "frames" ? "_frames" : "_data"));
+    CArray stored;
+    if (!data && d.kind == "glyphs" && text.find(name + "_store") != std::string::npos) {
+        // A font's glyphs as the bytes of one string, 16-bit values little-endian.
+        std::string bytes;
+        if (!ReadCStringObject(text, name + "_store", bytes, error))
+            return failed(error);
+        stored.values = littleEndianValues(bytes, d.format->elementBits);
+        stored.dims = {"", ""};
+        data = &stored;
+    }
     if (!data || data->dims.size() != 2)
         return failed(
             "it holds no two-dimensional " + name + (d.kind == "frames" ? "_frames" : "_data"));

@@ -343,13 +343,26 @@ def font_header(name, n, format_name, glyphs):
         text += initialisers(palette, 6) + "};\n"
     text += "\nstatic const uint32_t %s_codes[%d] = {\n" % (name, count)
     text += initialisers([code for code, _ in glyphs], 6) + "};\n"
-    text += "\nstatic const %s %s_data[%d][%d] = {\n" % (element, name, count, len(datas[0][1]))
-    for i, ((code, _), (_, values)) in enumerate(zip(glyphs, datas)):
-        label = chr(code) if 0x20 < code < 0x7F else "U+%04X" % code
-        text += "    /* %s */\n    {\n" % label
-        text += "".join("    " + line + "\n" for line in initialisers(values, element_bits // 4).splitlines())
-        text += "    },\n" if i + 1 < count else "    }\n"
-    text += "};\n\n"
+    # The glyphs as one string: every byte \xNN, 32 a line, 16-bit values low byte first.
+    per_glyph = len(datas[0][1])
+    if element_bits == 16:
+        text += ("\n#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__\n"
+                 "#error \"%s_data holds its values little-endian, as the controllers Vexa writes for do\"\n"
+                 "#endif\n" % name)
+    text += "\n/* %s_data[i] is the glyph of %s_codes[i]; the bytes stand in one string, which compiles fast. */\n" % (name, name)
+    text += ("#if defined(__GNUC__)\n#pragma GCC diagnostic push\n"
+             "#pragma GCC diagnostic ignored \"-Woverlength-strings\"\n#endif\n")
+    text += "static const union %s_store {\n" % name
+    text += "    unsigned char bytes[%d];\n" % (count * per_glyph * element_bits // 8 + 1)
+    text += "    %s data[%d][%d];\n" % (element, count, per_glyph)
+    text += "} %s_store = {\n" % name
+    for (code, _), (_, values) in zip(glyphs, datas):
+        data = raw(element_bits, values)
+        text += "    /* %s */\n" % (chr(code) if 0x20 < code < 0x7F else "U+%04X" % code)
+        for i in range(0, len(data), 32):
+            text += '    "' + "".join("\\x%02X" % b for b in data[i:i + 32]) + '"\n'
+    text += "};\n#if defined(__GNUC__)\n#pragma GCC diagnostic pop\n#endif\n"
+    text += "#define %s_data (%s_store.data)\n\n" % (name, name)
     text += "/* The glyph of a character, or a null pointer when the set has none. */\n"
     text += "static inline const %s *%s_glyph(uint32_t code)\n{\n" % (element, name)
     text += "    uint32_t low = 0, high = %s_COUNT;\n" % name

@@ -1,6 +1,7 @@
 // The way back: every format and target of every reference glyph exported, decoded and compared
 // with the dots as the format keeps them (worked out here from the dot file); a font decoded into
 // its characters; another program's array in a style unlike Vexa's; the errors.
+#include "formats/c_source.h"
 #include "support/glyphs.h"
 
 #include <gtest/gtest.h>
@@ -156,6 +157,43 @@ TEST(Decode, AFontComesBackAsOneFileACharacter)
     EXPECT_EQ(readFile(out / "A.L16"), readFile(dataPath("set/A.L16")));
     EXPECT_EQ(readFile(out / "B.L16"), readFile(dataPath("set/0x42.L16")));
     EXPECT_EQ(readFile(out / "U+00E9.L16"), readFile(dataPath("set/\u00e9.L16")));
+}
+
+TEST(Decode, AStringObjectReadsAsTheCompilerReadsIt)
+{
+    // The escapes a font's store may hold and those another writer might use, each read by the
+    // host compiler too, byte for byte.
+    const std::string initialiser = R"("\x00\x7F\xff\xAb" /* a comment */ "\101\0\1234\7"
+    "\n\t\\\"\'\?\a" "plain ? text")";
+    const std::string text = "static const union s_store { unsigned char bytes[64]; } "
+                             "s_store __attribute__((aligned(4))) = {\n    "
+        + initialiser + "\n};\n";
+    std::string bytes, error;
+    ASSERT_TRUE(ReadCStringObject(text, "s_store", bytes, error)) << error;
+
+    TempDir dir;
+    writeFile(dir / "print.c",
+        text
+            + "#include <stdio.h>\nint main(void)\n{\n    unsigned i;\n"
+              "    for (i = 0; i < sizeof s_store.bytes; ++i)\n"
+              "        putchar(s_store.bytes[i]);\n    return 0;\n}\n");
+    ASSERT_EQ(run("cc -std=c99 -o '" + dir / "print" + "' '" + dir / "print.c" + "' && '"
+                  + dir / "print" + "' >'" + dir / "out" + "'"),
+        0);
+    std::string compiled = readFile(dir / "out");
+    compiled.resize(bytes.size()); // the rest is the array's zero fill
+    EXPECT_EQ(bytes, compiled);
+
+    for (const auto &[source, message] : std::initializer_list<std::pair<const char *, const char *>> {
+             {"static const int x_store = 3;", "it defines no x_store"},
+             {"const union u x_store = {\n\"ab\", 3 };", "line 2: the initialiser of x_store holds more than strings"},
+             {"const union u x_store = { \"ab\"", "line 1: the initialiser of x_store does not end"},
+             {"const union u x_store = { \"ab\n\" };", "line 1: the initialiser of x_store holds more than strings"},
+         }) {
+        std::string got;
+        EXPECT_FALSE(ReadCStringObject(source, "x_store", got, error)) << source;
+        EXPECT_EQ(error, message) << source;
+    }
 }
 
 TEST(Decode, AnotherProgramsArrayInItsOwnStyle)

@@ -315,8 +315,11 @@ TEST(ProgramMemory, ASourceBesideTheHeaderDefinesEachArrayOnce)
 {
     TempDir dir;
     const std::string header = fontOfTheSet(dir, "--source");
-    EXPECT_NE(
-        header.find("extern const uint16_t font_data[4][256] VEXA_PROGMEM;"), std::string::npos);
+    EXPECT_NE(header.find("extern const union font_store {\n    unsigned char bytes[2049];\n"
+                          "    uint16_t data[4][256];\n} font_store VEXA_PROGMEM;\n"
+                          "#define font_data (font_store.data)\n"),
+        std::string::npos)
+        << header;
     EXPECT_EQ(header.find("= {"), std::string::npos) << "the data is in font.c";
     // Two C files include it; one C++ file too; font.c defines it.
     writeFile(dir / "other.c",

@@ -16,7 +16,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::string text(reinterpret_cast<const char *>(data), size);
     const int lines = int(std::count(text.begin(), text.end(), '\n')) + 1;
     std::vector<vexa::CArray> arrays;
-    std::string error;
+    std::string error, bytes;
+    // a font's store: read whole, or refused with a reason
+    if (!vexa::ReadCStringObject(text, "x_store", bytes, error))
+        check(!error.empty());
+    error.clear();
     if (!vexa::ReadCArrays(text, arrays, error)) {
         check(error.rfind("line ", 0) == 0);
         return 0;
