@@ -1,5 +1,9 @@
 #include "commands.h"
 
+#if defined(VEXA_GLYPH_PNG) || defined(VEXA_GLYPH_IMAGES)
+#define VEXA_GLYPH_PICTURES
+#include "pictures.h"
+#endif
 #ifdef VEXA_GLYPH_IMAGES
 #include "image_tool.h"
 #endif
@@ -21,6 +25,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <sys/stat.h>
 
@@ -718,10 +724,11 @@ int importNeedsOnePictureAndItsOutput(Options &options)
 }
 
 /// The glyph set of the run's files, or false after saying why there is none.
-bool loadSet(const Options &options, GlyphSet &glyphs, bool byName = false, bool inOrder = false)
+bool loadSet(const Options &options, GlyphSet &glyphs, bool byName = false, bool inOrder = false,
+    bool keepDots = true)
 {
     std::vector<std::string> errors;
-    if (loadGlyphSet(options.files, options.size, glyphs, errors, byName, inOrder))
+    if (loadGlyphSet(options.files, options.size, glyphs, errors, byName, inOrder, false, keepDots))
         return true;
     for (const std::string &e : errors)
         report(e);
@@ -742,24 +749,41 @@ int reported(const Outcome &outcome)
 int fontOptions(Options &options);
 std::string fontName(const Options &options);
 
-bool never(const Options &)
+Helper none(const Options &)
 {
-    return false;
+    return Helper::None;
 }
 
-bool always(const Options &)
+Helper png(const Options &)
 {
-    return true;
+    return Helper::Png;
 }
 
-bool whenPng(const Options &options)
+Helper image(const Options &)
 {
-    return options.png;
+    return Helper::Image;
 }
 
-bool whenGif(const Options &options)
+/// import reads a PNG through libpng, any other picture through Qt.
+Helper pngOrImage(const Options &options)
 {
-    return !options.gif.empty();
+    int fd = options.files.empty() ? -1 : ::open(options.files[0].c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    unsigned char start[8] = {};
+    const bool isPng = fd >= 0 && ::read(fd, start, 8) == 8
+        && std::memcmp(start, "\x89PNG\r\n\x1a\n", 8) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    return isPng ? Helper::Png : Helper::Image;
+}
+
+Helper withPng(const Options &options)
+{
+    return options.png ? Helper::Png : Helper::None;
+}
+
+Helper whenGif(const Options &options)
+{
+    return options.gif.empty() ? Helper::None : Helper::Image;
 }
 
 [[maybe_unused]] std::optional<std::uint32_t> pictureKey(const Options &options)
@@ -975,7 +999,7 @@ int runDecode(Run &run)
             status = 1;
         }
     }
-#ifdef VEXA_GLYPH_IMAGES
+#ifdef VEXA_GLYPH_PICTURES
     if (status == 0 && options.png)
         for (const std::string &path : paths)
             status |= reported(pngOne(path, 0, "", 1, std::nullopt, run.rules));
@@ -998,20 +1022,7 @@ int renderOptions(Options &options)
     return 0;
 }
 
-#ifdef VEXA_GLYPH_IMAGES
-int runSheet(Run &run)
-{
-    const Options &options = run.options;
-    GlyphSet glyphs;
-    if (!loadSet(options, glyphs, true))
-        return 1;
-    FontLayout proportional = options.format.font;
-    proportional.background = options.format.encode.background;
-    return reported(sheetOne(glyphs, options.outFile, options.scaleGiven ? options.scale : 4,
-        options.columns, options.text, !options.noLabels, pictureKey(options),
-        options.format.font.proportional ? &proportional : nullptr, run.rules));
-}
-
+#ifdef VEXA_GLYPH_PICTURES
 int runPng(Run &run)
 {
     const Options &options = run.options;
@@ -1035,43 +1046,6 @@ void makeOutputFolder(const std::string &folder)
 {
     if (!folder.empty())
         ::mkdir(folder.c_str(), 0777);
-}
-
-int runRender(Run &run)
-{
-    const Options &options = run.options;
-    std::vector<std::pair<std::uint32_t, DotGrid>> glyphs;
-    std::vector<std::string> missing;
-    std::string error;
-    if (!renderFont(options.render, glyphs, missing, error)) {
-        report(error);
-        report("render: nothing was written");
-        return 1;
-    }
-    for (const std::string &label : missing)
-        report(quotedPath(options.render.font) + " has no glyph for " + label, "warning: ");
-    if (glyphs.empty()) {
-        report(quotedPath(options.render.font) + " has none of the characters asked for");
-        report("render: nothing was written");
-        return 1;
-    }
-    makeOutputFolder(options.outDir);
-    const GlyphKind &kind = options.size == 16 ? kGlyph16 : kGlyph32;
-    std::vector<std::string> outputs;
-    for (const auto &[code, grid] : glyphs)
-        for (const std::string &output :
-            saveFilesFor(inDir(FileNameOfCharacter(code) + kind.DotExtension, options.outDir + "/"), kind))
-            outputs.push_back(output);
-    if (outputsRefused(options, outputs, run.rules, true, nullptr))
-        return 1;
-    int status = 0;
-    for (const auto &[code, grid] : glyphs) {
-        Outcome outcome;
-        saveGlyph(inDir(FileNameOfCharacter(code) + kind.DotExtension, options.outDir + "/"), kind,
-            grid, run.rules, outcome);
-        status |= reported(outcome);
-    }
-    return status;
 }
 
 int runImport(Run &run)
@@ -1114,9 +1088,67 @@ int runImport(Run &run)
     }
     return status;
 }
-#define PICTURE(run) run
+#define WITH_PNG(run) run
 #else
-#define PICTURE(run) nullptr
+#define WITH_PNG(run) nullptr
+#endif
+
+#ifdef VEXA_GLYPH_IMAGES
+int runSheet(Run &run)
+{
+    const Options &options = run.options;
+    // A sheet of the whole set loads each row's dot files as it draws the row; a text sheet
+    // keeps the glyphs it sets.
+    GlyphSet glyphs;
+    if (!loadSet(options, glyphs, true, false, options.text.has_value()))
+        return 1;
+    FontLayout proportional = options.format.font;
+    proportional.background = options.format.encode.background;
+    return reported(sheetOne(glyphs, options.outFile, options.scaleGiven ? options.scale : 4,
+        options.columns, options.text, !options.noLabels, pictureKey(options),
+        options.format.font.proportional ? &proportional : nullptr, run.rules));
+}
+
+int runRender(Run &run)
+{
+    const Options &options = run.options;
+    std::vector<std::pair<std::uint32_t, DotGrid>> glyphs;
+    std::vector<std::string> missing;
+    std::string error;
+    if (!renderFont(options.render, glyphs, missing, error)) {
+        report(error);
+        report("render: nothing was written");
+        return 1;
+    }
+    for (const std::string &label : missing)
+        report(quotedPath(options.render.font) + " has no glyph for " + label, "warning: ");
+    if (glyphs.empty()) {
+        report(quotedPath(options.render.font) + " has none of the characters asked for");
+        report("render: nothing was written");
+        return 1;
+    }
+    makeOutputFolder(options.outDir);
+    const GlyphKind &kind = options.size == 16 ? kGlyph16 : kGlyph32;
+    std::vector<std::string> outputs;
+    for (const auto &[code, grid] : glyphs)
+        for (const std::string &output :
+            saveFilesFor(inDir(FileNameOfCharacter(code) + kind.DotExtension, options.outDir + "/"), kind))
+            outputs.push_back(output);
+    if (outputsRefused(options, outputs, run.rules, true, nullptr))
+        return 1;
+    int status = 0;
+    for (const auto &[code, grid] : glyphs) {
+        Outcome outcome;
+        saveGlyph(inDir(FileNameOfCharacter(code) + kind.DotExtension, options.outDir + "/"), kind,
+            grid, run.rules, outcome);
+        status |= reported(outcome);
+    }
+    return status;
+}
+
+#define WITH_QT(run) run
+#else
+#define WITH_QT(run) nullptr
 #endif
 
 } // namespace
@@ -1132,31 +1164,31 @@ const std::vector<Command> &Commands()
                 "--background", "--key", "--order", "--serpentine", "--start", "--gamma",
                 "--progmem", "--source", "--attribute", "--raw", "--name", "--force", "--size",
                 "--jobs"},
-            K::Folder, true, false, nullptr, never, false, exportOptions, runExport},
+            K::Folder, true, false, nullptr, none, false, exportOptions, runExport},
         {"check", kCheckHelp,
             {"--format", "--target", "--swap-bytes", "--background", "--key", "--order",
                 "--serpentine", "--start", "--gamma", "--progmem", "--source", "--attribute",
                 "--raw", "--name", "--size", "--strict", "--jobs"},
-            K::None, true, false, nullptr, never, false, exportOptions, runCheck},
-        {"formats", kFormatsHelp, {"--size"}, K::None, false, false, nullptr, never, false, nullptr,
+            K::None, true, false, nullptr, none, false, exportOptions, runCheck},
+        {"formats", kFormatsHelp, {"--size"}, K::None, false, false, nullptr, none, false, nullptr,
             runFormats},
-        {"targets", kTargetsHelp, {}, K::None, false, false, nullptr, never, false, nullptr,
+        {"targets", kTargetsHelp, {}, K::None, false, false, nullptr, none, false, nullptr,
             runTargets},
         {"font", kFontHelp,
             {"--output", "--follow-links", "--format", "--target", "--swap-bytes", "--background",
                 "--gamma", "--progmem", "--source", "--attribute", "--name", "--force", "--size",
                 "--proportional", "--spacing", "--space-width"},
-            K::File, true, false, "the header to write as -o FILE.h", never, false, fontOptions,
+            K::File, true, false, "the header to write as -o FILE.h", none, false, fontOptions,
             runFont},
         {"bdf", kBdfHelp,
             {"--output", "--follow-links", "--background", "--name", "--force", "--size", "--proportional",
                 "--spacing", "--space-width"},
-            K::File, true, false, "the font to write as -o FONT.bdf", never, false,
+            K::File, true, false, "the font to write as -o FONT.bdf", none, false,
             setNeedsItsOutput, runBdf},
         {"icons", kIconsHelp,
             {"--output", "--follow-links", "--format", "--target", "--swap-bytes", "--background",
                 "--gamma", "--progmem", "--source", "--attribute", "--name", "--force", "--size"},
-            K::File, true, false, "the header to write as -o FILE.h", never, false, fontOptions,
+            K::File, true, false, "the header to write as -o FILE.h", none, false, fontOptions,
             runIcons},
         {"frames", kFramesHelp,
             {"--output", "--follow-links", "--format", "--target", "--swap-bytes", "--background",
@@ -1168,23 +1200,23 @@ const std::vector<Command> &Commands()
             {"--output", "--follow-links", "--columns", "--text", "--size", "--scale",
                 "--no-labels", "--key", "--proportional", "--spacing", "--space-width",
                 "--background"},
-            K::File, true, false, "the picture to write as -o FILE.png", always, true,
-            setNeedsItsOutput, PICTURE(runSheet)},
+            K::File, true, false, "the picture to write as -o FILE.png", image, true,
+            setNeedsItsOutput, WITH_QT(runSheet)},
         {"png", kPngHelp, {"--output", "--follow-links", "--size", "--scale", "--jobs", "--key"},
-            K::Folder, true, false, nullptr, always, false, nullptr, PICTURE(runPng)},
+            K::Folder, true, false, nullptr, png, false, nullptr, WITH_PNG(runPng)},
         {"decode", kDecodeHelp,
             {"--output", "--follow-links", "--png", "--format", "--size", "--swap-bytes", "--array",
                 "--color", "--background"},
-            K::Folder, true, true, nullptr, whenPng, false, decodeOptions, runDecode},
+            K::Folder, true, true, nullptr, withPng, false, decodeOptions, runDecode},
         {"render", kRenderHelp,
             {"--output", "--follow-links", "--size", "--chars", "--pixel-size", "--color",
                 "--background", "--threshold", "--clip"},
-            K::Folder, true, true, nullptr, always, false, renderOptions, PICTURE(runRender)},
+            K::Folder, true, true, nullptr, image, false, renderOptions, WITH_QT(runRender)},
         {"import", kImportHelp,
             {"--output", "--follow-links", "--split", "--size", "--scale", "--gap", "--margin",
                 "--names", "--empty"},
-            K::File, true, true, nullptr, always, false, importNeedsOnePictureAndItsOutput,
-            PICTURE(runImport)},
+            K::File, true, true, nullptr, pngOrImage, false, importNeedsOnePictureAndItsOutput,
+            WITH_PNG(runImport)},
     };
     return commands;
 }

@@ -18,6 +18,14 @@ struct Run {
     WriteRules &rules;
 };
 
+/// Which program runs a command: vexa-glyph itself, which links neither libpng nor Qt, or one of
+/// the helpers it hands a picture command to.
+enum class Helper {
+    None,
+    Png, ///< vexa-glyph-png: PNG pictures through libpng
+    Image, ///< vexa-glyph-image: Qt, FreeType and giflib, for labels, fonts and other pictures
+};
+
 struct Command {
     const char *name;
     std::string help; ///< the whole text of "vexa-glyph NAME --help"
@@ -26,13 +34,12 @@ struct Command {
     bool takesFiles; ///< false: none may be given
     bool writesDotFiles; ///< the only one whose outputs may have a dot file's name
     const char *outputHint; ///< what -o should name, when it names a dot file by mistake
-    /// Whether the picture helper, vexa-glyph-image, runs it (with these options).
-    bool (*picture)(const Options &);
+    /// Which helper runs it (with these options), if any.
+    Helper (*helper)(const Options &);
     bool drawsText; ///< needs a GUI application (offscreen) for its fonts
     /// Checks what only this command asks of its options; 0 to go on, else a usage error's 2.
     int (*validate)(Options &);
-    /// Runs it; the exit status. Null in vexa-glyph for the picture commands, which it hands
-    /// to the helper.
+    /// Runs it; the exit status. Null in a program that hands the command to a helper.
     int (*run)(Run &);
 };
 

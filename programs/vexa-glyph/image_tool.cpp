@@ -1,4 +1,5 @@
-// The commands that make or read pictures: png, import and sheet, drawn with Qt.
+// The picture commands that need Qt: sheet (for its labels' text), pictures of formats other
+// than PNG, and the GIF of frames.
 #include "image_tool.h"
 
 #include "files/dot_file.h"
@@ -26,48 +27,6 @@ namespace vexa {
 
 namespace {
 
-constexpr std::size_t kMaxPictureFile = 1u << 20;
-
-/// Picture memory that the png jobs of a run share: a job waits until its picture fits, so that
-/// many jobs at a large scale never hold more than the budget (a picture larger than the whole
-/// budget waits for all others and then runs alone).
-class PictureBudget
-{
-public:
-    explicit PictureBudget(std::size_t bytes)
-        : m_left(bytes)
-        , m_total(bytes)
-    {
-    }
-    std::size_t take(std::size_t bytes)
-    {
-        bytes = std::min(bytes, m_total);
-        std::unique_lock<std::mutex> lock(m_mutex);
-        m_freed.wait(lock, [&] { return m_left >= bytes; });
-        m_left -= bytes;
-        return bytes;
-    }
-    void give(std::size_t bytes)
-    {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_left += bytes;
-        }
-        m_freed.notify_all();
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_freed;
-    std::size_t m_left, m_total;
-};
-
-PictureBudget &pictureBudget()
-{
-    static PictureBudget budget(kPictureBudget);
-    return budget;
-}
-
 std::uint32_t le32(const std::string &b, std::size_t at)
 {
     return std::uint32_t(std::uint8_t(b[at])) | std::uint32_t(std::uint8_t(b[at + 1])) << 8
@@ -78,27 +37,6 @@ std::uint32_t le32(const std::string &b, std::size_t at)
 std::uint32_t le16(const std::string &b, std::size_t at)
 {
     return std::uint32_t(std::uint8_t(b[at])) | std::uint32_t(std::uint8_t(b[at + 1])) << 8;
-}
-
-std::uint32_t be32(const std::string &b, std::size_t at)
-{
-    return std::uint32_t(std::uint8_t(b[at])) << 24 | std::uint32_t(std::uint8_t(b[at + 1])) << 16
-        | std::uint32_t(std::uint8_t(b[at + 2])) << 8 | std::uint32_t(std::uint8_t(b[at + 3]));
-}
-
-/// A PNG holds every chunk up to IEND.
-bool wholePng(const std::string &b)
-{
-    for (std::size_t at = 8; at + 8 <= b.size();) {
-        const std::uint64_t length = be32(b, at);
-        const bool end = b.compare(at + 4, 4, "IEND") == 0;
-        at += 12 + length;
-        if (at > b.size())
-            return false;
-        if (end)
-            return true;
-    }
-    return false;
 }
 
 /// A BMP holds its pixel rows, or its run-length stream to the end-of-bitmap mark.
@@ -201,8 +139,6 @@ bool wholeJpeg(const std::string &b)
 /// decoder given a cut file fills the rest with whatever memory held, or quietly with grey.
 bool wholePicture(const std::string &bytes, const QByteArray &format)
 {
-    if (format == "png")
-        return wholePng(bytes);
     if (format == "bmp")
         return wholeBmp(bytes);
     if (format == "gif")
@@ -214,83 +150,9 @@ bool wholePicture(const std::string &bytes, const QByteArray &format)
 
 } // namespace
 
-namespace {
-
-/// The pixels of the key colour made transparent.
-QImage keyedOut(const QImage &image, const std::optional<std::uint32_t> &key)
+bool readOtherPicture(const std::string &bytes, const std::string &imagePath, int maxSide,
+    Picture &picture, std::string &error)
 {
-    if (!key)
-        return image;
-    QImage keyed = image.convertToFormat(QImage::Format_ARGB32);
-    for (int y = 0; y < keyed.height(); ++y) {
-        auto *line = reinterpret_cast<QRgb *>(keyed.scanLine(y));
-        for (int x = 0; x < keyed.width(); ++x)
-            if ((line[x] & 0xFFFFFFu) == *key)
-                line[x] = 0;
-    }
-    return keyed;
-}
-
-} // namespace
-
-Outcome pngOne(const std::string &dotPath, int sizeOption, const std::string &outDir, int scale,
-    const std::optional<std::uint32_t> &key, const WriteRules &rules)
-{
-    return withGlyph(
-        dotPath, sizeOption, [&](const GlyphKind &build, const DotGrid &grid, Outcome &outcome) {
-            const int n = build.GridSize;
-            // Scale 1 is the editor's own look: its cells on its silver lattice, framed by it. Any
-            // other scale gives K-pixel square dots side by side.
-            const bool lattice = scale == 1;
-            const int pitch = lattice ? CellPitch : scale;
-            const int side = lattice ? CellPitch * n + CellGap : n * scale;
-            // The picture, its PNG and Qt's working copy while it encodes.
-            const std::size_t held = pictureBudget().take(3 * 4 * std::size_t(side) * side);
-            struct Release {
-                std::size_t bytes;
-                ~Release() { pictureBudget().give(bytes); }
-            } release {held};
-            QImage image(side, side, QImage::Format_RGB32);
-            image.fill(qRgb(192, 192, 192));
-            for (int r = 0; r < n; ++r) {
-                for (int c = 0; c < n; ++c) {
-                    const TColor v = grid.Dots[c][r];
-                    const QRgb pixel = qRgb(redOf(v), greenOf(v), blueOf(v));
-                    const int x0 = lattice ? CellGap + pitch * c : pitch * c;
-                    const int y0 = lattice ? CellGap + pitch * r : pitch * r;
-                    const int size = lattice ? CellSize : scale;
-                    for (int y = y0; y < y0 + size; ++y) {
-                        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
-                        std::fill(line + x0, line + x0 + size, pixel);
-                    }
-                }
-            }
-            QByteArray png;
-            QBuffer buffer(&png);
-            buffer.open(QIODevice::WriteOnly);
-            if (!keyedOut(image, key).save(&buffer, "PNG")) {
-                outcome.error = dotPath + ": the PNG could not be made";
-                return;
-            }
-            writeOutput(pngPathFor(dotPath, build, outDir),
-                std::string(png.constData(), std::size_t(png.size())), rules, outcome.error);
-        });
-}
-
-namespace {
-
-/// The picture at path, read whole; its size from its header first, refused past maxSide a side.
-bool readPicture(const std::string &imagePath, std::size_t maxFile, int maxSide, QImage &image,
-    std::string &error)
-{
-    std::string bytes;
-    if (!readSmallFile(imagePath, maxFile, bytes, error))
-        return false;
-    if (bytes.size() > maxFile) {
-        error = quotedPath(imagePath) + " is larger than " + std::to_string(maxFile >> 20)
-            + " MiB, too large for glyphs' pictures";
-        return false;
-    }
     QByteArray data = QByteArray::fromRawData(bytes.data(), qsizetype(bytes.size()));
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
@@ -315,111 +177,68 @@ bool readPicture(const std::string &imagePath, std::size_t maxFile, int maxSide,
         return false;
     }
     reader.setAllocationLimit(int(kSheetMaxPixels * 4 >> 20));
-    image = reader.read();
+    const QImage image = reader.read().convertToFormat(QImage::Format_ARGB32);
     if (image.isNull())
         return unreadable();
+    picture.width = image.width();
+    picture.height = image.height();
+    picture.pixels.resize(std::size_t(picture.width) * std::size_t(picture.height));
+    for (int y = 0; y < picture.height; ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        std::copy(line, line + picture.width,
+            picture.pixels.begin() + std::ptrdiff_t(y) * std::ptrdiff_t(picture.width));
+    }
     return true;
 }
 
-/// The dots of an N x N glyph whose dots are scale x scale pixels from (x0, y0); alpha plays no
-/// part, and each dot takes the pixel at its middle.
-DotGrid dotsAt(const QImage &image, int n, int x0, int y0, int scale)
+namespace {
+
+/// The sheet's PNG, a band of pixel rows at a time: each band is drawn with Qt (for the labels'
+/// text), turned into rows and handed to libpng, so that no more than one band is ever held.
+class BandedPng
 {
-    DotGrid grid(n);
-    for (int r = 0; r < n; ++r)
-        for (int c = 0; c < n; ++c) {
-            const QRgb pixel = image.pixel(x0 + c * scale + scale / 2, y0 + r * scale + scale / 2);
-            grid.Dots[c][r] = rgbColor(qRed(pixel), qGreen(pixel), qBlue(pixel));
+public:
+    BandedPng(std::string &png, const std::optional<std::uint32_t> &key)
+        : m_writer(png)
+        , m_key(key)
+    {
+    }
+    bool begin(std::uint64_t width, std::uint64_t height)
+    {
+        m_row.resize(std::size_t(width) * (m_key ? 4 : 3));
+        return m_writer.Begin(std::uint32_t(width), std::uint32_t(height), m_key.has_value());
+    }
+    /// The rows of band, top to bottom.
+    bool rows(const QImage &band)
+    {
+        const std::size_t channels = m_key ? 4 : 3;
+        for (int y = 0; y < band.height(); ++y) {
+            const auto *line = reinterpret_cast<const QRgb *>(band.constScanLine(y));
+            for (int x = 0; x < band.width(); ++x) {
+                const std::uint32_t rgb = line[x] & 0xFFFFFF;
+                const bool clear = m_key && rgb == *m_key;
+                std::uint8_t *p = &m_row[channels * std::size_t(x)];
+                p[0] = clear ? 0 : std::uint8_t(rgb >> 16);
+                p[1] = clear ? 0 : std::uint8_t(rgb >> 8);
+                p[2] = clear ? 0 : std::uint8_t(rgb);
+                if (m_key)
+                    p[3] = clear ? 0 : 0xFF;
+            }
+            if (!m_writer.Row(m_row.data()))
+                return false;
         }
-    return grid;
-}
+        return true;
+    }
+    bool end() { return m_writer.End(); }
+    const std::string &error() const { return m_writer.Error(); }
+
+private:
+    PngWriter m_writer;
+    std::optional<std::uint32_t> m_key;
+    std::vector<std::uint8_t> m_row;
+};
 
 } // namespace
-
-Outcome importOne(const std::string &imagePath, const std::string &dotPath, const WriteRules &rules)
-{
-    Outcome outcome;
-    const auto build = kindFor(dotPath, 0);
-    if (!build) {
-        outcome.error = dotPath + ": the dot file's name must end in .L32 or .L16";
-        return outcome;
-    }
-    const int n = build->GridSize;
-    // A picture of 32 x 32 pixels is a few KiB in any format; a file of more is not one.
-    QImage image;
-    std::string error;
-    if (!readPicture(imagePath, kMaxPictureFile, n, image, error)) {
-        outcome.error = error.find(" pixels") == error.size() - 7 ? error + "; "
-                + quotedPath(dotPath) + " needs " + std::to_string(n) + "\u00D7" + std::to_string(n)
-                                                                  : error;
-        return outcome;
-    }
-    if (image.width() != n || image.height() != n) {
-        outcome.error = quotedPath(imagePath) + " is " + std::to_string(image.width()) + "\u00D7"
-            + std::to_string(image.height()) + " pixels; " + quotedPath(dotPath) + " needs "
-            + std::to_string(n) + "\u00D7" + std::to_string(n);
-        return outcome;
-    }
-    saveGlyph(dotPath, *build, dotsAt(image, n, 0, 0, 1), rules, outcome);
-    return outcome;
-}
-
-bool splitSheet(const std::string &imagePath, const SplitLayout &layout,
-    std::vector<std::pair<std::string, DotGrid>> &glyphs, std::string &error)
-{
-    QImage image;
-    if (!readPicture(imagePath, std::size_t(256) << 20, int(kSheetMaxSide), image, error))
-        return false;
-    const int n = layout.size, tile = n * layout.scale;
-    const int across = (image.width() - 2 * layout.margin + layout.gap) / (tile + layout.gap);
-    const int down = (image.height() - 2 * layout.margin + layout.gap) / (tile + layout.gap);
-    const auto fits = [&](int cells, int side) {
-        return cells > 0 && 2 * layout.margin + cells * tile + (cells - 1) * layout.gap == side;
-    };
-    if (!fits(across, image.width()) || !fits(down, image.height())) {
-        error = quotedPath(imagePath) + " is " + std::to_string(image.width()) + "\u00D7"
-            + std::to_string(image.height()) + " pixels, which cells of " + std::to_string(tile)
-            + "\u00D7" + std::to_string(tile) + " pixels (" + std::to_string(n) + " dots at scale "
-            + std::to_string(layout.scale) + ") " + std::to_string(layout.gap)
-            + " apart and a margin of " + std::to_string(layout.margin) + " do not fill";
-        return false;
-    }
-    std::vector<std::uint32_t> names;
-    if (!layout.names.empty() && !DecodeUtf8(layout.names, names)) {
-        error = "--names is not UTF-8 text";
-        return false;
-    }
-    const std::size_t cells = std::size_t(across) * std::size_t(down);
-    if (!names.empty() && names.size() < cells && layout.namesMustCover) {
-        error = "the sheet has " + std::to_string(cells) + " cells, but --names gives "
-            + std::to_string(names.size()) + " characters";
-        return false;
-    }
-    const std::string stem = [&] {
-        std::string name = fileNameOf(imagePath);
-        const std::size_t dot = name.rfind('.');
-        return dot == std::string::npos ? name : name.substr(0, dot);
-    }();
-    const int digits = cells > 100 ? int(std::to_string(cells - 1).size()) : 2;
-    for (std::size_t i = 0; i < cells; ++i) {
-        const int col = int(i) % across, row = int(i) / across;
-        DotGrid grid = dotsAt(image, n, layout.margin + col * (tile + layout.gap),
-            layout.margin + row * (tile + layout.gap), layout.scale);
-        bool oneColour = true;
-        for (int c = 0; c < n && oneColour; ++c)
-            for (int r = 0; r < n && oneColour; ++r)
-                oneColour = grid.Dots[c][r] == grid.Dots[0][0];
-        if (oneColour && !layout.keepEmpty)
-            continue;
-        if (!names.empty() && i >= names.size())
-            break;
-        char number[24];
-        std::snprintf(number, sizeof number, "%s-%0*zu", stem.c_str(), digits, i);
-        glyphs.emplace_back(
-            names.empty() ? std::string(number) : FileNameOfCharacter(names[i]), grid);
-    }
-    return true;
-}
 
 Outcome sheetOne(const GlyphSet &set, const std::string &outPath, int scale, int columns,
     const std::optional<std::string> &text, bool labels, const std::optional<std::uint32_t> &key,
@@ -449,10 +268,16 @@ Outcome sheetOne(const GlyphSet &set, const std::string &outPath, int scale, int
             + " in all); give " + smaller;
         return true;
     };
-    QImage image;
+    const auto noMemory = [&] {
+        outcome.error = outPath + ": there is not enough memory for the sheet";
+        return outcome;
+    };
+    std::string png;
+    BandedPng encoder(png, key);
+    bool ok = true;
     if (text) {
         // The text as the display shows it: glyphs side by side, no gap; a character the set
-        // lacks is an empty cell with an outline.
+        // lacks is an empty cell with an outline. One band, as tall as a glyph.
         std::vector<std::uint32_t> codes;
         if (!DecodeUtf8(*text, codes)) {
             outcome.error = "the --text is not UTF-8 text";
@@ -482,11 +307,9 @@ Outcome sheetOne(const GlyphSet &set, const std::string &outPath, int scale, int
         if (tooLarge(std::uint64_t(width) * std::uint64_t(scale), std::uint64_t(tile),
                 "a shorter --text or a smaller --scale"))
             return outcome;
-        image = QImage(int(width) * scale, tile, QImage::Format_RGB32);
-        if (image.isNull()) {
-            outcome.error = outPath + ": there is not enough memory for the sheet";
-            return outcome;
-        }
+        QImage image(int(width) * scale, tile, QImage::Format_RGB32);
+        if (image.isNull())
+            return noMemory();
         image.fill(qRgb(0, 0, 0));
         std::vector<std::string> missing;
         for (std::size_t i = 0; i < codes.size(); ++i) {
@@ -522,45 +345,54 @@ Outcome sheetOne(const GlyphSet &set, const std::string &outPath, int scale, int
         for (const std::string &label : missing)
             outcome.warning += std::string(outcome.warning.empty() ? "" : "; ")
                 + "the set has no glyph for " + label;
+        ok = encoder.begin(std::uint64_t(image.width()), std::uint64_t(image.height()))
+            && encoder.rows(image);
     } else {
         const int count = int(set.codes.size());
         const int across = std::min(columns, count);
         const int down = (count + columns - 1) / columns;
+        const int pitch = tile + band + kSheetGap;
         const std::uint64_t width = kSheetGap + std::uint64_t(across) * (tile + kSheetGap);
-        const std::uint64_t height = kSheetGap + std::uint64_t(down) * (tile + band + kSheetGap);
+        const std::uint64_t height = kSheetGap + std::uint64_t(down) * std::uint64_t(pitch);
         if (tooLarge(width, height, "a smaller --scale, fewer glyphs or more --columns"))
             return outcome;
-        image = QImage(int(width), int(height), QImage::Format_RGB32);
-        if (image.isNull()) {
-            outcome.error = outPath + ": there is not enough memory for the sheet";
-            return outcome;
-        }
-        image.fill(qRgb(255, 255, 255));
-        QPainter painter(&image);
-        QFont font = painter.font();
+        // The gap above the first row, then a band a row of glyphs: its tiles, their labels and
+        // the gap under them; each row's dot files are loaded as it is drawn.
+        QImage top(int(width), kSheetGap, QImage::Format_RGB32), image(int(width), pitch, QImage::Format_RGB32);
+        if (top.isNull() || image.isNull())
+            return noMemory();
+        top.fill(qRgb(255, 255, 255));
+        ok = encoder.begin(width, height) && encoder.rows(top);
+        QFont font;
         font.setPixelSize(12);
-        painter.setFont(font);
-        painter.setPen(Qt::black);
-        for (int i = 0; i < count; ++i) {
-            const int x0 = kSheetGap + (i % columns) * (tile + kSheetGap);
-            const int y0 = kSheetGap + (i / columns) * (tile + band + kSheetGap);
-            drawGlyph(image, set.grids[std::size_t(i)], x0, y0);
-            if (labels)
-                painter.drawText(
-                    QRect(x0 - kSheetGap / 2, y0 + tile + 2, tile + kSheetGap, kSheetLabel - 2),
-                    Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine,
-                    QString::fromStdString(set.labels[std::size_t(i)]));
+        DotGrid grid(set.gridSize);
+        for (int row = 0; ok && row < down; ++row) {
+            image.fill(qRgb(255, 255, 255));
+            QPainter painter(&image);
+            painter.setFont(font);
+            painter.setPen(Qt::black);
+            for (int i = row * columns; i < std::min(count, (row + 1) * columns); ++i) {
+                const int x0 = kSheetGap + (i % columns) * (tile + kSheetGap);
+                std::string error;
+                if (!LoadDotFile(set.files[std::size_t(i)], grid, error)) {
+                    outcome.error = error;
+                    return outcome;
+                }
+                drawGlyph(image, grid, x0, 0);
+                if (labels)
+                    painter.drawText(QRect(x0 - kSheetGap / 2, tile + 2, tile + kSheetGap, kSheetLabel - 2),
+                        Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine,
+                        QString::fromStdString(set.labels[std::size_t(i)]));
+            }
+            painter.end();
+            ok = encoder.rows(image);
         }
     }
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    if (!keyedOut(image, key).save(&buffer, "PNG")) {
-        outcome.error = outPath + ": the PNG could not be made";
+    if (!ok || !encoder.end()) {
+        outcome.error = outPath + ": the PNG could not be made (" + encoder.error() + ")";
         return outcome;
     }
-    writeOutput(
-        outPath, std::string(png.constData(), std::size_t(png.size())), rules, outcome.error);
+    writeOutput(outPath, png, rules, outcome.error);
     return outcome;
 }
 

@@ -1,18 +1,20 @@
 // vexa-glyph: the editor's glyph files from the command line, for build systems and batch work.
-// Built twice: as vexa-glyph, which loads no Qt and hands the picture commands to the other, and
-// as vexa-glyph-image (VEXA_GLYPH_IMAGES), which draws and reads pictures with Qt.
+// Built three times: as vexa-glyph, which loads neither libpng nor Qt and hands the picture
+// commands to the others; as vexa-glyph-png (VEXA_GLYPH_PNG), which reads and writes PNG files
+// through libpng; and as vexa-glyph-image (VEXA_GLYPH_IMAGES), which draws and reads pictures
+// with Qt as well.
 #include "commands.h"
 
 #ifdef VEXA_GLYPH_IMAGES
 #include <QCoreApplication>
 #include <QGuiApplication>
-#include <malloc.h>
 #endif
 
 #include "files/replace_file.h"
 
 #include <csignal>
 #include <cstdio>
+#include <malloc.h>
 #include <memory>
 #include <string>
 
@@ -50,18 +52,28 @@ int main(int argc, char **argv)
         if (invalid != 0)
             return invalid;
     }
-#ifndef VEXA_GLYPH_IMAGES
-    if (command->picture(options))
-        return startImageHelper(argv);
+#if !defined(VEXA_GLYPH_IMAGES)
+    // The image helper runs every command; the PNG helper hands on what needs Qt; vexa-glyph
+    // whatever needs a picture library.
+    const Helper helper = command->helper(options);
+#if defined(VEXA_GLYPH_PNG)
+    if (helper == Helper::Image)
 #else
-    // Qt's image formats are found through the application object; no display is needed, and
-    // the sheet's labels are drawn offscreen whatever platform the environment names.
-    if (command->drawsText)
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (helper != Helper::None)
+#endif
+        return startHelper(helper == Helper::Png ? "vexa-glyph-png" : "vexa-glyph-image", argv);
+#endif
+#if defined(VEXA_GLYPH_PNG) || defined(VEXA_GLYPH_IMAGES)
     // Pictures of more than a few hundred KiB get pages of their own that go back to the system
     // when freed; otherwise each job's thread would keep its largest picture's memory, and the
     // picture budget would bound nothing.
     mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
+#if defined(VEXA_GLYPH_IMAGES)
+    // Qt's image formats are found through the application object; no display is needed, and
+    // the sheet's labels are drawn offscreen whatever platform the environment names.
+    if (command->drawsText)
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     // The tool says what went wrong in its own words; Qt's notes on its set-up are not for users.
     qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
         if (type == QtFatalMsg || type == QtCriticalMsg)

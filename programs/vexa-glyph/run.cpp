@@ -209,7 +209,7 @@ std::string unsafeBecause(const struct stat &st, bool ancestor)
 /// Where the picture helper is: beside this program (a build folder, or a tree installed whole),
 /// else in the installed tree's libexec folder. Found from this program's own file, never from
 /// the environment, and run only when nobody but root and the user can have put it there.
-std::string imageHelperPath(std::string &problem)
+std::string helperPath(const std::string &name, std::string &problem)
 {
     char self[PATH_MAX + 1];
     const ssize_t n = ::readlink("/proc/self/exe", self, PATH_MAX);
@@ -217,7 +217,7 @@ std::string imageHelperPath(std::string &problem)
         return {};
     const std::string dir = directoryOf(std::string(self, std::size_t(n)));
     for (const std::string &candidate :
-        {dir + "/vexa-glyph-image", dir + "/" + VEXA_IMAGE_HELPER_FROM_BIN}) {
+        {dir + "/" + name, dir + "/" + VEXA_HELPERS_FROM_BIN + "/" + name}) {
         if (::access(candidate.c_str(), X_OK) != 0)
             continue;
         char real[PATH_MAX + 1];
@@ -251,17 +251,17 @@ std::string imageHelperPath(std::string &problem)
 
 } // namespace
 
-int startImageHelper(char **argv)
+int startHelper(const char *name, char **argv)
 {
     std::string problem;
-    const std::string helper = imageHelperPath(problem);
+    const std::string helper = helperPath(name, problem);
     if (!problem.empty()) {
         report(problem);
         return 1;
     }
     if (helper.empty()) {
-        report("cannot find vexa-glyph-image, which draws and reads the pictures; is Vexa "
-               "installed whole?");
+        report(std::string("cannot find ") + name
+            + ", which draws and reads the pictures; is Vexa installed whole?");
         return 1;
     }
     std::fflush(nullptr);

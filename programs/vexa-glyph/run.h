@@ -73,8 +73,8 @@ bool outputsRefused(const Options &options, const std::vector<std::string> &outp
 /// A signal that would end the program ends a run at once, without its temporary files.
 void endOnSignalsCleanly();
 
-/// Runs the command in the picture helper, which takes the same arguments and gives the same
-/// messages and exit status; returns only when it cannot.
-int startImageHelper(char **argv);
+/// Runs the command in the helper (vexa-glyph-png or vexa-glyph-image), which takes the same
+/// arguments and gives the same messages and exit status; returns only when it cannot.
+int startHelper(const char *name, char **argv);
 
 } // namespace vexa::tool

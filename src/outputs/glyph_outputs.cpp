@@ -425,15 +425,16 @@ Outcome checkOne(
 }
 
 bool loadGlyphSet(const std::vector<std::string> &files, int sizeOption, GlyphSet &set,
-    std::vector<std::string> &errors, bool byName, bool inOrder, bool repeats)
+    std::vector<std::string> &errors, bool byName, bool inOrder, bool repeats, bool keepDots)
 {
     struct Entry {
         std::uint32_t code;
         std::size_t file;
         std::string name;
-        DotGrid grid;
+        std::size_t grid; ///< in grids, when the dots are kept
     };
     std::vector<Entry> entries;
+    std::vector<DotGrid> grids;
     std::string firstSized;
     for (std::size_t i = 0; i < files.size(); ++i) {
         const std::string &path = files[i];
@@ -461,13 +462,15 @@ bool loadGlyphSet(const std::vector<std::string> &files, int sizeOption, GlyphSe
                 + "\" names no character; name a glyph file by " + kCharacterNameForms);
             continue;
         }
-        Entry entry {code ? *code : kNoCharacter, i, name, DotGrid(build->GridSize)};
+        DotGrid grid(build->GridSize);
         std::string error;
-        if (!LoadDotFile(path, entry.grid, error)) {
+        if (!LoadDotFile(path, grid, error)) {
             errors.push_back(error);
             continue;
         }
-        entries.push_back(std::move(entry));
+        entries.push_back({code ? *code : kNoCharacter, i, name, grids.size()});
+        if (keepDots)
+            grids.push_back(grid);
     }
     std::vector<std::size_t> order(entries.size());
     for (std::size_t i = 0; i < order.size(); ++i)
@@ -496,7 +499,9 @@ bool loadGlyphSet(const std::vector<std::string> &files, int sizeOption, GlyphSe
         return false;
     for (std::size_t i : order) {
         set.codes.push_back(entries[i].code);
-        set.grids.push_back(entries[i].grid);
+        if (keepDots)
+            set.grids.push_back(grids[entries[i].grid]);
+        set.files.push_back(files[entries[i].file]);
         set.labels.push_back(
             entries[i].code == kNoCharacter ? entries[i].name : CharacterLabel(entries[i].code));
         set.names.push_back(entries[i].name);

@@ -118,7 +118,8 @@ template <typename Work> Outcome withGlyph(const std::string &dotPath, int sizeO
 struct GlyphSet {
     int gridSize = 0;
     std::vector<std::uint32_t> codes; ///< kNoCharacter for a glyph named by purpose
-    std::vector<DotGrid> grids;
+    std::vector<DotGrid> grids; ///< empty when the set was loaded without its dots
+    std::vector<std::string> files; ///< the dot files, in the set's order
     std::vector<std::string> labels; ///< the character as a label shows it, or the file's name
     std::vector<std::string> names; ///< the files' names without their extension
 };
@@ -130,10 +131,11 @@ inline constexpr std::uint32_t kNoCharacter = 0xFFFFFFFF;
 /// character, unless byName, two files of one character or name, two grid sizes, a file that
 /// does not load). Characters come in ascending code order; with byName, glyphs named by purpose
 /// follow in the order given, or (inOrder) every glyph stays in the order given; with repeats a
-/// file may come more than once (a frame shown twice).
+/// file may come more than once (a frame shown twice). Without keepDots every file is loaded and
+/// checked but its dots are not kept (a sheet loads each row of glyphs again as it draws it).
 bool loadGlyphSet(const std::vector<std::string> &files, int sizeOption, GlyphSet &set,
     std::vector<std::string> &errors, bool byName = false, bool inOrder = false,
-    bool repeats = false);
+    bool repeats = false, bool keepDots = true);
 
 /// The two files the editor's Save writes for a dot file: the dot file and its C array.
 std::vector<std::string> saveFilesFor(const std::string &dotPath, const GlyphKind &kind);

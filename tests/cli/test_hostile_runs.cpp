@@ -367,13 +367,13 @@ TEST(HostileRuns, EverySignalThatEndsARunTakesItsTemporaryFilesAndSaysOnlyThat)
     }
 }
 
-/// A copy of vexa-glyph and its picture helper in a folder of their own, as an installed tree
+/// A copy of vexa-glyph and its picture helpers in a folder of their own, as an installed tree
 /// or a build folder would hold them.
 struct ToolCopy : TempDir {
     ToolCopy()
     {
         ::chmod(path().c_str(), 0755);
-        for (const char *program : {"vexa-glyph", "vexa-glyph-image"}) {
+        for (const char *program : {"vexa-glyph", "vexa-glyph-png", "vexa-glyph-image"}) {
             const std::string built
                 = std::string(VEXA_GLYPH).substr(0, std::string(VEXA_GLYPH).rfind('/') + 1)
                 + program;
@@ -383,56 +383,78 @@ struct ToolCopy : TempDir {
     }
 };
 
-TEST(HostileRuns, ThePictureHelperRunsOnlyFromWhereNobodyElseCouldHavePutIt)
+TEST(HostileRuns, ThePictureHelpersRunOnlyFromWhereNobodyElseCouldHavePutThem)
 {
+    // png runs in the PNG helper; sheet draws its labels with Qt, in the image helper.
     TempDir glyphs;
-    writeFile(glyphs / "a.L32", readFile(dataPath("red.L32")));
-    {
+    writeFile(glyphs / "A.L32", readFile(dataPath("red.L32")));
+    struct Helper {
+        const char *program;
+        std::vector<std::string> args;
+        std::string output;
+    };
+    const Helper helpers[] = {
+        {"vexa-glyph-png", {"png", glyphs / "A.L32"}, glyphs / "A.png"},
+        {"vexa-glyph-image", {"sheet", "-o", glyphs / "sheet.png", glyphs / "A.L32"},
+            glyphs / "sheet.png"},
+    };
+    for (const Helper &h : helpers) {
+        const std::string helper = h.program;
         // A helper planted in ../libexec/vexa, beside a folder anyone may write: the one beside
         // the program is the one that runs.
         ToolCopy tree;
         ::mkdir((tree / "bin").c_str(), 0755);
-        ::rename((tree / "vexa-glyph").c_str(), (tree / "bin/vexa-glyph").c_str());
-        ::rename((tree / "vexa-glyph-image").c_str(), (tree / "bin/vexa-glyph-image").c_str());
+        for (const char *program : {"vexa-glyph", "vexa-glyph-png", "vexa-glyph-image"})
+            ::rename((tree / program).c_str(), (tree / (std::string("bin/") + program)).c_str());
         ::mkdir((tree / "libexec").c_str(), 0777);
         ::chmod((tree / "libexec").c_str(), 0777);
         ::mkdir((tree / "libexec/vexa").c_str(), 0755);
-        writeFile(tree / "libexec/vexa/vexa-glyph-image",
+        writeFile(tree / ("libexec/vexa/" + helper),
             "#!/bin/sh\ntouch '" + glyphs / "planted-ran" + "'\n");
-        ::chmod((tree / "libexec/vexa/vexa-glyph-image").c_str(), 0755);
-        const Result run = vexaGlyph({"png", glyphs / "a.L32"}, {}, "", tree / "bin/vexa-glyph");
-        EXPECT_EQ(run.status, 0) << run.err;
-        EXPECT_FALSE(exists(glyphs / "planted-ran"));
-        EXPECT_TRUE(exists(glyphs / "a.png"));
+        ::chmod((tree / ("libexec/vexa/" + helper)).c_str(), 0755);
+        const Result run = vexaGlyph(h.args, {}, "", tree / "bin/vexa-glyph");
+        EXPECT_EQ(run.status, 0) << helper << ": " << run.err;
+        EXPECT_FALSE(exists(glyphs / "planted-ran")) << helper;
+        EXPECT_TRUE(exists(h.output)) << helper;
     }
     struct Case {
         const char *name;
-        void (*spoil)(const ToolCopy &);
+        void (*spoil)(const ToolCopy &, const std::string &helper);
         const char *why;
     };
     const Case cases[] = {
         {"writable by others",
-            [](const ToolCopy &t) { ::chmod((t / "vexa-glyph-image").c_str(), 0757); },
+            [](const ToolCopy &t, const std::string &helper) {
+                ::chmod((t / helper).c_str(), 0757);
+            },
             "others may write it"},
         {"writable by its group",
-            [](const ToolCopy &t) { ::chmod((t / "vexa-glyph-image").c_str(), 0775); },
+            [](const ToolCopy &t, const std::string &helper) {
+                ::chmod((t / helper).c_str(), 0775);
+            },
             "others may write it"},
-        {"in a folder others may write", [](const ToolCopy &t) { ::chmod(t.path().c_str(), 0777); },
+        {"in a folder others may write",
+            [](const ToolCopy &t, const std::string &) { ::chmod(t.path().c_str(), 0777); },
             "its folder"},
         {"another user's",
-            [](const ToolCopy &t) { ::chown((t / "vexa-glyph-image").c_str(), 65534, 65534); },
+            [](const ToolCopy &t, const std::string &helper) {
+                ::chown((t / helper).c_str(), 65534, 65534);
+            },
             "it belongs to another user (uid 65534)"},
     };
-    for (const Case &c : cases) {
-        if (::geteuid() != 0 && std::string(c.name) == "another user's")
-            continue;
-        ToolCopy tree;
-        c.spoil(tree);
-        const Result run = vexaGlyph({"png", glyphs / "a.L32"}, {}, "", tree / "vexa-glyph");
-        EXPECT_EQ(run.status, 1) << c.name;
-        EXPECT_NE(run.err.find("will not start"), std::string::npos) << c.name << ": " << run.err;
-        EXPECT_NE(run.err.find(c.why), std::string::npos) << c.name << ": " << run.err;
-    }
+    for (const Helper &h : helpers)
+        for (const Case &c : cases) {
+            if (::geteuid() != 0 && std::string(c.name) == "another user's")
+                continue;
+            ToolCopy tree;
+            c.spoil(tree, h.program);
+            const Result run = vexaGlyph(h.args, {}, "", tree / "vexa-glyph");
+            EXPECT_EQ(run.status, 1) << h.program << ", " << c.name;
+            EXPECT_NE(run.err.find("will not start"), std::string::npos)
+                << h.program << ", " << c.name << ": " << run.err;
+            EXPECT_NE(run.err.find(c.why), std::string::npos)
+                << h.program << ", " << c.name << ": " << run.err;
+        }
 }
 
 } // namespace

@@ -618,6 +618,7 @@ TEST(VexaGlyph, TheCommandsThatMakeNoPictureLoadNoQt)
     TempDir dir;
     writeFile(dir / "a.L32", readFile(dataPath("red.L32")));
     writeFile(dir / "A.L16", readFile(dataPath("A1.L16")));
+    ::mkdir((dir / "decoded").c_str(), 0755);
     const std::vector<std::vector<std::string>> commands = {
         {"export", dir / "a.L32"},
         {"check", dir / "a.L32"},
@@ -632,6 +633,11 @@ TEST(VexaGlyph, TheCommandsThatMakeNoPictureLoadNoQt)
         {"font", "--help"},
         {"png", "--help"},
         {"--help"},
+        // pictures that are PNGs go through libpng, linked in
+        {"png", "--scale", "4", "--key", "#FF0000", dir / "a.L32"},
+        {"import", dataPath("A1-pixels.png"), "-o", dir / "b.L16"},
+        {"import", "--split", "--size", "16", "--scale", "4", dir / "a.png", "-o", dir / "split"},
+        {"decode", "--png", "-o", dir / "decoded", dir / "font.h"},
     };
     // The dynamic loader names every library it maps, those opened later included.
     for (const auto &args : commands) {
@@ -641,9 +647,14 @@ TEST(VexaGlyph, TheCommandsThatMakeNoPictureLoadNoQt)
         EXPECT_EQ(run.err.find("libQt"), std::string::npos) << args[0] << " loaded Qt";
         EXPECT_EQ(run.err.find("libfreetype"), std::string::npos) << args[0] << " loaded FreeType";
     }
-    const Result png = vexaGlyph({"png", dir / "a.L32"}, {"env", "LD_DEBUG=libs"});
-    EXPECT_EQ(png.status, 0);
-    EXPECT_NE(png.err.find("libQt6Gui"), std::string::npos) << "pictures are drawn with Qt";
+    for (const std::vector<std::string> &args :
+        {std::vector<std::string> {"sheet", "-o", dir / "sheet.png", dir / "A.L16"},
+            {"import", dataPath("A1-pixels.bmp"), "-o", dir / "c.L16"}}) {
+        const Result run = vexaGlyph(args, {"env", "LD_DEBUG=libs"});
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_NE(run.err.find("libQt6Gui"), std::string::npos)
+            << args[0] << ": labels and pictures other than PNG are Qt's";
+    }
 }
 
 TEST(VexaGlyph, ASheetWithoutLabelsAndAMontageImportBackIntoTheGlyphs)

@@ -1,0 +1,269 @@
+// png and import of a PNG through libpng, with no toolkit loaded.
+#include "pictures.h"
+
+#include "files/file_errors.h"
+#include "files/path_names.h"
+#include "formats/decode.h"
+#include "grid/grid_view.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <mutex>
+
+namespace vexa {
+
+namespace {
+
+constexpr std::size_t kMaxPictureFile = 1u << 20;
+
+/// Picture memory that the png jobs of a run share: a job waits until its picture fits, so that
+/// many jobs at a large scale never hold more than the budget (a picture larger than the whole
+/// budget waits for all others and then runs alone).
+class PictureBudget
+{
+public:
+    explicit PictureBudget(std::size_t bytes)
+        : m_left(bytes)
+        , m_total(bytes)
+    {
+    }
+    std::size_t take(std::size_t bytes)
+    {
+        bytes = std::min(bytes, m_total);
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_freed.wait(lock, [&] { return m_left >= bytes; });
+        m_left -= bytes;
+        return bytes;
+    }
+    void give(std::size_t bytes)
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_left += bytes;
+        }
+        m_freed.notify_all();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_freed;
+    std::size_t m_left, m_total;
+};
+
+PictureBudget &pictureBudget()
+{
+    static PictureBudget budget(kPictureBudget);
+    return budget;
+}
+
+std::uint32_t be32(const std::string &b, std::size_t at)
+{
+    return std::uint32_t(std::uint8_t(b[at])) << 24 | std::uint32_t(std::uint8_t(b[at + 1])) << 16
+        | std::uint32_t(std::uint8_t(b[at + 2])) << 8 | std::uint32_t(std::uint8_t(b[at + 3]));
+}
+
+/// A PNG holds every chunk up to IEND.
+bool wholePng(const std::string &b)
+{
+    for (std::size_t at = 8; at + 8 <= b.size();) {
+        const std::uint64_t length = be32(b, at);
+        const bool end = b.compare(at + 4, 4, "IEND") == 0;
+        at += 12 + length;
+        if (at > b.size())
+            return false;
+        if (end)
+            return true;
+    }
+    return false;
+}
+
+std::string sizeText(int width, int height)
+{
+    return std::to_string(width) + "\u00D7" + std::to_string(height);
+}
+
+/// The dots of an N x N glyph whose dots are scale x scale pixels from (x0, y0); alpha plays no
+/// part, and each dot takes the pixel at its middle.
+DotGrid dotsAt(const Picture &picture, int n, int x0, int y0, int scale)
+{
+    DotGrid grid(n);
+    for (int r = 0; r < n; ++r)
+        for (int c = 0; c < n; ++c) {
+            const std::uint32_t pixel
+                = picture.at(x0 + c * scale + scale / 2, y0 + r * scale + scale / 2);
+            grid.Dots[c][r] = rgbColor(int(pixel >> 16 & 0xFF), int(pixel >> 8 & 0xFF), int(pixel & 0xFF));
+        }
+    return grid;
+}
+
+} // namespace
+
+Outcome pngOne(const std::string &dotPath, int sizeOption, const std::string &outDir, int scale,
+    const std::optional<std::uint32_t> &key, const WriteRules &rules)
+{
+    return withGlyph(
+        dotPath, sizeOption, [&](const GlyphKind &build, const DotGrid &grid, Outcome &outcome) {
+            const int n = build.GridSize;
+            // Scale 1 is the editor's own look: its cells on its silver lattice, framed by it. Any
+            // other scale gives K-pixel square dots side by side.
+            const bool lattice = scale == 1;
+            const int pitch = lattice ? CellPitch : scale;
+            const int side = lattice ? CellPitch * n + CellGap : n * scale;
+            const std::size_t channels = key ? 4 : 3;
+            // A row of pixels and the PNG, which the flat colours keep far smaller than the
+            // pixels it holds.
+            const std::size_t held = pictureBudget().take(2 * channels * std::size_t(side) * side);
+            struct Release {
+                std::size_t bytes;
+                ~Release() { pictureBudget().give(bytes); }
+            } release {held};
+            std::string png;
+            PngWriter writer(png);
+            std::vector<std::uint8_t> row(channels * std::size_t(side));
+            bool ok = writer.Begin(std::uint32_t(side), std::uint32_t(side), key.has_value());
+            const auto put = [&](std::size_t x, std::uint32_t rgb) {
+                std::uint8_t *p = &row[channels * x];
+                const bool clear = key && rgb == *key;
+                p[0] = clear ? 0 : std::uint8_t(rgb >> 16);
+                p[1] = clear ? 0 : std::uint8_t(rgb >> 8);
+                p[2] = clear ? 0 : std::uint8_t(rgb);
+                if (key)
+                    p[3] = clear ? 0 : 0xFF;
+            };
+            const std::uint32_t silver = 0xC0C0C0;
+            for (int y = 0; ok && y < side; ++y) {
+                // Which row of dots this pixel row crosses, if any (the lattice's lines cross none).
+                const int inRow = lattice ? y - CellGap : y;
+                const int r = inRow >= 0 ? inRow / pitch : -1;
+                const bool onDots = r >= 0 && r < n && (!lattice || inRow % pitch < CellSize);
+                for (int x = 0; x < side; ++x) {
+                    const int inColumn = lattice ? x - CellGap : x;
+                    const int c = inColumn >= 0 ? inColumn / pitch : -1;
+                    const bool dot
+                        = onDots && c >= 0 && c < n && (!lattice || inColumn % pitch < CellSize);
+                    put(std::size_t(x), dot ? rgbValue(grid.Dots[c][r]) : silver);
+                }
+                ok = writer.Row(row.data());
+            }
+            if (!ok || !writer.End()) {
+                outcome.error = dotPath + ": the PNG could not be made (" + writer.Error() + ")";
+                return;
+            }
+            writeOutput(pngPathFor(dotPath, build, outDir), png, rules, outcome.error);
+        });
+}
+
+bool loadPicture(const std::string &path, std::size_t maxFile, int maxSide, Picture &picture,
+    std::string &error)
+{
+    std::string bytes;
+    if (!readSmallFile(path, maxFile, bytes, error))
+        return false;
+    if (bytes.size() > maxFile) {
+        error = quotedPath(path) + " is larger than " + std::to_string(maxFile >> 20)
+            + " MiB, too large for glyphs' pictures";
+        return false;
+    }
+    if (!IsPng(bytes)) {
+#ifdef VEXA_GLYPH_IMAGES
+        return readOtherPicture(bytes, path, maxSide, picture, error);
+#else
+        error = quotedPath(path) + " is not a PNG file";
+        return false;
+#endif
+    }
+    if (!wholePng(bytes)) {
+        error = quotedPath(path) + " is cut short: it holds less than its PNG header promises";
+        return false;
+    }
+    std::string why;
+    if (ReadPng(bytes, maxSide, kSheetMaxPixels, picture, why))
+        return true;
+    error = why.empty() ? quotedPath(path) + " is " + sizeText(picture.width, picture.height) + " pixels"
+                        : quotedPath(path) + " is not a picture this program can read (" + why + ")";
+    return false;
+}
+
+Outcome importOne(const std::string &imagePath, const std::string &dotPath, const WriteRules &rules)
+{
+    Outcome outcome;
+    const auto build = kindFor(dotPath, 0);
+    if (!build) {
+        outcome.error = dotPath + ": the dot file's name must end in .L32 or .L16";
+        return outcome;
+    }
+    const int n = build->GridSize;
+    const std::string needs = quotedPath(dotPath) + " needs " + sizeText(n, n);
+    // A picture of 32 x 32 pixels is a few KiB in any format; a file of more is not one.
+    Picture picture;
+    std::string error;
+    if (!loadPicture(imagePath, kMaxPictureFile, n, picture, error)) {
+        outcome.error = error.find(" pixels") == error.size() - 7 ? error + "; " + needs : error;
+        return outcome;
+    }
+    if (picture.width != n || picture.height != n) {
+        outcome.error = quotedPath(imagePath) + " is " + sizeText(picture.width, picture.height)
+            + " pixels; " + needs;
+        return outcome;
+    }
+    saveGlyph(dotPath, *build, dotsAt(picture, n, 0, 0, 1), rules, outcome);
+    return outcome;
+}
+
+bool splitSheet(const std::string &imagePath, const SplitLayout &layout,
+    std::vector<std::pair<std::string, DotGrid>> &glyphs, std::string &error)
+{
+    Picture image;
+    if (!loadPicture(imagePath, std::size_t(256) << 20, int(kSheetMaxSide), image, error))
+        return false;
+    const int n = layout.size, tile = n * layout.scale;
+    const int across = (image.width - 2 * layout.margin + layout.gap) / (tile + layout.gap);
+    const int down = (image.height - 2 * layout.margin + layout.gap) / (tile + layout.gap);
+    const auto fits = [&](int cells, int side) {
+        return cells > 0 && 2 * layout.margin + cells * tile + (cells - 1) * layout.gap == side;
+    };
+    if (!fits(across, image.width) || !fits(down, image.height)) {
+        error = quotedPath(imagePath) + " is " + sizeText(image.width, image.height)
+            + " pixels, which cells of " + sizeText(tile, tile) + " pixels (" + std::to_string(n)
+            + " dots at scale " + std::to_string(layout.scale) + ") " + std::to_string(layout.gap)
+            + " apart and a margin of " + std::to_string(layout.margin) + " do not fill";
+        return false;
+    }
+    std::vector<std::uint32_t> names;
+    if (!layout.names.empty() && !DecodeUtf8(layout.names, names)) {
+        error = "--names is not UTF-8 text";
+        return false;
+    }
+    const std::size_t cells = std::size_t(across) * std::size_t(down);
+    if (!names.empty() && names.size() < cells && layout.namesMustCover) {
+        error = "the sheet has " + std::to_string(cells) + " cells, but --names gives "
+            + std::to_string(names.size()) + " characters";
+        return false;
+    }
+    const std::string stem = [&] {
+        std::string name = fileNameOf(imagePath);
+        const std::size_t dot = name.rfind('.');
+        return dot == std::string::npos ? name : name.substr(0, dot);
+    }();
+    const int digits = cells > 100 ? int(std::to_string(cells - 1).size()) : 2;
+    for (std::size_t i = 0; i < cells; ++i) {
+        const int col = int(i) % across, row = int(i) / across;
+        DotGrid grid = dotsAt(image, n, layout.margin + col * (tile + layout.gap),
+            layout.margin + row * (tile + layout.gap), layout.scale);
+        bool oneColour = true;
+        for (int c = 0; c < n && oneColour; ++c)
+            for (int r = 0; r < n && oneColour; ++r)
+                oneColour = grid.Dots[c][r] == grid.Dots[0][0];
+        if (oneColour && !layout.keepEmpty)
+            continue;
+        if (!names.empty() && i >= names.size())
+            break;
+        char number[24];
+        std::snprintf(number, sizeof number, "%s-%0*zu", stem.c_str(), digits, i);
+        glyphs.emplace_back(
+            names.empty() ? std::string(number) : FileNameOfCharacter(names[i]), grid);
+    }
+    return true;
+}
+
+} // namespace vexa

@@ -1,0 +1,50 @@
+#pragma once
+// The picture commands that need no toolkit: png, and import of a PNG, through libpng. Built
+// into both helpers; other picture formats are read by the image helper with Qt.
+
+#include "outputs/glyph_outputs.h"
+#include "outputs/sheet_layout.h"
+#include "pictures/png_file.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace vexa {
+
+/// The largest sheet: libpng writes no side longer, and a picture read whole takes 4 bytes a
+/// pixel, so a GiB at the most.
+inline constexpr std::uint64_t kSheetMaxSide = 1000000;
+inline constexpr std::uint64_t kSheetMaxPixels = std::uint64_t(1) << 28;
+
+/// Bytes of picture memory that the png jobs of one run may hold at once.
+inline constexpr std::size_t kPictureBudget = 48u << 20;
+
+/// png: the dot file drawn as a PNG, at scale 1 in the editor's look, at K > 1 in K-pixel dots;
+/// dots of the key colour transparent.
+Outcome pngOne(const std::string &dotPath, int sizeOption, const std::string &outDir, int scale,
+    const std::optional<std::uint32_t> &key, const WriteRules &rules);
+
+/// The picture at path, read whole (at most maxFile bytes); its size from its header first,
+/// refused past maxSide a side. A PNG through libpng; in the helper, any other format Qt reads.
+bool loadPicture(const std::string &path, std::size_t maxFile, int maxSide, Picture &picture,
+    std::string &error);
+
+/// import: the picture of exactly N x N pixels into the dot file and its C array, as the
+/// editor's Save writes them.
+Outcome importOne(
+    const std::string &imagePath, const std::string &dotPath, const WriteRules &rules);
+
+/// The glyphs of a sheet, each with its file's name without the extension; false with error
+/// set when the picture cannot be read or the cells do not fill it.
+bool splitSheet(const std::string &imagePath, const SplitLayout &layout,
+    std::vector<std::pair<std::string, DotGrid>> &glyphs, std::string &error);
+
+#ifdef VEXA_GLYPH_IMAGES
+/// A picture of a format other than PNG, read with Qt (the helper only); whether it is whole is
+/// checked against its format's structure first.
+bool readOtherPicture(const std::string &bytes, const std::string &path, int maxSide,
+    Picture &picture, std::string &error);
+#endif
+
+} // namespace vexa

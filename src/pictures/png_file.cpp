@@ -1,0 +1,179 @@
+#include "pictures/png_file.h"
+
+#include <png.h>
+
+#include <csetjmp>
+#include <cstring>
+
+namespace vexa {
+
+namespace {
+
+// libpng reports an error by calling back and expects no return: the callbacks jump back to the
+// setjmp of the call that is running. The functions that setjmp hold nothing that needs a
+// destructor.
+void onError(png_structp png, png_const_charp message)
+{
+    auto *error = static_cast<std::string *>(png_get_error_ptr(png));
+    if (error)
+        *error = message;
+    png_longjmp(png, 1);
+}
+
+void onWarning(png_structp, png_const_charp)
+{
+}
+
+void appendBytes(png_structp png, png_bytep data, png_size_t length)
+{
+    static_cast<std::string *>(png_get_io_ptr(png))
+        ->append(reinterpret_cast<const char *>(data), length);
+}
+
+void flushNothing(png_structp)
+{
+}
+
+struct Reading {
+    const std::string *bytes;
+    std::size_t at;
+};
+
+void readBytes(png_structp png, png_bytep data, png_size_t length)
+{
+    auto *from = static_cast<Reading *>(png_get_io_ptr(png));
+    if (from->bytes->size() - from->at < length)
+        png_error(png, "the file is cut short");
+    std::memcpy(data, from->bytes->data() + from->at, length);
+    from->at += length;
+}
+
+} // namespace
+
+struct PngWriter::State {
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+};
+
+PngWriter::PngWriter(std::string &out)
+    : m_state(new State)
+{
+    m_state->png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &m_error, onError, onWarning);
+    if (m_state->png)
+        m_state->info = png_create_info_struct(m_state->png);
+    if (m_state->info)
+        png_set_write_fn(m_state->png, &out, appendBytes, flushNothing);
+}
+
+PngWriter::~PngWriter()
+{
+    png_destroy_write_struct(&m_state->png, &m_state->info);
+    delete m_state;
+}
+
+bool PngWriter::Begin(std::uint32_t width, std::uint32_t height, bool alpha)
+{
+    png_structp png = m_state->png;
+    png_infop info = m_state->info;
+    if (!png || !info) {
+        m_error = "there is not enough memory for libpng";
+        return false;
+    }
+    if (setjmp(png_jmpbuf(png)))
+        return false;
+    png_set_IHDR(png, info, width, height, 8, alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB,
+        PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    return true;
+}
+
+bool PngWriter::Row(const std::uint8_t *pixels)
+{
+    if (setjmp(png_jmpbuf(m_state->png)))
+        return false;
+    png_write_row(m_state->png, pixels);
+    return true;
+}
+
+bool PngWriter::End()
+{
+    if (setjmp(png_jmpbuf(m_state->png)))
+        return false;
+    png_write_end(m_state->png, nullptr);
+    return true;
+}
+
+bool IsPng(const std::string &bytes)
+{
+    return bytes.size() >= 8
+        && png_sig_cmp(reinterpret_cast<png_const_bytep>(bytes.data()), 0, 8) == 0;
+}
+
+namespace {
+
+/// The part of ReadPng that libpng may jump out of: only plain data lives here.
+bool decode(png_structp png, png_infop info, int maxSide, std::uint64_t maxPixels,
+    Picture &picture, std::vector<png_bytep> &rows, std::vector<png_byte> &buffer)
+{
+    png_read_info(png, info);
+    const png_uint_32 width = png_get_image_width(png, info),
+                      height = png_get_image_height(png, info);
+    picture.width = int(width);
+    picture.height = int(height);
+    if (width > png_uint_32(maxSide) || height > png_uint_32(maxSide)
+        || std::uint64_t(width) * height > maxPixels)
+        return false;
+    // Every colour type and depth as 8-bit RGBA.
+    png_set_expand(png);
+    png_set_strip_16(png);
+    png_set_gray_to_rgb(png);
+    png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    buffer.resize(std::size_t(width) * height * 4);
+    rows.resize(height);
+    for (png_uint_32 y = 0; y < height; ++y)
+        rows[y] = buffer.data() + std::size_t(y) * width * 4;
+    png_read_image(png, rows.data());
+    png_read_end(png, nullptr);
+    return true;
+}
+
+} // namespace
+
+bool ReadPng(const std::string &bytes, int maxSide, std::uint64_t maxPixels, Picture &picture,
+    std::string &error)
+{
+    error.clear();
+    picture = Picture();
+    if (!IsPng(bytes)) {
+        error = "not a PNG file";
+        return false;
+    }
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &error, onError, onWarning);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!info) {
+        png_destroy_read_struct(&png, nullptr, nullptr);
+        error = "there is not enough memory for libpng";
+        return false;
+    }
+    Reading from {&bytes, 0};
+    png_set_read_fn(png, &from, readBytes);
+    std::vector<png_byte> buffer;
+    std::vector<png_bytep> rows;
+    bool ok = false;
+    if (!setjmp(png_jmpbuf(png)))
+        ok = decode(png, info, maxSide, maxPixels, picture, rows, buffer);
+    png_destroy_read_struct(&png, &info, nullptr);
+    if (!ok)
+        return false;
+    picture.pixels.resize(std::size_t(picture.width) * std::size_t(picture.height));
+    for (std::size_t i = 0; i < picture.pixels.size(); ++i) {
+        const png_byte *p = &buffer[4 * i];
+        picture.pixels[i] = std::uint32_t(p[3]) << 24 | std::uint32_t(p[0]) << 16
+            | std::uint32_t(p[1]) << 8 | p[2];
+    }
+    return true;
+}
+
+} // namespace vexa
