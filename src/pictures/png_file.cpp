@@ -123,9 +123,9 @@ bool decode(png_structp png, png_infop info, int maxSide, std::uint64_t maxPixel
     if (width > png_uint_32(maxSide) || height > png_uint_32(maxSide)
         || std::uint64_t(width) * height > maxPixels)
         return false;
-    // Every colour type and depth as 8-bit RGBA.
+    // Every colour type and depth as 8-bit RGBA; 16-bit channels rounded to the nearest.
     png_set_expand(png);
-    png_set_strip_16(png);
+    png_set_scale_16(png);
     png_set_gray_to_rgb(png);
     png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
     png_set_interlace_handling(png);
