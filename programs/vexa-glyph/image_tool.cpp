@@ -15,9 +15,14 @@
 #include <QByteArray>
 #include <QImage>
 #include <QImageReader>
+#include <QFontMetrics>
 #include <QPainter>
+#include <QPainterPath>
 
 #include <algorithm>
+#include <cerrno>
+#include <functional>
+#include <unistd.h>
 #include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
@@ -198,8 +203,8 @@ namespace {
 class BandedPng
 {
 public:
-    BandedPng(std::string &png, const std::optional<std::uint32_t> &key)
-        : m_writer(png)
+    BandedPng(PngWriter::Sink sink, const std::optional<std::uint32_t> &key)
+        : m_writer(std::move(sink))
         , m_key(key)
     {
     }
@@ -238,6 +243,22 @@ private:
     std::vector<std::uint8_t> m_row;
 };
 
+bool writeAll(int fd, const char *bytes, std::size_t size, int &err)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, bytes, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            err = errno;
+            return false;
+        }
+        bytes += n;
+        size -= std::size_t(n);
+    }
+    return true;
+}
+
 } // namespace
 
 Outcome sheetOne(const GlyphSet &set, const std::string &outPath, int scale, int columns,
@@ -272,9 +293,10 @@ Outcome sheetOne(const GlyphSet &set, const std::string &outPath, int scale, int
         outcome.error = outPath + ": there is not enough memory for the sheet";
         return outcome;
     };
-    std::string png;
-    BandedPng encoder(png, key);
-    bool ok = true;
+    // What draws the picture into the encoder, band by band; false with failure set when a
+    // glyph cannot be loaded.
+    std::function<bool(BandedPng &, std::string &failure)> paint;
+    QImage image;
     if (text) {
         // The text as the display shows it: glyphs side by side, no gap; a character the set
         // lacks is an empty cell with an outline. One band, as tall as a glyph.
@@ -307,7 +329,7 @@ Outcome sheetOne(const GlyphSet &set, const std::string &outPath, int scale, int
         if (tooLarge(std::uint64_t(width) * std::uint64_t(scale), std::uint64_t(tile),
                 "a shorter --text or a smaller --scale"))
             return outcome;
-        QImage image(int(width) * scale, tile, QImage::Format_RGB32);
+        image = QImage(int(width) * scale, tile, QImage::Format_RGB32);
         if (image.isNull())
             return noMemory();
         image.fill(qRgb(0, 0, 0));
@@ -345,8 +367,10 @@ Outcome sheetOne(const GlyphSet &set, const std::string &outPath, int scale, int
         for (const std::string &label : missing)
             outcome.warning += std::string(outcome.warning.empty() ? "" : "; ")
                 + "the set has no glyph for " + label;
-        ok = encoder.begin(std::uint64_t(image.width()), std::uint64_t(image.height()))
-            && encoder.rows(image);
+        paint = [&](BandedPng &encoder, std::string &) {
+            return encoder.begin(std::uint64_t(image.width()), std::uint64_t(image.height()))
+                && encoder.rows(image);
+        };
     } else {
         const int count = int(set.codes.size());
         const int across = std::min(columns, count);
@@ -358,41 +382,59 @@ Outcome sheetOne(const GlyphSet &set, const std::string &outPath, int scale, int
             return outcome;
         // The gap above the first row, then a band a row of glyphs: its tiles, their labels and
         // the gap under them; each row's dot files are loaded as it is drawn.
-        QImage top(int(width), kSheetGap, QImage::Format_RGB32), image(int(width), pitch, QImage::Format_RGB32);
+        QImage top(int(width), kSheetGap, QImage::Format_RGB32);
+        image = QImage(int(width), pitch, QImage::Format_RGB32);
         if (top.isNull() || image.isNull())
             return noMemory();
         top.fill(qRgb(255, 255, 255));
-        ok = encoder.begin(width, height) && encoder.rows(top);
-        QFont font;
-        font.setPixelSize(12);
-        DotGrid grid(set.gridSize);
-        for (int row = 0; ok && row < down; ++row) {
-            image.fill(qRgb(255, 255, 255));
-            QPainter painter(&image);
-            painter.setFont(font);
-            painter.setPen(Qt::black);
-            for (int i = row * columns; i < std::min(count, (row + 1) * columns); ++i) {
-                const int x0 = kSheetGap + (i % columns) * (tile + kSheetGap);
-                std::string error;
-                if (!LoadDotFile(set.files[std::size_t(i)], grid, error)) {
-                    outcome.error = error;
-                    return outcome;
+        paint = [&, top, width, height, count, down](BandedPng &encoder, std::string &failure) {
+            bool ok = encoder.begin(width, height) && encoder.rows(top);
+            QFont font;
+            font.setPixelSize(12);
+            const QFontMetrics metrics(font);
+            DotGrid grid(set.gridSize);
+            for (int row = 0; ok && row < down; ++row) {
+                image.fill(qRgb(255, 255, 255));
+                QPainter painter(&image);
+                painter.setFont(font);
+                painter.setPen(Qt::black);
+                for (int i = row * columns; i < std::min(count, (row + 1) * columns); ++i) {
+                    const int x0 = kSheetGap + (i % columns) * (tile + kSheetGap);
+                    if (!LoadDotFile(set.files[std::size_t(i)], grid, failure))
+                        return false;
+                    drawGlyph(image, grid, x0, 0);
+                    if (labels) {
+                        // As an outline, filled: text drawn as text keeps an image of each
+                        // character it met, which for thousands of glyphs is most of the memory.
+                        const QString label = QString::fromStdString(set.labels[std::size_t(i)]);
+                        const QRectF box = metrics.boundingRect(QRect(x0 - kSheetGap / 2, tile + 2,
+                            tile + kSheetGap, kSheetLabel - 2), Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, label);
+                        QPainterPath path;
+                        path.addText(box.left(), box.top() + metrics.ascent(), font, label);
+                        painter.fillPath(path, Qt::black);
+                    }
                 }
-                drawGlyph(image, grid, x0, 0);
-                if (labels)
-                    painter.drawText(QRect(x0 - kSheetGap / 2, tile + 2, tile + kSheetGap, kSheetLabel - 2),
-                        Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine,
-                        QString::fromStdString(set.labels[std::size_t(i)]));
+                painter.end();
+                ok = encoder.rows(image);
             }
-            painter.end();
-            ok = encoder.rows(image);
-        }
+            return ok;
+        };
     }
-    if (!ok || !encoder.end()) {
-        outcome.error = outPath + ": the PNG could not be made (" + encoder.error() + ")";
-        return outcome;
-    }
-    writeOutput(outPath, png, rules, outcome.error);
+    // Encoded straight into the new file as the bands come, so that however many glyphs the
+    // set has, only a band of pixels is held.
+    std::string failure;
+    const auto content = [&](int fd, int &err) {
+        BandedPng encoder(
+            [&](const char *bytes, std::size_t size) { return writeAll(fd, bytes, size, err); },
+            key);
+        if (paint(encoder, failure) && encoder.end())
+            return true;
+        if (failure.empty() && err == 0)
+            failure = outPath + ": the PNG could not be made (" + encoder.error() + ")";
+        return false;
+    };
+    if (!writeOutputWith(outPath, content, rules, outcome.error) && !failure.empty())
+        outcome.error = failure;
     return outcome;
 }
 

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <random>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -207,7 +208,7 @@ enum class Renamed { Done, Failed, NotHere };
 
 /// The rename way: a new copy beside the target, renamed over it. NotHere when the copy could not
 /// keep what the file system gives the old file, or the folder takes no new file.
-Renamed replaceByRename(const std::string &path, const Target &t, const std::string &data,
+Renamed replaceByRename(const std::string &path, const Target &t, const ContentWriter &content,
     const struct stat *old, const SaveOptions &options, std::string &error)
 {
     int err = 0;
@@ -242,7 +243,7 @@ Renamed replaceByRename(const std::string &path, const Target &t, const std::str
             return Renamed::NotHere;
         }
     }
-    bool ok = writeAllAt(fd, data, 0, err);
+    bool ok = content(fd, err);
     if (ok && ::fsync(fd) != 0) {
         err = errno;
         ok = false;
@@ -467,24 +468,59 @@ bool FolderSync::SyncAll(std::string &error)
     return ok;
 }
 
-bool ReplaceFile(const std::string &path, const std::string &data, std::string &error,
-    const SaveOptions &options)
+namespace {
+
+/// The rename way where it serves, else in place: with the data when it is held (whole), else
+/// written by content into memory first.
+bool replace(const std::string &path, const ContentWriter &content, const std::string *data,
+    std::string &error, const SaveOptions &options)
 {
     Target t;
     if (!resolveTarget(path, options.followLinks, t, error))
         return false;
 
     if (!t.exists)
-        return replaceByRename(path, t, data, nullptr, options, error) == Renamed::Done;
+        return replaceByRename(path, t, content, nullptr, options, error) == Renamed::Done;
     if (refuseExisting(path, t, options, error))
         return false;
     const struct stat old = t.st;
     if (old.st_nlink == 1) {
-        const Renamed renamed = replaceByRename(path, t, data, &old, options, error);
+        const Renamed renamed = replaceByRename(path, t, content, &old, options, error);
         if (renamed != Renamed::NotHere)
             return renamed == Renamed::Done;
     }
-    return replaceInPlace(path, t, data, error);
+    if (data)
+        return replaceInPlace(path, t, *data, error);
+    // memory that no path names
+    const int memory = ::memfd_create("vexa-content", MFD_CLOEXEC);
+    if (memory < 0) {
+        error = cannot("save", path, errno);
+        return false;
+    }
+    FdCloser closer(memory);
+    std::string whole;
+    int err = 0;
+    if (!content(memory, err) || !readAll(memory, whole, err)) {
+        error = cannot("save", path, err);
+        return false;
+    }
+    return replaceInPlace(path, t, whole, error);
+}
+
+} // namespace
+
+bool ReplaceFile(const std::string &path, const std::string &data, std::string &error,
+    const SaveOptions &options)
+{
+    return replace(
+        path, [&](int fd, int &err) { return writeAllAt(fd, data, 0, err); }, &data, error,
+        options);
+}
+
+bool ReplaceFileWith(const std::string &path, const ContentWriter &content, std::string &error,
+    const SaveOptions &options)
+{
+    return replace(path, content, nullptr, error, options);
 }
 
 bool CheckReplaceable(const std::string &path, const SaveOptions &options, std::string &error)

@@ -2,6 +2,7 @@
 
 #include "files/temporary_files.h"
 
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -74,6 +75,16 @@ struct SaveOptions {
 /// regular file. Paths are handled relative to their open folder, so any path the target itself
 /// can have works. On failure error names the path and the reason.
 bool ReplaceFile(const std::string &path, const std::string &data, std::string &error,
+    const SaveOptions &options = {});
+
+/// Writes a file's new content to fd, from its start; false with err set to the errno when it
+/// cannot.
+using ContentWriter = std::function<bool(int fd, int &err)>;
+
+/// ReplaceFile for content too large to hold whole: content writes it straight into the copy
+/// that is renamed over the old file. Where the file must be written in place instead, content
+/// writes into memory first, and that is written as ReplaceFile writes it.
+bool ReplaceFileWith(const std::string &path, const ContentWriter &content, std::string &error,
     const SaveOptions &options = {});
 
 /// Whether ReplaceFile would take the path at all, without writing anything: what it refuses

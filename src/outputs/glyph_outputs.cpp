@@ -129,6 +129,12 @@ bool writeOutput(
     return ReplaceFile(path, data, error, saveOptionsFor(rules)) || refused(error, rules);
 }
 
+bool writeOutputWith(const std::string &path, const ContentWriter &content, const WriteRules &rules,
+    std::string &error)
+{
+    return ReplaceFileWith(path, content, error, saveOptionsFor(rules)) || refused(error, rules);
+}
+
 bool checkOutput(const std::string &path, const WriteRules &rules, std::string &error)
 {
     return CheckReplaceable(path, saveOptionsFor(rules), error) || refused(error, rules);

@@ -46,6 +46,11 @@ struct WriteRules {
 bool writeOutput(
     const std::string &path, const std::string &data, const WriteRules &rules, std::string &error);
 
+/// writeOutput for content too large to hold: content writes it into the new file as it comes.
+/// It is written whatever the file holds.
+bool writeOutputWith(const std::string &path, const ContentWriter &content, const WriteRules &rules,
+    std::string &error);
+
 /// Whether writeOutput would take the path, without writing: false with the same message.
 bool checkOutput(const std::string &path, const WriteRules &rules, std::string &error);
 

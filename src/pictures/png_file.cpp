@@ -24,10 +24,11 @@ void onWarning(png_structp, png_const_charp)
 {
 }
 
-void appendBytes(png_structp png, png_bytep data, png_size_t length)
+void toSink(png_structp png, png_bytep data, png_size_t length)
 {
-    static_cast<std::string *>(png_get_io_ptr(png))
-        ->append(reinterpret_cast<const char *>(data), length);
+    if (!(*static_cast<PngWriter::Sink *>(png_get_io_ptr(png)))(
+            reinterpret_cast<const char *>(data), length))
+        png_error(png, "the picture could not be written");
 }
 
 void flushNothing(png_structp)
@@ -56,13 +57,22 @@ struct PngWriter::State {
 };
 
 PngWriter::PngWriter(std::string &out)
+    : PngWriter([&out](const char *bytes, std::size_t size) {
+        out.append(bytes, size);
+        return true;
+    })
+{
+}
+
+PngWriter::PngWriter(Sink sink)
     : m_state(new State)
+    , m_sink(std::move(sink))
 {
     m_state->png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &m_error, onError, onWarning);
     if (m_state->png)
         m_state->info = png_create_info_struct(m_state->png);
     if (m_state->info)
-        png_set_write_fn(m_state->png, &out, appendBytes, flushNothing);
+        png_set_write_fn(m_state->png, &m_sink, toSink, flushNothing);
 }
 
 PngWriter::~PngWriter()

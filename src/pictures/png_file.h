@@ -3,16 +3,20 @@
 // so that no more than a row need be held, and a reader of whole small pictures.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace vexa {
 
-/// Encodes a PNG of 8-bit RGB or RGBA rows, appending its bytes to out as they come.
+/// Encodes a PNG of 8-bit RGB or RGBA rows, handing its bytes on as they come: appended to a
+/// string, or to a sink (false from the sink fails the call that wrote).
 class PngWriter
 {
 public:
+    using Sink = std::function<bool(const char *bytes, std::size_t size)>;
     explicit PngWriter(std::string &out);
+    explicit PngWriter(Sink sink);
     ~PngWriter();
     PngWriter(const PngWriter &) = delete;
     PngWriter &operator=(const PngWriter &) = delete;
@@ -29,6 +33,7 @@ public:
 private:
     struct State;
     State *m_state;
+    Sink m_sink;
     std::string m_error;
 };
 

@@ -298,4 +298,46 @@ TEST(ReplaceFile, RefusesALinkWhenToldNotToFollowLinks)
 }
 
 } // namespace
+TEST(ReplaceFile, ContentWrittenAsItComesLandsWholeOrNotAtAll)
+{
+    // In pieces, as a picture's encoder hands them on: a new file, a file replaced by rename,
+    // a hard-linked one written in place (through memory); then a writer that fails half-way.
+    const auto pieces = [](int fd, int &err) {
+        for (int i = 0; i < 100; ++i) {
+            const std::string piece(1000, char('a' + i % 26));
+            if (::write(fd, piece.data(), piece.size()) != ssize_t(piece.size())) {
+                err = errno;
+                return false;
+            }
+        }
+        return true;
+    };
+    std::string expected;
+    for (int i = 0; i < 100; ++i)
+        expected += std::string(1000, char('a' + i % 26));
+    TempDir dir;
+    std::string error;
+    ASSERT_TRUE(ReplaceFileWith(dir / "new.png", pieces, error)) << error;
+    EXPECT_EQ(readFile(dir / "new.png"), expected);
+    ASSERT_TRUE(ReplaceFileWith(dir / "new.png", pieces, error)) << error;
+    EXPECT_EQ(readFile(dir / "new.png"), expected);
+    writeFile(dir / "linked.png", "old");
+    ASSERT_EQ(::link((dir / "linked.png").c_str(), (dir / "other.png").c_str()), 0);
+    ASSERT_TRUE(ReplaceFileWith(dir / "linked.png", pieces, error)) << error;
+    EXPECT_EQ(readFile(dir / "other.png"), expected) << "written in place, through the link";
+
+    for (const std::string name : {"linked.png", "new.png"}) {
+        const std::string before = readFile(dir / name);
+        const auto failing = [](int fd, int &err) {
+            (void)!::write(fd, "half", 4);
+            err = ENOSPC;
+            return false;
+        };
+        EXPECT_FALSE(ReplaceFileWith(dir / name, failing, error)) << name;
+        EXPECT_EQ(error, "Cannot save \"" + dir / name + "\": No space left on device");
+        EXPECT_EQ(readFile(dir / name), before) << name;
+    }
+    EXPECT_EQ(dir.entries(), (std::vector<std::string> {"linked.png", "new.png", "other.png"}));
+}
+
 } // namespace vexa
