@@ -50,9 +50,8 @@ run16: build
 bench: deps
 	@cmake -S . -B $(BUILD)/release -DCMAKE_BUILD_TYPE=Release -DVEXA_TESTS=OFF -DVEXA_BENCH=ON >/dev/null
 	@cmake --build $(BUILD)/release -j $(JOBS)
-	@$(BUILD)/release/bench/vexa_bench $(BUILD)/bench.json $(BUILD)/release/bench/bench_timed_vexa32 \
-		$(BUILD)/release/bench/bench_minimal_qt $(BUILD)/release/bench/bench_layout_floor \
-		$(BUILD)/release/bench/bench_durable_floor $(BUILD)/release/vexa-glyph
+	@$(BUILD)/release/bench/vexa_bench $(BUILD)/bench.json $(BUILD)/release/bench \
+		$(BUILD)/release/vexa-glyph
 
 install: build
 	@cmake --install $(BUILD) --prefix $(PREFIX)

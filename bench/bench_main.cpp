@@ -1,5 +1,7 @@
-// How fast the editor draws, saves, loads and starts, each beside a baseline that does the least
-// possible version of the same work in the same run. Prints one table and writes it as JSON.
+// How fast the editor and vexa-glyph do their work, each figure beside a floor that does the least
+// possible version of the same work, measured in the same run, the two taken in turn. Prints one
+// table of figures with their goals and one of how the costs grow with the work, and writes both
+// as JSON.
 #include "files/c_export.h"
 #include "files/dot_file.h"
 #include "files/replace_file.h"
@@ -10,7 +12,9 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QWidget>
 
 #include <benchmark/benchmark.h>
 
@@ -27,6 +31,8 @@
 #include <spawn.h>
 #include <string>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -53,6 +59,14 @@ DotGrid sampleGlyph()
     return grid;
 }
 
+/// The pixels of a cell: [left, right) x [top, bottom).
+QRect cellPixels(int r, int c)
+{
+    const CellRectangle cell = CellRect(r, c);
+    const int left = std::min(cell.X1, cell.X2), top = std::min(cell.Y1, cell.Y2);
+    return QRect(left, top, std::abs(cell.X2 - cell.X1), std::abs(cell.Y2 - cell.Y1));
+}
+
 // --- full repaint -------------------------------------------------------------------------------
 
 void RedrawGridOnSurface(benchmark::State &state)
@@ -70,6 +84,27 @@ void RedrawGridOnSurface(benchmark::State &state)
     }
 }
 
+/// The same pixels stored straight into the same kind of surface: each cell's rows filled.
+void RawStoresOnSurface(benchmark::State &state)
+{
+    QImage surface(571, 455, QImage::Format_RGB32);
+    surface.fill(qRgb(192, 192, 192));
+    const DotGrid grid = sampleGlyph();
+    for (auto _ : state) {
+        for (int r = 0; r < 32; ++r)
+            for (int c = 0; c < 32; ++c) {
+                const QRect cell = cellPixels(r, c);
+                const QRgb pixel = toRgb(grid.Dots[c][r]);
+                for (int y = cell.top(); y <= cell.bottom(); ++y) {
+                    auto *line = reinterpret_cast<QRgb *>(surface.scanLine(y));
+                    std::fill(line + cell.left(), line + cell.right() + 1, pixel);
+                }
+            }
+        benchmark::DoNotOptimize(surface.constBits());
+        benchmark::ClobberMemory();
+    }
+}
+
 void FillRect1024(benchmark::State &state)
 {
     QImage image(571, 455, QImage::Format_RGB32);
@@ -78,18 +113,30 @@ void FillRect1024(benchmark::State &state)
     QPainter painter(&image);
     for (auto _ : state) {
         for (int r = 0; r < 32; ++r)
-            for (int c = 0; c < 32; ++c) {
-                const CellRectangle cell = CellRect(r, c);
-                painter.fillRect(
-                    cell.X1, cell.Y2, CellSize, CellSize, QColor(toRgb(grid.Dots[c][r])));
-            }
+            for (int c = 0; c < 32; ++c)
+                painter.fillRect(cellPixels(r, c), QColor(toRgb(grid.Dots[c][r])));
         benchmark::DoNotOptimize(image.constBits());
     }
 }
 
 // --- one press ----------------------------------------------------------------------------------
 
-void PressOnTheWindow(benchmark::State &state)
+/// A press and a release at the middle of a cell, delivered to the widget as the window system
+/// delivers them, and the paint they call for.
+void pressAndRelease(QWidget &widget, int r, int c)
+{
+    const QPointF at = QRectF(cellPixels(r, c)).center();
+    const QPointF global = widget.mapToGlobal(at);
+    QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(&widget, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, {});
+    QCoreApplication::sendEvent(&widget, &release);
+    QCoreApplication::processEvents();
+}
+
+/// Each press on the next cell: the first 1024 draw, the next 1024 take the dots back, so that
+/// the glyph is changed (as after any press of a session) but for one press in 2048.
+void PressAndReleaseOnTheWindow(benchmark::State &state)
 {
     NullBeeper beeper;
     FormServices services;
@@ -99,19 +146,70 @@ void PressOnTheWindow(benchmark::State &state)
     form.grid().DrawColor = clRed;
     form.Timer1Timer(); // the first tick's grid
     QCoreApplication::processEvents();
-    for (auto _ : state)
-        form.FormMouseDown(&form, Qt::LeftButton, {}, 55, 45);
-    QCoreApplication::processEvents();
+    int i = 0;
+    for (auto _ : state) {
+        pressAndRelease(form, (i / 32) % 32, i % 32);
+        ++i;
+    }
 }
 
-void FillRectOnce(benchmark::State &state)
+/// The least a press can do: a widget that, on a press, finds the cell, stores its pixels,
+/// records the step for undo and asks for the cell to be painted; its paint copies the cell.
+class PressFloor : public QWidget
 {
-    QImage image(571, 455, QImage::Format_RGB32);
-    QPainter painter(&image);
-    const QColor red(255, 0, 0);
+public:
+    PressFloor()
+        : m_surface(571, 455, QImage::Format_RGB32)
+    {
+        m_surface.fill(qRgb(0, 0, 0));
+        m_dots.fill(0);
+        m_steps.reserve(1 << 20);
+        resize(m_surface.size());
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        const QPoint at = event->position().toPoint();
+        const int c = (at.x() - CellGap) / CellPitch, r = (at.y() - CellGap) / CellPitch;
+        if (c < 0 || c >= 32 || r < 0 || r >= 32)
+            return;
+        std::uint32_t &dot = m_dots[std::size_t(r * 32 + c)];
+        const std::uint32_t before = dot, after = dot ? 0 : 0xFF0000;
+        dot = after;
+        m_steps.push_back({std::uint16_t(c), std::uint16_t(r), before, after});
+        const QRect cell = cellPixels(r, c);
+        for (int y = cell.top(); y <= cell.bottom(); ++y) {
+            auto *line = reinterpret_cast<QRgb *>(m_surface.scanLine(y));
+            std::fill(line + cell.left(), line + cell.right() + 1, QRgb(0xFF000000u | after));
+        }
+        update(cell);
+    }
+    void paintEvent(QPaintEvent *event) override
+    {
+        QPainter painter(this);
+        painter.drawImage(event->rect(), m_surface, event->rect());
+    }
+
+private:
+    struct Step {
+        std::uint16_t c, r;
+        std::uint32_t before, after;
+    };
+    QImage m_surface;
+    std::array<std::uint32_t, 1024> m_dots;
+    std::vector<Step> m_steps;
+};
+
+void PressAndReleaseOnTheFloor(benchmark::State &state)
+{
+    PressFloor floor;
+    floor.show();
+    QCoreApplication::processEvents();
+    int i = 0;
     for (auto _ : state) {
-        painter.fillRect(50, 40, 10, 10, red);
-        benchmark::DoNotOptimize(image.constBits());
+        pressAndRelease(floor, (i / 32) % 32, i % 32);
+        ++i;
     }
 }
 
@@ -179,35 +277,68 @@ void WriteBothInMemory(benchmark::State &state)
     state.counters["bytes"] = double(out.size());
 }
 
-void MemcpySameBytes(benchmark::State &state)
+/// The same bytes from the same grid by a plain loop: three bytes a dot, then the array's text
+/// with each dot's code looked up.
+void PlainLoopSameBytes(benchmark::State &state)
 {
     const DotGrid grid = sampleGlyph();
     std::string both;
     WriteDotFile(both, grid);
     WriteCArrayExport(both, grid, "/glyphs/sample.C32");
     std::string out(both.size(), '\0');
+    static const char head[] = "unsigned char sample[]={\r\n";
     for (auto _ : state) {
-        std::memcpy(&out[0], both.data(), both.size());
+        char *p = &out[0];
+        for (int r = 0; r < 32; ++r)
+            for (int c = 0; c < 32; ++c) {
+                const TColor v = grid.Dots[c][r];
+                *p++ = char(v >> 16);
+                *p++ = char(v >> 8);
+                *p++ = char(v);
+            }
+        std::memcpy(p, head, sizeof head - 1);
+        p += sizeof head - 1;
+        for (int r = 0; r < 32; ++r)
+            for (int c = 0; c < 32; ++c) {
+                const char *code = ColorCode(grid.Dots[c][r]);
+                while (*code)
+                    *p++ = *code++;
+                if (c < 31)
+                    *p++ = ',';
+                else if (r < 31)
+                    p = std::copy_n(",\r\n", 3, p);
+                else
+                    p = std::copy_n("};\r\n", 4, p);
+            }
         benchmark::DoNotOptimize(out.data());
         benchmark::ClobberMemory();
     }
+    if (out != both)
+        state.SkipWithError("the plain loop wrote other bytes");
 }
 
 // --- save to disk -------------------------------------------------------------------------------
 
+/// Both files as the editor's Save writes them: each replaced through a flushed copy, the folder
+/// flushed once after both.
 void SaveBothFiles(benchmark::State &state)
 {
     const DotGrid grid = sampleGlyph();
     const std::string dot = g_workDir + "/save.L32", exp = g_workDir + "/save.C32";
     std::string bytes, error;
     for (auto _ : state) {
+        FolderSync folders;
+        SaveOptions options;
+        options.folders = &folders;
         bytes.clear();
         WriteDotFile(bytes, grid);
-        if (!ReplaceFile(dot, bytes, error))
+        if (!ReplaceFile(dot, bytes, error, options))
             state.SkipWithError(error.c_str());
         bytes.clear();
         WriteCArrayExport(bytes, grid, exp);
-        if (!ReplaceFile(exp, bytes, error))
+        if (!ReplaceFile(exp, bytes, error, options))
+            state.SkipWithError(error.c_str());
+        if (!folders.SyncAll(error))
             state.SkipWithError(error.c_str());
     }
 }
@@ -251,16 +382,23 @@ void LoadDotFileOf3072(benchmark::State &state)
     }
 }
 
-void OpenReadClose(benchmark::State &state)
+/// The least a load can do: open, ask the size, read, close, and turn the bytes into dots.
+void OpenFstatReadDecode(benchmark::State &state)
 {
     const std::string path = g_workDir + "/load.L32";
     unsigned char buffer[3072];
+    DotGrid grid(32);
     for (auto _ : state) {
-        const int fd = ::open(path.c_str(), O_RDONLY);
-        if (::read(fd, buffer, sizeof buffer) != 3072)
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        struct stat st = {};
+        if (fd < 0 || ::fstat(fd, &st) != 0 || st.st_size != 3072
+            || ::read(fd, buffer, sizeof buffer) != 3072)
             state.SkipWithError("read");
         ::close(fd);
-        benchmark::DoNotOptimize(buffer[0]);
+        for (int r = 0, k = 0; r < 32; ++r)
+            for (int c = 0; c < 32; ++c, k += 3)
+                grid.Dots[c][r] = TColor(buffer[k] << 16 | buffer[k + 1] << 8 | buffer[k + 2]);
+        benchmark::DoNotOptimize(grid.Dots[0][0]);
     }
 }
 
@@ -268,10 +406,10 @@ void OpenReadClose(benchmark::State &state)
 
 struct ProcessRun {
     double seconds;
-    long maxRssKiB;
+    long printed; ///< the first number the process printed (a peak, in KiB), or 0
 };
 
-ProcessRun runProcess(const std::vector<std::string> &args)
+ProcessRun runProcess(const std::vector<std::string> &args, const std::string &folder = {})
 {
     std::vector<char *> argv;
     for (const std::string &a : args)
@@ -286,6 +424,8 @@ ProcessRun runProcess(const std::vector<std::string> &args)
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, out[0]);
+    if (!folder.empty())
+        posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
     timespec start = {}, end = {};
     clock_gettime(CLOCK_MONOTONIC, &start);
     pid_t pid = 0;
@@ -301,13 +441,12 @@ ProcessRun runProcess(const std::vector<std::string> &args)
     char text[64] = {};
     const ssize_t n = ::read(out[0], text, sizeof text - 1);
     ::close(out[0]);
-    const long peakKiB = n > 0 ? std::strtol(text, nullptr, 10) : 0;
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         std::fprintf(stderr, "%s did not end cleanly\n", argv[0]);
         std::exit(1);
     }
-    return {
-        double(end.tv_sec - start.tv_sec) + double(end.tv_nsec - start.tv_nsec) * 1e-9, peakKiB};
+    return {double(end.tv_sec - start.tv_sec) + double(end.tv_nsec - start.tv_nsec) * 1e-9,
+        n > 0 ? std::strtol(text, nullptr, 10) : 0};
 }
 
 double median(std::vector<double> values)
@@ -317,26 +456,51 @@ double median(std::vector<double> values)
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
+/// The spread of values about their median: the half-width of their middle half, relative to
+/// the median (0.05: the middle half lies within 5 % of it).
+double spread(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const double m = median(values);
+    if (values.size() < 4 || m == 0)
+        return 0;
+    const double q1 = values[values.size() / 4], q3 = values[values.size() * 3 / 4];
+    return (q3 - q1) / 2 / m;
+}
+
 // --- the report ---------------------------------------------------------------------------------
 
 struct Figure {
     std::string name, work, baseline, unit;
     double workValue = 0, baselineValue = 0;
     double goal = 0; ///< 0: report only
+    std::string bound; ///< what the figure is made of, in a few words
+    double workSpread = 0, baselineSpread = 0;
 };
 
-/// Collects the median of each benchmark's repetitions, in nanoseconds.
+struct Growth {
+    std::string name, unit;
+    std::vector<std::pair<std::string, double>> points; ///< the work's size, its figure
+};
+
+/// Collects the median and spread of each benchmark's repetitions, in nanoseconds.
 class MedianCollector : public benchmark::ConsoleReporter
 {
 public:
-    std::map<std::string, double> medians;
+    std::map<std::string, double> medians, spreads;
     void ReportRuns(const std::vector<Run> &runs) override
     {
-        for (const Run &run : runs)
-            if (run.aggregate_name == "median")
-                medians[run.run_name.function_name
-                    + (run.run_name.args.empty() ? "" : "/" + run.run_name.args)]
-                    = run.GetAdjustedRealTime();
+        std::map<std::string, std::vector<double>> times;
+        for (const Run &run : runs) {
+            const std::string name = run.run_name.function_name
+                + (run.run_name.args.empty() ? "" : "/" + run.run_name.args);
+            if (run.run_type == Run::RT_Iteration)
+                times[name].push_back(run.GetAdjustedRealTime());
+        }
+        for (const auto &[name, values] : times) {
+            medians[name] = median(values);
+            spreads[name] = spread(values);
+        }
         ConsoleReporter::ReportRuns(runs);
     }
 };
@@ -352,24 +516,122 @@ std::string jsonEscape(const std::string &s)
     return out;
 }
 
+/// A folder for batches of thousands of files: in memory (/dev/shm) when it has room, so that
+/// the batch figures measure the programs and not the disk, else under the work folder.
+std::string batchRoot(std::string &where)
+{
+    struct statvfs fs = {};
+    if (::statvfs("/dev/shm", &fs) == 0
+        && double(fs.f_bavail) * double(fs.f_frsize) > 1.5 * double(1u << 30)) {
+        char name[] = "/dev/shm/vexa-bench-XXXXXX";
+        if (::mkdtemp(name)) {
+            where = "in memory (/dev/shm)";
+            return name;
+        }
+    }
+    where = "on disk";
+    const std::string folder = g_workDir + "/batches";
+    std::filesystem::create_directories(folder);
+    return folder;
+}
+
+/// count dot files named g0.L32 ... in folder, hard links to one glyph of the sample's kind; their
+/// names as the programs are given them, run in the folder.
+std::vector<std::string> batchOf(const std::string &folder, int count, const std::string &dotBytes)
+{
+    std::filesystem::create_directories(folder);
+    std::vector<std::string> files;
+    std::string first;
+    for (int i = 0; i < count; ++i) {
+        files.push_back("g" + std::to_string(i) + ".L32");
+        const std::string path = folder + "/" + files.back();
+        // a new inode every 30,000 links, as a file system caps them
+        if (i % 30000 == 0) {
+            first = path;
+            std::ofstream(first, std::ios::binary) << dotBytes;
+        } else {
+            ::link(first.c_str(), path.c_str());
+        }
+    }
+    return files;
+}
+
+std::vector<std::string> concat(std::vector<std::string> head, const std::vector<std::string> &tail)
+{
+    head.insert(head.end(), tail.begin(), tail.end());
+    return head;
+}
+
+/// A font header of count glyphs of 32 x 32 and a C file that uses its lookup; and the floor:
+/// the same number of bytes as string-literal rows, and a function that hands them out.
+void fontSources(const std::string &vexaGlyph, const std::string &folder, int count)
+{
+    std::filesystem::create_directories(folder + "/glyphs");
+    std::vector<std::string> args {vexaGlyph, "font", "-o", folder + "/font.h"};
+    std::string bytes;
+    for (int i = 0; i < count; ++i) {
+        DotGrid grid(32);
+        for (int c = 0; c < 32; ++c)
+            for (int r = 0; r < 32; ++r)
+                grid.Dots[c][r] = (c * 7 + r * 3 + i) % 5 ? clBlack : (i % 2 ? clRed : clYellow);
+        char name[32];
+        std::snprintf(name, sizeof name, "/glyphs/U+%04X.L32", 0x4E00 + i);
+        bytes.clear();
+        WriteDotFile(bytes, grid);
+        std::ofstream(folder + name, std::ios::binary) << bytes;
+        args.push_back(folder + name);
+    }
+    runProcess(args);
+    std::ofstream(folder + "/use.c") << "#include \"font.h\"\n"
+                                         "const unsigned char *find(uint32_t code) { return "
+                                         "font_glyph(code); }\n";
+    std::ofstream floor(folder + "/floor.c");
+    floor << "static const unsigned char data[" << std::size_t(count) * 1024 + 1 << "] =\n";
+    static const char digits[] = "0123456789ABCDEF";
+    std::string row;
+    for (std::size_t k = 0; k < std::size_t(count) * 1024; k += 32) {
+        row = "    \"";
+        for (std::size_t j = 0; j < 32; ++j) {
+            const unsigned v = unsigned((k + j) % 7 ? 0 : 'C');
+            row += {'\\', 'x', digits[v >> 4], digits[v & 15]};
+        }
+        floor << row << "\"\n";
+    }
+    floor << ";\nconst unsigned char *find(unsigned i) { return data + i; }\n";
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    // Arguments: the JSON file to write, the timed vexa32, the minimal Qt program, the layout's
-    // floor, the durable export's floor, vexa-glyph, then any of Google Benchmark's own flags.
-    if (argc < 7) {
-        std::fprintf(stderr,
-            "usage: %s OUT.json TIMED_VEXA32 MINIMAL_QT LAYOUT_FLOOR DURABLE_FLOOR VEXA_GLYPH "
-            "[benchmark flags]\n",
-            argv[0]);
+    // Arguments: the JSON file to write, the folder of the bench's programs, vexa-glyph, then any
+    // of Google Benchmark's own flags.
+    if (argc < 4) {
+        std::fprintf(
+            stderr, "usage: %s OUT.json BENCH_FOLDER VEXA_GLYPH [benchmark flags]\n", argv[0]);
         return 2;
     }
-    const std::string jsonPath = argv[1], timedVexa = argv[2], minimalQt = argv[3],
-                      layoutFloor = argv[4], durableFloor = argv[5], vexaGlyph = argv[6];
-    argv[6] = argv[0];
-    argc -= 6;
-    argv += 6;
+    // Absolute, as batches run in their own folders.
+    const std::string jsonPath = argv[1],
+                      programs = std::filesystem::absolute(argv[2]).string(),
+                      vexaGlyph = std::filesystem::absolute(argv[3]).string();
+    const std::string timedVexa = programs + "/bench_timed_vexa32",
+                      minimalQt = programs + "/bench_minimal_qt",
+                      layoutFloor = programs + "/bench_layout_floor",
+                      exportFloor = programs + "/bench_export_floor",
+                      peakOf = programs + "/bench_peak_of";
+    argv[3] = argv[0];
+    argc -= 3;
+    argv += 3;
+    const auto started = std::chrono::steady_clock::now();
+    // Room for the arguments of a batch of 100,000 files: a program's arguments may take a
+    // quarter of its stack limit.
+    struct rlimit stack = {};
+    if (::getrlimit(RLIMIT_STACK, &stack) == 0 && stack.rlim_cur != RLIM_INFINITY
+        && stack.rlim_cur < (64u << 20)) {
+        stack.rlim_cur = std::min<rlim_t>(64u << 20, stack.rlim_max);
+        ::setrlimit(RLIMIT_STACK, &stack);
+    }
 
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
@@ -377,35 +639,34 @@ int main(int argc, char **argv)
     installFontSubstitutes();
 
     g_workDir = std::filesystem::path(jsonPath).parent_path().string() + "/bench-files";
+    std::filesystem::remove_all(g_workDir);
     std::filesystem::create_directories(g_workDir + "/run");
     std::filesystem::permissions(g_workDir + "/run", std::filesystem::perms::owner_all);
     setenv("XDG_RUNTIME_DIR", (g_workDir + "/run").c_str(), 0);
 
-    // The file both load figures read, written once and left alone.
-    {
-        std::string bytes;
-        WriteDotFile(bytes, sampleGlyph());
-        std::ofstream(g_workDir + "/load.L32", std::ios::binary) << bytes;
-    }
+    std::string dotBytes;
+    WriteDotFile(dotBytes, sampleGlyph());
+    std::ofstream(g_workDir + "/load.L32", std::ios::binary) << dotBytes;
 
-    const int repetitions = 9;
+    const int repetitions = 7;
     for (auto [name, fn] :
         std::initializer_list<std::pair<const char *, void (*)(benchmark::State &)>> {
             {"RedrawGridOnSurface", RedrawGridOnSurface},
+            {"RawStoresOnSurface", RawStoresOnSurface},
             {"FillRect1024", FillRect1024},
-            {"PressOnTheWindow", PressOnTheWindow},
-            {"FillRectOnce", FillRectOnce},
+            {"PressAndReleaseOnTheWindow", PressAndReleaseOnTheWindow},
+            {"PressAndReleaseOnTheFloor", PressAndReleaseOnTheFloor},
             {"WriteBothInMemory", WriteBothInMemory},
-            {"MemcpySameBytes", MemcpySameBytes},
+            {"PlainLoopSameBytes", PlainLoopSameBytes},
             {"SaveBothFiles", SaveBothFiles},
             {"WriteFsyncRenameTwice", WriteFsyncRenameTwice},
             {"LoadDotFileOf3072", LoadDotFileOf3072},
-            {"OpenReadClose", OpenReadClose},
+            {"OpenFstatReadDecode", OpenFstatReadDecode},
         }) {
         benchmark::RegisterBenchmark(name, fn)
             ->Repetitions(repetitions)
-            ->ReportAggregatesOnly(true)
-            ->MinTime(0.2)
+            ->ReportAggregatesOnly(false)
+            ->MinTime(0.1)
             ->Unit(benchmark::kNanosecond);
     }
     // The folders first, then time for their last change to lie clearly in the past: the
@@ -418,11 +679,11 @@ int main(int argc, char **argv)
         benchmark::RegisterBenchmark("PageThroughTheFolder", PageThroughTheFolder)
             ->Arg(entries)
             ->Repetitions(repetitions)
-            ->ReportAggregatesOnly(true)
-            ->MinTime(0.2)
+            ->ReportAggregatesOnly(false)
+            ->MinTime(0.1)
             ->Unit(benchmark::kNanosecond);
     }
-    // Repetitions of a figure and its baseline take turns, so that a slow spell of the machine
+    // Repetitions of a figure and its floor take turns, so that a slow spell of the machine
     // (the disk, above all) falls on both.
     std::vector<char *> args(argv, argv + argc);
     static char interleave[] = "--benchmark_enable_random_interleaving=true";
@@ -432,34 +693,59 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     MedianCollector collector;
     benchmark::RunSpecifiedBenchmarks(&collector);
-    const auto &m = collector.medians;
     const auto at = [&](const char *name) {
-        const auto it = m.find(name);
-        return it == m.end() ? 0.0 : it->second;
+        const auto it = collector.medians.find(name);
+        return it == collector.medians.end() ? 0.0 : it->second;
+    };
+    const auto spreadOf = [&](const char *name) {
+        const auto it = collector.spreads.find(name);
+        return it == collector.spreads.end() ? 0.0 : it->second;
+    };
+    const auto paired = [&](Figure f, const char *work, const char *floor) {
+        f.workValue = at(work);
+        f.baselineValue = at(floor);
+        f.workSpread = spreadOf(work);
+        f.baselineSpread = spreadOf(floor);
+        return f;
     };
 
-    std::vector<Figure> figures = {
-        {"full repaint", "RedrawGrid, 32 x 32, on the window's surface", "1024 QPainter::fillRect",
-            "ns", at("RedrawGridOnSurface"), at("FillRect1024"), 1.3},
-        {"one press", "FormMouseDown on a cell, real window", "one fillRect 10 x 10", "ns",
-            at("PressOnTheWindow"), at("FillRectOnce"), 3},
-        {"dot file + export, in memory", "WriteDotFile + WriteCArrayExport",
-            "memcpy of the same bytes", "ns", at("WriteBothInMemory"), at("MemcpySameBytes"), 0},
-        {"save to disk", "both files: temporary, fsync, rename; the folder's fsync",
-            "write, fsync, rename twice, fsync the folder", "ns", at("SaveBothFiles"),
-            at("WriteFsyncRenameTwice"), 1.2},
-        {"load", "checks + ReadDotFile of 3072 bytes", "open, read, close", "ns",
-            at("LoadDotFileOf3072"), at("OpenReadClose"), 1.5},
-        {"Page Down, 100,000 entries", "a press in a folder of 50,000 dot files and their arrays",
-            "the full repaint", "ns", at("PageThroughTheFolder/100000"), at("RedrawGridOnSurface"),
-            2},
-        {"Page Down, 100 entries", "a press in a folder of 50 dot files and their arrays",
-            "the full repaint", "ns", at("PageThroughTheFolder/100"), at("RedrawGridOnSurface"), 0},
-    };
+    std::vector<Figure> figures;
+    std::vector<Growth> growth;
+    figures.push_back(paired({"full repaint", "RedrawGrid, 32 x 32, on the window's surface",
+                                 "the same pixels stored straight into the same QImage", "ns", 0,
+                                 0, 1.3, "memory stores, 1024 cells"},
+        "RedrawGridOnSurface", "RawStoresOnSurface"));
+    figures.push_back(paired({"full repaint, QPainter", "RedrawGrid, as above",
+                                 "1024 QPainter::fillRect on the same QImage", "ns", 0, 0, 0,
+                                 "the earlier floor"},
+        "RedrawGridOnSurface", "FillRect1024"));
+    figures.push_back(paired({"one press", "press and release on a cell of the real window, undo step and paint",
+                                 "a bare widget: the same events, the cell's pixels, an undo record, its paint",
+                                 "ns", 0, 0, 3, "Qt's event delivery and paint"},
+        "PressAndReleaseOnTheWindow", "PressAndReleaseOnTheFloor"));
+    figures.push_back(paired({"dot file + export, in memory", "WriteDotFile + WriteCArrayExport",
+                                 "a plain loop writing the same bytes", "ns", 0, 0, 1.2,
+                                 "a few KiB of stores"},
+        "WriteBothInMemory", "PlainLoopSameBytes"));
+    figures.push_back(paired({"save to disk", "both files as Save writes them: copies, fsync, rename; the folder's fsync",
+                                 "write, fsync, rename twice, one fsync of the folder", "ns", 0, 0,
+                                 1.2, "the disk's flushes"},
+        "SaveBothFiles", "WriteFsyncRenameTwice"));
+    figures.push_back(paired({"load", "checks + ReadDotFile of 3072 bytes",
+                                 "open, fstat, read, close, decode into dots", "ns", 0, 0, 1.5,
+                                 "system calls"},
+        "LoadDotFileOf3072", "OpenFstatReadDecode"));
+    figures.push_back(paired({"Page Down, 100,000 entries",
+                                 "a press in a folder of 50,000 dot files and their arrays",
+                                 "the full repaint", "ns", 0, 0, 2, "the load and the repaint"},
+        "PageThroughTheFolder/100000", "RedrawGridOnSurface"));
+    growth.push_back({"Page Down", "us",
+        {{"100 entries", at("PageThroughTheFolder/100") / 1e3},
+            {"100,000 entries", at("PageThroughTheFolder/100000") / 1e3}}});
 
     // Whole processes, taken in turn, medians.
-    const int runs = 11;
-    std::vector<double> vexaStart, floorStart, minimalStart, vexaRss, floorRss, minimalRss;
+    const int runs = 9;
+    std::vector<double> vexaStart, floorStart, minimalStart, vexaRss, floorRss, minimalRss, undo;
     for (const std::string &program : {timedVexa, layoutFloor, minimalQt})
         runProcess({program}); // warm the page cache for all
     for (int i = 0; i < runs; ++i) {
@@ -468,103 +754,243 @@ int main(int argc, char **argv)
         minimalStart.push_back(runProcess({minimalQt}).seconds * 1e3);
     }
     for (int i = 0; i < runs; ++i) {
-        vexaRss.push_back(double(runProcess({timedVexa, "toggles"}).maxRssKiB));
-        floorRss.push_back(double(runProcess({layoutFloor}).maxRssKiB));
-        minimalRss.push_back(double(runProcess({minimalQt}).maxRssKiB));
+        vexaRss.push_back(double(runProcess({timedVexa, "toggles"}).printed));
+        floorRss.push_back(double(runProcess({layoutFloor}).printed));
+        minimalRss.push_back(double(runProcess({minimalQt}).printed));
     }
-    figures.push_back({"start-up", "vexa32 to its first black grid, offscreen",
-        "the layout's 13 controls, same fonts and texts, to their first paint after a tick", "ms",
-        median(vexaStart), median(floorStart), 1.1});
-    figures.push_back({"memory", "vexa32 peak RSS after start-up and 1000 toggles",
-        "the same 13-control floor's peak RSS", "KiB", median(vexaRss), median(floorRss), 1.1});
-    figures.push_back({"start-up, blank", "vexa32 to its first black grid, offscreen",
-        "a blank Qt window to its first 100 ms tick", "ms", median(vexaStart), median(minimalStart),
-        0});
-    figures.push_back({"memory, blank", "vexa32 peak RSS after start-up and 1000 toggles",
-        "the blank Qt window's peak RSS", "KiB", median(vexaRss), median(minimalRss), 0});
+    for (int i = 0; i < 3; ++i)
+        undo.push_back(double(runProcess({timedVexa, "undo"}).printed));
+    const auto process = [](Figure f, const std::vector<double> &work,
+                             const std::vector<double> &floor) {
+        f.workValue = median(work);
+        f.baselineValue = median(floor);
+        f.workSpread = spread(work);
+        f.baselineSpread = spread(floor);
+        return f;
+    };
+    figures.push_back(process({"start-up", "vexa32 to its first black grid, offscreen",
+                                  "the layout's 13 controls, same fonts and texts, to their first paint after a tick",
+                                  "ms", 0, 0, 1.1, "loading Qt"},
+        vexaStart, floorStart));
+    figures.push_back(process({"memory", "vexa32 peak RSS after start-up and 1000 toggles",
+                                  "the same 13-control floor's peak RSS", "KiB", 0, 0, 1.1,
+                                  "Qt's libraries and fonts"},
+        vexaRss, floorRss));
+    figures.push_back(process({"start-up, blank", "vexa32 to its first black grid, offscreen",
+                                  "a blank Qt window to its first 100 ms tick", "ms", 0, 0, 0,
+                                  "the 13 controls"},
+        vexaStart, minimalStart));
+    figures.push_back(process({"memory, blank", "vexa32 peak RSS after start-up and 1000 toggles",
+                                  "the blank Qt window's peak RSS", "KiB", 0, 0, 0,
+                                  "the 13 controls"},
+        vexaRss, minimalRss));
+    figures.push_back(process({"undo memory", "vexa32's RSS growth over 1000 whole-grid fills, each an undo step",
+                                  "the history's bound, 8 MiB", "KiB", 0, 0, 1.1,
+                                  "the history's bound"},
+        undo, {8192}));
 
-    // One file, as a build runs vexa-glyph once per changed glyph: whole processes, 30 pairs
-    // taken in turn on the same file in the same folder.
+    // One file, as a build runs vexa-glyph once per changed glyph: whole processes, taken in
+    // turn on the same file in the same folder.
     {
-        const std::string dot = g_workDir + "/a.L32", header = g_workDir + "/a.h",
-                          floorOutput = g_workDir + "/a.floor";
-        std::string bytes;
-        WriteDotFile(bytes, sampleGlyph());
-        std::ofstream(dot, std::ios::binary) << bytes;
+        const std::string dot = g_workDir + "/one/a.L32", exported = g_workDir + "/one/a.C32",
+                          copy = g_workDir + "/one/copy.C32", header = g_workDir + "/one/a.h",
+                          floorDot = g_workDir + "/floor/a.L32",
+                          floorExport = g_workDir + "/floor/a.C32";
+        std::filesystem::create_directories(g_workDir + "/one");
+        std::filesystem::create_directories(g_workDir + "/floor");
+        std::ofstream(dot, std::ios::binary) << dotBytes;
+        std::ofstream(floorDot, std::ios::binary) << dotBytes;
         runProcess({vexaGlyph, "export", dot});
+        runProcess({exportFloor, floorDot});
+        std::filesystem::copy_file(exported, copy);
+        std::ifstream a(exported, std::ios::binary), b(floorExport, std::ios::binary);
+        if (std::string(std::istreambuf_iterator<char>(a), {})
+            != std::string(std::istreambuf_iterator<char>(b), {})) {
+            std::fprintf(stderr, "the export floor wrote other bytes than vexa-glyph export\n");
+            return 1;
+        }
         // --force: each run writes and flushes the export, as after an edit, rather than finding
         // it current and leaving it alone.
-        const int pairs = 30;
-        std::vector<double> check, xxd, exportOne, floor;
+        const int pairs = 25;
+        std::vector<double> check, cmp, xxd, exportOne, floor;
         for (int i = 0; i < pairs; ++i) {
             check.push_back(runProcess({vexaGlyph, "check", dot}).seconds * 1e3);
+            cmp.push_back(runProcess({"/usr/bin/cmp", exported, copy}).seconds * 1e3);
             xxd.push_back(runProcess({"/usr/bin/xxd", "-i", dot, header}).seconds * 1e3);
             exportOne.push_back(runProcess({vexaGlyph, "export", "--force", dot}).seconds * 1e3);
-            floor.push_back(runProcess({durableFloor, dot, floorOutput}).seconds * 1e3);
+            floor.push_back(runProcess({exportFloor, floorDot}).seconds * 1e3);
         }
-        figures.push_back({"check, one file", "vexa-glyph check a.L32, a process",
-            "xxd -i a.L32 a.h, a process", "ms", median(check), median(xxd), 1.2});
-        figures.push_back({"export, one file", "vexa-glyph export a.L32, a process",
-            "read, write 2 KiB, fsync, rename, fsync the folder: a C process", "ms",
-            median(exportOne), median(floor), 1.2});
-        figures.push_back({"durable floor", "that C process", "xxd -i a.L32 a.h, a process", "ms",
-            median(floor), median(xxd), 0});
+        figures.push_back(process({"check, one file", "vexa-glyph check a.L32, a process",
+                                      "cmp of the export and a copy of it, a process", "ms", 0, 0,
+                                      1.2, "a process's start"},
+            check, cmp));
+        figures.push_back(process({"check, one file, xxd", "vexa-glyph check a.L32, a process",
+                                      "xxd -i a.L32 a.h, a process", "ms", 0, 0, 0,
+                                      "the earlier floor"},
+            check, xxd));
+        figures.push_back(process({"export, one file", "vexa-glyph export --force a.L32, a process",
+                                      "a C process: read, format the same bytes, write, fsync, rename, fsync the folder",
+                                      "ms", 0, 0, 1.2, "a file's and a folder's flush"},
+            exportOne, floor));
+        figures.push_back(process({"export floor, xxd", "that C process",
+                                      "xxd -i a.L32 a.h, a process (no fsync)", "ms", 0, 0, 0,
+                                      "the flushes"},
+            floor, xxd));
     }
 
-    // A batch of 10,000 dot files: one vexa-glyph export over all of them, against xxd -i run
-    // over each, as a build would run them; whole processes both, alternately, medians.
-    const int batch = 10000;
-    const std::string batchDir = g_workDir + "/batch";
-    std::filesystem::create_directories(batchDir);
-    std::vector<std::string> exportArgs {vexaGlyph, "export", "--force"};
-    {
-        std::string bytes;
-        WriteDotFile(bytes, sampleGlyph());
-        for (int i = 0; i < batch; ++i) {
-            exportArgs.push_back(batchDir + "/g" + std::to_string(i) + ".L32");
-            std::ofstream(exportArgs.back(), std::ios::binary) << bytes;
-        }
-    }
+    // Batches: one vexa-glyph export over all the files against one C process doing the least
+    // durable version of the same, taken in turn.
+    std::string where;
+    const std::string batches = batchRoot(where);
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    std::vector<std::string> jobsArgs = exportArgs;
-    jobsArgs.insert(jobsArgs.begin() + 3, {"--jobs", std::to_string(cores)});
-    std::vector<double> glyphSeconds, jobsSeconds, xxdSeconds;
-    for (int round = 0; round < 3; ++round) {
-        glyphSeconds.push_back(runProcess(exportArgs).seconds);
-        jobsSeconds.push_back(runProcess(jobsArgs).seconds);
-        double xxd = 0;
-        for (int i = 0; i < batch; ++i) {
-            const std::string &in = exportArgs[std::size_t(i) + 3];
-            xxd += runProcess({"/usr/bin/xxd", "-i", in, in + ".h"}).seconds;
-        }
-        xxdSeconds.push_back(xxd);
-    }
-    figures.push_back({"batch export", "vexa-glyph export of 10,000 dot files, one process",
-        "xxd -i over the same 10,000 files", "s", median(glyphSeconds), median(xxdSeconds), 1.0});
-    figures.push_back({"batch export, --jobs " + std::to_string(cores),
-        "the same, one process, --jobs at the machine's cores", "xxd -i over the same 10,000 files",
-        "s", median(jobsSeconds), median(xxdSeconds), 1.0});
-
-    // The same batch again with nothing changed: export finds every output current and leaves
-    // it alone, against check, which reads and compares the same files.
+    std::vector<std::string> tenThousand;
     {
-        std::vector<std::string> unchanged = exportArgs, checkArgs = exportArgs;
-        unchanged.erase(unchanged.begin() + 2);
-        checkArgs.erase(checkArgs.begin() + 2);
-        checkArgs[1] = "check";
+        const std::string here = batches + "/b10000", there = batches + "/f10000";
+        tenThousand = batchOf(here, 10000, dotBytes);
+        const std::vector<std::string> floorFiles = batchOf(there, 10000, dotBytes);
+        std::vector<double> glyph, jobs, floor;
+        for (int round = 0; round < 3; ++round) {
+            glyph.push_back(
+                runProcess(concat({vexaGlyph, "export", "--force"}, tenThousand), here).seconds);
+            jobs.push_back(runProcess(concat({vexaGlyph, "export", "--force", "--jobs",
+                                                 std::to_string(cores)},
+                                          tenThousand),
+                here)
+                               .seconds);
+            floor.push_back(runProcess(concat({exportFloor}, floorFiles), there).seconds);
+        }
+        figures.push_back(process({"batch export", "vexa-glyph export of 10,000 dot files, one process",
+                                      "the C floor over the same 10,000 files, one process", "s", 0,
+                                      0, 1.2, "a flush a file"},
+            glyph, floor));
+        figures.push_back(process({"batch export, --jobs " + std::to_string(cores),
+                                      "the same, --jobs at the machine's cores",
+                                      "the C floor over the same 10,000 files", "s", 0, 0, 1.2,
+                                      "a flush a file, in parallel"},
+            jobs, floor));
+        double xxd = 0;
+        for (const std::string &in : tenThousand)
+            xxd += runProcess({"/usr/bin/xxd", "-i", in, in + ".h"}, here).seconds;
+        figures.push_back(process({"batch export, xxd", "vexa-glyph export of the 10,000 files",
+                                      "xxd -i over each of them, 10,000 processes, once", "s", 0, 0,
+                                      0, "the earlier floor"},
+            glyph, {xxd}));
+
+        // Again with nothing changed: export finds every output current and leaves it alone,
+        // against check, which reads and compares the same files.
         std::vector<double> again, checked;
         for (int round = 0; round < 3; ++round) {
-            again.push_back(runProcess(unchanged).seconds);
-            checked.push_back(runProcess(checkArgs).seconds);
+            again.push_back(runProcess(concat({vexaGlyph, "export"}, tenThousand), here).seconds);
+            checked.push_back(runProcess(concat({vexaGlyph, "check"}, tenThousand), here).seconds);
         }
-        figures.push_back({"export, nothing changed",
-            "vexa-glyph export of the 10,000 current files, one process",
-            "vexa-glyph check of them", "s", median(again), median(checked), 1.5});
+        figures.push_back(process({"export, nothing changed",
+                                      "vexa-glyph export of the 10,000 current files, one process",
+                                      "vexa-glyph check of them", "s", 0, 0, 1.5,
+                                      "reading both files"},
+            again, checked));
+    }
+    {
+        Growth batch {"batch export, one process", "s", {}};
+        for (int count : {1000, 10000, 100000}) {
+            const std::string folder
+                = count == 10000 ? batches + "/b10000" : batches + "/g" + std::to_string(count);
+            const std::vector<std::string> files
+                = count == 10000 ? tenThousand : batchOf(folder, count, dotBytes);
+            batch.points.push_back({std::to_string(count) + " files",
+                runProcess(concat({vexaGlyph, "export", "--force"}, files), folder).seconds});
+            std::filesystem::remove_all(folder);
+        }
+        growth.push_back(batch);
+    }
+    std::filesystem::remove_all(batches);
+
+    // A font header of 10,000 glyphs compiled (cc -O2 -c) against the same bytes as a string
+    // literal: time and peak memory, in turn; 1,000 glyphs for the growth.
+    {
+        Growth time {"font header, cc -O2 -c", "s", {}}, memory {"font header, cc's peak", "MiB", {}};
+        for (int count : {1000, 10000}) {
+            const std::string folder = g_workDir + "/font" + std::to_string(count);
+            fontSources(vexaGlyph, folder, count);
+            std::vector<double> fontSeconds, floorSeconds, fontPeak, floorPeak;
+            for (int round = 0; round < 3; ++round) {
+                const ProcessRun font = runProcess(
+                    {peakOf, "cc", "-O2", "-c", folder + "/use.c", "-o", folder + "/use.o"});
+                const ProcessRun floor = runProcess(
+                    {peakOf, "cc", "-O2", "-c", folder + "/floor.c", "-o", folder + "/floor.o"});
+                fontSeconds.push_back(font.seconds);
+                floorSeconds.push_back(floor.seconds);
+                fontPeak.push_back(double(font.printed) / 1024);
+                floorPeak.push_back(double(floor.printed) / 1024);
+            }
+            time.points.push_back({std::to_string(count) + " glyphs", median(fontSeconds)});
+            memory.points.push_back({std::to_string(count) + " glyphs", median(fontPeak)});
+            if (count == 10000) {
+                figures.push_back(process({"font compile, time",
+                                              "cc -O2 -c of a C file using a 10,000-glyph font header (32 x 32)",
+                                              "the same bytes as a string literal, compiled alike", "s",
+                                              0, 0, 2, "the compiler reading 40 MB of text"},
+                    fontSeconds, floorSeconds));
+                figures.push_back(process({"font compile, memory", "cc's peak RSS for that header",
+                                              "cc's peak RSS for the string literal", "MiB", 0, 0, 2,
+                                              "the compiler's tree of the literal"},
+                    fontPeak, floorPeak));
+            }
+            std::filesystem::remove_all(folder);
+        }
+        growth.push_back(time);
+        growth.push_back(memory);
     }
 
-    std::printf(
-        "\n%-30s %14s %14s %8s %8s  %s\n", "figure", "median", "baseline", "ratio", "goal", "");
-    std::string json = "{\n  \"figures\": [\n";
+    // A sheet of 100 and of 10,000 glyphs (16 x 16, labelled): the helper's peak memory.
+    {
+        Growth sheet {"sheet, peak memory", "MiB", {}};
+        std::vector<double> peaks;
+        for (int count : {100, 10000}) {
+            const std::string folder = g_workDir + "/sheet" + std::to_string(count);
+            std::filesystem::create_directories(folder);
+            std::vector<std::string> args {peakOf, vexaGlyph, "sheet", "-o", folder + "/sheet.png"};
+            DotGrid grid(16);
+            for (int c = 0; c < 16; ++c)
+                for (int r = 0; r < 16; ++r)
+                    grid.Dots[c][r] = (c + r) % 3 ? clBlack : clRed;
+            std::string bytes;
+            WriteDotFile(bytes, grid);
+            for (int i = 0; i < count; ++i) {
+                char name[32];
+                std::snprintf(name, sizeof name, "/U+%04X.L16", 0x4E00 + i);
+                std::ofstream(folder + name, std::ios::binary) << bytes;
+                args.push_back(folder + name);
+            }
+            peaks.push_back(double(runProcess(args).printed) / 1024);
+            sheet.points.push_back({std::to_string(count) + " glyphs", peaks.back()});
+            std::filesystem::remove_all(folder);
+        }
+        figures.push_back(process({"sheet memory", "vexa-glyph sheet of 10,000 glyphs, peak RSS",
+                                      "the same of 100 glyphs", "MiB", 0, 0, 1.2,
+                                      "Qt, and a row of glyphs at a time"},
+            {peaks[1]}, {peaks[0]}));
+        growth.push_back(sheet);
+    }
+
+    // png of one glyph, a process, against ImageMagick making a picture of the same size.
+    {
+        const std::string dot = g_workDir + "/one/a.L32", picture = g_workDir + "/one/x.png";
+        std::vector<double> png, convert;
+        for (int i = 0; i < 15; ++i) {
+            png.push_back(runProcess({vexaGlyph, "png", "--scale", "2", dot}).seconds * 1e3);
+            convert.push_back(
+                runProcess({"/usr/bin/convert", "-size", "32x32", "xc:black", picture}).seconds * 1e3);
+        }
+        figures.push_back(process({"png, one file", "vexa-glyph png of a.L32, a process",
+                                      "convert -size 32x32 xc:black x.png, a process", "ms", 0, 0,
+                                      1.1, "a process's start"},
+            png, convert));
+    }
+
+    const double total = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    std::printf("\n%-30s %14s %14s %8s %8s\n", "figure", "median", "floor", "ratio", "goal");
+    std::string json = "{\n  \"cores\": " + std::to_string(cores) + ",\n  \"seconds\": "
+        + std::to_string(total) + ",\n  \"batches\": \"" + where + "\",\n  \"figures\": [\n";
     for (std::size_t i = 0; i < figures.size(); ++i) {
         const Figure &f = figures[i];
         const double ratio = f.baselineValue > 0 ? f.workValue / f.baselineValue : 0;
@@ -574,19 +1000,39 @@ int main(int argc, char **argv)
         const char *verdict = f.goal == 0 ? "" : ratio <= f.goal ? "met" : "MISSED";
         std::printf("%-30s %11.1f %-2s %11.1f %-2s %8.2f %8s  %s\n", f.name.c_str(), f.workValue,
             f.unit.c_str(), f.baselineValue, f.unit.c_str(), ratio, goal, verdict);
-        char line[1024];
+        char line[2048];
         std::snprintf(line, sizeof line,
             "    {\"figure\": \"%s\", \"work\": \"%s\", \"baseline\": \"%s\", \"unit\": \"%s\", "
-            "\"median\": %.3f, \"baseline_median\": %.3f, \"ratio\": %.4f, \"goal\": %s}%s\n",
+            "\"median\": %.4f, \"spread\": %.3f, \"baseline_median\": %.4f, \"baseline_spread\": "
+            "%.3f, \"ratio\": %.4f, \"goal\": %s, \"verdict\": \"%s\", \"bound\": \"%s\"}%s\n",
             jsonEscape(f.name).c_str(), jsonEscape(f.work).c_str(), jsonEscape(f.baseline).c_str(),
-            f.unit.c_str(), f.workValue, f.baselineValue, ratio,
-            f.goal > 0 ? std::to_string(f.goal).c_str() : "null",
-            i + 1 < figures.size() ? "," : "");
+            f.unit.c_str(), f.workValue, f.workSpread, f.baselineValue, f.baselineSpread, ratio,
+            f.goal > 0 ? std::to_string(f.goal).c_str() : "null", f.goal == 0 ? "report" : verdict,
+            jsonEscape(f.bound).c_str(), i + 1 < figures.size() ? "," : "");
         json += line;
+    }
+    json += "  ],\n  \"growth\": [\n";
+    std::printf("\n%-30s %s\n", "growth", "figures");
+    for (std::size_t i = 0; i < growth.size(); ++i) {
+        const Growth &g = growth[i];
+        std::printf("%-30s", g.name.c_str());
+        json += "    {\"figure\": \"" + jsonEscape(g.name) + "\", \"unit\": \"" + g.unit
+            + "\", \"points\": [";
+        for (std::size_t k = 0; k < g.points.size(); ++k) {
+            std::printf("  %s: %.3f %s", g.points[k].first.c_str(), g.points[k].second, g.unit.c_str());
+            char point[160];
+            std::snprintf(point, sizeof point, "{\"size\": \"%s\", \"value\": %.4f}%s",
+                jsonEscape(g.points[k].first).c_str(), g.points[k].second,
+                k + 1 < g.points.size() ? ", " : "");
+            json += point;
+        }
+        std::printf("\n");
+        json += std::string("]}") + (i + 1 < growth.size() ? "," : "") + "\n";
     }
     json += "  ]\n}\n";
     std::ofstream(jsonPath) << json;
-    std::printf("\nwritten to %s\n", jsonPath.c_str());
+    std::printf("\n%u cores, batches %s, %.0f s in all; written to %s\n", cores, where.c_str(), total,
+        jsonPath.c_str());
     std::filesystem::remove_all(g_workDir);
     return 0;
 }

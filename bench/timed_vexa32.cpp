@@ -1,13 +1,18 @@
 // vexa32 exactly as users start it, made to end itself for measuring: once the first tick's black
 // grid has been painted onto the window, or after that and 1000 presses on the grid with
-// "toggles" as the one argument.
+// "toggles" as the one argument, or with "undo", after 1000 fills that each change the whole grid
+// (each an undo step), telling how much the resident memory grew over them.
 #include "peak_rss.h"
 #include "window/editor_app.h"
 #include "window/tform1.h"
 
 #include <QEvent>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <unistd.h>
 
 namespace {
@@ -15,9 +20,9 @@ namespace {
 class FirstGridWatch : public QObject
 {
 public:
-    FirstGridWatch(vexa::TForm1 &form, bool toggle)
+    FirstGridWatch(vexa::TForm1 &form, const std::string &mode)
         : m_form(form)
-        , m_toggle(toggle)
+        , m_mode(mode)
     {
     }
 
@@ -34,7 +39,22 @@ public:
 private:
     void finish()
     {
-        if (m_toggle) {
+        if (m_mode == "undo") {
+            const long before = residentKiB();
+            // Ctrl+Shift+click fills the glyph, all of one colour, with the other: every dot
+            // changes, every time.
+            const vexa::CellRectangle cell = vexa::CellRect(0, 0);
+            for (int i = 0; i < 1000; ++i) {
+                m_form.grid().DrawColor = i % 2 ? vexa::clBlack : vexa::clRed;
+                m_form.FormMouseDown(&m_form, Qt::LeftButton, Qt::ControlModifier | Qt::ShiftModifier,
+                    (cell.X1 + cell.X2) / 2, (cell.Y1 + cell.Y2) / 2);
+                m_form.session().FinishStroke();
+            }
+            std::printf("%ld\n", residentKiB() - before);
+            std::fflush(stdout);
+            ::_exit(0);
+        }
+        if (m_mode == "toggles") {
             for (int i = 0; i < 1000; ++i) {
                 const int c = i % 32, r = (i / 32) % 32;
                 const vexa::CellRectangle cell = vexa::CellRect(r, c);
@@ -46,17 +66,33 @@ private:
         ::_exit(0);
     }
 
+    /// VmRSS: what the process holds now.
+    static long residentKiB()
+    {
+        long kib = 0;
+        if (std::FILE *status = std::fopen("/proc/self/status", "r")) {
+            char line[256];
+            while (std::fgets(line, sizeof line, status))
+                if (std::strncmp(line, "VmRSS:", 6) == 0)
+                    kib = std::strtol(line + 6, nullptr, 10);
+            std::fclose(status);
+        }
+        return kib;
+    }
+
     vexa::TForm1 &m_form;
-    bool m_toggle;
+    std::string m_mode;
 };
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    const bool toggle = argc > 1 && std::strcmp(argv[1], "toggles") == 0;
+    const std::string mode = argc > 1 ? argv[1] : "";
+    // The mode is the measurement's, not an option of the editor's.
+    argc = std::min(argc, 1);
     return vexa::runEditor(
-        argc, argv, vexa::kVexa32, vexa::vexa32Layout(), [toggle](vexa::TForm1 &form) {
-            form.installEventFilter(new FirstGridWatch(form, toggle));
+        argc, argv, vexa::kVexa32, vexa::vexa32Layout(), [mode](vexa::TForm1 &form) {
+            form.installEventFilter(new FirstGridWatch(form, mode));
         });
 }

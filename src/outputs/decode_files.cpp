@@ -325,7 +325,7 @@ bool DecodeFile(const std::string &path, const DecodeRequest &request,
     if (d.kind == "icons" && names.size() != count)
         return failed("its names and its icons do not match");
     for (std::size_t i = 0; i < count; ++i) {
-        char number[16];
+        char number[24];
         std::snprintf(number, sizeof number, "%02zu", i);
         const std::string file = d.kind == "glyphs"
             ? FileNameOfCharacter(std::uint32_t(codes->values[i]))
