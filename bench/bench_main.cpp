@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWidget>
@@ -154,17 +155,20 @@ void PressAndReleaseOnTheWindow(benchmark::State &state)
 }
 
 /// The least a press can do: a widget that, on a press, finds the cell, stores its pixels,
-/// records the step for undo and asks for the cell to be painted; its paint copies the cell.
+/// records the step for undo, asks for the cell to be painted and says what it did in a label,
+/// as the window's status line does; its paint copies the cell.
 class PressFloor : public QWidget
 {
 public:
     PressFloor()
         : m_surface(571, 455, QImage::Format_RGB32)
+        , m_status(this)
     {
         m_surface.fill(qRgb(0, 0, 0));
         m_dots.fill(0);
         m_steps.reserve(1 << 20);
         resize(m_surface.size());
+        m_status.setGeometry(8, 370, 555, 16);
     }
 
 protected:
@@ -184,6 +188,8 @@ protected:
             std::fill(line + cell.left(), line + cell.right() + 1, QRgb(0xFF000000u | after));
         }
         update(cell);
+        m_status.setText(QString::asprintf(
+            "No file yet (changed) \u2014 Toggled column %d, row %d", c, r));
     }
     void paintEvent(QPaintEvent *event) override
     {
@@ -197,6 +203,7 @@ private:
         std::uint32_t before, after;
     };
     QImage m_surface;
+    QLabel m_status;
     std::array<std::uint32_t, 1024> m_dots;
     std::vector<Step> m_steps;
 };
@@ -720,7 +727,7 @@ int main(int argc, char **argv)
                                  "the earlier floor"},
         "RedrawGridOnSurface", "FillRect1024"));
     figures.push_back(paired({"one press", "press and release on a cell of the real window, undo step and paint",
-                                 "a bare widget: the same events, the cell's pixels, an undo record, its paint",
+                                 "a bare widget: the same events, the cell's pixels, an undo record, a label's text, its paint",
                                  "ns", 0, 0, 3, "Qt's event delivery and paint"},
         "PressAndReleaseOnTheWindow", "PressAndReleaseOnTheFloor"));
     figures.push_back(paired({"dot file + export, in memory", "WriteDotFile + WriteCArrayExport",

@@ -447,7 +447,11 @@ void TForm1::showStatus(const QString &text, const QString &detail)
     const int room = width() - Label3->x() - 6;
     Label3->setText(metrics.elidedText(text, Qt::ElideMiddle, room));
     Label3->setToolTip(detail);
-    Label3->adjustSize();
+    // The label takes the whole room once; sizing it to each text would lay it out again on
+    // every press.
+    const QSize size(room, metrics.height());
+    if (Label3->size() != size)
+        Label3->resize(size);
 }
 
 void TForm1::FormMouseDown(QObject *, Qt::MouseButton, Qt::KeyboardModifiers Shift, int X, int Y)
