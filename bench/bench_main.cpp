@@ -91,13 +91,15 @@ void RawStoresOnSurface(benchmark::State &state)
     QImage surface(571, 455, QImage::Format_RGB32);
     surface.fill(qRgb(192, 192, 192));
     const DotGrid grid = sampleGlyph();
+    const qsizetype stride = surface.bytesPerLine();
     for (auto _ : state) {
+        uchar *bits = surface.bits();
         for (int r = 0; r < 32; ++r)
             for (int c = 0; c < 32; ++c) {
                 const QRect cell = cellPixels(r, c);
                 const QRgb pixel = toRgb(grid.Dots[c][r]);
                 for (int y = cell.top(); y <= cell.bottom(); ++y) {
-                    auto *line = reinterpret_cast<QRgb *>(surface.scanLine(y));
+                    auto *line = reinterpret_cast<QRgb *>(bits + y * stride);
                     std::fill(line + cell.left(), line + cell.right() + 1, pixel);
                 }
             }

@@ -51,8 +51,11 @@ void ImageCanvas::fill(int x0, int y0, int x1, int y1, QRgb pixel)
     y1 = std::min(y1, m_surface.height());
     if (x0 >= x1 || y0 >= y1)
         return;
-    for (int y = y0; y < y1; ++y) {
-        auto *line = reinterpret_cast<QRgb *>(m_surface.scanLine(y));
+    // The surface's bits once (each scanLine() would check whether it is shared), then its rows.
+    const qsizetype stride = m_surface.bytesPerLine();
+    uchar *row = m_surface.bits() + qsizetype(y0) * stride;
+    for (int y = y0; y < y1; ++y, row += stride) {
+        auto *line = reinterpret_cast<QRgb *>(row);
         std::fill(line + x0, line + x1, pixel);
     }
 }
