@@ -248,7 +248,8 @@ std::string pagesFolder(int entries)
 }
 
 /// Page Down and Page Up in turn in the middle of the folder, through the editing session of
-/// the real window: each press finds the neighbour, loads it and repaints the grid.
+/// the real window: each press after the first finds the neighbour in the list it keeps, loads
+/// it and repaints the grid.
 void PageThroughTheFolder(benchmark::State &state)
 {
     const int entries = int(state.range(0));
@@ -261,6 +262,9 @@ void PageThroughTheFolder(benchmark::State &state)
     char name[32];
     std::snprintf(name, sizeof name, "/g%06d.L32", entries / 4);
     form.session().Open(folder + name);
+    // The first press reads the folder; the figure is each press after it.
+    form.session().Page(1);
+    form.session().Page(-1);
     QCoreApplication::processEvents();
     int step = 1;
     for (auto _ : state) {
@@ -868,14 +872,15 @@ int main(int argc, char **argv)
                                .seconds);
             floor.push_back(runProcess(concat({exportFloor}, floorFiles), there).seconds);
         }
-        figures.push_back(process({"batch export", "vexa-glyph export of 10,000 dot files, one process",
+        figures.push_back(process({"batch export, in memory",
+                                      "vexa-glyph export of 10,000 dot files, one process",
                                       "the C floor over the same 10,000 files, one process", "s", 0,
-                                      0, 1.2, "a flush a file"},
+                                      0, 1.2, "the checks of each output: 20 system calls to the floor's 8"},
             glyph, floor));
         figures.push_back(process({"batch export, --jobs " + std::to_string(cores),
                                       "the same, --jobs at the machine's cores",
                                       "the C floor over the same 10,000 files", "s", 0, 0, 1.2,
-                                      "a flush a file, in parallel"},
+                                      "the folder's lock, which all jobs share"},
             jobs, floor));
         double xxd = 0;
         for (const std::string &in : tenThousand)
@@ -897,6 +902,24 @@ int main(int argc, char **argv)
                                       "vexa-glyph check of them", "s", 0, 0, 1.5,
                                       "reading both files"},
             again, checked));
+    }
+    // The same on the disk, where each file's flush is most of the work: fewer files, so that
+    // the bench stays short.
+    {
+        const std::string here = g_workDir + "/disk/b", there = g_workDir + "/disk/f";
+        const std::vector<std::string> files = batchOf(here, 2000, dotBytes),
+                                       floorFiles = batchOf(there, 2000, dotBytes);
+        std::vector<double> glyph, floor;
+        for (int round = 0; round < 3; ++round) {
+            glyph.push_back(runProcess(concat({vexaGlyph, "export", "--force"}, files), here).seconds);
+            floor.push_back(runProcess(concat({exportFloor}, floorFiles), there).seconds);
+        }
+        figures.push_back(process({"batch export, on disk",
+                                      "vexa-glyph export of 2,000 dot files on the disk, one process",
+                                      "the C floor over the same 2,000 files", "s", 0, 0, 1.2,
+                                      "a flush a file"},
+            glyph, floor));
+        std::filesystem::remove_all(g_workDir + "/disk");
     }
     {
         Growth batch {"batch export, one process", "s", {}};
