@@ -469,15 +469,17 @@ double median(std::vector<double> values)
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-/// The spread of values about their median: the half-width of their middle half, relative to
-/// the median (0.05: the middle half lies within 5 % of it).
+/// The spread of values about their median: the half-width of their middle half (of fewer than
+/// four values, of them all), relative to the median (0.05: within 5 % of it).
 double spread(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
     const double m = median(values);
-    if (values.size() < 4 || m == 0)
+    if (values.empty() || m == 0)
         return 0;
-    const double q1 = values[values.size() / 4], q3 = values[values.size() * 3 / 4];
+    // of fewer than four, the half-width of them all
+    const double q1 = values.size() < 4 ? values.front() : values[values.size() / 4],
+                 q3 = values.size() < 4 ? values.back() : values[values.size() * 3 / 4];
     return (q3 - q1) / 2 / m;
 }
 
@@ -726,7 +728,7 @@ int main(int argc, char **argv)
     std::vector<Growth> growth;
     figures.push_back(paired({"full repaint", "RedrawGrid, 32 x 32, on the window's surface",
                                  "the same pixels stored straight into the same QImage", "ns", 0,
-                                 0, 1.3, "memory stores, 1024 cells"},
+                                 0, 1.3, "a canvas call a cell, each asking QImage::bits(), which checks that the surface is not shared"},
         "RedrawGridOnSurface", "RawStoresOnSurface"));
     figures.push_back(paired({"full repaint, QPainter", "RedrawGrid, as above",
                                  "1024 QPainter::fillRect on the same QImage", "ns", 0, 0, 0,
@@ -734,23 +736,23 @@ int main(int argc, char **argv)
         "RedrawGridOnSurface", "FillRect1024"));
     figures.push_back(paired({"one press", "press and release on a cell of the real window, undo step and paint",
                                  "a bare widget: the same events, the cell's pixels, an undo record, a label's text, its paint",
-                                 "ns", 0, 0, 3, "Qt's event delivery and paint"},
+                                 "ns", 0, 0, 3, "Qt's event delivery, and the status line's text laid out for each press"},
         "PressAndReleaseOnTheWindow", "PressAndReleaseOnTheFloor"));
     figures.push_back(paired({"dot file + export, in memory", "WriteDotFile + WriteCArrayExport",
                                  "a plain loop writing the same bytes", "ns", 0, 0, 1.2,
-                                 "a few KiB of stores"},
+                                 "a few KiB of stores, the same as the loop's"},
         "WriteBothInMemory", "PlainLoopSameBytes"));
     figures.push_back(paired({"save to disk", "both files as Save writes them: copies, fsync, rename; the folder's fsync",
                                  "write, fsync, rename twice, one fsync of the folder", "ns", 0, 0,
-                                 1.2, "the disk's flushes"},
+                                 1.2, "the disk's three flushes, the same as the floor's"},
         "SaveBothFiles", "WriteFsyncRenameTwice"));
     figures.push_back(paired({"load", "checks + ReadDotFile of 3072 bytes",
                                  "open, fstat, read, close, decode into dots", "ns", 0, 0, 1.5,
-                                 "system calls"},
+                                 "the system calls, the same as the floor's"},
         "LoadDotFileOf3072", "OpenFstatReadDecode"));
     figures.push_back(paired({"Page Down, 100,000 entries",
                                  "a press in a folder of 50,000 dot files and their arrays",
-                                 "the full repaint", "ns", 0, 0, 2, "the load and the repaint"},
+                                 "the full repaint", "ns", 0, 0, 2, "the load and the repaint; the folder's list is kept while its times stay"},
         "PageThroughTheFolder/100000", "RedrawGridOnSurface"));
     growth.push_back({"Page Down", "us",
         {{"100 entries", at("PageThroughTheFolder/100") / 1e3},
@@ -783,11 +785,11 @@ int main(int argc, char **argv)
     };
     figures.push_back(process({"start-up", "vexa32 to its first black grid, offscreen",
                                   "the layout's 13 controls, same fonts and texts, to their first paint after a tick",
-                                  "ms", 0, 0, 1.1, "loading Qt"},
+                                  "ms", 0, 0, 1.1, "Qt's start and fonts, which the floor pays too"},
         vexaStart, floorStart));
     figures.push_back(process({"memory", "vexa32 peak RSS after start-up and 1000 toggles",
                                   "the same 13-control floor's peak RSS", "KiB", 0, 0, 1.1,
-                                  "Qt's libraries and fonts"},
+                                  "Qt, fontconfig and fonts, as the floor's; the 1 MB drawing surface on top"},
         vexaRss, floorRss));
     figures.push_back(process({"start-up, blank", "vexa32 to its first black grid, offscreen",
                                   "a blank Qt window to its first 100 ms tick", "ms", 0, 0, 0,
@@ -799,7 +801,7 @@ int main(int argc, char **argv)
         vexaRss, minimalRss));
     figures.push_back(process({"undo memory", "vexa32's RSS growth over 1000 whole-grid fills, each an undo step",
                                   "the history's bound, 8 MiB", "KiB", 0, 0, 1.1,
-                                  "the history's bound"},
+                                  "the history's own bound, which drops the oldest steps past it"},
         undo, {8192}));
 
     // One file, as a build runs vexa-glyph once per changed glyph: whole processes, taken in
@@ -835,7 +837,7 @@ int main(int argc, char **argv)
         }
         figures.push_back(process({"check, one file", "vexa-glyph check a.L32, a process",
                                       "cmp of the export and a copy of it, a process", "ms", 0, 0,
-                                      1.2, "a process's start"},
+                                      1.2, "a process's start; vexa-glyph loads no picture library"},
             check, cmp));
         figures.push_back(process({"check, one file, xxd", "vexa-glyph check a.L32, a process",
                                       "xxd -i a.L32 a.h, a process", "ms", 0, 0, 0,
@@ -843,7 +845,7 @@ int main(int argc, char **argv)
             check, xxd));
         figures.push_back(process({"export, one file", "vexa-glyph export --force a.L32, a process",
                                       "a C process: read, format the same bytes, write, fsync, rename, fsync the folder",
-                                      "ms", 0, 0, 1.2, "a file's and a folder's flush"},
+                                      "ms", 0, 0, 1.2, "the disk's two flushes, as the floor's, and a C++ program's start"},
             exportOne, floor));
         figures.push_back(process({"export floor, xxd", "that C process",
                                       "xxd -i a.L32 a.h, a process (no fsync)", "ms", 0, 0, 0,
@@ -875,12 +877,12 @@ int main(int argc, char **argv)
         figures.push_back(process({"batch export, in memory",
                                       "vexa-glyph export of 10,000 dot files, one process",
                                       "the C floor over the same 10,000 files, one process", "s", 0,
-                                      0, 1.2, "the checks of each output: 20 system calls to the floor's 8"},
+                                      0, 1.2, "the checks of each output (its folder, owner, write permission and attributes; signals held while the copy is made): 22 system calls to the floor's 8"},
             glyph, floor));
         figures.push_back(process({"batch export, --jobs " + std::to_string(cores),
                                       "the same, --jobs at the machine's cores",
                                       "the C floor over the same 10,000 files", "s", 0, 0, 1.2,
-                                      "the folder's lock, which all jobs share"},
+                                      "the one folder, whose entries all jobs' renames change"},
             jobs, floor));
         double xxd = 0;
         for (const std::string &in : tenThousand)
@@ -900,7 +902,7 @@ int main(int argc, char **argv)
         figures.push_back(process({"export, nothing changed",
                                       "vexa-glyph export of the 10,000 current files, one process",
                                       "vexa-glyph check of them", "s", 0, 0, 1.5,
-                                      "reading both files"},
+                                      "each output read and compared, its time renewed; check renews nothing"},
             again, checked));
     }
     // The same on the disk, where each file's flush is most of the work: fewer files, so that
@@ -917,7 +919,7 @@ int main(int argc, char **argv)
         figures.push_back(process({"batch export, on disk",
                                       "vexa-glyph export of 2,000 dot files on the disk, one process",
                                       "the C floor over the same 2,000 files", "s", 0, 0, 1.2,
-                                      "a flush a file"},
+                                      "a flush a file, as the floor's"},
             glyph, floor));
         std::filesystem::remove_all(g_workDir + "/disk");
     }
@@ -960,11 +962,11 @@ int main(int argc, char **argv)
                 figures.push_back(process({"font compile, time",
                                               "cc -O2 -c of a C file using a 10,000-glyph font header (32 x 32)",
                                               "the same bytes as a string literal, compiled alike", "s",
-                                              0, 0, 2, "the compiler reading 40 MB of text"},
+                                              0, 0, 2, "the compiler reading 40 MB of string literal, as the floor's"},
                     fontSeconds, floorSeconds));
                 figures.push_back(process({"font compile, memory", "cc's peak RSS for that header",
                                               "cc's peak RSS for the string literal", "MiB", 0, 0, 2,
-                                              "the compiler's tree of the literal"},
+                                              "the literal's bytes, held once, as the floor's"},
                     fontPeak, floorPeak));
             }
             std::filesystem::remove_all(folder);
@@ -999,7 +1001,7 @@ int main(int argc, char **argv)
         }
         figures.push_back(process({"sheet memory", "vexa-glyph sheet of 10,000 glyphs, peak RSS",
                                       "the same of 100 glyphs", "MiB", 0, 0, 1.2,
-                                      "Qt, and a row of glyphs at a time"},
+                                      "the label font's outlines of 10,000 distinct characters, and the set's file names"},
             {peaks[1]}, {peaks[0]}));
         growth.push_back(sheet);
     }
@@ -1015,7 +1017,7 @@ int main(int argc, char **argv)
         }
         figures.push_back(process({"png, one file", "vexa-glyph png of a.L32, a process",
                                       "convert -size 32x32 xc:black x.png, a process", "ms", 0, 0,
-                                      1.1, "a process's start"},
+                                      1.1, "a process's start; vexa-glyph loads no picture library"},
             png, convert));
     }
 
