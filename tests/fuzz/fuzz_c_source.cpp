@@ -1,7 +1,7 @@
 // Arbitrary text read as C source for its arrays, as decode reads another program's file: it never
 // fails but with a message naming a line; every array it finds has a value and a line for each
-// value, and a line within the text; and decoding its first array in every format either gives a
-// glyph or says why.
+// value, and a line within the text; decoding its first array in every format either gives a
+// glyph or says why; and a font's string store is read whole or refused with a reason.
 #include "formats/c_source.h"
 #include "formats/decode.h"
 
