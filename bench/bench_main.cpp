@@ -1017,7 +1017,7 @@ int main(int argc, char **argv)
         }
         figures.push_back(process({"png, one file", "vexa-glyph png of a.L32, a process",
                                       "convert -size 32x32 xc:black x.png, a process", "ms", 0, 0,
-                                      1.1, "a process's start; vexa-glyph loads no picture library"},
+                                      1.1, "two starts: vexa-glyph, then vexa-glyph-png with libpng"},
             png, convert));
     }
 
