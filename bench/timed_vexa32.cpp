@@ -40,7 +40,7 @@ private:
     void finish()
     {
         if (m_mode == "undo") {
-            const long before = residentKiB();
+            const long before = statusKiB("VmRSS:");
             // Ctrl+Shift+click fills the glyph, all of one colour, with the other: every dot
             // changes, every time.
             const vexa::CellRectangle cell = vexa::CellRect(0, 0);
@@ -50,7 +50,7 @@ private:
                     (cell.X1 + cell.X2) / 2, (cell.Y1 + cell.Y2) / 2);
                 m_form.session().FinishStroke();
             }
-            std::printf("%ld\n", residentKiB() - before);
+            std::printf("%ld\n", statusKiB("VmRSS:") - before);
             std::fflush(stdout);
             ::_exit(0);
         }
@@ -64,20 +64,6 @@ private:
         }
         reportPeakRss();
         ::_exit(0);
-    }
-
-    /// VmRSS: what the process holds now.
-    static long residentKiB()
-    {
-        long kib = 0;
-        if (std::FILE *status = std::fopen("/proc/self/status", "r")) {
-            char line[256];
-            while (std::fgets(line, sizeof line, status))
-                if (std::strncmp(line, "VmRSS:", 6) == 0)
-                    kib = std::strtol(line + 6, nullptr, 10);
-            std::fclose(status);
-        }
-        return kib;
     }
 
     vexa::TForm1 &m_form;

@@ -1,5 +1,6 @@
 #include "commands.h"
 
+#include "pictures/png_file.h" // the signature only: vexa-glyph links no libpng
 #if defined(VEXA_GLYPH_PNG) || defined(VEXA_GLYPH_IMAGES)
 #define VEXA_GLYPH_PICTURES
 #include "pictures.h"
@@ -767,10 +768,11 @@ Helper image(const Options &)
 /// import reads a PNG through libpng, any other picture through Qt.
 Helper pngOrImage(const Options &options)
 {
-    int fd = options.files.empty() ? -1 : ::open(options.files[0].c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    unsigned char start[8] = {};
-    const bool isPng = fd >= 0 && ::read(fd, start, 8) == 8
-        && std::memcmp(start, "\x89PNG\r\n\x1a\n", 8) == 0;
+    const int fd = options.files.empty()
+        ? -1
+        : ::open(options.files[0].c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    std::string start(8, '\0');
+    const bool isPng = fd >= 0 && ::read(fd, &start[0], 8) == 8 && IsPng(start);
     if (fd >= 0)
         ::close(fd);
     return isPng ? Helper::Png : Helper::Image;

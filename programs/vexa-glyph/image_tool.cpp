@@ -200,47 +200,22 @@ namespace {
 
 /// The sheet's PNG, a band of pixel rows at a time: each band is drawn with Qt (for the labels'
 /// text), turned into rows and handed to libpng, so that no more than one band is ever held.
-class BandedPng
+class BandedPng : public KeyedPng
 {
 public:
-    BandedPng(PngWriter::Sink sink, const std::optional<std::uint32_t> &key)
-        : m_writer(std::move(sink))
-        , m_key(key)
-    {
-    }
-    bool begin(std::uint64_t width, std::uint64_t height)
-    {
-        m_row.resize(std::size_t(width) * (m_key ? 4 : 3));
-        return m_writer.Begin(std::uint32_t(width), std::uint32_t(height), m_key.has_value());
-    }
+    using KeyedPng::KeyedPng;
     /// The rows of band, top to bottom.
     bool rows(const QImage &band)
     {
-        const std::size_t channels = m_key ? 4 : 3;
         for (int y = 0; y < band.height(); ++y) {
             const auto *line = reinterpret_cast<const QRgb *>(band.constScanLine(y));
-            for (int x = 0; x < band.width(); ++x) {
-                const std::uint32_t rgb = line[x] & 0xFFFFFF;
-                const bool clear = m_key && rgb == *m_key;
-                std::uint8_t *p = &m_row[channels * std::size_t(x)];
-                p[0] = clear ? 0 : std::uint8_t(rgb >> 16);
-                p[1] = clear ? 0 : std::uint8_t(rgb >> 8);
-                p[2] = clear ? 0 : std::uint8_t(rgb);
-                if (m_key)
-                    p[3] = clear ? 0 : 0xFF;
-            }
-            if (!m_writer.Row(m_row.data()))
+            for (int x = 0; x < band.width(); ++x)
+                Put(std::size_t(x), line[x] & 0xFFFFFF);
+            if (!EndRow())
                 return false;
         }
         return true;
     }
-    bool end() { return m_writer.End(); }
-    const std::string &error() const { return m_writer.Error(); }
-
-private:
-    PngWriter m_writer;
-    std::optional<std::uint32_t> m_key;
-    std::vector<std::uint8_t> m_row;
 };
 
 bool writeAll(int fd, const char *bytes, std::size_t size, int &err)
@@ -368,7 +343,7 @@ Outcome sheetOne(const GlyphSet &set, const std::string &outPath, int scale, int
             outcome.warning += std::string(outcome.warning.empty() ? "" : "; ")
                 + "the set has no glyph for " + label;
         paint = [&](BandedPng &encoder, std::string &) {
-            return encoder.begin(std::uint64_t(image.width()), std::uint64_t(image.height()))
+            return encoder.Begin(std::uint64_t(image.width()), std::uint64_t(image.height()))
                 && encoder.rows(image);
         };
     } else {
@@ -388,7 +363,7 @@ Outcome sheetOne(const GlyphSet &set, const std::string &outPath, int scale, int
             return noMemory();
         top.fill(qRgb(255, 255, 255));
         paint = [&, top, width, height, count, down](BandedPng &encoder, std::string &failure) {
-            bool ok = encoder.begin(width, height) && encoder.rows(top);
+            bool ok = encoder.Begin(width, height) && encoder.rows(top);
             QFont font;
             font.setPixelSize(12);
             const QFontMetrics metrics(font);
@@ -427,10 +402,10 @@ Outcome sheetOne(const GlyphSet &set, const std::string &outPath, int scale, int
         BandedPng encoder(
             [&](const char *bytes, std::size_t size) { return writeAll(fd, bytes, size, err); },
             key);
-        if (paint(encoder, failure) && encoder.end())
+        if (paint(encoder, failure) && encoder.End())
             return true;
         if (failure.empty() && err == 0)
-            failure = outPath + ": the PNG could not be made (" + encoder.error() + ")";
+            failure = outPath + ": the PNG could not be made (" + encoder.Error() + ")";
         return false;
     };
     if (!writeOutputWith(outPath, content, rules, outcome.error) && !failure.empty())

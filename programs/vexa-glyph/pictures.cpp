@@ -98,6 +98,26 @@ DotGrid dotsAt(const Picture &picture, int n, int x0, int y0, int scale)
 
 } // namespace
 
+KeyedPng::KeyedPng(PngWriter::Sink sink, const std::optional<std::uint32_t> &key)
+    : m_writer(std::move(sink))
+    , m_key(key)
+    , m_channels(key ? 4 : 3)
+{
+}
+
+KeyedPng::KeyedPng(std::string &out, const std::optional<std::uint32_t> &key)
+    : m_writer(out)
+    , m_key(key)
+    , m_channels(key ? 4 : 3)
+{
+}
+
+bool KeyedPng::Begin(std::uint64_t width, std::uint64_t height)
+{
+    m_row.resize(std::size_t(width) * m_channels);
+    return m_writer.Begin(std::uint32_t(width), std::uint32_t(height), m_key.has_value());
+}
+
 Outcome pngOne(const std::string &dotPath, int sizeOption, const std::string &outDir, int scale,
     const std::optional<std::uint32_t> &key, const WriteRules &rules)
 {
@@ -118,18 +138,8 @@ Outcome pngOne(const std::string &dotPath, int sizeOption, const std::string &ou
                 ~Release() { pictureBudget().give(bytes); }
             } release {held};
             std::string png;
-            PngWriter writer(png);
-            std::vector<std::uint8_t> row(channels * std::size_t(side));
-            bool ok = writer.Begin(std::uint32_t(side), std::uint32_t(side), key.has_value());
-            const auto put = [&](std::size_t x, std::uint32_t rgb) {
-                std::uint8_t *p = &row[channels * x];
-                const bool clear = key && rgb == *key;
-                p[0] = clear ? 0 : std::uint8_t(rgb >> 16);
-                p[1] = clear ? 0 : std::uint8_t(rgb >> 8);
-                p[2] = clear ? 0 : std::uint8_t(rgb);
-                if (key)
-                    p[3] = clear ? 0 : 0xFF;
-            };
+            KeyedPng writer(png, key);
+            bool ok = writer.Begin(std::uint64_t(side), std::uint64_t(side));
             const std::uint32_t silver = 0xC0C0C0;
             for (int y = 0; ok && y < side; ++y) {
                 // Which row of dots this pixel row crosses, if any (the lattice's lines cross none).
@@ -141,9 +151,9 @@ Outcome pngOne(const std::string &dotPath, int sizeOption, const std::string &ou
                     const int c = inColumn >= 0 ? inColumn / pitch : -1;
                     const bool dot
                         = onDots && c >= 0 && c < n && (!lattice || inColumn % pitch < CellSize);
-                    put(std::size_t(x), dot ? rgbValue(grid.Dots[c][r]) : silver);
+                    writer.Put(std::size_t(x), dot ? rgbValue(grid.Dots[c][r]) : silver);
                 }
-                ok = writer.Row(row.data());
+                ok = writer.EndRow();
             }
             if (!ok || !writer.End()) {
                 outcome.error = dotPath + ": the PNG could not be made (" + writer.Error() + ")";

@@ -20,6 +20,37 @@ inline constexpr std::uint64_t kSheetMaxPixels = std::uint64_t(1) << 28;
 /// Bytes of picture memory that the png jobs of one run may hold at once.
 inline constexpr std::size_t kPictureBudget = 48u << 20;
 
+/// A PNG written a row of pixels at a time, the pixels of the key colour (when there is one)
+/// transparent: RGB rows without a key, RGBA with one.
+class KeyedPng
+{
+public:
+    KeyedPng(PngWriter::Sink sink, const std::optional<std::uint32_t> &key);
+    explicit KeyedPng(std::string &out, const std::optional<std::uint32_t> &key);
+    bool Begin(std::uint64_t width, std::uint64_t height);
+    /// Pixel x of the row being made, 0xRRGGBB.
+    void Put(std::size_t x, std::uint32_t rgb)
+    {
+        std::uint8_t *p = &m_row[m_channels * x];
+        const bool clear = m_key && rgb == *m_key;
+        p[0] = clear ? 0 : std::uint8_t(rgb >> 16);
+        p[1] = clear ? 0 : std::uint8_t(rgb >> 8);
+        p[2] = clear ? 0 : std::uint8_t(rgb);
+        if (m_key)
+            p[3] = clear ? 0 : 0xFF;
+    }
+    /// The row made, handed on; the next one starts.
+    bool EndRow() { return m_writer.Row(m_row.data()); }
+    bool End() { return m_writer.End(); }
+    const std::string &Error() const { return m_writer.Error(); }
+
+private:
+    PngWriter m_writer;
+    std::optional<std::uint32_t> m_key;
+    std::size_t m_channels;
+    std::vector<std::uint8_t> m_row;
+};
+
 /// png: the dot file drawn as a PNG, at scale 1 in the editor's look, at K > 1 in K-pixel dots;
 /// dots of the key colour transparent.
 Outcome pngOne(const std::string &dotPath, int sizeOption, const std::string &outDir, int scale,

@@ -113,12 +113,6 @@ bool PngWriter::End()
     return true;
 }
 
-bool IsPng(const std::string &bytes)
-{
-    return bytes.size() >= 8
-        && png_sig_cmp(reinterpret_cast<png_const_bytep>(bytes.data()), 0, 8) == 0;
-}
-
 namespace {
 
 /// The part of ReadPng that libpng may jump out of: only plain data lives here.

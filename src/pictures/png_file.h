@@ -3,6 +3,7 @@
 // so that no more than a row need be held, and a reader of whole small pictures.
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -37,8 +38,12 @@ private:
     std::string m_error;
 };
 
-/// Whether bytes start as a PNG file does.
-bool IsPng(const std::string &bytes);
+/// Whether bytes start as a PNG file does: its 8-byte signature. Needs no libpng, so that a
+/// program can tell a PNG without loading it.
+inline bool IsPng(const std::string &bytes)
+{
+    return bytes.size() >= 8 && std::memcmp(bytes.data(), "\x89PNG\r\n\x1a\n", 8) == 0;
+}
 
 /// A picture as 0xAARRGGBB pixels, rows from the top.
 struct Picture {
