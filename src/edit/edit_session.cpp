@@ -101,6 +101,8 @@ CommandResult EditSession::load(FileChooser &chooser)
     RememberingChooser remembering(chooser);
     const CommandResult result = LoadCommand(m_grid, m_view, remembering, *m_services.errors);
     if (result == CommandResult::Done) {
+        // Undoing the load gives back the file that was open, as it stood.
+        m_history.SetDocument({m_currentName, m_savedDots}, {*remembering.chosen, m_grid.Dots});
         m_savedDots = m_grid.Dots;
         m_currentName = *remembering.chosen;
         said("Loaded " + shownName(m_currentName));
@@ -133,6 +135,7 @@ CommandResult EditSession::save(FileChooser &chooser)
         m_savedDots = m_grid.Dots;
         const SaveNames names = DeriveSaveNames(*remembering.chosen, m_build);
         m_currentName = names.dotPath;
+        m_history.NoteSaved(m_currentName, m_savedDots);
         said("Saved " + shownName(names.dotPath) + " and " + shownName(names.exportPath));
     } else {
         said(result == CommandResult::Cancelled ? "Save cancelled" : "Could not save the glyph");
@@ -257,7 +260,10 @@ void EditSession::Undo()
 {
     FinishStroke();
     const char *what = m_history.UndoName();
-    const Cells cells = m_history.Undo(m_grid);
+    EditHistory::Document document {m_currentName, m_savedDots};
+    const Cells cells = m_history.Undo(m_grid, &document);
+    m_currentName = document.name;
+    m_savedDots = document.saved;
     if (m_view.GridShown) // before the first tick, the tick draws the grid
         m_view.PaintCells(cells);
     said(what ? std::string("Undid ") + what : "Nothing to undo");
@@ -267,7 +273,10 @@ void EditSession::Redo()
 {
     FinishStroke();
     const char *what = m_history.RedoName();
-    const Cells cells = m_history.Redo(m_grid);
+    EditHistory::Document document {m_currentName, m_savedDots};
+    const Cells cells = m_history.Redo(m_grid, &document);
+    m_currentName = document.name;
+    m_savedDots = document.saved;
     if (m_view.GridShown)
         m_view.PaintCells(cells);
     said(what ? std::string("Redid ") + what : "Nothing to redo");
@@ -291,7 +300,10 @@ void EditSession::New()
     FinishStroke();
     if (!MayDiscard("starting a new glyph"))
         return;
-    change("a new glyph", "New glyph of the base colour", [&] { m_grid.FillWithBase(); });
+    change("a new glyph", "New glyph of the base colour", [&] {
+        m_grid.FillWithBase();
+        m_history.SetDocument({m_currentName, m_savedDots}, {std::string(), m_grid.Dots});
+    });
     m_savedDots = m_grid.Dots;
     m_currentName.clear();
 }

@@ -213,9 +213,11 @@ TEST(EditSession, PagingGoesThroughTheFolderInByteOrderAndPassesOverWhatCannotBe
     s.session.Undo(); // a load, undoable as one
     EXPECT_EQ(s.session.grid().Dots[5][5], clBlue);
     EXPECT_TRUE(s.session.HasUnsavedChanges());
-    EXPECT_EQ(s.session.StatusLine(), "a.L16 (changed) \u2014 Undid a load");
+    EXPECT_EQ(s.session.StatusLine(), "B.L16 (changed) \u2014 Undid a load");
     // over what cannot be loaded, said once
     s.answers = {CloseChoice::Discard};
+    s.session.Page(1);
+    EXPECT_EQ(s.session.CurrentName(), dir / "a.L16");
     s.session.Page(1);
     EXPECT_EQ(s.session.StatusLine(),
         "d.L16 \u2014 Loaded d.L16; skipped b.L16, c.L16, which cannot be loaded");
@@ -247,6 +249,89 @@ testing::AssertionResult sameDots(const DotGrid &actual, const DotGrid &expected
                     << "column " << c << ", row " << r << ": " << std::hex << actual.Dots[c][r]
                     << " for " << expected.Dots[c][r];
     return testing::AssertionSuccess();
+}
+
+TEST(EditSession, UndoingALoadAPageOrNewBringsBackTheFileThatWasOpen)
+{
+    // sun is open with a change of its own; then the glyph moves to moon (by Load, by Page Down
+    // after Discard) or to no file (New, after Discard). Undo gives sun back, changed; Ctrl+S
+    // writes sun, and moon keeps its dots. Redo goes to moon or the new glyph again.
+    struct Case {
+        const char *name;
+        void (*leave)(Session &, const std::string &moon);
+        const char *redoneName; ///< the file after the redo; "" for none
+    };
+    const Case cases[] = {
+        {"Load",
+            [](Session &s, const std::string &moon) {
+                s.answers = {CloseChoice::Discard};
+                s.opens.answers = {moon};
+                s.session.Load();
+            },
+            "2-moon.L16"},
+        {"Page Down",
+            [](Session &s, const std::string &) {
+                s.answers = {CloseChoice::Discard};
+                s.session.Page(1);
+            },
+            "2-moon.L16"},
+        {"New",
+            [](Session &s, const std::string &) {
+                s.answers = {CloseChoice::Discard};
+                s.session.New();
+            },
+            ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        std::string sun, moon;
+        WriteDotFile(sun, glyph(16, {"R"}));
+        WriteDotFile(moon, glyph(16, {".B"}));
+        writeFile(dir / "2-moon.L16", moon);
+        writeFile(dir / "1-sun.L16", sun);
+        Session s;
+        s.opens.answers = {dir / "1-sun.L16"};
+        ASSERT_EQ(s.session.Load(), CommandResult::Done);
+        s.colours.answers = {clLime};
+        s.session.ChooseDrawColor();
+        s.session.Press(xOf(3), yOf(3)); // sun's own change
+        const DotGrid changedSun = s.session.grid();
+        c.leave(s, dir / "2-moon.L16");
+        ASSERT_NE(s.session.CurrentName(), dir / "1-sun.L16");
+
+        s.session.Undo();
+        EXPECT_EQ(s.session.CurrentName(), dir / "1-sun.L16");
+        EXPECT_TRUE(sameDots(s.session.grid(), changedSun));
+        EXPECT_EQ(s.session.StatusLine(), "1-sun.L16 (changed) \u2014 Undid " +
+            std::string(std::string(c.name) == "New" ? "a new glyph" : "a load"));
+        s.session.Redo();
+        EXPECT_EQ(s.session.CurrentName(), *c.redoneName ? dir / c.redoneName : "");
+        EXPECT_FALSE(s.session.HasUnsavedChanges());
+        s.session.Undo();
+
+        ASSERT_EQ(s.session.SaveToCurrent(), CommandResult::Done);
+        EXPECT_EQ(s.saves.runs, 0) << "no dialog";
+        std::string saved;
+        WriteDotFile(saved, changedSun);
+        EXPECT_EQ(readFile(dir / "1-sun.L16"), saved);
+        EXPECT_EQ(readFile(dir / "2-moon.L16"), moon);
+        EXPECT_FALSE(s.session.HasUnsavedChanges());
+
+        // undone back to sun as it was loaded, which the file no longer holds: changed
+        s.session.Undo();
+        EXPECT_TRUE(s.session.HasUnsavedChanges());
+        // and forward again to what was saved, the file's content now: unchanged
+        s.session.Redo();
+        EXPECT_FALSE(s.session.HasUnsavedChanges());
+        s.session.Redo();
+        EXPECT_EQ(s.session.CurrentName(), *c.redoneName ? dir / c.redoneName : "");
+        EXPECT_FALSE(s.session.HasUnsavedChanges());
+        // and from moon back to the saved sun, which now holds what the grid shows
+        s.session.Undo();
+        EXPECT_EQ(s.session.CurrentName(), dir / "1-sun.L16");
+        EXPECT_FALSE(s.session.HasUnsavedChanges());
+    }
 }
 
 TEST(EditSession, EachToolAndTransformChangesTheDotsAsOneStep)
