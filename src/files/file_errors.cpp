@@ -90,4 +90,15 @@ bool FdCloser::close()
     return ::close(fd) == 0;
 }
 
+std::string Shortened(const std::string &text)
+{
+    constexpr std::size_t kMost = 60;
+    if (text.size() <= kMost)
+        return text;
+    std::size_t cut = kMost;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+        --cut; // not inside a UTF-8 character
+    return text.substr(0, cut) + "... (" + std::to_string(text.size()) + " bytes)";
+}
+
 } // namespace vexa

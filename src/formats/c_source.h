@@ -18,17 +18,25 @@ struct CArray {
 
 /// The initialised arrays of integers in C source text: hex, decimal, octal, binary and
 /// character literals, with casts and suffixes; comments, strings and preprocessor lines passed
-/// over. Arrays whose initialisers are not all integers (strings, records) are left out. False
-/// with error set ("line 12: ...") where the text cannot be read as C.
+/// over. The text is read as a compiler reads it: CR LF line ends, lines joined by a backslash at
+/// their end. Arrays whose initialisers are not all integers (strings, records) are left out.
+/// False with error set ("line 12: ...") where the text cannot be read as C.
 bool ReadCArrays(const std::string &text, std::vector<CArray> &arrays, std::string &error);
 
-/// The bytes of the string literals that initialise the object NAME (NAME = { "..." "..." }),
-/// escapes read as C reads them. False with error set when there is no such definition or its
-/// initialiser is not all strings.
+/// The strings that initialise the object NAME (NAME = { "..." "...", "..." }), one for each
+/// element between commas, adjacent literals joined and escapes read as C reads them. False with
+/// error set ("line 12: ...") when there is no such definition, its initialiser is not all
+/// strings, or a string is not one C reads (an escape it lacks or whose value no char holds).
+bool ReadCStrings(const std::string &text, const std::string &name,
+    std::vector<std::string> &strings, std::string &error);
+
+/// The bytes of the one string that initialises NAME, as ReadCStrings reads it.
 bool ReadCStringObject(
     const std::string &text, const std::string &name, std::string &bytes, std::string &error);
 
-/// The #define NAME VALUE lines of integer value, as name and value.
-std::vector<std::pair<std::string, std::uint64_t>> ReadCDefines(const std::string &text);
+/// The #define NAME VALUE lines whose value is a plain integer, as name and value. False with
+/// error set, naming the line, for a value too large for any integer type.
+bool ReadCDefines(const std::string &text,
+    std::vector<std::pair<std::string, std::uint64_t>> &defines, std::string &error);
 
 } // namespace vexa

@@ -88,6 +88,27 @@ bool AppendUtf8(std::string &out, std::uint32_t code)
     return true;
 }
 
+std::string GlyphFileNameProblem(const std::string &name)
+{
+    constexpr std::size_t kMostBytes = 255 - 4; // a file name's bytes, less ".L32"
+    std::vector<std::uint32_t> codes;
+    if (name.empty())
+        return "it is empty";
+    if (name.find('/') != std::string::npos)
+        return "it holds a \"/\", which would put the file in another folder";
+    if (name[0] == '.')
+        return "it starts with \".\", which would hide the file or name a folder";
+    if (!DecodeUtf8(name, codes))
+        return "it is not UTF-8";
+    for (std::uint32_t c : codes)
+        if (c < 0x20 || (c >= 0x7F && c < 0xA0))
+            return c == 0 ? "it holds a NUL, which would cut the name short"
+                          : "it holds a control character";
+    if (name.size() > kMostBytes)
+        return "it is longer than a file name may be";
+    return {};
+}
+
 std::optional<std::uint32_t> CharacterOfName(const std::string &name)
 {
     std::uint32_t code = 0;

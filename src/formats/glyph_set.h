@@ -25,6 +25,12 @@ inline constexpr const char kCharacterNameForms[]
 /// error set when the text is none of these.
 bool ParseCharacterSet(const std::string &text, std::vector<std::uint32_t> &codes, std::string &error);
 
+/// Why a glyph's name read from a file's content (an icon set's names) cannot name its dot file
+/// in the folder chosen; empty when it can. A name is refused when it is empty, holds a "/", a
+/// NUL or any other control character, starts with ".", is not UTF-8, or is too long for a file
+/// name with its extension.
+std::string GlyphFileNameProblem(const std::string &name);
+
 /// A character as a label shows it: itself when printable, U+XXXX otherwise.
 std::string CharacterLabel(std::uint32_t code);
 

@@ -4,6 +4,7 @@
 #include "files/path_names.h"
 #include "files/small_file.h"
 #include "formats/c_source.h"
+#include "formats/glyph_set.h"
 #include "grid/glyph_kind.h"
 
 #include <algorithm>
@@ -56,7 +57,9 @@ struct Described {
 
 bool describe(const std::string &text, Described &d)
 {
-    const std::string line = text.substr(0, text.find('\n'));
+    std::string line = text.substr(0, text.find('\n'));
+    if (!line.empty() && line.back() == '\r') // CR LF line ends, from a checkout that made them
+        line.pop_back();
     static const std::string tail = ", made by vexa-glyph */";
     if (line.compare(0, 3, "/* ") != 0 || line.size() < tail.size()
         || line.compare(line.size() - tail.size(), tail.size(), tail) != 0)
@@ -96,28 +99,6 @@ const CArray *find(const std::vector<CArray> &arrays, const std::string &name)
         if (a.name == name)
             return &a;
     return nullptr;
-}
-
-/// The strings of the array NAME in text, in order (an icon set's names).
-std::vector<std::string> stringsOf(const std::string &text, const std::string &name)
-{
-    std::vector<std::string> out;
-    std::size_t at = text.find(name + "[");
-    if (at == std::string::npos)
-        return out;
-    at = text.find('{', at);
-    const std::size_t end = text.find('}', at);
-    while (at != std::string::npos && (at = text.find('"', at)) < end) {
-        std::string s;
-        for (++at; at < text.size() && text[at] != '"'; ++at) {
-            if (text[at] == '\\')
-                ++at;
-            s += text[at];
-        }
-        out.push_back(s);
-        ++at;
-    }
-    return out;
 }
 
 /// The values of bytes as a little-endian controller holds them, of 8 or 16 bits.
@@ -243,8 +224,11 @@ bool DecodeFile(const std::string &path, const DecodeRequest &request,
     if (!describe(text, d))
         return failed("its first line is not that of a header Vexa wrote; give --format and "
                       "--size to read an array of another program's");
+    std::vector<std::pair<std::string, std::uint64_t>> defines;
+    if (!ReadCDefines(text, defines, error))
+        return failed(error);
     std::string name;
-    for (const auto &[macro, value] : ReadCDefines(text))
+    for (const auto &[macro, value] : defines)
         if (macro.size() > 6 && macro.compare(macro.size() - 6, 6, "_WIDTH") == 0)
             name = macro.substr(0, macro.size() - 6);
     const std::size_t image = text.find("lv_image_dsc_t ");
@@ -317,13 +301,50 @@ bool DecodeFile(const std::string &path, const DecodeRequest &request,
             : options.palette.size() <= 4  ? 2
             : options.palette.size() <= 16 ? 4
                                            : 8);
+    const char *what = d.kind == "frames" ? "frames" : d.kind == "icons" ? "icons" : "glyphs";
     const std::size_t count = per ? data->values.size() / per : 0;
+    if (per == 0 || data->values.size() % per != 0)
+        return failed("it holds " + std::to_string(data->values.size()) + " values, which are no "
+            + "whole number of " + what + " of " + std::to_string(per)
+            + " values; the last is cut short");
+    // The count the header declares, where it gives one, must be the count it holds.
+    for (const auto &[macro, value] : defines)
+        if (macro == name + "_COUNT" && value != count)
+            return failed("it declares " + std::to_string(value) + " " + what + " ("
+                + macro + ") and holds " + std::to_string(count));
+    if (!data->dims.empty() && !data->dims[0].empty()) {
+        std::uint64_t declared = 0;
+        bool known = false;
+        for (const auto &[macro, value] : defines)
+            if (macro == data->dims[0]) {
+                declared = value;
+                known = true;
+            }
+        if (!known && std::all_of(data->dims[0].begin(), data->dims[0].end(),
+                [](char c) { return c >= '0' && c <= '9'; })
+            && data->dims[0].size() < 19) {
+            declared = std::stoull(data->dims[0]);
+            known = true;
+        }
+        if (known && declared != count)
+            return failed("it declares " + std::to_string(declared) + " " + what + " and holds "
+                + std::to_string(count));
+    }
     const CArray *codes = find(arrays, name + "_codes");
-    const std::vector<std::string> names = stringsOf(text, name + "_names");
+    std::vector<std::string> names;
+    if (d.kind == "icons" && !ReadCStrings(text, name + "_names", names, error))
+        return failed(error);
     if (d.kind == "glyphs" && (!codes || codes->values.size() != count))
         return failed("its codes and its glyphs do not match");
     if (d.kind == "icons" && names.size() != count)
         return failed("its names and its icons do not match");
+    // Names come from the file, so each must be a dot file's name in the folder chosen.
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const std::string problem = GlyphFileNameProblem(names[i]);
+        if (!problem.empty())
+            return failed("icon " + std::to_string(i) + "'s name \"" + Shortened(names[i])
+                + "\" cannot name a file: " + problem + "; nothing of it was written");
+    }
     for (std::size_t i = 0; i < count; ++i) {
         char number[24];
         std::snprintf(number, sizeof number, "%02zu", i);

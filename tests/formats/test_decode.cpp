@@ -8,6 +8,8 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <optional>
 
 namespace vexa {
 namespace {
@@ -188,12 +190,114 @@ TEST(Decode, AStringObjectReadsAsTheCompilerReadsIt)
              {"static const int x_store = 3;", "it defines no x_store"},
              {"const union u x_store = {\n\"ab\", 3 };", "line 2: the initialiser of x_store holds more than strings"},
              {"const union u x_store = { \"ab\"", "line 1: the initialiser of x_store does not end"},
-             {"const union u x_store = { \"ab\n\" };", "line 1: the initialiser of x_store holds more than strings"},
+             {"const union u x_store = { \"ab\n\" };", "line 1: a string does not end on its line"},
          }) {
         std::string got;
         EXPECT_FALSE(ReadCStringObject(source, "x_store", got, error)) << source;
         EXPECT_EQ(error, message) << source;
     }
+}
+
+/// What the host compiler makes of a C file that defines the string NAME: the bytes it holds,
+/// or nullopt when it fails (or, strict, warns).
+std::optional<std::string> compiledStore(
+    const std::string &source, const std::string &name, bool strict = true)
+{
+    TempDir dir;
+    writeFile(dir / "print.c",
+        source
+            + "\n#include <stdio.h>\nint main(void)\n{\n    unsigned i;\n"
+              "    for (i = 0; i + 1 < sizeof "
+            + name + "; ++i)\n        putchar(" + name + "[i]);\n    return 0;\n}\n");
+    if (run(std::string("cc -std=c99 ") + (strict ? "-Werror" : "") + " -o '" + dir / "print" + "' '" + dir / "print.c" + "' 2>/dev/null && '"
+            + dir / "print" + "' >'" + dir / "out" + "'")
+        != 0)
+        return std::nullopt;
+    return readFile(dir / "out");
+}
+
+TEST(Decode, TheReaderReadsStringsAsTheCompilerDoes)
+{
+    // Each text defines x_store; what the reader reads must be what the compiler reads, and
+    // what the compiler warns of, the reader refuses, naming the line and the escape.
+    struct Case {
+        const char *name;
+        std::string source;
+        const char *refusal; ///< the reader's message, or nullptr where it reads the store
+        bool compilerWarns = false;
+    };
+    const Case cases[] = {
+        {"a splice inside a string", "static const char x_store[] = { \"ab\\\ncd\\\n\\101\" };", nullptr},
+        {"a splice inside an escape", "static const char x_store[] = { \"\\x4\\\n1\\\\\\\nn\" };", nullptr},
+        {"a splice with blanks before its line end",
+            "static const char x_store[] = { \"ab\\ \t\ncd\" };", nullptr, true},
+        {"a splice in the declarator", "static const char x_st\\\nore[] = { \"ab\" };", nullptr},
+        {"CR LF line ends", "static const char x_store[] =\r\n{ \"a\"\r\n \"b\\\r\nc\" };\r\n", nullptr},
+        {"a universal character name", "static const char x_store[] = { \"caf\\u00e9 \\U0001F600\" };",
+            nullptr},
+        {"a hex escape out of range", "static const char x_store[] = {\n\"\\x100\" };",
+            "line 2: the escape \\x100 is out of the range of a char"},
+        {"an octal escape out of range", "static const char x_store[] = { \"\\777\" };",
+            "line 1: the escape \\777 is out of the range of a char"},
+        {"an escape C lacks", "static const char x_store[] = { \"\\q\" };",
+            "line 1: the escape \\q is not one of C's"},
+        {"a universal name of no character", "static const char x_store[] = { \"\\u0041\" };",
+            "line 1: the escape \\u0041 names no character a string may hold"},
+        {"an escape past a splice's line", "static const char x_store[] =\\\n\\\n { \"\\q\" };",
+            "line 3: the escape \\q is not one of C's"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string bytes, error;
+        const bool read = ReadCStringObject(c.source, "x_store", bytes, error);
+        const std::optional<std::string> compiled
+            = compiledStore(c.source, "x_store", !c.compilerWarns);
+        if (!c.refusal) {
+            ASSERT_TRUE(read) << error;
+            ASSERT_TRUE(compiled.has_value());
+            EXPECT_EQ(bytes, *compiled);
+        } else {
+            EXPECT_FALSE(read);
+            EXPECT_EQ(error, c.refusal);
+            EXPECT_FALSE(compiled.has_value()) << "the compiler takes it";
+        }
+    }
+}
+
+TEST(Decode, TheReaderJoinsLinesAsThePreprocessorDoes)
+{
+    // The line numbers of values after splices and CR LF, against the preprocessor's own.
+    const std::string source = "static const unsigned char a[] = {\r\n 1, \\\r\n 2,\\\n\n 3 \\ \n, 4 };\n"
+                               "#define BIG \\\n 99999999999999999999999\n";
+    std::vector<CArray> arrays;
+    std::string error;
+    ASSERT_TRUE(ReadCArrays(source, arrays, error)) << error;
+    ASSERT_EQ(arrays.size(), 1u);
+    EXPECT_EQ(arrays[0].values, (std::vector<std::uint64_t> {1, 2, 3, 4}));
+    TempDir dir;
+    writeFile(dir / "a.c", "");
+    std::string marked = source;
+    // Each value replaced by __LINE__, as the preprocessor numbers it.
+    for (const char *v : {" 1,", " 2,", " 3 ", ", 4 "}) {
+        const std::size_t at = marked.find(v);
+        ASSERT_NE(at, std::string::npos);
+        marked.replace(at, std::strlen(v), std::string(v).replace(std::string(v).find_first_of("1234"), 1, "__LINE__"));
+    }
+    writeFile(dir / "a.c", marked);
+    ASSERT_EQ(run("cpp -P '" + dir / "a.c" + "' >'" + dir / "a.i" + "' 2>/dev/null"), 0);
+    std::vector<CArray> numbered;
+    ASSERT_TRUE(ReadCArrays(readFile(dir / "a.i"), numbered, error)) << error;
+    ASSERT_EQ(numbered.size(), 1u);
+    EXPECT_EQ(std::vector<int>(arrays[0].lines.begin(), arrays[0].lines.end()),
+        std::vector<int>(numbered[0].values.begin(), numbered[0].values.end()));
+
+    // A value too large for any integer type, in a #define or an array, names its line.
+    std::vector<std::pair<std::string, std::uint64_t>> defines;
+    EXPECT_FALSE(ReadCDefines(source, defines, error));
+    EXPECT_EQ(error, "line 7: the value of BIG: 99999999999999999999999 is too large for any integer type");
+    const std::string huge(10000, '9');
+    EXPECT_FALSE(ReadCArrays("const int b[] = {\n" + huge + "};", arrays, error));
+    EXPECT_EQ(error, "line 2: " + huge.substr(0, 40) + "... (10000 characters) is too large for any integer type");
 }
 
 TEST(Decode, AnotherProgramsArrayInItsOwnStyle)
