@@ -984,14 +984,7 @@ int runDecode(Run &run)
     std::vector<std::string> paths;
     for (const auto &[path, grid] : outputs)
         paths.push_back(path);
-    std::map<std::string, int> seen;
-    for (const std::string &path : paths)
-        if (++seen[path] == 2) {
-            report("two glyphs would both be written to " + quotedPath(path)
-                + "; nothing was written");
-            return 1;
-        }
-    if (outputsRefused(options, paths, run.rules, true, nullptr))
+    if (outputsCollide("decode", paths) || outputsRefused(options, paths, run.rules, true, nullptr))
         return 1;
     for (const auto &[path, grid] : outputs) {
         std::string dots, error;
@@ -1042,12 +1035,24 @@ int runPng(Run &run)
         });
 }
 
-// A command that writes a folder of glyphs makes the folder when it is not there yet (one
-// level, as mkdir does); anything else in the way is left for saving to report.
-void makeOutputFolder(const std::string &folder)
+/// A command that writes a folder of glyphs checks its outputs where the folder is there; a
+/// folder that is not there yet holds nothing in their way, and is made (one level, as mkdir
+/// makes it) only once every check has passed, so that a refused run leaves nothing behind.
+/// Whether the run may go on.
+bool outputsTakenInto(const Options &options, const std::string &folder,
+    const std::vector<std::string> &outputs, const WriteRules &rules)
 {
-    if (!folder.empty())
-        ::mkdir(folder.c_str(), 0777);
+    if (outputsCollide(options.command, outputs))
+        return false;
+    struct stat st = {};
+    if (folder.empty() || ::stat(folder.c_str(), &st) == 0)
+        return !outputsRefused(options, outputs, rules, true, nullptr);
+    if (::mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST) {
+        report(cannot("make the folder", folder, errno) + "; nothing was written");
+        return false;
+    }
+    // Made now, or by someone else meanwhile: what is in it is checked as it is written.
+    return true;
 }
 
 int runImport(Run &run)
@@ -1061,31 +1066,28 @@ int runImport(Run &run)
             return 1;
         return reported(importOne(options.files[0], options.outFile, run.rules));
     }
-    std::vector<std::pair<std::string, DotGrid>> glyphs;
+    std::vector<SplitCell> glyphs;
     std::string error;
     if (!splitSheet(options.files[0], options.layout, glyphs, error)) {
         report(error);
+        report("import: nothing was written");
         return 1;
     }
-    makeOutputFolder(options.outDir);
     const GlyphKind &kind = options.size == 16 ? kGlyph16 : kGlyph32;
     std::vector<std::string> outputs;
-    std::map<std::string, int> seen;
-    for (auto &[name, grid] : glyphs) {
-        name = inDir(name + kind.DotExtension, options.outFile + "/");
-        for (const std::string &output : saveFilesFor(name, kind))
+    for (SplitCell &cell : glyphs) {
+        cell.name = inDir(cell.name + kind.DotExtension, options.outFile + "/");
+        for (const std::string &output : saveFilesFor(cell.name, kind))
             outputs.push_back(output);
-        if (++seen[name] == 2) {
-            report("two cells are both named " + quotedPath(name) + "; nothing was written");
-            return 1;
-        }
     }
-    if (outputsRefused(options, outputs, run.rules, true, nullptr))
+    if (!outputsTakenInto(options, options.outFile, outputs, run.rules))
         return 1;
     int status = 0;
-    for (const auto &[name, grid] : glyphs) {
+    DotGrid grid(kind.GridSize);
+    for (const SplitCell &cell : glyphs) {
+        ReadDotFile(reinterpret_cast<const unsigned char *>(cell.dots.data()), grid);
         Outcome outcome;
-        saveGlyph(name, kind, grid, run.rules, outcome);
+        saveGlyph(cell.name, kind, grid, run.rules, outcome);
         status |= reported(outcome);
     }
     return status;
@@ -1129,14 +1131,13 @@ int runRender(Run &run)
         report("render: nothing was written");
         return 1;
     }
-    makeOutputFolder(options.outDir);
     const GlyphKind &kind = options.size == 16 ? kGlyph16 : kGlyph32;
     std::vector<std::string> outputs;
     for (const auto &[code, grid] : glyphs)
         for (const std::string &output :
             saveFilesFor(inDir(FileNameOfCharacter(code) + kind.DotExtension, options.outDir + "/"), kind))
             outputs.push_back(output);
-    if (outputsRefused(options, outputs, run.rules, true, nullptr))
+    if (!outputsTakenInto(options, options.outDir, outputs, run.rules))
         return 1;
     int status = 0;
     for (const auto &[code, grid] : glyphs) {

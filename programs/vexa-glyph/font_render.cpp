@@ -3,6 +3,7 @@
 #include "image_tool.h"
 
 #include "files/file_errors.h"
+#include "files/small_file.h"
 #include "formats/decode.h"
 #include "formats/c_header.h"
 
@@ -34,22 +35,56 @@ struct Face {
     }
 };
 
+/// FreeType's own words for an error, from the table its header lists (FT_Error_String has
+/// them only in a FreeType built to keep them).
+const char *ftErrorText(FT_Error error)
+{
+#undef FTERRORS_H_
+#define FT_ERROR_START_LIST switch (error) {
+#define FT_ERRORDEF(e, v, s) \
+    case v: \
+        return s;
+#define FT_ERROR_END_LIST }
+#include FT_ERRORS_H
+    return nullptr;
+}
+
 std::string ftError(FT_Error error)
 {
     const char *text = FT_Error_String(error);
+    if (!text)
+        text = ftErrorText(error);
     return text ? text : "FreeType error " + std::to_string(error);
 }
+
+/// A font file up to this size is read; the largest CJK fonts are a few tens of MiB.
+constexpr std::size_t kMaxFontFile = std::size_t(256) << 20;
 
 } // namespace
 
 bool renderFont(const RenderRequest &request, std::vector<std::pair<std::uint32_t, DotGrid>> &glyphs,
     std::vector<std::string> &missing, std::string &error)
 {
+    // Read here first, so that a pipe, a device or a folder is refused rather than waited on,
+    // and FreeType reads the bytes from memory, which outlive the face.
+    std::string bytes;
+    if (!ReadSmallFile(request.font, kMaxFontFile, bytes, error, [&](const struct stat &st) {
+            return S_ISREG(st.st_mode)
+                ? std::string()
+                : "Cannot read " + quotedPath(request.font) + " as a font: it is not a regular file";
+        }))
+        return false;
+    if (bytes.size() > kMaxFontFile) {
+        error = "Cannot read " + quotedPath(request.font) + " as a font: it is larger than "
+            + std::to_string(kMaxFontFile >> 20) + " MiB";
+        return false;
+    }
     Library library;
     Face face;
     FT_Error e = FT_Init_FreeType(&library.handle);
     if (!e)
-        e = FT_New_Face(library.handle, request.font.c_str(), 0, &face.handle);
+        e = FT_New_Memory_Face(library.handle, reinterpret_cast<const FT_Byte *>(bytes.data()),
+            FT_Long(bytes.size()), 0, &face.handle);
     if (e) {
         error = "Cannot read " + quotedPath(request.font) + " as a font: " + ftError(e);
         return false;
@@ -73,11 +108,14 @@ bool renderFont(const RenderRequest &request, std::vector<std::pair<std::uint32_
         }
         e = FT_Select_Size(f, best);
     } else {
-        // The size whose ascent and descent together fill the cell, unless given.
+        // The size whose ascent and descent together fill the cell, unless given; never more
+        // than the cell's own height, whatever the font's metrics claim (an ascent of a few
+        // units would ask for thousands of pixels, of which the cell shows none).
         int size = request.pixelSize;
         if (!size) {
-            const int extent = f->ascender - f->descender;
-            size = extent > 0 ? int(std::int64_t(n) * f->units_per_EM / extent) : n;
+            const std::int64_t extent = std::int64_t(f->ascender) - f->descender;
+            size = extent > 0 ? int(std::min<std::int64_t>(n, n * std::int64_t(f->units_per_EM) / extent))
+                              : n;
         }
         e = FT_Set_Pixel_Sizes(f, 0, FT_UInt(std::max(1, size)));
     }

@@ -90,10 +90,19 @@ int main(int argc, char **argv)
     rules.keepCurrent = !options.format.force;
     rules.folders = &folders;
     endOnSignalsCleanly();
-    // A command that writes dot files checks them and their C arrays itself.
-    if (command->output == OutputKind::File && !command->writesDotFiles
-        && outputsRefused(options, {options.outFile}, rules, false, command->outputHint))
-        return finishOutput(1);
+    // A command that writes dot files checks them and their C arrays itself. Of the others, the
+    // header, the C file beside it and a GIF are checked against each other too.
+    if (command->output == OutputKind::File && !command->writesDotFiles) {
+        std::vector<std::string> outputs {options.outFile};
+        if (options.format.source)
+            outputs.push_back(FontSourcePath(options.outFile));
+        std::vector<std::string> all = outputs;
+        if (!options.gif.empty())
+            all.push_back(options.gif);
+        if (outputsCollide(options.command, all)
+            || outputsRefused(options, outputs, rules, false, command->outputHint))
+            return finishOutput(1);
+    }
 
     Run run {options, rules};
     int status = command->run(run);

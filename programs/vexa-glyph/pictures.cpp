@@ -2,6 +2,7 @@
 #include "pictures.h"
 
 #include "files/file_errors.h"
+#include "files/dot_file.h"
 #include "files/path_names.h"
 #include "formats/decode.h"
 #include "grid/grid_view.h"
@@ -221,22 +222,14 @@ Outcome importOne(const std::string &imagePath, const std::string &dotPath, cons
 }
 
 bool splitSheet(const std::string &imagePath, const SplitLayout &layout,
-    std::vector<std::pair<std::string, DotGrid>> &glyphs, std::string &error)
+    std::vector<SplitCell> &glyphs, std::string &error)
 {
-    Picture image;
-    if (!loadPicture(imagePath, std::size_t(256) << 20, int(kSheetMaxSide), image, error))
+    const std::size_t maxFile = std::size_t(256) << 20;
+    std::string bytes;
+    if (!readSmallFile(imagePath, maxFile, bytes, error))
         return false;
-    const int n = layout.size, tile = n * layout.scale;
-    const int across = (image.width - 2 * layout.margin + layout.gap) / (tile + layout.gap);
-    const int down = (image.height - 2 * layout.margin + layout.gap) / (tile + layout.gap);
-    const auto fits = [&](int cells, int side) {
-        return cells > 0 && 2 * layout.margin + cells * tile + (cells - 1) * layout.gap == side;
-    };
-    if (!fits(across, image.width) || !fits(down, image.height)) {
-        error = quotedPath(imagePath) + " is " + sizeText(image.width, image.height)
-            + " pixels, which cells of " + sizeText(tile, tile) + " pixels (" + std::to_string(n)
-            + " dots at scale " + std::to_string(layout.scale) + ") " + std::to_string(layout.gap)
-            + " apart and a margin of " + std::to_string(layout.margin) + " do not fill";
+    if (bytes.size() > maxFile) {
+        error = quotedPath(imagePath) + " is larger than 256 MiB, too large for glyphs' pictures";
         return false;
     }
     std::vector<std::uint32_t> names;
@@ -244,35 +237,125 @@ bool splitSheet(const std::string &imagePath, const SplitLayout &layout,
         error = "--names is not UTF-8 text";
         return false;
     }
-    const std::size_t cells = std::size_t(across) * std::size_t(down);
-    if (!names.empty() && names.size() < cells && layout.namesMustCover) {
-        error = "the sheet has " + std::to_string(cells) + " cells, but --names gives "
-            + std::to_string(names.size()) + " characters";
-        return false;
-    }
     const std::string stem = [&] {
         std::string name = fileNameOf(imagePath);
         const std::size_t dot = name.rfind('.');
         return dot == std::string::npos ? name : name.substr(0, dot);
     }();
-    const int digits = cells > 100 ? int(std::to_string(cells - 1).size()) : 2;
-    for (std::size_t i = 0; i < cells; ++i) {
-        const int col = int(i) % across, row = int(i) / across;
-        DotGrid grid = dotsAt(image, n, layout.margin + col * (tile + layout.gap),
-            layout.margin + row * (tile + layout.gap), layout.scale);
-        bool oneColour = true;
-        for (int c = 0; c < n && oneColour; ++c)
-            for (int r = 0; r < n && oneColour; ++r)
-                oneColour = grid.Dots[c][r] == grid.Dots[0][0];
-        if (oneColour && !layout.keepEmpty)
-            continue;
-        if (!names.empty() && i >= names.size())
-            break;
-        char number[24];
-        std::snprintf(number, sizeof number, "%s-%0*zu", stem.c_str(), digits, i);
-        glyphs.emplace_back(
-            names.empty() ? std::string(number) : FileNameOfCharacter(names[i]), grid);
+    const int n = layout.size, tile = n * layout.scale, pitch = tile + layout.gap;
+    int across = 0, down = 0, digits = 2;
+    std::size_t cells = 0;
+    bool named = false; // every name of --names given out
+    std::vector<DotGrid> band; // the row of cells being read, a row of dots at a time
+
+    PngRowReader reader;
+    reader.begin = [&](int width, int height, bool tooLarge) {
+        if (tooLarge) {
+            error = quotedPath(imagePath) + " is " + sizeText(width, height)
+                + " pixels, more than a sheet may be (" + std::to_string(kSheetMaxSide)
+                + " a side, " + std::to_string(kSheetMaxPixels) + " in all)";
+            return false;
+        }
+        across = (width - 2 * layout.margin + layout.gap) / pitch;
+        down = (height - 2 * layout.margin + layout.gap) / pitch;
+        const auto fits = [&](int count, int side) {
+            return count > 0 && 2 * layout.margin + count * tile + (count - 1) * layout.gap == side;
+        };
+        if (!fits(across, width) || !fits(down, height)) {
+            error = quotedPath(imagePath) + " is " + sizeText(width, height)
+                + " pixels, which cells of " + sizeText(tile, tile) + " pixels ("
+                + std::to_string(n) + " dots at scale " + std::to_string(layout.scale) + ") "
+                + std::to_string(layout.gap) + " apart and a margin of "
+                + std::to_string(layout.margin) + " do not fill";
+            return false;
+        }
+        cells = std::size_t(across) * std::size_t(down);
+        if (cells > kMostSplitCells) {
+            error = quotedPath(imagePath) + " holds " + std::to_string(cells) + " cells ("
+                + std::to_string(across) + " across, " + std::to_string(down)
+                + " down); import --split reads at most " + std::to_string(kMostSplitCells)
+                + ", so check --size, --scale, --gap and --margin, or split the sheet";
+            return false;
+        }
+        if (!names.empty() && names.size() < cells && layout.namesMustCover) {
+            error = "the sheet has " + std::to_string(cells) + " cells, but --names gives "
+                + std::to_string(names.size()) + " characters";
+            return false;
+        }
+        digits = cells > 100 ? int(std::to_string(cells - 1).size()) : 2;
+        band.clear();
+        band.reserve(std::size_t(across));
+        for (int col = 0; col < across; ++col)
+            band.emplace_back(n);
+        return true;
+    };
+    reader.row = [&](int y, const std::uint32_t *pixels) {
+        // Each dot takes the pixel at its middle; rows that cross no dot's middle are passed.
+        const int inGrid = y - layout.margin;
+        if (inGrid < 0 || named)
+            return true;
+        const int cellRow = inGrid / pitch, in = inGrid % pitch;
+        if (cellRow >= down || in >= tile || in % layout.scale != layout.scale / 2)
+            return true;
+        const int r = in / layout.scale;
+        for (int col = 0; col < across; ++col)
+            for (int c = 0; c < n; ++c) {
+                const std::uint32_t pixel
+                    = pixels[layout.margin + col * pitch + c * layout.scale + layout.scale / 2];
+                band[std::size_t(col)].Dots[c][r] = rgbColor(
+                    int(pixel >> 16 & 0xFF), int(pixel >> 8 & 0xFF), int(pixel & 0xFF));
+            }
+        if (r < n - 1)
+            return true;
+        // The row of cells is whole: each one all of one colour is left out unless asked for.
+        for (int col = 0; col < across && !named; ++col) {
+            const DotGrid &grid = band[std::size_t(col)];
+            const std::size_t i = std::size_t(cellRow) * std::size_t(across) + std::size_t(col);
+            bool oneColour = true;
+            for (int c = 0; c < n && oneColour; ++c)
+                for (int rr = 0; rr < n && oneColour; ++rr)
+                    oneColour = grid.Dots[c][rr] == grid.Dots[0][0];
+            if (oneColour && !layout.keepEmpty)
+                continue;
+            if (!names.empty() && i >= names.size()) {
+                named = true;
+                break;
+            }
+            char number[24];
+            std::snprintf(number, sizeof number, "%0*zu", digits, i);
+            SplitCell cell;
+            cell.name = names.empty() ? stem + "-" + number : FileNameOfCharacter(names[i]);
+            WriteDotFile(cell.dots, grid);
+            glyphs.push_back(std::move(cell));
+        }
+        return true;
+    };
+
+    if (IsPng(bytes)) {
+        if (!wholePng(bytes)) {
+            error = quotedPath(imagePath) + " is cut short: it holds less than its PNG header promises";
+            return false;
+        }
+        std::string why;
+        if (ReadPngRows(bytes, int(kSheetMaxSide), kSheetMaxPixels, reader, why))
+            return true;
+        if (error.empty())
+            error = quotedPath(imagePath) + " is not a picture this program can read (" + why + ")";
+        return false;
     }
+    // Any other format, read whole by Qt in the helper that links it.
+    Picture image;
+#ifdef VEXA_GLYPH_IMAGES
+    if (!readOtherPicture(bytes, imagePath, int(kSheetMaxSide), image, error))
+        return false;
+#else
+    error = quotedPath(imagePath) + " is not a PNG file";
+    return false;
+#endif
+    if (!reader.begin(image.width, image.height, false))
+        return false;
+    for (int y = 0; y < image.height; ++y)
+        reader.row(y, image.pixels.data() + std::size_t(y) * std::size_t(image.width));
     return true;
 }
 

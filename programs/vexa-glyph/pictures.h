@@ -66,10 +66,20 @@ bool loadPicture(const std::string &path, std::size_t maxFile, int maxSide, Pict
 Outcome importOne(
     const std::string &imagePath, const std::string &dotPath, const WriteRules &rules);
 
-/// The glyphs of a sheet, each with its file's name without the extension; false with error
-/// set when the picture cannot be read or the cells do not fill it.
+/// The most cells import --split reads from one sheet: a plane of Unicode.
+inline constexpr std::size_t kMostSplitCells = 65536;
+
+/// One glyph of a sheet: its file's name without the extension, and its dot file's bytes.
+struct SplitCell {
+    std::string name;
+    std::string dots;
+};
+
+/// The glyphs of a sheet, read a row of pixels at a time (a PNG; another format is read whole),
+/// so that no more than a row of cells is held besides the glyphs. False with error set when the
+/// picture cannot be read, the cells do not fill it, or it holds more than kMostSplitCells.
 bool splitSheet(const std::string &imagePath, const SplitLayout &layout,
-    std::vector<std::pair<std::string, DotGrid>> &glyphs, std::string &error);
+    std::vector<SplitCell> &glyphs, std::string &error);
 
 #ifdef VEXA_GLYPH_IMAGES
 /// A picture of a format other than PNG, read with Qt (the helper only); whether it is whole is

@@ -104,20 +104,50 @@ bool arrayNamesClash(const Options &options, bool stopsTheRun)
     return clash;
 }
 
+namespace {
+
+/// Where an output lands, the same for two spellings of one folder.
+std::string landing(const std::string &output)
+{
+    struct stat st = {};
+    const std::string dir = directoryOf(output);
+    return (::stat(dir.c_str(), &st) == 0
+                   ? std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino)
+                   : dir)
+        + "/" + fileNameOf(output);
+}
+
+} // namespace
+
+bool outputsCollide(const std::string &command, const std::vector<std::string> &outputs)
+{
+    std::map<std::string, std::string> names; // where it lands -> the output
+    std::map<std::pair<dev_t, ino_t>, std::string> files; // the file already there -> the output
+    for (const std::string &output : outputs) {
+        const auto [it, fresh] = names.emplace(landing(output), output);
+        std::string other = fresh ? std::string() : it->second;
+        struct stat st = {};
+        if (other.empty() && ::stat(output.c_str(), &st) == 0) {
+            const auto [link, new_] = files.emplace(std::make_pair(st.st_dev, st.st_ino), output);
+            if (!new_)
+                other = link->second;
+        }
+        if (!other.empty()) {
+            report(command + " would write both " + quotedPath(other) + " and " + quotedPath(output)
+                + ", which are one file; nothing was written");
+            return true;
+        }
+    }
+    return false;
+}
+
 bool outputsClash(const std::vector<std::string> &inputs,
     const std::function<std::vector<std::string>(const std::string &)> &outputsOf)
 {
     std::map<std::string, std::string> writers; // where an output lands -> the input writing it
     for (const std::string &input : inputs) {
         for (const std::string &output : outputsOf(input)) {
-            // Two spellings of one folder are one folder.
-            struct stat st = {};
-            const std::string dir = directoryOf(output);
-            const std::string key = (::stat(dir.c_str(), &st) == 0 ? std::to_string(st.st_dev) + ":"
-                                                + std::to_string(st.st_ino)
-                                                                   : dir)
-                + "/" + fileNameOf(output);
-            const auto [it, fresh] = writers.emplace(key, input);
+            const auto [it, fresh] = writers.emplace(landing(output), input);
             if (!fresh) {
                 report(quotedPath(it->second) + " and " + quotedPath(input) + " would both write "
                     + quotedPath(output) + "; nothing was written");

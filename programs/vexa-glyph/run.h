@@ -59,6 +59,10 @@ int runBatch(const Options &options, const std::function<Outcome(const std::stri
 /// Two files of one run whose arrays would have one name: reported, each pair once (the first
 /// only, when that stops the run). Whether there were any.
 bool arrayNamesClash(const Options &options, bool stopsTheRun);
+/// Two outputs of one run that are one file (one path, two spellings of one folder, two links
+/// to one file: a header and its .c, a GIF): the later would replace the earlier, so such a run
+/// writes nothing. Said, and whether there were any.
+bool outputsCollide(const std::string &command, const std::vector<std::string> &outputs);
 /// The same output file from two inputs would be a race; such a run writes nothing.
 bool outputsClash(const std::vector<std::string> &inputs,
     const std::function<std::vector<std::string>(const std::string &)> &outputsOf);

@@ -39,18 +39,85 @@ int openFolder(int atFd, const std::string &dir)
     return ::openat(atFd, dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 }
 
+/// Opens the folder a batch writes into without taking what another user may have put in its
+/// way: a symbolic link at the folder's own name is followed only when its owner is the user or
+/// the owner of the folder it lies in, or nobody else may write that folder (the rule the kernel
+/// applies in shared temporary folders, which not every kernel enforces); and a folder of
+/// another user (not root) in a folder anyone may write is refused, as a file there would be.
+/// -1 with errno set, or with why set when it is refused.
+int openOutputFolder(std::string dir, std::string &why)
+{
+    while (dir.size() > 1 && dir.back() == '/')
+        dir.pop_back(); // a trailing slash would follow a link at the last name
+    int fd = ::openat(AT_FDCWD, dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    const auto aboveIt = [&](struct stat &above) {
+        const int parent = openFolder(AT_FDCWD, directoryOf(dir));
+        if (parent < 0)
+            return -1;
+        if (::fstat(parent, &above) != 0) {
+            ::close(parent);
+            return -1;
+        }
+        return parent;
+    };
+    if (fd < 0 && errno == ELOOP) {
+        struct stat above = {}, link = {};
+        const int parent = aboveIt(above);
+        if (parent < 0)
+            return -1;
+        const std::string name = fileNameOf(dir);
+        if (::fstatat(parent, name.c_str(), &link, AT_SYMLINK_NOFOLLOW) == 0
+            && S_ISLNK(link.st_mode) && (above.st_mode & S_IWOTH) && link.st_uid != ::geteuid()
+            && link.st_uid != above.st_uid) {
+            why = "its folder " + quotedPath(dir) + " is a symbolic link that another user (uid "
+                + std::to_string(link.st_uid)
+                + ") made in a folder anyone may write, so it may lead anywhere";
+            ::close(parent);
+            errno = EPERM;
+            return -1;
+        }
+        fd = openFolder(parent, name);
+        const int err = errno;
+        ::close(parent);
+        errno = err;
+    }
+    struct stat st = {};
+    if (fd >= 0 && ::fstat(fd, &st) == 0 && st.st_uid != ::geteuid() && st.st_uid != 0) {
+        struct stat above = {};
+        const int parent = aboveIt(above);
+        if (parent >= 0)
+            ::close(parent);
+        if (parent >= 0 && (above.st_mode & S_ISVTX) && (above.st_mode & S_IWOTH)) {
+            why = "its folder " + quotedPath(dir) + " belongs to another user (uid "
+                + std::to_string(st.st_uid) + ") in a folder anyone may write";
+            ::close(fd);
+            errno = EPERM;
+            return -1;
+        }
+    }
+    return fd;
+}
+
 /// Opens the folder of path and, when following links, walks symbolic links (relative to the
 /// folder each one lies in) to the name that is to be replaced. A dangling link yields the name it
-/// points at, which is then created.
-bool resolveTarget(const std::string &path, bool followLinks, Target &t, std::string &error)
+/// points at, which is then created. A batch's folder is opened as openOutputFolder opens it.
+bool resolveTarget(
+    const std::string &path, const SaveOptions &options, Target &t, std::string &error)
 {
+    const bool followLinks = options.followLinks;
     if (path.empty()) {
         error = cannot("save", path, ENOENT);
         return false;
     }
     t.dirPath = directoryOf(path);
     t.name = fileNameOf(path);
-    t.dirFd = openFolder(AT_FDCWD, t.dirPath);
+    std::string why;
+    t.dirFd = options.othersFiles ? openFolder(AT_FDCWD, t.dirPath)
+                                  : openOutputFolder(t.dirPath, why);
+    if (!why.empty()) {
+        error = "Cannot save " + quotedPath(path) + ": " + why;
+        return false;
+    }
     for (int hops = 0;; ++hops) {
         if (t.dirFd < 0) {
             error = cannot("save", path, errno);
@@ -127,10 +194,14 @@ int createBeside(const Target &t, std::string &name, TemporarySlot *slot, mode_t
     return -1;
 }
 
-bool writeAllAt(int fd, const std::string &data, off_t offset, int &err)
+/// Writes data at offset; written (if given) counts the bytes that went in, however it ends.
+bool writeAllAt(
+    int fd, const std::string &data, off_t offset, int &err, std::size_t *written = nullptr)
 {
     const char *p = data.data();
     std::size_t left = data.size();
+    if (written)
+        *written = 0;
     while (left > 0) {
         const ssize_t n = ::pwrite(fd, p, left, offset);
         if (n < 0) {
@@ -142,6 +213,8 @@ bool writeAllAt(int fd, const std::string &data, off_t offset, int &err)
         p += n;
         offset += n;
         left -= std::size_t(n);
+        if (written)
+            *written += std::size_t(n);
     }
     return true;
 }
@@ -277,19 +350,27 @@ Renamed replaceByRename(const std::string &path, const Target &t, const ContentW
 /// file in the user's temporary folder. Its path, or empty when none could be made.
 std::string rescueCopy(const Target &t, const std::string &oldData)
 {
+    // $TMPDIR first, then /tmp: the first that takes the whole copy.
     const char *tmp = std::getenv("TMPDIR");
-    std::string path = tmp && tmp[0] == '/' ? tmp : "/tmp";
-    path += "/" + t.name.substr(0, 64) + ".vexa-rescue-XXXXXX";
-    const int fd = ::mkostemp(&path[0], O_CLOEXEC); // 0600
-    if (fd < 0)
-        return {};
-    FdCloser closer(fd);
-    int err = 0;
-    if (!writeAllAt(fd, oldData, 0, err) || ::fsync(fd) != 0 || !closer.close()) {
-        ::unlink(path.c_str());
-        return {};
+    std::vector<std::string> folders;
+    if (tmp && tmp[0] == '/')
+        folders.push_back(tmp);
+    if (folders.empty() || folders.front() != "/tmp")
+        folders.push_back("/tmp");
+    for (const std::string &folder : folders) {
+        std::string path = folder + "/" + t.name.substr(0, 64) + ".vexa-rescue-XXXXXX";
+        const int fd = ::mkostemp(&path[0], O_CLOEXEC); // 0600
+        if (fd < 0)
+            continue;
+        FdCloser closer(fd);
+        int err = 0;
+        if (!writeAllAt(fd, oldData, 0, err) || ::fsync(fd) != 0 || !closer.close()) {
+            ::unlink(path.c_str());
+            continue;
+        }
+        return path;
     }
-    return path;
+    return {};
 }
 
 /// The in-place way: the same inode gets the new content. A whole backup copy of the old content
@@ -359,8 +440,9 @@ bool replaceInPlace(
 
     // Content no shorter than the old needs no cut, so nothing lies between the write and the
     // flush; a shorter one is cut only once it is written.
+    std::size_t written = 0;
     const auto write = [&](const std::string &content, int &e) {
-        if (!writeAllAt(fd, content, 0, e))
+        if (!writeAllAt(fd, content, 0, e, &written))
             return false;
         if (off_t(content.size()) < st.st_size && ::ftruncate(fd, off_t(content.size())) != 0) {
             e = errno;
@@ -381,8 +463,16 @@ bool replaceInPlace(
                 ::unlinkat(t.dirFd, backup.c_str(), 0);
             return false;
         }
-        if (!readable)
+        if (!readable && written > 0) {
+            // A file the user may write but not read: its old content was never to be had, so
+            // a write that stopped part way has left it mixed, and it must be said.
+            error += "; " + quotedPath(path)
+                + " is left damaged, part new and part old, and its old content could not be "
+                  "kept, since you may not read it";
             return false;
+        }
+        if (!readable)
+            return false; // nothing of it was written
         const std::string copy = backup.empty() ? rescueCopy(t, oldData) : t.dirPath + "/" + backup;
         error += "; " + quotedPath(path) + " is left damaged, "
             + (copy.empty() ? std::string("and its old content could not be kept anywhere")
@@ -476,7 +566,7 @@ bool replace(const std::string &path, const ContentWriter &content, const std::s
     std::string &error, const SaveOptions &options)
 {
     Target t;
-    if (!resolveTarget(path, options.followLinks, t, error))
+    if (!resolveTarget(path, options, t, error))
         return false;
 
     if (!t.exists)
@@ -526,7 +616,7 @@ bool ReplaceFileWith(const std::string &path, const ContentWriter &content, std:
 bool CheckReplaceable(const std::string &path, const SaveOptions &options, std::string &error)
 {
     Target t;
-    if (!resolveTarget(path, options.followLinks, t, error))
+    if (!resolveTarget(path, options, t, error))
         return false;
     return !t.exists || !refuseExisting(path, t, options, error);
 }

@@ -1,5 +1,7 @@
 #include "pictures/png_file.h"
 
+#include <algorithm>
+
 #include <png.h>
 
 #include <csetjmp>
@@ -115,41 +117,71 @@ bool PngWriter::End()
 
 namespace {
 
-/// The part of ReadPng that libpng may jump out of: only plain data lives here.
+/// The part of ReadPngRows that libpng may jump out of: only plain data lives here, and the
+/// callbacks are called only between libpng's calls.
 bool decode(png_structp png, png_infop info, int maxSide, std::uint64_t maxPixels,
-    Picture &picture, std::vector<png_bytep> &rows, std::vector<png_byte> &buffer)
+    const PngRowReader &reader, std::vector<png_bytep> &rows, std::vector<png_byte> &buffer,
+    std::vector<std::uint32_t> &pixels, bool &stopped)
 {
     png_read_info(png, info);
     const png_uint_32 width = png_get_image_width(png, info),
                       height = png_get_image_height(png, info);
-    picture.width = int(width);
-    picture.height = int(height);
-    if (width > png_uint_32(maxSide) || height > png_uint_32(maxSide)
-        || std::uint64_t(width) * height > maxPixels)
+    const bool tooLarge = width > png_uint_32(maxSide) || height > png_uint_32(maxSide)
+        || std::uint64_t(width) * height > maxPixels;
+    if (!reader.begin(int(width), int(height), tooLarge) || tooLarge) {
+        stopped = true;
         return false;
+    }
     // Every colour type and depth as 8-bit RGBA; 16-bit channels rounded to the nearest.
     png_set_expand(png);
     png_set_scale_16(png);
     png_set_gray_to_rgb(png);
     png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
-    png_set_interlace_handling(png);
+    const int passes = png_set_interlace_handling(png);
     png_read_update_info(png, info);
-    buffer.resize(std::size_t(width) * height * 4);
-    rows.resize(height);
-    for (png_uint_32 y = 0; y < height; ++y)
+    pixels.resize(width);
+    // An interlaced picture comes in passes over all its rows, so it is held whole; any other
+    // is read a row at a time.
+    const png_uint_32 held = passes > 1 ? height : 1;
+    buffer.resize(std::size_t(width) * held * 4);
+    rows.resize(held);
+    for (png_uint_32 y = 0; y < held; ++y)
         rows[y] = buffer.data() + std::size_t(y) * width * 4;
-    png_read_image(png, rows.data());
+    const auto hand = [&](png_uint_32 y, const png_byte *row) {
+        for (png_uint_32 x = 0; x < width; ++x) {
+            const png_byte *p = row + 4 * std::size_t(x);
+            pixels[x] = std::uint32_t(p[3]) << 24 | std::uint32_t(p[0]) << 16
+                | std::uint32_t(p[1]) << 8 | p[2];
+        }
+        return reader.row(int(y), pixels.data());
+    };
+    if (passes > 1) {
+        png_read_image(png, rows.data());
+        for (png_uint_32 y = 0; y < height; ++y)
+            if (!hand(y, rows[y])) {
+                stopped = true;
+                return false;
+            }
+    } else {
+        for (png_uint_32 y = 0; y < height; ++y) {
+            png_read_row(png, rows[0], nullptr);
+            if (!hand(y, rows[0])) {
+                stopped = true;
+                return false;
+            }
+        }
+    }
     png_read_end(png, nullptr);
     return true;
 }
 
 } // namespace
 
-bool ReadPng(const std::string &bytes, int maxSide, std::uint64_t maxPixels, Picture &picture,
+bool ReadPngRows(
+    const std::string &bytes, int maxSide, std::uint64_t maxPixels, const PngRowReader &reader,
     std::string &error)
 {
     error.clear();
-    picture = Picture();
     if (!IsPng(bytes)) {
         error = "not a PNG file";
         return false;
@@ -165,19 +197,34 @@ bool ReadPng(const std::string &bytes, int maxSide, std::uint64_t maxPixels, Pic
     png_set_read_fn(png, &from, readBytes);
     std::vector<png_byte> buffer;
     std::vector<png_bytep> rows;
-    bool ok = false;
+    std::vector<std::uint32_t> pixels;
+    bool ok = false, stopped = false;
     if (!setjmp(png_jmpbuf(png)))
-        ok = decode(png, info, maxSide, maxPixels, picture, rows, buffer);
+        ok = decode(png, info, maxSide, maxPixels, reader, rows, buffer, pixels, stopped);
     png_destroy_read_struct(&png, &info, nullptr);
-    if (!ok)
-        return false;
-    picture.pixels.resize(std::size_t(picture.width) * std::size_t(picture.height));
-    for (std::size_t i = 0; i < picture.pixels.size(); ++i) {
-        const png_byte *p = &buffer[4 * i];
-        picture.pixels[i] = std::uint32_t(p[3]) << 24 | std::uint32_t(p[0]) << 16
-            | std::uint32_t(p[1]) << 8 | p[2];
-    }
-    return true;
+    if (stopped)
+        error.clear();
+    return ok;
+}
+
+bool ReadPng(const std::string &bytes, int maxSide, std::uint64_t maxPixels, Picture &picture,
+    std::string &error)
+{
+    picture = Picture();
+    PngRowReader reader;
+    reader.begin = [&](int width, int height, bool tooLarge) {
+        picture.width = width;
+        picture.height = height;
+        if (!tooLarge)
+            picture.pixels.resize(std::size_t(width) * std::size_t(height));
+        return true;
+    };
+    reader.row = [&](int y, const std::uint32_t *pixels) {
+        std::copy(pixels, pixels + picture.width,
+            picture.pixels.begin() + std::ptrdiff_t(std::size_t(y) * std::size_t(picture.width)));
+        return true;
+    };
+    return ReadPngRows(bytes, maxSide, maxPixels, reader, error);
 }
 
 } // namespace vexa

@@ -55,6 +55,19 @@ struct Picture {
     }
 };
 
+/// What a PNG read a row at a time is handed: its size first (and whether it is larger than
+/// the read allows, when it ends there), then each row from the top as 0xAARRGGBB pixels. A
+/// false from either stops the read, which then returns false with error empty.
+struct PngRowReader {
+    std::function<bool(int width, int height, bool tooLarge)> begin;
+    std::function<bool(int y, const std::uint32_t *pixels)> row;
+};
+
+/// Reads a PNG as ReadPng does, handing each row on as it is decoded, so that only a row need
+/// be held (an interlaced picture, which comes in passes over all its rows, is held whole).
+bool ReadPngRows(const std::string &bytes, int maxSide, std::uint64_t maxPixels,
+    const PngRowReader &reader, std::string &error);
+
 /// Reads a PNG of any colour type and depth into 8-bit channels; no gamma is applied. Its size
 /// comes from its header first: more than maxSide pixels a side or maxPixels in all is refused
 /// before any row is decoded, false with error empty and the picture's width and height set. A

@@ -120,10 +120,12 @@ private slots:
         QCOMPARE(h.form->grid().Dots, before.Dots);
         QCOMPARE(h.form->grid().BaseColor, before.BaseColor);
         QVERIFY(showsTheDots(h));
-        QVERIFY(!h.form->hasUnsavedChanges() || change == "Load");
+        // back to what is in "saved", the file the undone load left too
+        QVERIFY(!h.form->hasUnsavedChanges());
+        QVERIFY(h.form->session().StatusLine().rfind("saved.L16 \u2014", 0) == 0);
         h.closeAnswers = {CloseChoice::Cancel};
         h.form->close();
-        QCOMPARE(h.closeQuestions, change == "Load" ? 1 : 0); // back to what is in "saved"
+        QCOMPARE(h.closeQuestions, 0);
         h.form->show();
         QVERIFY(QTest::qWaitForWindowExposed(h.form.get()));
 
