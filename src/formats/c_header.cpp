@@ -126,7 +126,22 @@ bool IsReservedName(const std::string &name)
         return true;
     static const char *const others[] = {"main", "linux", "unix", "i386"};
     return std::find(std::begin(others), std::end(others), name) != std::end(others)
-        || isStdintName(name);
+        || isStdintName(name) || IsVexaMacro(name);
+}
+
+bool IsVexaMacro(const std::string &name)
+{
+    static const char *const macros[]
+        = {"VEXA_PROGMEM", "VEXA_READ_8", "VEXA_READ_16", "VEXA_READ_32"};
+    if (std::find(std::begin(macros), std::end(macros), name) != std::end(macros))
+        return true;
+    // The include guards: VEXA_GLYPH_a_H and the like.
+    for (const char *guard : {"VEXA_GLYPH_", "VEXA_ICONS_", "VEXA_FRAMES_", "VEXA_FONT_",
+             "VEXA_GFXFONT_"})
+        if (name.rfind(guard, 0) == 0 && name.size() > 2
+            && name.compare(name.size() - 2, 2, "_H") == 0)
+            return true;
+    return false;
 }
 
 std::string CIdentifier(const std::string &name)

@@ -13,8 +13,12 @@ bool IsCKeyword(const std::string &name);
 /// Whether an identifier is one that C code cannot declare although it is no keyword: reserved
 /// for the compiler and its library (a leading __ or _ and a capital: __LINE__, __func__,
 /// _Pragma, __attribute__), a name of <stdint.h>, which every header includes (uint8_t,
-/// INT8_MAX), main, or a macro of GNU modes (linux, unix, i386).
+/// INT8_MAX), main, a macro of GNU modes (linux, unix, i386), or one of Vexa's own macros.
 bool IsReservedName(const std::string &name);
+
+/// Whether a name is one of the macros Vexa's headers define: VEXA_PROGMEM, VEXA_READ_8, 16
+/// and 32, and the include guards (VEXA_GLYPH_a_H ...). IsReservedName includes them.
+bool IsVexaMacro(const std::string &name);
 
 /// A name made a C identifier: every byte other than a letter, digit or _ becomes _, a leading
 /// digit gets a _ in front, a keyword or reserved name a _ after it, and so does a name whose

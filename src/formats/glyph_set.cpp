@@ -290,8 +290,15 @@ bool WriteIconsHeader(std::string &out, std::string *source, const HeaderInfo &i
     // The enum's names: PREFIX_NAME, every name made an identifier in capitals.
     const std::string prefix = upper(info.name);
     std::vector<std::string> ids;
+    // Macros of the header itself and of Vexa's, and what C reserves, are made distinct as
+    // reserved names are (an icon named "width" in a set named ICONS).
+    const std::vector<std::string> macros = {info.name + "_WIDTH", info.name + "_HEIGHT",
+        info.name + "_COUNT", info.name + "_BITS", info.name + "_COLOURS"};
     for (std::size_t i = 0; i < names.size(); ++i) {
         std::string id = prefix + "_" + upper(CIdentifier(names[i]));
+        while (std::find(macros.begin(), macros.end(), id) != macros.end() || IsReservedName(id)
+            || IsCKeyword(id))
+            id += '_';
         for (std::size_t j = 0; j < ids.size(); ++j)
             if (ids[j] == id) {
                 error = "\"" + names[j] + "\" and \"" + names[i] + "\" both give the name " + id;
@@ -423,9 +430,13 @@ std::string hexByte(unsigned value)
 
 } // namespace
 
-void WriteGfxFont(std::string &out, std::string *source, const HeaderInfo &info,
+void WriteGfxFont(std::string &out, std::string *source, const HeaderInfo &given,
     const std::vector<SetGlyph> &glyphs, const FontLayout &layout)
 {
+    // The font may not take the name of the library's own records.
+    HeaderInfo info = given;
+    if (info.name == "GFXfont" || info.name == "GFXglyph")
+        info.name += '_';
     std::vector<const DotGrid *> grids;
     for (const SetGlyph &g : glyphs)
         grids.push_back(g.grid);

@@ -155,7 +155,8 @@ std::string identifierProblem(const std::string &name)
     }
     if (IsCKeyword(name))
         return "the array name \"" + name + "\" is a C or C++ keyword";
-    if (IsReservedName(name))
+    // Vexa's own macros are reserved only in the headers that define them.
+    if (IsReservedName(name) && !IsVexaMacro(name))
         return "the array name \"" + name + "\" is reserved in C, for the language and its library";
     return {};
 }
@@ -539,8 +540,17 @@ Outcome bdfOne(const GlyphSet &set, const std::string &outPath, const std::strin
 {
     Outcome outcome;
     std::vector<SetGlyph> glyphs;
-    for (std::size_t i = 0; i < set.codes.size(); ++i)
+    for (std::size_t i = 0; i < set.codes.size(); ++i) {
+        // BDF tools (bdftopcf, which drops them without a word, among them) take 16-bit codes.
+        if (set.codes[i] > 0xFFFF) {
+            outcome.error = outPath + ": " + CommentLabel(set.codes[i]) + " ("
+                + fileNameOf(set.files[i])
+                + ") lies past U+FFFF, which a BDF font cannot carry to its tools; leave it out "
+                  "of the set; nothing was written";
+            return outcome;
+        }
         glyphs.push_back({set.codes[i], &set.grids[i]});
+    }
     std::string bdf;
     WriteBdfFont(bdf, CIdentifier(name), set.gridSize, glyphs, layout);
     writeOutput(outPath, bdf, rules, outcome.error);
