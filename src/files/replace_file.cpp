@@ -60,7 +60,9 @@ int openOutputFolder(std::string dir, std::string &why)
         }
         return parent;
     };
-    if (fd < 0 && errno == ELOOP) {
+    // A link at the last name fails the open (ELOOP, or ENOTDIR where O_DIRECTORY is looked at
+    // first); anything else that is no folder is left for the plain open to refuse.
+    if (fd < 0 && (errno == ELOOP || errno == ENOTDIR)) {
         struct stat above = {}, link = {};
         const int parent = aboveIt(above);
         if (parent < 0)
@@ -76,7 +78,7 @@ int openOutputFolder(std::string dir, std::string &why)
             errno = EPERM;
             return -1;
         }
-        fd = openFolder(parent, name);
+        fd = openFolder(parent, name); // the link, or whatever else is there, as it is
         const int err = errno;
         ::close(parent);
         errno = err;
