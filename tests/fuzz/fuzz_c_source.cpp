@@ -1,27 +1,62 @@
 // Arbitrary text read as C source for its arrays, as decode reads another program's file: it never
 // fails but with a message naming a line; every array it finds has a value and a line for each
 // value, and a line within the text; decoding its first array in every format either gives a
-// glyph or says why; and a font's string store is read whole or refused with a reason.
+// glyph or says why; and a font's string store is read whole or refused with a reason. The
+// readers' memory stays in proportion to the text, whatever it holds: the heap's peak over the
+// reading is checked through the sanitizer's allocation hooks.
 #include "formats/c_source.h"
 #include "formats/decode.h"
 
 #include "fuzz_check.h"
 
+#include <sanitizer/allocator_interface.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <string>
+
+namespace {
+
+std::atomic<std::size_t> heldBytes {0}, peakBytes {0};
+
+void onMalloc(const volatile void *, std::size_t size)
+{
+    const std::size_t now = heldBytes += size;
+    std::size_t peak = peakBytes;
+    while (now > peak && !peakBytes.compare_exchange_weak(peak, now)) {
+    }
+}
+
+void onFree(const volatile void *pointer)
+{
+    heldBytes -= __sanitizer_get_allocated_size(const_cast<const void *>(pointer));
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    __sanitizer_install_malloc_and_free_hooks(onMalloc, onFree);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     const std::string text(reinterpret_cast<const char *>(data), size);
     const int lines = int(std::count(text.begin(), text.end(), '\n')) + 1;
+    const std::size_t before = heldBytes;
+    peakBytes = before;
     std::vector<vexa::CArray> arrays;
     std::string error, bytes;
     // a font's store: read whole, or refused with a reason
     if (!vexa::ReadCStringObject(text, "x_store", bytes, error))
         check(!error.empty());
     error.clear();
-    if (!vexa::ReadCArrays(text, arrays, error)) {
+    const bool read = vexa::ReadCArrays(text, arrays, error);
+    // a few copies of the text and the values read, never a token's worth for each byte
+    check(peakBytes - before <= 16 * size + (128u << 10));
+    if (!read) {
         check(error.rfind("line ", 0) == 0);
         return 0;
     }
