@@ -1,5 +1,7 @@
 #include "formats/c_source.h"
 
+#include "formats/glyph_set.h"
+
 #include <cctype>
 
 namespace vexa {
@@ -254,31 +256,12 @@ private:
             else if (!allowed)
                 refuse("names no character a string may hold");
             else
-                appendUtf8(bytes, code);
+                AppendUtf8(bytes, code);
         } else {
             const std::size_t i = simple.find(c);
             if (i == std::string::npos || i % 2 != 0 || c == '\0')
                 refuse("is not one of C's");
             bytes += i != std::string::npos && i % 2 == 0 ? simple[i + 1] : c;
-        }
-    }
-
-    static void appendUtf8(std::string &out, std::uint32_t code)
-    {
-        if (code < 0x80) {
-            out += char(code);
-        } else if (code < 0x800) {
-            out += char(0xC0 | code >> 6);
-            out += char(0x80 | (code & 0x3F));
-        } else if (code < 0x10000) {
-            out += char(0xE0 | code >> 12);
-            out += char(0x80 | ((code >> 6) & 0x3F));
-            out += char(0x80 | (code & 0x3F));
-        } else {
-            out += char(0xF0 | code >> 18);
-            out += char(0x80 | ((code >> 12) & 0x3F));
-            out += char(0x80 | ((code >> 6) & 0x3F));
-            out += char(0x80 | (code & 0x3F));
         }
     }
 

@@ -159,7 +159,7 @@ TEST(UntrustedContent, AFolderLinkPlantedByAnotherUserIsNotFollowed)
     ASSERT_EQ(planted, "");
     TempDir in;
     writeFile(in / "kept.L32", readFile(dataPath("red.L32")));
-    for (const std::string &command : {"export", "decode"}) {
+    for (const std::string command : {"export", "decode"}) {
         SCOPED_TRACE(command);
         std::vector<std::string> args {command, "-o", shared / "out"};
         if (command == "decode")
@@ -250,6 +250,21 @@ TEST(UntrustedContent, InputsThatClaimMoreThanTheyHoldAreBoundedByTheWork)
     EXPECT_TRUE(contains(run.err, "holds no initialised array")) << run.err;
     EXPECT_LT(run.peakKilobytes, (kSanitized ? 1200 : 400) * 1024);
 
+    // render: a pipe is refused at once rather than waited on
+    ASSERT_EQ(::mkfifo((dir / "font.ttf").c_str(), 0600), 0);
+    run = vexaGlyph({"render", dir / "font.ttf", "--size", "16", "--chars", "A", "-o", out / "r"},
+        {"timeout", "20"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(contains(run.err, "it is not a regular file")) << run.err;
+    EXPECT_FALSE(exists(out / "r"));
+}
+
+TEST(UntrustedContent, ASheetIsReadARowAtATimeAndItsCellsCounted)
+{
+    // The peak of a child counts what this process held when it started it, so this test holds
+    // nothing large of its own.
+    TempDir dir, out;
+    Result run;
     // a sheet of 16384 x 16384 pixels in a few KB: refused by its count of cells, before any
     // row is decoded into memory, and no folder made
     writeBlankPng(dir / "sheet.png", 16384, 16384);
@@ -266,15 +281,8 @@ TEST(UntrustedContent, InputsThatClaimMoreThanTheyHoldAreBoundedByTheWork)
     writeBlankPng(dir / "wide.png", 4096, 4096);
     run = vexaGlyph({"import", "--split", "--size", "16", dir / "wide.png", "-o", out / "cells"});
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_LT(run.peakKilobytes, 100 * 1024) << "a whole picture is 64 MiB";
+    EXPECT_LT(run.peakKilobytes, (kSanitized ? 200 : 32) * 1024) << "a whole picture is 64 MiB";
 
-    // render: a pipe is refused at once rather than waited on
-    ASSERT_EQ(::mkfifo((dir / "font.ttf").c_str(), 0600), 0);
-    run = vexaGlyph({"render", dir / "font.ttf", "--size", "16", "--chars", "A", "-o", out / "r"},
-        {"timeout", "20"});
-    EXPECT_EQ(run.status, 1);
-    EXPECT_TRUE(contains(run.err, "it is not a regular file")) << run.err;
-    EXPECT_FALSE(exists(out / "r"));
 }
 
 TEST(UntrustedContent, AFontsMetricsCannotAskForMoreThanTheCellShows)
