@@ -172,9 +172,20 @@ TEST(HostileRuns, WhenTheWriteAndTheRestoreBothFailTheMessageSaysWhereTheOldCont
             std::string::npos)
             << run.err;
     }
-    {
-        // Without room for a backup: the old content goes to a private copy in TMPDIR.
+    for (const bool tmpdirUsable : {true, false}) {
+        // Without room for a backup: the old content goes to a private copy in TMPDIR, or in
+        // /tmp when TMPDIR names a folder that is not there.
+        SCOPED_TRACE(tmpdirUsable ? "TMPDIR" : "/tmp");
         SharedDir rescue;
+        const std::string tmpdir = tmpdirUsable ? rescue.path() : rescue / "missing";
+        const auto rescued = [&] {
+            std::vector<std::string> found;
+            for (const std::string &name : TempDir::entriesOf(tmpdirUsable ? rescue.path() : "/tmp"))
+                if (name.rfind("g.C32.vexa-rescue-", 0) == 0)
+                    found.push_back((tmpdirUsable ? rescue.path() : "/tmp") + "/" + name);
+            return found;
+        };
+        const std::vector<std::string> before = rescued();
         TempDir dir;
         ::chmod(dir.path().c_str(), 0755);
         writeFile(dir / "g.L32", readFile(dataPath("red.L32")));
@@ -184,18 +195,21 @@ TEST(HostileRuns, WhenTheWriteAndTheRestoreBothFailTheMessageSaysWhereTheOldCont
             ::chmod(dir.path().c_str(), 0555);
         const Result run = vexaGlyph({"export", dir / "g.L32"},
             injecting("fsync", "error=EIO:when=1..2")
-                + std::vector<std::string> {"env", "TMPDIR=" + rescue.path()} + asUser(),
+                + std::vector<std::string> {"env", "TMPDIR=" + tmpdir} + asUser(),
             "", glyphTheUserCanRun());
         ::chmod(dir.path().c_str(), 0755);
         EXPECT_EQ(run.status, 1);
-        const std::vector<std::string> kept = rescue.entries();
+        std::vector<std::string> kept;
+        for (const std::string &path : rescued())
+            if (std::find(before.begin(), before.end(), path) == before.end())
+                kept.push_back(path);
         ASSERT_EQ(kept.size(), 1u) << run.err;
-        EXPECT_EQ(readFile(rescue / kept[0]), "short");
-        EXPECT_EQ(modeOf(rescue / kept[0]), 0600u);
-        EXPECT_NE(run.err.find("is left damaged, and its old content is kept in \""
-                      + rescue / kept[0] + "\""),
+        EXPECT_EQ(readFile(kept[0]), "short");
+        EXPECT_EQ(modeOf(kept[0]), 0600u);
+        EXPECT_NE(run.err.find("is left damaged, and its old content is kept in \"" + kept[0] + "\""),
             std::string::npos)
             << run.err;
+        ::unlink(kept[0].c_str());
     }
 }
 

@@ -311,7 +311,7 @@ TEST(UntrustedContent, AFontsMetricsCannotAskForMoreThanTheCellShows)
                                      "--clip", "-o", dir / "out"},
         {"timeout", "60"});
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_LT(run.peakKilobytes, 150 * 1024) << "drawn at thousands of pixels";
+    EXPECT_LT(run.peakKilobytes, (kSanitized ? 300 : 150) * 1024) << "drawn at thousands of pixels";
 }
 
 TEST(UntrustedContent, NamesThatWouldNotCompileAreMadeDistinct)
