@@ -92,13 +92,17 @@ bool FdCloser::close()
 
 std::string Shortened(const std::string &text)
 {
-    constexpr std::size_t kMost = 60;
+    constexpr std::size_t kMost = 40;
     if (text.size() <= kMost)
         return text;
+    const auto continues = [](char ch) { return (static_cast<unsigned char>(ch) & 0xC0) == 0x80; };
     std::size_t cut = kMost;
-    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+    while (cut > 0 && continues(text[cut]))
         --cut; // not inside a UTF-8 character
-    return text.substr(0, cut) + "... (" + std::to_string(text.size()) + " bytes)";
+    std::size_t characters = 0;
+    for (char ch : text)
+        characters += !continues(ch);
+    return text.substr(0, cut) + "... (" + std::to_string(characters) + " characters)";
 }
 
 } // namespace vexa

@@ -14,8 +14,8 @@ std::string cannot(const char *verb, const std::string &path, int errnum);
 /// that no file name can move the cursor, retitle the terminal or fake a line of its own.
 std::string TerminalSafe(const std::string &text);
 
-/// Text for a message, cut after about 60 bytes (at a character's start) with how long it was,
-/// so that a name or a value of megabytes does not make a line of megabytes.
+/// Text for a message, cut after about 40 bytes (at a character's start) with how many
+/// characters it held, so that a name or a value of megabytes does not make a line of megabytes.
 std::string Shortened(const std::string &text);
 
 /// Closes a file descriptor when it goes out of scope, unless released.

@@ -1,5 +1,6 @@
 #include "formats/c_source.h"
 
+#include "files/file_errors.h"
 #include "formats/glyph_set.h"
 
 #include <cctype>
@@ -19,15 +20,6 @@ struct Token {
     bool bad = false; ///< a number, character or string that does not read as one
     std::string why; ///< what is wrong with it, when bad and there is more to say
 };
-
-/// Text for a message: at most about 40 bytes of it, the rest said to be left out.
-std::string shortened(const std::string &text)
-{
-    constexpr std::size_t most = 40;
-    return text.size() <= most ? text
-                               : text.substr(0, most) + "... (" + std::to_string(text.size())
-            + " characters)";
-}
 
 /// The text as the compiler sees it after its first phases: CR LF line ends read as LF, and each
 /// backslash at a line's end (blanks may stand between, as GCC and Clang allow) joined with the
@@ -188,12 +180,12 @@ private:
                                                    : 99;
             if (digit >= base) {
                 t.bad = true;
-                t.why = "\"" + shortened(digits) + "\" is not a number";
+                t.why = "\"" + Shortened(digits) + "\" is not a number";
                 return;
             }
             if (value > (UINT64_MAX - std::uint64_t(digit)) / std::uint64_t(base)) {
                 t.bad = true;
-                t.why = shortened(digits) + " is too large for any integer type";
+                t.why = Shortened(digits) + " is too large for any integer type";
                 return;
             }
             value = value * std::uint64_t(base) + std::uint64_t(digit);
@@ -210,7 +202,7 @@ private:
         const std::size_t from = m_at - 1;
         const auto refuse = [&](const std::string &why) {
             if (!t.bad)
-                t.why = "the escape " + shortened(m_text.substr(from, m_at - from)) + " " + why;
+                t.why = "the escape " + Shortened(m_text.substr(from, m_at - from)) + " " + why;
             t.bad = true;
         };
         const char c = m_at < m_text.size() ? m_text[m_at++] : '\0';
@@ -364,7 +356,7 @@ bool ReadCArrays(const std::string &text, std::vector<CArray> &arrays, std::stri
             } else if (u.kind == Token::Number) {
                 if (u.bad) {
                     error = "line " + std::to_string(u.line) + ": "
-                        + (u.why.empty() ? "\"" + shortened(u.text) + "\" is not a number" : u.why);
+                        + (u.why.empty() ? "\"" + Shortened(u.text) + "\" is not a number" : u.why);
                     return false;
                 }
                 if (negative) {
@@ -500,7 +492,7 @@ bool ReadCDefines(const std::string &text,
             continue; // not a plain number
         if (number.bad) {
             error = "line " + std::to_string(line + 1 + int(spliced)) + ": the value of " + macro
-                + ": " + (number.why.empty() ? "\"" + shortened(number.text) + "\" is not a number"
+                + ": " + (number.why.empty() ? "\"" + Shortened(number.text) + "\" is not a number"
                                              : number.why);
             return false;
         }
