@@ -176,12 +176,7 @@ bool loadPicture(const std::string &path, std::size_t maxFile, int maxSide, Pict
         return false;
     }
     if (!IsPng(bytes)) {
-#ifdef VEXA_GLYPH_IMAGES
         return readOtherPicture(bytes, path, maxSide, picture, error);
-#else
-        error = quotedPath(path) + " is not a PNG file";
-        return false;
-#endif
     }
     if (!wholePng(bytes)) {
         error = quotedPath(path) + " is cut short: it holds less than its PNG header promises";
@@ -345,13 +340,8 @@ bool splitSheet(const std::string &imagePath, const SplitLayout &layout,
     }
     // Any other format, read whole by Qt in the helper that links it.
     Picture image;
-#ifdef VEXA_GLYPH_IMAGES
     if (!readOtherPicture(bytes, imagePath, int(kSheetMaxSide), image, error))
         return false;
-#else
-    error = quotedPath(imagePath) + " is not a PNG file";
-    return false;
-#endif
     if (!reader.begin(image.width, image.height, false))
         return false;
     for (int y = 0; y < image.height; ++y)

@@ -81,11 +81,9 @@ struct SplitCell {
 bool splitSheet(const std::string &imagePath, const SplitLayout &layout,
     std::vector<SplitCell> &glyphs, std::string &error);
 
-#ifdef VEXA_GLYPH_IMAGES
-/// A picture of a format other than PNG, read with Qt (the helper only); whether it is whole is
-/// checked against its format's structure first.
+/// A picture of a format other than PNG: read with Qt in vexa-glyph-image, whose structure is
+/// checked first for whether it is whole; refused as "not a PNG file" in vexa-glyph-png.
 bool readOtherPicture(const std::string &bytes, const std::string &path, int maxSide,
     Picture &picture, std::string &error);
-#endif
 
 } // namespace vexa

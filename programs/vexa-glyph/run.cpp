@@ -33,9 +33,9 @@ int usageError(const std::string &message)
     return 2;
 }
 
-int runBatch(const Options &options, const std::function<Outcome(const std::string &)> &work)
+int runBatch(const Invocation &line, const std::function<Outcome(const std::string &)> &work)
 {
-    const std::size_t total = options.files.size();
+    const std::size_t total = line.files.size();
     const bool progress = total > 300 && ::isatty(STDERR_FILENO);
     std::atomic<std::size_t> next {0}, done {0};
     std::atomic<bool> failed {false};
@@ -43,7 +43,7 @@ int runBatch(const Options &options, const std::function<Outcome(const std::stri
 
     auto worker = [&] {
         for (std::size_t i; (i = next++) < total;) {
-            const Outcome outcome = work(options.files[i]);
+            const Outcome outcome = work(line.files[i]);
             const std::size_t finished = ++done;
             const bool message = !outcome.error.empty() || !outcome.warning.empty();
             const bool update = progress && (message || finished % 64 == 0 || finished == total);
@@ -63,10 +63,10 @@ int runBatch(const Options &options, const std::function<Outcome(const std::stri
                 report(outcome.warning, "warning: ");
             if (update)
                 std::fprintf(
-                    stderr, "%s: %zu of %zu files", options.command.c_str(), finished, total);
+                    stderr, "%s: %zu of %zu files", line.command.c_str(), finished, total);
         }
     };
-    const int threads = int(std::min<std::size_t>(std::size_t(options.jobs), total));
+    const int threads = int(std::min<std::size_t>(std::size_t(line.jobs), total));
     std::vector<std::thread> pool;
     try {
         for (int t = 1; t < threads; ++t)
@@ -84,14 +84,14 @@ int runBatch(const Options &options, const std::function<Outcome(const std::stri
     return failed ? 1 : 0;
 }
 
-bool arrayNamesClash(const Options &options, bool stopsTheRun)
+bool arrayNamesClash(const Invocation &line, bool stopsTheRun)
 {
     std::map<std::string, std::string> holders; // array name -> the first file giving it
     bool clash = false;
-    for (const std::string &file : options.files) {
-        if (!kindFor(file, options.size))
+    for (const std::string &file : line.files) {
+        if (!kindFor(file, line.size))
             continue; // it fails on its own
-        const std::string name = arrayNameFor(file, options.size, options.format);
+        const std::string name = arrayNameFor(file, line.size, line.format);
         const auto [it, fresh] = holders.emplace(name, file);
         if (fresh)
             continue;
@@ -158,11 +158,12 @@ bool outputsClash(const std::vector<std::string> &inputs,
     return false;
 }
 
-bool outputsRefused(const Options &options, const std::vector<std::string> &outputs,
-    const WriteRules &rules, bool writesDotFiles, const char *outputHint)
+bool outputsRefused(const Invocation &line, const std::vector<std::string> &outputs,
+    bool writesDotFiles, const char *outputHint)
 {
+    const WriteRules &rules = line.rules;
     std::map<std::pair<dev_t, ino_t>, std::string> inputs;
-    for (const std::string &input : options.files) {
+    for (const std::string &input : line.files) {
         struct stat st = {};
         if (::stat(input.c_str(), &st) == 0)
             inputs.emplace(std::make_pair(st.st_dev, st.st_ino), input);
@@ -174,7 +175,7 @@ bool outputsRefused(const Options &options, const std::vector<std::string> &outp
         if (!writesDotFiles
             && (HasDotExtension(output, kGlyph32) || HasDotExtension(output, kGlyph16))) {
             problem = "will not write " + quotedPath(output) + ": it has a dot file's name, and "
-                + options.command + " writes no dot file"
+                + line.command + " writes no dot file"
                 + (outputHint ? std::string(" (give ") + outputHint + ")" : "");
         } else if (::stat(output.c_str(), &st) == 0) {
             const auto input = inputs.find({st.st_dev, st.st_ino});
@@ -192,7 +193,7 @@ bool outputsRefused(const Options &options, const std::vector<std::string> &outp
         }
     }
     if (refused)
-        report(options.command + ": nothing was written");
+        report(line.command + ": nothing was written");
     return refused;
 }
 
@@ -307,6 +308,68 @@ int finishOutput(int status)
         return 1;
     }
     return status;
+}
+
+int reported(const Outcome &outcome)
+{
+    if (!outcome.warning.empty())
+        report(outcome.warning, "warning: ");
+    if (outcome.error.empty())
+        return 0;
+    report(outcome.error);
+    return 1;
+}
+
+bool loadSet(const Invocation &line, GlyphSet &set, const SetLoading &how)
+{
+    std::vector<std::string> errors;
+    if (loadGlyphSet(line.files, line.size, set, errors, how))
+        return true;
+    for (const std::string &e : errors)
+        report(e);
+    report(line.command + ": nothing was written");
+    return false;
+}
+
+std::string setName(const Invocation &line)
+{
+    if (!line.format.name.empty())
+        return line.format.name;
+    std::string name = fileNameOf(line.output);
+    if (name.size() > 2 && name.compare(name.size() - 2, 2, ".h") == 0)
+        name.resize(name.size() - 2);
+    return name;
+}
+
+int runEachFile(const Invocation &line,
+    const std::function<std::vector<std::string>(const std::string &)> &outputsOf,
+    const std::function<Outcome(const std::string &)> &work)
+{
+    if (outputsClash(line.files, outputsOf))
+        return 1;
+    std::vector<std::string> outputs;
+    for (const std::string &f : line.files)
+        for (std::string &output : outputsOf(f))
+            outputs.push_back(std::move(output));
+    if (outputsRefused(line, outputs, false, nullptr))
+        return 1;
+    return runBatch(line, work);
+}
+
+bool outputsTakenInto(
+    const Invocation &line, const std::string &folder, const std::vector<std::string> &outputs)
+{
+    if (outputsCollide(line.command, outputs))
+        return false;
+    struct stat st = {};
+    if (folder.empty() || ::stat(folder.c_str(), &st) == 0)
+        return !outputsRefused(line, outputs, true, nullptr);
+    if (::mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST) {
+        report(cannot("make the folder", folder, errno) + "; nothing was written");
+        return false;
+    }
+    // Made now, or by someone else meanwhile: what is in it is checked as it is written.
+    return true;
 }
 
 } // namespace vexa::tool

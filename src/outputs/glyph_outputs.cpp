@@ -432,8 +432,10 @@ Outcome checkOne(
 }
 
 bool loadGlyphSet(const std::vector<std::string> &files, int sizeOption, GlyphSet &set,
-    std::vector<std::string> &errors, bool byName, bool inOrder, bool repeats, bool keepDots)
+    std::vector<std::string> &errors, const SetLoading &how)
 {
+    const bool byName = how.byName, inOrder = how.inOrder, repeats = how.repeats,
+               keepDots = how.keepDots;
     struct Entry {
         std::uint32_t code;
         std::size_t file;

@@ -132,15 +132,21 @@ struct GlyphSet {
 /// The code of a glyph of a set whose name is no character ("heart").
 inline constexpr std::uint32_t kNoCharacter = 0xFFFFFFFF;
 
+/// How a set is loaded, beyond its files.
+struct SetLoading {
+    bool byName = false; ///< glyphs named by purpose follow the characters, in the order given
+    bool inOrder = false; ///< every glyph stays in the order given
+    bool repeats = false; ///< a file may come more than once (a frame shown twice)
+    /// false: every file is loaded and checked but its dots are not kept (a sheet loads each
+    /// row of glyphs again as it draws it)
+    bool keepDots = true;
+};
+
 /// Loads the dot files of a set; false with every reason it cannot be one (a name that tells no
 /// character, unless byName, two files of one character or name, two grid sizes, a file that
-/// does not load). Characters come in ascending code order; with byName, glyphs named by purpose
-/// follow in the order given, or (inOrder) every glyph stays in the order given; with repeats a
-/// file may come more than once (a frame shown twice). Without keepDots every file is loaded and
-/// checked but its dots are not kept (a sheet loads each row of glyphs again as it draws it).
+/// does not load). Characters come in ascending code order, unless how says otherwise.
 bool loadGlyphSet(const std::vector<std::string> &files, int sizeOption, GlyphSet &set,
-    std::vector<std::string> &errors, bool byName = false, bool inOrder = false,
-    bool repeats = false, bool keepDots = true);
+    std::vector<std::string> &errors, const SetLoading &how = {});
 
 /// The two files the editor's Save writes for a dot file: the dot file and its C array.
 std::vector<std::string> saveFilesFor(const std::string &dotPath, const GlyphKind &kind);

@@ -829,54 +829,103 @@ TEST(VexaGlyph, AnOutputThatIsAlreadyCurrentIsLeftAloneAndMadeNewForMake)
 
 TEST(VexaGlyph, UsageErrors)
 {
-    const std::vector<std::vector<std::string>> cases = {
-        {},
-        {"frobnicate", "a.L32"},
-        {"export"},
-        {"export", "--size", "7", "a.bin"},
-        {"export", "--jobs", "0", "a.L32"},
-        {"export", "--strict", "a.L32"},
-        {"export", "-o"},
-        {"export", "-o", "", "a.L32"},
-        {"check", "--follow-links", "a.L32"},
-        {"png", "--any-name", "a.L32"},
-        {"export", "--format", "rgb999", "a.L32"},
-        {"export", "--raw", "a.L32"},
-        {"export", "--format", "mono", "--background", "red", "a.L32"},
-        {"export", "--format", "mono", "--attribute", "a\nb", "a.L32"},
-        {"png", "--format", "mono", "a.L32"},
-        {"formats", "a.L32"},
-        {"font", "A.L32"},
-        {"sheet", "--columns", "0", "-o", "s.png", "A.L32"},
-        {"font", "--raw", "-o", "f.h", "A.L32"},
-        {"png", "--scale", "x", "a.L32"},
-        {"check", "-o", "d", "a.L32"},
-        {"import", "a.png"},
-        {"import", "a.png", "b.png", "-o", "a.L32"},
-        {"export", "--target", "nokia", "a.L32"},
-        {"export", "--target", "tft-espi", "--format", "rgb565", "a.L32"},
-        {"export", "--target", "tft-espi", "--swap-bytes", "a.L32"},
-        {"export", "--format", "mono", "--serpentine", "a.L32"},
-        {"export", "--format", "rgb565", "--order", "diagonal", "a.L32"},
-        {"export", "--format", "rgb565", "--start", "middle", "a.L32"},
-        {"export", "--format", "mono", "--gamma", "2.2", "a.L32"},
-        {"export", "--format", "rgb565", "--gamma", "0", "a.L32"},
-        {"export", "--progmem", "a.L32"},
-        {"export", "--format", "xbm", "--source", "a.L32"},
-        {"export", "--format", "mono", "--name", "x", "a.L32", "b.L32"},
-        {"font", "--target", "lvgl-rgb565", "-o", "f.h", "A.L32"},
-        {"targets", "a.L32"},
+    struct Case {
+        std::vector<std::string> args;
+        const char *message;
     };
-    for (const auto &args : cases) {
-        const Result run = vexaGlyph(args);
-        EXPECT_EQ(run.status, 2) << (args.empty() ? "(none)" : args[0]) << " " << run.err;
-        EXPECT_NE(run.err.find("vexa-glyph: "), std::string::npos);
+    const std::vector<Case> cases = {
+        {{},
+            "no command given"},
+        {{"frobnicate", "a.L32"},
+            "unknown command \"frobnicate\""},
+        {{"export"},
+            "export: no file given"},
+        {{"export", "--size", "7", "a.bin"},
+            "--size is 16 or 32"},
+        {{"export", "--jobs", "0", "a.L32"},
+            "--jobs is a whole number from 1 to 1024"},
+        {{"export", "--strict", "a.L32"},
+            "unknown option \"--strict\" for export"},
+        {{"export", "-o"},
+            "-o needs a value"},
+        {{"export", "-o", "", "a.L32"},
+            "-o needs a name that is not empty"},
+        {{"check", "--follow-links", "a.L32"},
+            "unknown option \"--follow-links\" for check"},
+        {{"png", "--any-name", "a.L32"},
+            "unknown option \"--any-name\" for png"},
+        {{"export", "--format", "rgb999", "a.L32"},
+            "unknown format \"rgb999\"; \"vexa-glyph formats\" lists them"},
+        {{"export", "--raw", "a.L32"},
+            "--raw, --swap-bytes and --attribute go with a --format other than codes"},
+        {{"export", "--format", "mono", "--background", "red", "a.L32"},
+            "--background is a colour written #RRGGBB"},
+        {{"export", "--format", "mono", "--attribute", "a\nb", "a.L32"},
+            "--attribute is one line of text"},
+        {{"png", "--format", "mono", "a.L32"},
+            "unknown option \"--format\" for png"},
+        {{"formats", "a.L32"},
+            "formats takes no file"},
+        {{"font", "A.L32"},
+            "font: give the file to write with -o"},
+        {{"sheet", "--columns", "0", "-o", "s.png", "A.L32"},
+            "--columns is a whole number from 1 to 1000"},
+        {{"font", "--raw", "-o", "f.h", "A.L32"},
+            "unknown option \"--raw\" for font"},
+        {{"png", "--scale", "x", "a.L32"},
+            "--scale is a whole number from 1 to 64"},
+        {{"check", "-o", "d", "a.L32"},
+            "unknown option \"-o\" for check"},
+        {{"import", "a.png"},
+            "import: give the dot file to write with -o"},
+        {{"import", "a.png", "b.png", "-o", "a.L32"},
+            "import: give one picture"},
+        {{"export", "--target", "nokia", "a.L32"},
+            "unknown target \"nokia\"; \"vexa-glyph targets\" lists them"},
+        {{"export", "--target", "tft-espi", "--format", "rgb565", "a.L32"},
+            "--target chooses the format; give --target or --format, not both"},
+        {{"export", "--target", "tft-espi", "--swap-bytes", "a.L32"},
+            "--target sends the bytes as its library reads them; leave out --swap-bytes"},
+        {{"export", "--format", "mono", "--serpentine", "a.L32"},
+            "--order, --serpentine and --start go with a format of whole values a dot, not mono"},
+        {{"export", "--format", "rgb565", "--order", "diagonal", "a.L32"},
+            "--order is rows or columns"},
+        {{"export", "--format", "rgb565", "--start", "middle", "a.L32"},
+            "--start is top-left, top-right, bottom-left or bottom-right"},
+        {{"export", "--format", "mono", "--gamma", "2.2", "a.L32"},
+            "--gamma goes with a colour format, not mono"},
+        {{"export", "--format", "rgb565", "--gamma", "0", "a.L32"},
+            "--gamma is a number from 0.1 to 10"},
+        {{"export", "--progmem", "a.L32"},
+            "--progmem and --source go with a --format other than codes"},
+        {{"export", "--format", "xbm", "--source", "a.L32"},
+            "--progmem and --source go with a C header, not an X bitmap"},
+        {{"export", "--format", "mono", "--name", "x", "a.L32", "b.L32"},
+            "--name names the export of one dot file; give one file"},
+        {{"font", "--target", "lvgl-rgb565", "-o", "f.h", "A.L32"},
+            "--target lvgl-rgb565 makes more than one array a glyph; a font takes a target of one"},
+        {{"targets", "a.L32"},
+            "targets takes no file"},
+    };
+    for (const Case &c : cases) {
+        const Result run = vexaGlyph(c.args);
+        EXPECT_EQ(run.status, 2) << c.message;
+        EXPECT_EQ(run.err,
+            std::string("vexa-glyph: ") + c.message + "\nTry \"vexa-glyph --help\".\n");
     }
-    for (const char *command : {"export", "check", "png", "import", "formats", "targets", "font",
-             "sheet", "decode", "icons", "frames", "render", "bdf"}) {
+    // Every command the tool lists has a help of its own.
+    const Result list = vexaGlyph({"--list-commands"});
+    ASSERT_EQ(list.status, 0);
+    std::vector<std::string> commands;
+    for (std::size_t at = 0, end; (end = list.out.find('\n', at)) != std::string::npos; at = end + 1)
+        commands.push_back(list.out.substr(at, end - at));
+    EXPECT_NE(std::find(commands.begin(), commands.end(), "export"), commands.end());
+    for (const std::string &command : commands) {
         const Result run = vexaGlyph({command, "--help"});
         EXPECT_EQ(run.status, 0);
-        EXPECT_EQ(run.out.rfind(std::string("usage: vexa-glyph ") + command, 0), 0u) << run.out;
+        EXPECT_EQ(run.out.rfind("usage: vexa-glyph " + command, 0), 0u) << run.out;
+        EXPECT_NE(vexaGlyph({"--help"}).out.find("\n  " + command + " "), std::string::npos)
+            << command << " is not in the usage";
     }
     EXPECT_EQ(vexaGlyph({"--help"}).status, 0);
 }

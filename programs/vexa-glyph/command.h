@@ -1,0 +1,53 @@
+#pragma once
+// A vexa-glyph command is one file of commands/: its row here (name, help, what it takes and
+// writes, which program runs it), its options, its checks and its run. command_list.h names them.
+
+#include "options.h"
+#include "run.h"
+
+#include <string>
+
+namespace vexa::tool {
+
+/// What a command's -o names.
+enum class OutputKind { None, Folder, File };
+
+/// The programs that run commands, in the order they hand work on: vexa-glyph itself, which
+/// links neither libpng nor Qt; vexa-glyph-png, PNG pictures through libpng; vexa-glyph-image,
+/// Qt, FreeType and giflib, for labels, fonts and other pictures.
+enum class Helper { None, Png, Image };
+
+struct Command {
+    const char *name = nullptr;
+    /// Its lines in "vexa-glyph --help", the second and later indented under the first.
+    const char *summary = nullptr;
+    std::string help; ///< the whole text of "vexa-glyph NAME --help"
+    OutputKind output = OutputKind::None;
+    bool takesFiles = true; ///< false: none may be given
+    bool writesDotFiles = false; ///< the only kind whose outputs may have a dot file's name
+    const char *outputHint = nullptr; ///< what -o should name, when it names a dot file by mistake
+    bool drawsText = false; ///< needs a GUI application (offscreen) for its fonts
+    /// Outputs it writes besides its -o (a GIF), checked with it before the run.
+    std::vector<std::string> (*alsoWrites)(const Invocation &line) = nullptr;
+    /// Its options, bound to what they set: the shared groups' in line, its own in its file.
+    OptionList (*options)(Invocation &line) = nullptr;
+    /// The program that runs it with these options; none: vexa-glyph itself.
+    Helper (*helper)(const Invocation &line) = nullptr;
+    /// Checks what only this command asks of its options; 0 to go on, else a usage error's 2.
+    int (*validate)(Invocation &line) = nullptr;
+    /// Runs it; the exit status.
+    int (*run)(Invocation &line) = nullptr;
+};
+
+/// Every command, in the order the usage lists them.
+const std::vector<const Command *> &Commands();
+const Command *FindCommand(const std::string &name);
+/// "vexa-glyph --help", its list of commands from their rows.
+std::string UsageText();
+
+/// Reads the options and files of argv (from argv[2]) by the command's row: an option the
+/// command does not take is a usage error. Returns -1 to go on, or an exit status (after
+/// --help, or a usage error).
+int ParseOptions(const Command &command, int argc, char **argv, Invocation &line);
+
+} // namespace vexa::tool

@@ -1,0 +1,65 @@
+// vexa-glyph bdf: a set of glyphs as a BDF font.
+#include "command.h"
+
+namespace vexa::tool {
+
+namespace {
+
+const char kHelp[] = R"(usage: vexa-glyph bdf [--proportional] [--spacing K] [--space-width W]
+                      [--background #RRGGBB] [--name NAME] [--size 16|32] [--follow-links]
+                      -o FONT.bdf FILE...
+
+Writes a set (named as for "vexa-glyph font") as a mono BDF 2.1 font, which bdftopcf, u8g2's
+converter, LED-matrix libraries and FontForge read: a dot is set where it is not the background;
+each glyph has its ENCODING, a BBX of its lit dots and its DWIDTH (the cell, or with
+--proportional its lit width and K, the blank W wide); the font's ascent and descent come from
+the set's baseline, the row under most glyphs' lit dots.
+
+  -o, --output FONT.bdf  the font to write
+  --proportional         each glyph as wide as its lit columns
+  --spacing K            dots after each glyph (default 1)
+  --space-width W        the width of a glyph with no dot lit (default a quarter of the grid)
+  --background COLOUR    the colour that is not set (default #000000)
+  --force                write the font even when it already holds these bytes
+)";
+
+FontLayout layout;
+
+OptionList options(Invocation &line)
+{
+    OptionList all = OutputOptions(line);
+    for (OptionList group : {Only(FormatOptions(line), {"--background", "--name"}),
+             ForceOption(line), SizeOption(line), FontLayoutOptions(layout)})
+        all.insert(all.end(), group.begin(), group.end());
+    return all;
+}
+
+int run(Invocation &line)
+{
+    GlyphSet glyphs;
+    if (!loadSet(line, glyphs))
+        return 1;
+    layout.background = line.format.encode.background;
+    return reported(bdfOne(glyphs, line.output, setName(line), layout, line.rules));
+}
+
+} // namespace
+
+const Command &BdfCommand()
+{
+    static const Command command = [] {
+        Command c;
+        c.name = "bdf";
+        c.summary = "write a set of glyphs as a BDF font";
+        c.help = kHelp;
+        c.output = OutputKind::File;
+        c.outputHint = "the font to write as -o FONT.bdf";
+        c.options = options;
+        c.validate = NeedsItsOutput;
+        c.run = run;
+        return c;
+    }();
+    return command;
+}
+
+} // namespace vexa::tool

@@ -1,0 +1,73 @@
+// vexa-glyph font: a set of glyphs as one font header with its lookup.
+#include "command.h"
+
+namespace vexa::tool {
+
+namespace {
+
+const char kHelp[] = R"(usage: vexa-glyph font [--format FORMAT | --target TARGET] [--name NAME]
+                       [--progmem] [--source] [--attribute TEXT] [--background #RRGGBB]
+                       [--swap-bytes] [--gamma G] [--size 16|32] [--follow-links]
+                       -o FILE.h FILE...
+
+Writes the dot files of a set as one C header: NAME_codes (the characters' code points in
+ascending order), NAME_data (the glyphs in that order, in the format; codes by default, one
+unsigned char a dot), for indexed one palette for the set, and NAME_glyph(code), which returns
+that character's data or a null pointer. A file's name without its extension names its
+character: the character itself (A.L32, é.L32), U+ and 4 to 6 hex digits (U+0041.L32) or 0x and
+1 to 6 hex digits (0x41.L32). All glyphs of a set have one size.
+
+  -o, --output FILE.h  the header to write
+  --name NAME          the name of its arrays (default: FILE's name without .h), made a C
+                       identifier
+  --format FORMAT      as for export
+  --target TARGET      as for export, a target of one array a glyph, or adafruit-gfxfont for
+                       Adafruit GFX's GFXfont
+  --proportional       each glyph as wide as its lit columns: NAME_widths, NAME_lefts and
+                       NAME_advances beside the data, and NAME_index(code)
+  --spacing K          dots after each glyph (default 1)
+  --space-width W      the width of a glyph with no dot lit (default a quarter of the grid)
+  --progmem            the arrays in program memory, read on an AVR through pgm_read_*; the
+                       header adds NAME_element(glyph, k), which reads element k of a glyph
+  --source             also write FILE.c, which defines what FILE.h declares
+  --force              write the header even when it already holds these bytes (left alone,
+                       its modification time renewed, without)
+)";
+
+OptionList options(Invocation &line)
+{
+    OptionList all = OutputOptions(line);
+    for (OptionList group : {FormatOptions(line), ForceOption(line), SizeOption(line),
+             FontLayoutOptions(line.format.font)})
+        all.insert(all.end(), group.begin(), group.end());
+    return all;
+}
+
+int run(Invocation &line)
+{
+    GlyphSet glyphs;
+    if (!loadSet(line, glyphs))
+        return 1;
+    return reported(fontOne(glyphs, line.output, setName(line), line.format, line.rules));
+}
+
+} // namespace
+
+const Command &FontCommand()
+{
+    static const Command command = [] {
+        Command c;
+        c.name = "font";
+        c.summary = "write a set of glyphs (A.L32, B.L32, ...) as one font header with a lookup";
+        c.help = kHelp;
+        c.output = OutputKind::File;
+        c.outputHint = "the header to write as -o FILE.h";
+        c.options = options;
+        c.validate = CheckSetFormatOptions;
+        c.run = run;
+        return c;
+    }();
+    return command;
+}
+
+} // namespace vexa::tool

@@ -1,0 +1,136 @@
+// vexa-glyph frames: an animation's frames as one header with their delays, and a GIF.
+#include "command.h"
+#include "program.h"
+
+#include <algorithm>
+
+namespace vexa::tool {
+
+namespace {
+
+const char kHelp[] = R"(usage: vexa-glyph frames [--delay MS | --delays LIST] [--format FORMAT | --target TARGET]
+                         [--name NAME] [--progmem] [--source] [--gif FILE.gif] [--scale K]
+                         [--key #RRGGBB] [--size 16|32] [--follow-links] -o FILE.h FILE...
+
+Writes the frames of an animation, in the order given, as one C header: NAME_frames[COUNT][...]
+in the format and NAME_delays[COUNT], each frame's time in milliseconds; with --gif, also an
+animated GIF that plays them in a loop, K pixels a dot, dots of the --key colour transparent.
+
+  -o, --output FILE.h  the header to write
+  --delay MS           every frame's time (default 100)
+  --delays LIST        each frame's time, as 100,100,250,...
+  --gif FILE.gif       the preview to write
+  --scale K            pixels a dot in the GIF, 1 to 64 (default 4)
+  --key COLOUR         the colour made transparent in the GIF
+  --format FORMAT      as for export, and --target, --progmem, --source and --force as for font
+)";
+
+struct {
+    std::optional<int> delay; ///< milliseconds, every frame's
+    std::optional<std::vector<unsigned>> delays; ///< each frame's
+    std::vector<unsigned> times; ///< what the header takes, one a frame
+    std::string gif;
+    std::optional<int> scale;
+} frames;
+
+OptionList options(Invocation &line)
+{
+    OptionList all = OutputOptions(line);
+    for (OptionList group : {FormatOptions(line), ForceOption(line), SizeOption(line),
+             Only(GlyphLayoutOptions(line), {"--key"})})
+        all.insert(all.end(), group.begin(), group.end());
+    all.push_back(Valued("--delay", [](const char *v) {
+        frames.delay = 0;
+        const std::string problem = WholeNumber("--delay", 10, 65535, *frames.delay).set(v);
+        return problem.empty()
+            ? problem
+            : std::string("--delay is a whole number of milliseconds from 10 to 65535");
+    }));
+    all.push_back(Valued("--delays", [](const char *v) {
+        frames.delays.emplace();
+        const std::string list = v;
+        for (std::size_t at = 0; at <= list.size();) {
+            const std::size_t comma = std::min(list.find(',', at), list.size());
+            int ms = 0;
+            if (!WholeNumber("--delays", 10, 65535, ms).set(list.substr(at, comma - at).c_str())
+                     .empty())
+                return std::string(
+                    "--delays is a list of milliseconds from 10 to 65535, as 100,100,250");
+            frames.delays->push_back(unsigned(ms));
+            at = comma + 1;
+        }
+        return std::string();
+    }));
+    all.push_back(Text("--gif", frames.gif, true));
+    all.push_back(WholeNumber("--scale", 1, 64, frames.scale));
+    return all;
+}
+
+int validate(Invocation &line)
+{
+    if (frames.delay && frames.delays)
+        return usageError("frames: give --delay or --delays, not both");
+    if (frames.delays && frames.delays->size() != line.files.size())
+        return usageError("frames: --delays gives " + std::to_string(frames.delays->size())
+            + " times for " + std::to_string(line.files.size()) + " frames");
+    if (frames.gif.empty() && (frames.scale || line.key))
+        return usageError("frames: --scale and --key go with --gif");
+    frames.times = frames.delays ? *frames.delays
+                                 : std::vector<unsigned>(line.files.size(), unsigned(frames.delay.value_or(100)));
+    return CheckSetFormatOptions(line);
+}
+
+Helper helper(const Invocation &)
+{
+    return frames.gif.empty() ? Helper::None : Helper::Image;
+}
+
+std::vector<std::string> alsoWrites(const Invocation &)
+{
+    if (frames.gif.empty())
+        return {};
+    return {frames.gif};
+}
+
+int run(Invocation &line)
+{
+    GlyphSet set;
+    // Frames are named as any files are, and stay in the order given.
+    SetLoading how;
+    how.byName = how.inOrder = how.repeats = true;
+    if (!loadSet(line, set, how))
+        return 1;
+    if (frames.gif.empty())
+        return reported(
+            framesOne(set, frames.times, line.output, setName(line), line.format, line.rules));
+    if (outputsRefused(line, {frames.gif}, false, "the GIF to write as --gif FILE.gif"))
+        return 1;
+    const int status = reported(
+        framesOne(set, frames.times, line.output, setName(line), line.format, line.rules));
+    return status
+        | reported(ThisProgram().pictures.gif(
+            set, frames.times, frames.gif, frames.scale.value_or(4), line.key, line.rules));
+}
+
+} // namespace
+
+const Command &FramesCommand()
+{
+    static const Command command = [] {
+        Command c;
+        c.name = "frames";
+        c.summary = "write the frames of an animation as one header with their delays, and a GIF";
+        c.help = kHelp;
+        c.output = OutputKind::File;
+        c.outputHint = "the header to write as -o FILE.h";
+        c.alsoWrites = alsoWrites;
+        c.options = options;
+        c.helper = helper;
+        c.validate = validate;
+        c.run = run;
+        return c;
+    }();
+    return command;
+}
+
+} // namespace vexa::tool

@@ -1,0 +1,143 @@
+// vexa-glyph import: a picture, or a sheet of them, into dot files.
+#include "command.h"
+#include "program.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace vexa::tool {
+
+namespace {
+
+const char kHelp[] = R"(usage: vexa-glyph import [--follow-links] IMAGE -o FILE.L32|FILE.L16
+       vexa-glyph import --split --size 16|32 [--scale K] [--gap G] [--margin M]
+                         [--names STRING] [--empty] [--follow-links] IMAGE -o DIR
+
+Reads a 32x32 or 16x16 picture (PNG, BMP, GIF, ... whatever Qt reads) into a dot file, one dot
+per pixel, colours as they are, and writes its C array beside it, as the editor's Save does;
+alpha plays no part. The extension of FILE sets the grid size. A picture cut short is refused.
+
+With --split, reads a sheet of cells (rows and columns of N x N dots, K pixels a dot, G pixels
+between cells and M around them, as "vexa-glyph sheet --no-labels" draws them) into one glyph a
+cell, in reading order: named by the characters of --names, one a cell, by the set's name rule,
+or numbered IMAGE-00, IMAGE-01, ... A cell all of one colour is left out unless --empty.
+
+  -o, --output FILE    the dot file to write (with --split, the folder)
+  --split              a sheet of glyphs
+  --size 16|32         with --split, the grid size
+  --scale K            pixels a dot, 1 (the default) to 64
+  --gap G              pixels between cells (default 0)
+  --margin M           pixels around the cells (default: the gap)
+  --names STRING       the cells' characters
+  --empty              keep cells of one colour
+  --follow-links       write through a symbolic link at an output's name
+)";
+
+struct {
+    bool split = false;
+    std::optional<int> scale;
+    std::optional<int> margin;
+    SplitLayout layout;
+} importing;
+
+OptionList options(Invocation &line)
+{
+    OptionList all = OutputOptions(line);
+    all.push_back(Flag("--split", importing.split));
+    for (const Option &size : SizeOption(line))
+        all.push_back(size);
+    all.push_back(WholeNumber("--scale", 1, 64, importing.scale));
+    all.push_back(WholeNumber("--gap", 0, 1000, importing.layout.gap));
+    all.push_back(WholeNumber("--margin", 0, 1000, importing.margin));
+    all.push_back(Text("--names", importing.layout.names));
+    all.push_back(Flag("--empty", importing.layout.keepEmpty));
+    return all;
+}
+
+int validate(Invocation &line)
+{
+    if (line.files.size() != 1)
+        return usageError("import: give one picture");
+    if (line.output.empty())
+        return usageError(importing.split ? "import: give the folder to write into with -o"
+                                       : "import: give the dot file to write with -o");
+    if (importing.split != (line.size != 0))
+        return usageError("import: --split goes with --size 16 or 32, the grid size of its cells");
+    if (!importing.split
+        && (importing.scale || importing.layout.gap || importing.margin || !importing.layout.names.empty()
+            || importing.layout.keepEmpty))
+        return usageError("import: --scale, --gap, --margin, --names and --empty go with --split");
+    importing.layout.size = line.size;
+    importing.layout.scale = importing.scale.value_or(1);
+    importing.layout.margin = importing.margin.value_or(importing.layout.gap);
+    return 0;
+}
+
+/// A PNG is read through libpng, any other picture through Qt.
+Helper helper(const Invocation &line)
+{
+    const int fd = ::open(line.files.front().c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    std::string start(8, '\0');
+    const bool png = fd >= 0 && ::read(fd, &start[0], 8) == 8 && IsPng(start);
+    if (fd >= 0)
+        ::close(fd);
+    return png ? Helper::Png : Helper::Image;
+}
+
+int run(Invocation &line)
+{
+    const Pictures &pictures = ThisProgram().pictures;
+    if (!importing.split) {
+        const auto kind = kindFor(line.output, 0);
+        if (kind && outputsRefused(line, saveFilesFor(line.output, *kind), true, nullptr))
+            return 1;
+        return reported(pictures.import(line.files[0], line.output, line.rules));
+    }
+    std::vector<SplitCell> glyphs;
+    std::string error;
+    if (!pictures.splitSheet(line.files[0], importing.layout, glyphs, error)) {
+        report(error);
+        report("import: nothing was written");
+        return 1;
+    }
+    const GlyphKind &kind = line.size == 16 ? kGlyph16 : kGlyph32;
+    std::vector<std::string> outputs;
+    for (SplitCell &cell : glyphs) {
+        cell.name = inDir(cell.name + kind.DotExtension, line.output + "/");
+        for (const std::string &output : saveFilesFor(cell.name, kind))
+            outputs.push_back(output);
+    }
+    if (!outputsTakenInto(line, line.output, outputs))
+        return 1;
+    int status = 0;
+    DotGrid grid(kind.GridSize);
+    for (const SplitCell &cell : glyphs) {
+        ReadDotFile(reinterpret_cast<const unsigned char *>(cell.dots.data()), grid);
+        Outcome outcome;
+        saveGlyph(cell.name, kind, grid, line.rules, outcome);
+        status |= reported(outcome);
+    }
+    return status;
+}
+
+} // namespace
+
+const Command &ImportCommand()
+{
+    static const Command command = [] {
+        Command c;
+        c.name = "import";
+        c.summary = "turn a 32x32 or 16x16 picture into a dot file";
+        c.help = kHelp;
+        c.output = OutputKind::File;
+        c.writesDotFiles = true;
+        c.options = options;
+        c.helper = helper;
+        c.validate = validate;
+        c.run = run;
+        return c;
+    }();
+    return command;
+}
+
+} // namespace vexa::tool

@@ -1,0 +1,130 @@
+// vexa-glyph render: characters of an outline or bitmap font drawn into dot files.
+#include "command.h"
+#include "program.h"
+
+#include "files/file_errors.h"
+#include "formats/decode.h"
+
+namespace vexa::tool {
+
+namespace {
+
+const char kHelp[] = R"(usage: vexa-glyph render FONT --size 16|32 --chars SET [--pixel-size P] [--color #RRGGBB]
+                         [--background #RRGGBB] [--threshold T] [--clip] [--follow-links]
+                         -o DIR
+
+Draws characters of a TrueType, OpenType, BDF or PCF font, through FreeType, into dot files
+named by the set's name rule (A.L16, U+00E9.L16), each with its C array. Every glyph of a run
+sits on one baseline at one horizontal origin, so that the set lines up. A bitmap font is copied
+dot for dot at its own size (the largest that fits the cell, or P); an outline font is drawn at
+P pixels (by default the size whose ascent and descent fill the cell), in monochrome, or
+anti-aliased and cut at T. A character the font lacks is named on standard error and skipped; a
+glyph larger than the cell is an error unless --clip.
+
+SET is characters and ranges of them: A-Z0-9, U+0020-U+007E, "-" first or last for itself.
+
+  -o, --output DIR     the folder to write into
+  --size 16|32         the grid size
+  --chars SET          the characters
+  --pixel-size P       the font's size in pixels
+  --color COLOUR       a set dot's colour (default #FFFFFF)
+  --background COLOUR  a clear dot's colour (default #000000)
+  --threshold T        1 to 255: anti-aliased, a dot set where the coverage is at least T
+  --clip               cut what does not fit the cell
+)";
+
+RenderRequest request;
+
+OptionList options(Invocation &line)
+{
+    OptionList all = OutputOptions(line);
+    for (OptionList group : {SizeOption(line), Only(FormatOptions(line), {"--background"})})
+        all.insert(all.end(), group.begin(), group.end());
+    all.push_back(Valued("--chars", [](const char *v) {
+        std::string error;
+        request.codes.clear();
+        return ParseCharacterSet(v, request.codes, error) ? std::string() : "--chars: " + error;
+    }));
+    all.push_back(WholeNumber("--pixel-size", 1, 256, request.pixelSize));
+    all.push_back(Colour("--color", request.colour));
+    all.push_back(WholeNumber("--threshold", 1, 255, request.threshold));
+    all.push_back(Flag("--clip", request.clip));
+    return all;
+}
+
+int validate(Invocation &line)
+{
+    if (line.files.size() != 1)
+        return usageError("render: give one font");
+    if (line.size == 0 || request.codes.empty())
+        return usageError("render: give the grid size with --size and the characters with --chars");
+    if (line.output.empty())
+        return usageError("render: give the folder to write into with -o");
+    request.font = line.files[0];
+    request.size = line.size;
+    request.background = line.format.encode.background;
+    return 0;
+}
+
+Helper helper(const Invocation &)
+{
+    return Helper::Image;
+}
+
+int run(Invocation &line)
+{
+    std::vector<std::pair<std::uint32_t, DotGrid>> glyphs;
+    std::vector<std::string> missing;
+    std::string error;
+    if (!ThisProgram().pictures.renderFont(request, glyphs, missing, error)) {
+        report(error);
+        report("render: nothing was written");
+        return 1;
+    }
+    for (const std::string &label : missing)
+        report(quotedPath(request.font) + " has no glyph for " + label, "warning: ");
+    if (glyphs.empty()) {
+        report(quotedPath(request.font) + " has none of the characters asked for");
+        report("render: nothing was written");
+        return 1;
+    }
+    const GlyphKind &kind = line.size == 16 ? kGlyph16 : kGlyph32;
+    const auto pathOf = [&](std::uint32_t code) {
+        return inDir(FileNameOfCharacter(code) + kind.DotExtension, line.output + "/");
+    };
+    std::vector<std::string> outputs;
+    for (const auto &[code, grid] : glyphs)
+        for (const std::string &output : saveFilesFor(pathOf(code), kind))
+            outputs.push_back(output);
+    if (!outputsTakenInto(line, line.output, outputs))
+        return 1;
+    int status = 0;
+    for (const auto &[code, grid] : glyphs) {
+        Outcome outcome;
+        saveGlyph(pathOf(code), kind, grid, line.rules, outcome);
+        status |= reported(outcome);
+    }
+    return status;
+}
+
+} // namespace
+
+const Command &RenderCommand()
+{
+    static const Command command = [] {
+        Command c;
+        c.name = "render";
+        c.summary = "draw characters of a TrueType, OpenType, BDF or PCF font into dot files";
+        c.help = kHelp;
+        c.output = OutputKind::Folder;
+        c.writesDotFiles = true;
+        c.options = options;
+        c.helper = helper;
+        c.validate = validate;
+        c.run = run;
+        return c;
+    }();
+    return command;
+}
+
+} // namespace vexa::tool

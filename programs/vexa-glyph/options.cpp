@@ -1,0 +1,281 @@
+#include "options.h"
+
+#include "run.h"
+
+#include "files/temporary_files.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace vexa::tool {
+
+namespace {
+
+/// #RRGGBB as 0xRRGGBB.
+bool parseColour(const char *text, std::uint32_t &colour)
+{
+    if (std::strlen(text) != 7 || text[0] != '#')
+        return false;
+    for (const char *p = text + 1; *p; ++p)
+        if (!std::isxdigit(static_cast<unsigned char>(*p)))
+            return false;
+    colour = std::uint32_t(std::strtoul(text + 1, nullptr, 16));
+    return true;
+}
+
+bool parseNumber(const char *text, int low, int high, int &value)
+{
+    char *end = nullptr;
+    errno = 0;
+    const long n = std::strtol(text, &end, 10);
+    if (errno != 0 || end == text || *end != '\0' || n < low || n > high)
+        return false;
+    value = int(n);
+    return true;
+}
+
+std::string wholeNumberError(const char *name, int low, int high)
+{
+    return std::string(name) + " is a whole number from " + std::to_string(low) + " to "
+        + std::to_string(high);
+}
+
+} // namespace
+
+Option Flag(const char *name, bool &on)
+{
+    return {name, nullptr, name, false, [&on](const char *) {
+                on = true;
+                return std::string();
+            }};
+}
+
+Option Valued(const char *name, std::function<std::string(const char *)> parse)
+{
+    return {name, nullptr, name, true, std::move(parse)};
+}
+
+Option WholeNumber(const char *name, int low, int high, int &value)
+{
+    return Valued(name, [=, &value](const char *v) {
+        return parseNumber(v, low, high, value) ? std::string() : wholeNumberError(name, low, high);
+    });
+}
+
+Option WholeNumber(const char *name, int low, int high, std::optional<int> &value)
+{
+    return Valued(name, [=, &value](const char *v) {
+        int n = 0;
+        const bool good = parseNumber(v, low, high, n);
+        value = n;
+        return good ? std::string() : wholeNumberError(name, low, high);
+    });
+}
+
+Option Colour(const char *name, std::uint32_t &colour)
+{
+    return Valued(name, [=, &colour](const char *v) {
+        return parseColour(v, colour) ? std::string()
+                                      : std::string(name) + " is a colour written #RRGGBB";
+    });
+}
+
+Option Colour(const char *name, std::optional<std::uint32_t> &colour)
+{
+    return Valued(name, [=, &colour](const char *v) {
+        std::uint32_t rgb = 0;
+        const bool good = parseColour(v, rgb);
+        colour = rgb;
+        return good ? std::string() : std::string(name) + " is a colour written #RRGGBB";
+    });
+}
+
+Option Text(const char *name, std::string &text, bool nonEmpty)
+{
+    return Valued(name, [=, &text](const char *v) {
+        text = v;
+        return nonEmpty && !*v ? std::string(name) + " needs a name that is not empty"
+                               : std::string();
+    });
+}
+
+OptionList Only(const OptionList &group, std::initializer_list<const char *> names)
+{
+    OptionList some;
+    for (const Option &option : group)
+        if (std::any_of(names.begin(), names.end(),
+                [&](const char *name) { return std::strcmp(name, option.name) == 0; }))
+            some.push_back(option);
+    return some;
+}
+
+OptionList OutputOptions(Invocation &line)
+{
+    Option output = Text("-o", line.output, true);
+    output.name = "--output";
+    output.shortName = "-o";
+    return {output, Flag("--follow-links", line.rules.followLinks)};
+}
+
+OptionList SizeOption(Invocation &line)
+{
+    return {Valued("--size", [&line](const char *v) {
+        return parseNumber(v, 16, 32, line.size) && (line.size == 16 || line.size == 32)
+            ? std::string()
+            : std::string("--size is 16 or 32");
+    })};
+}
+
+OptionList JobsOption(Invocation &line)
+{
+    Option jobs = WholeNumber("--jobs", 1, kMaxJobs, line.jobs);
+    jobs.shortName = "-j";
+    return {jobs};
+}
+
+OptionList FormatOptions(Invocation &line)
+{
+    FormatChoice &f = line.format;
+    return {
+        Valued("--format",
+            [&f](const char *v) {
+                f.format = FindPixelFormat(v);
+                return f.format ? std::string()
+                                : std::string("unknown format \"") + v
+                        + "\"; \"vexa-glyph formats\" lists them";
+            }),
+        Valued("--target",
+            [&f](const char *v) {
+                f.target = FindLibraryTarget(v);
+                return f.target ? std::string()
+                                : std::string("unknown target \"") + v
+                        + "\"; \"vexa-glyph targets\" lists them";
+            }),
+        Flag("--swap-bytes", f.encode.swapBytes),
+        Colour("--background", f.encode.background),
+        Valued("--gamma",
+            [&f](const char *v) {
+                char *end = nullptr;
+                f.gamma = std::strtod(v, &end);
+                return *v && *end == '\0' && f.gamma >= 0.1 && f.gamma <= 10
+                    ? std::string()
+                    : std::string("--gamma is a number from 0.1 to 10");
+            }),
+        Flag("--progmem", f.progmem),
+        Flag("--source", f.source),
+        Valued("--attribute",
+            [&f](const char *v) {
+                f.attribute = v;
+                return f.attribute.find_first_of("\n\r") == std::string::npos
+                    ? std::string()
+                    : std::string("--attribute is one line of text");
+            }),
+        Text("--name", f.name, true),
+    };
+}
+
+OptionList GlyphLayoutOptions(Invocation &line)
+{
+    const auto order = [&line]() -> DotOrder & {
+        if (!line.order)
+            line.order.emplace();
+        return *line.order;
+    };
+    return {
+        Colour("--key", line.key),
+        Valued("--order",
+            [order](const char *v) {
+                const std::string text = v;
+                order().columns = text == "columns";
+                return text == "rows" || text == "columns" ? std::string()
+                                                           : std::string("--order is rows or columns");
+            }),
+        {"--serpentine", nullptr, "--serpentine", false,
+            [order](const char *) {
+                order().serpentine = true;
+                return std::string();
+            }},
+        Valued("--start",
+            [order](const char *v) {
+                const std::string corner = v;
+                DotOrder &o = order();
+                o.fromRight = corner == "top-right" || corner == "bottom-right";
+                o.fromBottom = corner == "bottom-left" || corner == "bottom-right";
+                return o.fromRight || o.fromBottom || corner == "top-left"
+                    ? std::string()
+                    : std::string("--start is top-left, top-right, bottom-left or bottom-right");
+            }),
+        Flag("--raw", line.format.raw),
+    };
+}
+
+OptionList ForceOption(Invocation &line)
+{
+    return {Flag("--force", line.format.force)};
+}
+
+OptionList FontLayoutOptions(FontLayout &layout)
+{
+    return {
+        Flag("--proportional", layout.proportional),
+        WholeNumber("--spacing", 0, 32, layout.spacing),
+        WholeNumber("--space-width", 1, 32, layout.spaceWidth),
+    };
+}
+
+int CheckFormatOptions(Invocation &line, bool oneArrayOnly)
+{
+    FormatChoice &f = line.format;
+    f.encode.key = line.key.value_or(0);
+    if (line.order)
+        f.encode.order = *line.order;
+    if (f.target) {
+        if (f.format)
+            return usageError("--target chooses the format; give --target or --format, not both");
+        if (f.encode.swapBytes)
+            return usageError("--target sends the bytes as its library reads them; leave out "
+                              "--swap-bytes");
+        if (f.target->gfxFont && line.command != "font")
+            return usageError("--target adafruit-gfxfont makes a font; give it to font");
+        if (oneArrayOnly && (f.target->mask || f.target->lvgl != LvglLayout::None))
+            return usageError(std::string("--target ") + f.target->name
+                + " makes more than one array a glyph; a font takes a target of one");
+        f.format = &f.target->pixelFormat();
+    }
+    // A font of the editor's codes takes them all; an export of them is the editor's own C array.
+    if (!oneArrayOnly && f.codes() && (f.raw || f.encode.swapBytes || !f.attribute.empty()))
+        return usageError(
+            "--raw, --swap-bytes and --attribute go with a --format other than codes");
+    if (!oneArrayOnly && f.codes() && (f.progmem || f.source))
+        return usageError("--progmem and --source go with a --format other than codes");
+    const PixelFormat &format = f.format ? *f.format : PixelFormats().front();
+    if (line.order && !format.ordered())
+        return usageError(std::string("--order, --serpentine and --start go with a format of "
+                                      "whole values a dot, not ")
+            + format.name);
+    if (f.gamma > 0 && !format.coloured())
+        return usageError(std::string("--gamma goes with a colour format, not ") + format.name);
+    if (format.container == PixelFormat::Container::Xbm && (f.progmem || f.source))
+        return usageError("--progmem and --source go with a C header, not an X bitmap");
+    if (!f.name.empty() && line.files.size() > 1 && !oneArrayOnly)
+        return usageError("--name names the export of one dot file; give one file");
+    return 0;
+}
+
+int NeedsItsOutput(Invocation &line)
+{
+    if (line.output.empty())
+        return usageError(line.command + ": give the file to write with -o");
+    return 0;
+}
+
+int CheckSetFormatOptions(Invocation &line)
+{
+    const int status = NeedsItsOutput(line);
+    return status ? status : CheckFormatOptions(line, true);
+}
+
+} // namespace vexa::tool
