@@ -8,19 +8,6 @@
 
 namespace vexa {
 
-/// How values are read back into dots, beyond their format.
-struct DecodeOptions {
-    bool swapBytes = false; ///< 16-bit values with their two bytes swapped
-    DotOrder order; ///< formats of whole values a dot
-    std::uint32_t foreground = 0xFFFFFF; ///< 1-bit formats: the colour of a set dot (0xRRGGBB)
-    std::uint32_t background = 0x000000; ///< and of a clear one
-    std::vector<std::uint32_t> palette; ///< indexed: the colours (0xRRGGBB)
-    int indexBits = 0; ///< indexed: bits an index; 0 for the fewest that hold the palette
-};
-
-/// How many values a glyph of N x N dots takes in the format.
-std::size_t ValuesPerGlyph(const PixelFormat &format, int n, int indexBits);
-
 /// The dots that the values hold in the format. Lossless formats (codes, rgb888, grb888,
 /// indexed) give back the exact colours; the others give each channel expanded by repeating its
 /// top bits (a 5-bit r becomes (r << 3) | (r >> 2)). False with error set when the count is

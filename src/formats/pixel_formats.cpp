@@ -33,7 +33,48 @@ std::uint16_t swapped(std::uint16_t v)
     return std::uint16_t(v << 8 | v >> 8);
 }
 
-bool codes(const DotGrid &grid, const EncodeOptions &, GlyphData &out, std::string &)
+TColor fromRgb(std::uint32_t rgb)
+{
+    return rgbColor(int(rgb >> 16), int(rgb >> 8), int(rgb));
+}
+
+/// A channel of bits bits widened to 8 by repeating its top bits.
+int widen(unsigned value, int bits)
+{
+    unsigned out = 0;
+    for (int filled = 0; filled < 8; filled += bits)
+        out = out << bits | value;
+    return int(out >> ((8 + bits - 1) / bits * bits - 8));
+}
+
+/// The channels of a format's description ("r5g6b5"), from the most significant.
+struct Channels {
+    int count = 0;
+    char name[3] = {};
+    int bits[3] = {};
+    explicit Channels(const char *text)
+    {
+        for (const char *p = text; *p && count < 3; p += 2, ++count) {
+            name[count] = p[0];
+            bits[count] = p[1] - '0';
+        }
+    }
+    static int of(TColor v, char channel)
+    {
+        return channel == 'r' ? redOf(v) : channel == 'g' ? greenOf(v) : blueOf(v);
+    }
+};
+
+TColor fromChannels(const Channels &ch, const int (&values)[3])
+{
+    int rgb[3] = {};
+    for (int i = 0; i < ch.count; ++i)
+        rgb[ch.name[i] == 'r' ? 0 : ch.name[i] == 'g' ? 1 : 2] = values[i];
+    return rgbColor(rgb[0], rgb[1], rgb[2]);
+}
+
+bool encodeCodes(const PixelFormat &, const DotGrid &grid, const EncodeOptions &, GlyphData &out,
+    std::string &)
 {
     eachDot(grid, [&](TColor v) {
         // A code is a digit (the value 0 to 9) or a letter between apostrophes (its character).
@@ -43,67 +84,102 @@ bool codes(const DotGrid &grid, const EncodeOptions &, GlyphData &out, std::stri
     return true;
 }
 
-template <bool bgr>
-bool rgb565(const DotGrid &grid, const EncodeOptions &options, GlyphData &out, std::string &)
+bool decodeCodes(const PixelFormat &, int n, const std::vector<std::uint64_t> &values,
+    const DecodeOptions &, DotGrid &out, std::string &)
 {
-    out.elementBits = 16;
+    for (std::size_t k = 0; k < values.size(); ++k) {
+        const std::uint64_t v = values[k];
+        const int index = v <= 9 ? int(v) : v == 'G' ? 15 : int(v - 'A') + 10;
+        out.at(Cell {int(k) % n, int(k) / n}) = kCodedColours[index];
+    }
+    return true;
+}
+
+/// A value a dot of the channels, each its top bits; or with 24 bits a dot, a byte a channel.
+bool encodeChannels(const PixelFormat &format, const DotGrid &grid, const EncodeOptions &options,
+    GlyphData &out, std::string &)
+{
+    const Channels ch(format.channels);
+    out.elementBits = format.elementBits;
+    const bool bytes = format.bitsPerDot == 24;
     eachDot(grid, options.order, [&](TColor v) {
-        const unsigned r = unsigned(redOf(v)), g = unsigned(greenOf(v)), b = unsigned(blueOf(v));
-        const auto value = std::uint16_t(bgr ? (b >> 3) << 11 | (g >> 2) << 5 | (r >> 3)
-                                             : (r >> 3) << 11 | (g >> 2) << 5 | (b >> 3));
-        out.values.push_back(options.swapBytes ? swapped(value) : value);
+        if (bytes) {
+            for (int i = 0; i < ch.count; ++i)
+                out.values.push_back(std::uint16_t(Channels::of(v, ch.name[i])));
+            return;
+        }
+        unsigned value = 0;
+        for (int i = 0; i < ch.count; ++i)
+            value = value << ch.bits[i] | unsigned(Channels::of(v, ch.name[i])) >> (8 - ch.bits[i]);
+        out.values.push_back(format.elementBits == 16 && options.swapBytes
+                ? swapped(std::uint16_t(value))
+                : std::uint16_t(value));
     });
     return true;
 }
 
-/// Three bytes a dot, in the order the channels are given.
-template <int (*first)(TColor), int (*second)(TColor), int (*third)(TColor)>
-bool threeBytes(const DotGrid &grid, const EncodeOptions &options, GlyphData &out, std::string &)
+/// Each channel widened back to 8 bits by repeating its top bits.
+bool decodeChannels(const PixelFormat &format, int n, const std::vector<std::uint64_t> &values,
+    const DecodeOptions &options, DotGrid &out, std::string &)
 {
-    eachDot(grid, options.order, [&](TColor v) {
-        out.values.insert(out.values.end(),
-            {std::uint16_t(first(v)), std::uint16_t(second(v)), std::uint16_t(third(v))});
-    });
+    const Channels ch(format.channels);
+    const bool bytes = format.bitsPerDot == 24;
+    const std::size_t dots = bytes ? values.size() / std::size_t(ch.count) : values.size();
+    for (std::size_t k = 0; k < dots; ++k) {
+        int channel[3] = {};
+        if (bytes) {
+            for (int i = 0; i < ch.count; ++i)
+                channel[i] = int(values[std::size_t(ch.count) * k + std::size_t(i)]);
+        } else {
+            unsigned v = unsigned(values[k]);
+            if (format.elementBits == 16 && options.swapBytes)
+                v = swapped(std::uint16_t(v));
+            for (int i = ch.count - 1; i >= 0; --i) {
+                channel[i] = widen(v & ((1u << ch.bits[i]) - 1), ch.bits[i]);
+                v >>= ch.bits[i];
+            }
+        }
+        out.at(options.order.cellAt(int(k), n)) = fromChannels(ch, channel);
+    }
     return true;
 }
 
-bool rgb332(const DotGrid &grid, const EncodeOptions &options, GlyphData &out, std::string &)
+/// 1 bit a dot, 1 where the dot is not the colour that is 0: in rows, or in pages of 8 rows.
+bool encodeBits(const PixelFormat &format, const DotGrid &grid, const EncodeOptions &options,
+    GlyphData &out, std::string &)
 {
-    eachDot(grid, options.order, [&](TColor v) {
-        out.values.push_back(
-            std::uint16_t((redOf(v) >> 5) << 5 | (greenOf(v) >> 5) << 2 | (blueOf(v) >> 6)));
-    });
-    return true;
-}
-
-bool lit(const DotGrid &grid, const EncodeOptions &options, int c, int r)
-{
-    return rgbValue(grid.Dots[c][r]) != options.background;
-}
-
-/// Rows of bits, 1 where the dot is not the colour that is 0.
-template <bool msbFirst, bool byKey>
-bool rowBits(const DotGrid &grid, const EncodeOptions &options, GlyphData &out, std::string &)
-{
-    BitPacker bits(out.values, msbFirst);
-    const std::uint32_t zero = byKey ? options.key : options.background;
-    eachDot(grid, [&](TColor v) { bits.Push(rgbValue(v) != zero, 1); });
-    return true;
-}
-
-bool monoPages(const DotGrid &grid, const EncodeOptions &options, GlyphData &out, std::string &)
-{
-    // A byte a column of 8 rows, bit 0 at the top.
-    BitPacker bits(out.values, false);
+    BitPacker bits(out.values, format.msbFirst);
+    const std::uint32_t zero = format.byKey ? options.key : options.background;
+    if (!format.pages) {
+        eachDot(grid, [&](TColor v) { bits.Push(rgbValue(v) != zero, 1); });
+        return true;
+    }
     const int n = grid.GridSize;
     for (int page = 0; page < n / 8; ++page)
         for (int c = 0; c < n; ++c)
             for (int bit = 0; bit < 8; ++bit)
-                bits.Push(lit(grid, options, c, 8 * page + bit), 1);
+                bits.Push(rgbValue(grid.Dots[c][8 * page + bit]) != zero, 1);
     return true;
 }
 
-bool indexed(const DotGrid &grid, const EncodeOptions &, GlyphData &out, std::string &error)
+bool decodeBits(const PixelFormat &format, int n, const std::vector<std::uint64_t> &values,
+    const DecodeOptions &options, DotGrid &out, std::string &)
+{
+    const TColor on = fromRgb(options.foreground), off = fromRgb(options.background);
+    for (std::size_t i = 0; i < values.size(); ++i)
+        for (int bit = 0; bit < 8; ++bit) {
+            const bool set = (values[i] >> (format.msbFirst ? 7 - bit : bit)) & 1;
+            const int k = int(i) * 8 + bit;
+            // Pages: a byte a column of 8 rows; rows: 8 dots along a row.
+            const Cell cell = format.pages ? Cell {int(i) % n, int(i) / n * 8 + bit}
+                                           : Cell {k % n, k / n};
+            out.at(cell) = set ? on : off;
+        }
+    return true;
+}
+
+bool encodeIndexed(const PixelFormat &, const DotGrid &grid, const EncodeOptions &, GlyphData &out,
+    std::string &error)
 {
     std::vector<std::uint32_t> palette;
     int bits = 0;
@@ -112,6 +188,25 @@ bool indexed(const DotGrid &grid, const EncodeOptions &, GlyphData &out, std::st
         return false;
     }
     IndexGlyph(grid, palette, bits, out);
+    return true;
+}
+
+bool decodeIndexed(const PixelFormat &format, int n, const std::vector<std::uint64_t> &values,
+    const DecodeOptions &options, DotGrid &out, std::string &error)
+{
+    const int indexBits = options.indexBits ? options.indexBits : IndexBitsFor(options.palette.size());
+    std::size_t k = 0;
+    for (std::uint64_t byte : values)
+        for (int at = 0; at < 8; at += indexBits, ++k) {
+            const int shift = format.msbFirst ? 8 - indexBits - at : at;
+            const std::size_t index = std::size_t(byte >> shift) & ((1u << indexBits) - 1);
+            if (index >= options.palette.size()) {
+                error = "dot " + std::to_string(k) + " takes colour " + std::to_string(index)
+                    + " of a palette of " + std::to_string(options.palette.size());
+                return false;
+            }
+            out.at(Cell {int(k) % n, int(k) / n}) = fromRgb(options.palette[index]);
+        }
     return true;
 }
 
@@ -132,8 +227,13 @@ bool MakePalette(const std::vector<const DotGrid *> &grids, std::vector<std::uin
             = std::to_string(k) + " colours, and indexed holds at most 256 (use rgb565 or rgb888)";
         return false;
     }
-    bits = k <= 2 ? 1 : k <= 4 ? 2 : k <= 16 ? 4 : 8;
+    bits = IndexBitsFor(k);
     return true;
+}
+
+int IndexBitsFor(std::size_t colours)
+{
+    return colours <= 2 ? 1 : colours <= 4 ? 2 : colours <= 16 ? 4 : 8;
 }
 
 void IndexGlyph(
@@ -193,6 +293,16 @@ void BitPacker::Push(unsigned value, int bits)
     }
 }
 
+std::size_t PixelFormat::valuesPerGlyph(int n, int indexBits) const
+{
+    const std::size_t dots = std::size_t(n) * std::size_t(n);
+    if (palette)
+        return dots * std::size_t(indexBits) / 8;
+    if (bitsPerDot == 1)
+        return dots / 8;
+    return bitsPerDot == 24 ? 3 * dots : dots;
+}
+
 const char *PixelFormat::elementType() const
 {
     return codes ? "unsigned char" : elementBits == 16 ? "uint16_t" : "uint8_t";
@@ -215,33 +325,64 @@ std::vector<const char *> PixelFormat::extensions(bool raw, bool source) const
 
 const std::vector<PixelFormat> &PixelFormats()
 {
+    using C = PixelFormat::Container;
+    const auto codes = [] {
+        PixelFormat f {"codes",
+            "the editor's C array: one colour code per dot (.C32/.C16), the default", encodeCodes,
+            decodeCodes};
+        f.codes = true;
+        return f;
+    };
+    const auto channels = [](const char *name, const char *purpose, const char *layout,
+                              int bitsPerDot) {
+        PixelFormat f {name, purpose, encodeChannels, decodeChannels};
+        f.channels = layout;
+        f.bitsPerDot = bitsPerDot;
+        f.elementBits = bitsPerDot == 16 ? 16 : 8;
+        return f;
+    };
+    const auto bits = [](const char *name, const char *purpose, bool msbFirst, bool pages,
+                          bool byKey, C container = C::Header) {
+        PixelFormat f {name, purpose, encodeBits, decodeBits};
+        f.bitsPerDot = 1;
+        f.msbFirst = msbFirst;
+        f.pages = pages;
+        f.byKey = byKey;
+        f.container = container;
+        return f;
+    };
+    const auto indexed = [] {
+        PixelFormat f {"indexed", "a palette of the glyph's colours and 1, 2, 4 or 8 bits a dot",
+            encodeIndexed, decodeIndexed};
+        f.bitsPerDot = 0;
+        f.palette = true;
+        return f;
+    };
     static const std::vector<PixelFormat> formats = {
-        // name, purpose, encoder, element bits, bits a dot, palette, codes
-        {"codes", "the editor's C array: one colour code per dot (.C32/.C16), the default", codes,
-            8, 8, false, true},
-        {"rgb565", "16-bit colour TFTs: 5 bits red, 6 green, 5 blue (--swap-bytes for SPI order)",
-            rgb565<false>, 16, 16},
-        {"bgr565", "16-bit colour TFTs wired blue first: 5 bits blue, 6 green, 5 red", rgb565<true>,
-            16, 16},
-        {"rgb888", "24-bit colour: 3 bytes a dot, red, green, blue",
-            threeBytes<redOf, greenOf, blueOf>, 8, 24},
-        {"rgb332", "8-bit colour LED matrices: 3 bits red, 3 green, 2 blue", rgb332, 8, 8},
-        {"mono", "1 bit a dot in rows, most significant bit first: 1 where not --background",
-            rowBits<true, false>, 8, 1},
-        {"mono-pages", "1 bit a dot in pages of 8 rows, a byte a column, bit 0 at the top (OLEDs)",
-            monoPages, 8, 1},
-        {"indexed", "a palette of the glyph's colours and 1, 2, 4 or 8 bits a dot", indexed, 8, 0,
-            true},
-        {"mono-lsb",
+        codes(),
+        channels("rgb565",
+            "16-bit colour TFTs: 5 bits red, 6 green, 5 blue (--swap-bytes for SPI order)",
+            "r5g6b5", 16),
+        channels("bgr565", "16-bit colour TFTs wired blue first: 5 bits blue, 6 green, 5 red",
+            "b5g6r5", 16),
+        channels("rgb888", "24-bit colour: 3 bytes a dot, red, green, blue", "r8g8b8", 24),
+        channels("rgb332", "8-bit colour LED matrices: 3 bits red, 3 green, 2 blue", "r3g3b2", 8),
+        bits("mono", "1 bit a dot in rows, most significant bit first: 1 where not --background",
+            true, false, false),
+        bits("mono-pages",
+            "1 bit a dot in pages of 8 rows, a byte a column, bit 0 at the top (OLEDs)", false,
+            true, false),
+        indexed(),
+        bits("mono-lsb",
             "1 bit a dot in rows, least significant bit first (XBM order): 1 where not "
             "--background",
-            rowBits<false, false>, 8, 1},
-        {"mask", "1 bit a dot in rows, most significant bit first: 1 where not the --key colour",
-            rowBits<true, true>, 8, 1},
-        {"grb888", "24-bit colour LEDs (WS2812 and kin): 3 bytes a dot, green, red, blue",
-            threeBytes<greenOf, redOf, blueOf>, 8, 24},
-        {"xbm", "an X bitmap, BASE.xbm, that image programs read: 1 where not --background",
-            rowBits<false, false>, 8, 1, false, false, PixelFormat::Container::Xbm},
+            false, false, false),
+        bits("mask", "1 bit a dot in rows, most significant bit first: 1 where not the --key colour",
+            true, false, true),
+        channels("grb888", "24-bit colour LEDs (WS2812 and kin): 3 bytes a dot, green, red, blue",
+            "g8r8b8", 24),
+        bits("xbm", "an X bitmap, BASE.xbm, that image programs read: 1 where not --background",
+            false, false, false, C::Xbm),
     };
     return formats;
 }

@@ -31,6 +31,16 @@ struct EncodeOptions {
     DotOrder order; ///< formats of whole values a dot
 };
 
+/// How values are read back into dots, beyond their format.
+struct DecodeOptions {
+    bool swapBytes = false; ///< 16-bit values with their two bytes swapped
+    DotOrder order; ///< formats of whole values a dot
+    std::uint32_t foreground = 0xFFFFFF; ///< 1-bit formats: the colour of a set dot (0xRRGGBB)
+    std::uint32_t background = 0x000000; ///< and of a clear one
+    std::vector<std::uint32_t> palette; ///< indexed: the colours (0xRRGGBB)
+    int indexBits = 0; ///< indexed: bits an index; 0 for the fewest that hold the palette
+};
+
 /// Every channel c of every dot mapped through round(255 * (c / 255)^gamma).
 void ApplyGamma(DotGrid &grid, double gamma);
 
@@ -42,17 +52,31 @@ struct GlyphData {
     int indexBits = 0; ///< indexed only: 1, 2, 4 or 8
 };
 
-/// One pixel format: its name on the command line, a line on what it is for, its encoder, and
-/// what it makes: the array's element, the bits a dot takes, whether a palette goes with it.
-/// The dots go in reading order: rows from the top, columns from the left.
+/// One pixel format: its name on the command line, a line on what it is for, how it lays a dot
+/// out, and the encoder and decoder that read that description. The dots go in reading order:
+/// rows from the top, columns from the left, unless a DotOrder says otherwise.
 struct PixelFormat {
+    /// Encodes the glyph; false with error set when it cannot be (too many colours).
+    using Encoder = bool (*)(const PixelFormat &format, const DotGrid &grid,
+        const EncodeOptions &options, GlyphData &out, std::string &error);
+    /// Decodes values (as many as valuesPerGlyph, each in the element's range) back into dots;
+    /// false with error set when one names no colour (an index past the palette).
+    using Decoder = bool (*)(const PixelFormat &format, int n,
+        const std::vector<std::uint64_t> &values, const DecodeOptions &options, DotGrid &out,
+        std::string &error);
+
     const char *name;
     const char *purpose;
-    /// Encodes the glyph; false with error set when it cannot be (too many colours).
-    bool (*encode)(
-        const DotGrid &grid, const EncodeOptions &options, GlyphData &out, std::string &error);
+    Encoder encoder;
+    Decoder decoder;
     int elementBits = 8; ///< the array's element: 8 (uint8_t) or 16 (uint16_t)
     int bitsPerDot = 8; ///< 0: as few as the colours need (1, 2, 4 or 8)
+    /// A value a dot (or with 24 bits a byte a channel): its channels from the most significant
+    /// bits, each a letter and its bits, as "r5g6b5"; empty for other formats.
+    const char *channels = "";
+    bool msbFirst = true; ///< bits of a byte: the first dot (or index) in its most significant
+    bool pages = false; ///< 1 bit a dot in pages of 8 rows, a byte a column, bit 0 at the top
+    bool byKey = false; ///< 1 bit a dot: 0 where the dot is the key colour, not the background
     bool palette = false; ///< the glyph's colours go beside the array, and the dots index them
     bool codes = false; ///< the C array's colour codes, written as the editor's own export
     /// What holds the array: a C header (BASE.h), or an X bitmap (BASE.xbm) that image programs
@@ -63,6 +87,13 @@ struct PixelFormat {
     bool ordered() const { return bitsPerDot >= 8 && !palette && !codes; }
     /// Whether a dot's colour is written at all, not only whether it is lit (so gamma counts).
     bool coloured() const { return bitsPerDot != 1 && !codes; }
+    bool encode(const DotGrid &grid, const EncodeOptions &options, GlyphData &out,
+        std::string &error) const
+    {
+        return encoder(*this, grid, options, out, error);
+    }
+    /// How many values a glyph of N x N dots takes, indexBits an index with a palette.
+    std::size_t valuesPerGlyph(int n, int indexBits) const;
 
     /// The C type of the array's elements.
     const char *elementType() const;
@@ -90,6 +121,9 @@ private:
     unsigned m_byte = 0;
     int m_filled = 0;
 };
+
+/// The fewest index bits (1, 2, 4 or 8) that hold a palette of that many colours.
+int IndexBitsFor(std::size_t colours);
 
 /// The palette of one or more glyphs: their distinct colours (0xRRGGBB) in order of first
 /// appearance, glyph by glyph in reading order, and the fewest index bits (1, 2, 4 or 8) that

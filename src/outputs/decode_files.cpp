@@ -295,12 +295,8 @@ bool DecodeFile(const std::string &path, const DecodeRequest &request,
     if (!data || data->dims.size() != 2)
         return failed(
             "it holds no two-dimensional " + name + (d.kind == "frames" ? "_frames" : "_data"));
-    const std::size_t per = ValuesPerGlyph(*d.format, n,
-        options.palette.empty()            ? 0
-            : options.palette.size() <= 2  ? 1
-            : options.palette.size() <= 4  ? 2
-            : options.palette.size() <= 16 ? 4
-                                           : 8);
+    const std::size_t per = d.format->valuesPerGlyph(
+        n, options.palette.empty() ? 0 : IndexBitsFor(options.palette.size()));
     const char *what = d.kind == "frames" ? "frames" : d.kind == "icons" ? "icons" : "glyphs";
     const std::size_t count = per ? data->values.size() / per : 0;
     if (per == 0 || data->values.size() % per != 0)

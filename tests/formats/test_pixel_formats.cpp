@@ -1,4 +1,5 @@
 #include "formats/c_header.h"
+#include "formats/decode.h"
 #include "formats/pixel_formats.h"
 
 #include <gtest/gtest.h>
@@ -64,6 +65,53 @@ INSTANTIATE_TEST_SUITE_P(Table, PixelFormatEncodes,
             ch = ch == '-' ? '_' : ch;
         return name;
     });
+
+// Every row of the table, whatever its description, decodes what it encodes: the values read back
+// encode to the same values again, and a format that keeps every colour gives the dots back.
+TEST(PixelFormats, EveryRowReadsBackWhatItWrites)
+{
+    DotOrder turned;
+    turned.columns = turned.serpentine = turned.fromBottom = true;
+    for (const PixelFormat &format : PixelFormats())
+        for (int n : {16, 32})
+            for (bool variant : {false, true}) {
+                SCOPED_TRACE(std::string(format.name) + " " + std::to_string(n)
+                    + (variant ? " (turned, bytes swapped)" : ""));
+                ASSERT_NE(format.decoder, nullptr);
+                DotGrid grid(n);
+                for (int k = 0; k < n * n; ++k) {
+                    const int v = k % 200;
+                    grid.at(Cell {k % n, k / n}) = format.codes
+                        ? kCodedColours[k % 16]
+                        : rgbColor(v * 37 % 256, v * 91 % 256, v * 53 % 256);
+                }
+                EncodeOptions encode;
+                encode.background = 0x25B7A1; // dot 1's colour: some of each 1-bit glyph clear
+                encode.key = encode.background;
+                DecodeOptions decode;
+                decode.background = encode.background;
+                if (variant && format.ordered())
+                    encode.order = decode.order = turned;
+                encode.swapBytes = decode.swapBytes = variant && format.elementBits == 16;
+                GlyphData data;
+                std::string error;
+                ASSERT_TRUE(format.encode(grid, encode, data, error)) << error;
+                decode.palette = data.palette;
+                decode.indexBits = data.indexBits;
+                DotGrid back(n);
+                ASSERT_TRUE(DecodeGlyph(format,
+                    n, std::vector<std::uint64_t>(data.values.begin(), data.values.end()), nullptr,
+                    decode, back, error))
+                    << error;
+                GlyphData again;
+                ASSERT_TRUE(format.encode(back, encode, again, error)) << error;
+                EXPECT_EQ(again.values, data.values);
+                if (format.codes || format.palette || format.bitsPerDot == 24)
+                    for (int k = 0; k < n * n; ++k)
+                        ASSERT_EQ(back.at(Cell {k % n, k / n}), grid.at(Cell {k % n, k / n}))
+                            << "dot " << k;
+            }
+}
 
 TEST(PixelFormats, IndexedRefusesMoreThan256Colours)
 {
