@@ -188,12 +188,18 @@ std::string CommentSafe(const std::string &text)
     return commentSafeText(text);
 }
 
-std::string HeaderComment(const HeaderInfo &info, const std::string &what)
+HeaderLine HeaderLineOf(const HeaderInfo &info, HeaderLine::Kind kind, std::size_t count)
 {
-    const std::string n = std::to_string(info.gridSize);
-    return "/* " + CommentSafe(info.sourceName) + ": " + n + "x" + n + " " + what + " in "
-        + info.format->name + (info.swapBytes ? ", bytes swapped" : "") + info.layout
-        + ", made by vexa-glyph */\n";
+    HeaderLine line;
+    line.kind = kind;
+    line.source = info.sourceName;
+    line.count = count;
+    line.gridSize = info.gridSize;
+    line.format = info.format;
+    line.swapped = info.swapBytes;
+    line.order = info.order;
+    line.gamma = info.gamma;
+    return line;
 }
 
 void AppendInitialisers(std::string &out, const std::vector<std::uint32_t> &values, int hexDigits)
@@ -404,8 +410,7 @@ void WriteGlyphHeader(std::string &out, std::string *source, const HeaderInfo &i
 {
     const std::string n = std::to_string(info.gridSize);
     HeaderWriter header(out, info, "VEXA_GLYPH_", source);
-    const std::string comment = HeaderComment(info, "glyph");
-    header.Open(comment.substr(3, comment.size() - 7));
+    header.Open(HeaderLineOf(info).Text());
     header.Macro("_WIDTH", n);
     header.Macro("_HEIGHT", n);
     if (info.format->palette)
@@ -465,8 +470,7 @@ void WriteLvglImage(std::string &out, std::string *source, const HeaderInfo &inf
         break;
     }
     HeaderWriter header(out, info, "VEXA_GLYPH_", source);
-    const std::string comment = HeaderComment(info, "glyph");
-    header.Open(comment.substr(3, comment.size() - 7));
+    header.Open(HeaderLineOf(info).Text());
     header.Text("#if defined(LV_LVGL_H_INCLUDE_SIMPLE)\n#include \"lvgl.h\"\n#else\n"
                 "#include \"lvgl/lvgl.h\"\n#endif\n");
     std::string body;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "formats/header_line.h"
 #include "formats/pixel_formats.h"
 #include "formats/targets.h"
 
@@ -53,13 +54,15 @@ struct HeaderInfo {
     std::string headerFile;
     /// The call that draws it, for a comment under the first line; empty for none.
     std::string call;
-    /// How the values were laid out, when not as usual, for the first line's comment and for
-    /// decode: ", columns serpentine from the bottom right", ", gamma 2.2".
-    std::string layout;
+    /// How the values were laid out, which the first line says for decode.
+    DotOrder order;
+    double gamma = 0; ///< 0: none
 };
 
-/// The comment that opens every header: the source, the size and the format.
-std::string HeaderComment(const HeaderInfo &info, const std::string &what);
+/// The first line of a header of this kind: the source (a glyph's), the size, the format and
+/// how the values lie.
+HeaderLine HeaderLineOf(
+    const HeaderInfo &info, HeaderLine::Kind kind = HeaderLine::Kind::Glyph, std::size_t count = 1);
 
 /// Appends the elements as C initialisers, a fixed number a line, hex of the element's width.
 void AppendInitialisers(std::string &out, const std::vector<std::uint32_t> &values, int hexDigits);

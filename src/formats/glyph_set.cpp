@@ -236,13 +236,11 @@ namespace {
 
 /// The opening shared by the headers of several glyphs: the comment, the guard, the size and the
 /// count, and the palette of a palette format.
-void openSet(HeaderWriter &header, const HeaderInfo &info, const char *what, std::size_t count,
-    const std::vector<std::uint32_t> &palette, int indexBits)
+void openSet(HeaderWriter &header, const HeaderInfo &info, HeaderLine::Kind kind,
+    std::size_t count, const std::vector<std::uint32_t> &palette, int indexBits)
 {
     const std::string n = std::to_string(info.gridSize);
-    header.Open(std::to_string(count) + " " + what + " of " + n + "x" + n + " in "
-        + info.format->name + (info.swapBytes ? ", bytes swapped" : "") + info.layout
-        + ", made by vexa-glyph");
+    header.Open(HeaderLineOf(info, kind, count).Text());
     header.Macro("_WIDTH", n);
     header.Macro("_HEIGHT", n);
     header.Macro("_COUNT", std::to_string(count));
@@ -307,7 +305,7 @@ bool WriteIconsHeader(std::string &out, std::string *source, const HeaderInfo &i
         ids.push_back(id);
     }
     HeaderWriter header(out, info, "VEXA_ICONS_", source);
-    openSet(header, info, "icons", names.size(), palette, indexBits);
+    openSet(header, info, HeaderLine::Kind::Icons, names.size(), palette, indexBits);
     std::string enumeration = "\nenum " + info.name + "_id {\n";
     for (std::size_t i = 0; i < ids.size(); ++i)
         enumeration += "    " + ids[i] + (i + 1 < ids.size() ? ",\n" : "\n");
@@ -358,7 +356,7 @@ bool WriteFramesHeader(std::string &out, std::string *source, const HeaderInfo &
     if (!EncodeSet(*info.format, options, grids, data, palette, indexBits, error))
         return false;
     HeaderWriter header(out, info, "VEXA_FRAMES_", source);
-    openSet(header, info, "frames", grids.size(), palette, indexBits);
+    openSet(header, info, HeaderLine::Kind::Frames, grids.size(), palette, indexBits);
     std::string body;
     AppendInitialisers(body, std::vector<std::uint32_t>(delays.begin(), delays.end()), 4);
     header.Array("uint16_t", "_delays", std::to_string(delays.size()), body);
@@ -444,8 +442,7 @@ void WriteGfxFont(std::string &out, std::string *source, const HeaderInfo &given
     const int baseline = SetBaseline(grids, layout.background);
     const std::string &name = info.name;
     HeaderWriter header(out, info, "VEXA_GFXFONT_", source);
-    header.Open(std::to_string(glyphs.size()) + " glyphs of " + std::to_string(n) + "x"
-        + std::to_string(n) + " as an Adafruit GFX font, made by vexa-glyph");
+    header.Open(HeaderLineOf(info, HeaderLine::Kind::GfxFont, glyphs.size()).Text());
     // The library's two records, as its documentation gives them, unless its header came first.
     header.Text("#ifndef _GFXFONT_H_\n#define _GFXFONT_H_\n"
                 "typedef struct {\n    uint16_t bitmapOffset;\n    uint8_t width;\n"
@@ -560,7 +557,7 @@ bool WriteFontHeader(std::string &out, std::string *source, const HeaderInfo &in
     const std::string &name = info.name;
     const std::string count = std::to_string(glyphs.size());
     HeaderWriter header(out, info, "VEXA_FONT_", source);
-    openSet(header, info, "glyphs", glyphs.size(), palette, indexBits);
+    openSet(header, info, HeaderLine::Kind::Glyphs, glyphs.size(), palette, indexBits);
     std::vector<std::uint32_t> codes;
     for (const SetGlyph &g : glyphs)
         codes.push_back(g.code);

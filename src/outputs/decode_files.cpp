@@ -5,6 +5,7 @@
 #include "files/small_file.h"
 #include "formats/c_source.h"
 #include "formats/glyph_set.h"
+#include "formats/header_line.h"
 #include "grid/glyph_kind.h"
 
 #include <algorithm>
@@ -43,54 +44,6 @@ std::string stemOf(const std::string &path)
     std::string name = fileNameOf(path);
     const std::size_t dot = name.rfind('.');
     return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
-}
-
-/// What the first line of a header this tool wrote says: what it holds, the size, the format,
-/// and how the values lie.
-struct Described {
-    std::string kind; ///< "glyph", "glyphs", "icons", "frames"
-    int n = 0;
-    const PixelFormat *format = nullptr;
-    bool swapped = false;
-    DotOrder order;
-};
-
-bool describe(const std::string &text, Described &d)
-{
-    std::string line = text.substr(0, text.find('\n'));
-    if (!line.empty() && line.back() == '\r') // CR LF line ends, from a checkout that made them
-        line.pop_back();
-    static const std::string tail = ", made by vexa-glyph */";
-    if (line.compare(0, 3, "/* ") != 0 || line.size() < tail.size()
-        || line.compare(line.size() - tail.size(), tail.size(), tail) != 0)
-        return false;
-    const std::size_t in = line.rfind(" in ");
-    if (in == std::string::npos)
-        return false;
-    // "SRC: NxN glyph" or "K glyphs of NxN"
-    const std::string head = line.substr(3, in - 3);
-    const std::size_t x = head.rfind('x');
-    if (x == std::string::npos)
-        return false;
-    std::size_t start = x;
-    while (start > 0 && std::isdigit(static_cast<unsigned char>(head[start - 1])))
-        --start;
-    d.n = std::atoi(head.c_str() + start);
-    for (const char *kind : {"glyphs", "icons", "frames"})
-        if (head.find(std::string(" ") + kind + " of ") != std::string::npos)
-            d.kind = kind;
-    if (d.kind.empty() && head.size() > 6 && head.compare(head.size() - 6, 6, " glyph") == 0)
-        d.kind = "glyph";
-    std::string rest = line.substr(in + 4, line.size() - tail.size() - in - 4);
-    const std::string format = rest.substr(0, rest.find(','));
-    d.format = FindPixelFormat(format);
-    d.swapped = rest.find(", bytes swapped") != std::string::npos;
-    d.order.columns = rest.find(", columns") != std::string::npos;
-    d.order.serpentine = rest.find(" serpentine") != std::string::npos;
-    d.order.fromRight = rest.find(" from the top right") != std::string::npos
-        || rest.find(" from the bottom right") != std::string::npos;
-    d.order.fromBottom = rest.find(" from the bottom ") != std::string::npos;
-    return d.format && (d.n == 16 || d.n == 32) && !d.kind.empty();
 }
 
 const CArray *find(const std::vector<CArray> &arrays, const std::string &name)
@@ -220,8 +173,9 @@ bool DecodeFile(const std::string &path, const DecodeRequest &request,
         return true;
     }
 
-    Described d;
-    if (!describe(text, d))
+    using Kind = HeaderLine::Kind;
+    HeaderLine d;
+    if (!HeaderLine::Parse(text, d))
         return failed("its first line is not that of a header Vexa wrote; give --format and "
                       "--size to read an array of another program's");
     std::vector<std::pair<std::string, std::uint64_t>> defines;
@@ -258,7 +212,7 @@ bool DecodeFile(const std::string &path, const DecodeRequest &request,
     if (const CArray *palette = find(arrays, name + "_palette"))
         for (std::uint64_t v : palette->values)
             options.palette.push_back(std::uint32_t(v));
-    const int n = d.n;
+    const int n = d.gridSize;
     const char *extension = extensionFor(n);
     const auto decodeOne = [&](const std::vector<std::uint64_t> &values, const std::string &file) {
         DotGrid grid(n);
@@ -268,7 +222,7 @@ bool DecodeFile(const std::string &path, const DecodeRequest &request,
         return true;
     };
 
-    if (d.kind == "glyph") {
+    if (d.kind == Kind::Glyph) {
         if (text.find("lv_image_dsc_t") != std::string::npos) {
             DotGrid grid(n);
             if (!decodeLvgl(text, arrays, name, n, grid, error))
@@ -281,9 +235,9 @@ bool DecodeFile(const std::string &path, const DecodeRequest &request,
             return failed("it holds no array " + name);
         return decodeOne(data->values, stemOf(path));
     }
-    const CArray *data = find(arrays, name + (d.kind == "frames" ? "_frames" : "_data"));
+    const CArray *data = find(arrays, name + (d.kind == Kind::Frames ? "_frames" : "_data"));
     CArray stored;
-    if (!data && d.kind == "glyphs" && text.find(name + "_store") != std::string::npos) {
+    if (!data && d.kind == Kind::Glyphs && text.find(name + "_store") != std::string::npos) {
         // A font's glyphs as the bytes of one string, 16-bit values little-endian.
         std::string bytes;
         if (!ReadCStringObject(text, name + "_store", bytes, error))
@@ -294,10 +248,10 @@ bool DecodeFile(const std::string &path, const DecodeRequest &request,
     }
     if (!data || data->dims.size() != 2)
         return failed(
-            "it holds no two-dimensional " + name + (d.kind == "frames" ? "_frames" : "_data"));
+            "it holds no two-dimensional " + name + (d.kind == Kind::Frames ? "_frames" : "_data"));
     const std::size_t per = d.format->valuesPerGlyph(
         n, options.palette.empty() ? 0 : IndexBitsFor(options.palette.size()));
-    const char *what = d.kind == "frames" ? "frames" : d.kind == "icons" ? "icons" : "glyphs";
+    const char *what = d.kind == Kind::Frames ? "frames" : d.kind == Kind::Icons ? "icons" : "glyphs";
     const std::size_t count = per ? data->values.size() / per : 0;
     if (per == 0 || data->values.size() % per != 0)
         return failed("it holds " + std::to_string(data->values.size()) + " values, which are no "
@@ -328,11 +282,11 @@ bool DecodeFile(const std::string &path, const DecodeRequest &request,
     }
     const CArray *codes = find(arrays, name + "_codes");
     std::vector<std::string> names;
-    if (d.kind == "icons" && !ReadCStrings(text, name + "_names", names, error))
+    if (d.kind == Kind::Icons && !ReadCStrings(text, name + "_names", names, error))
         return failed(error);
-    if (d.kind == "glyphs" && (!codes || codes->values.size() != count))
+    if (d.kind == Kind::Glyphs && (!codes || codes->values.size() != count))
         return failed("its codes and its glyphs do not match");
-    if (d.kind == "icons" && names.size() != count)
+    if (d.kind == Kind::Icons && names.size() != count)
         return failed("its names and its icons do not match");
     // Names come from the file, so each must be a dot file's name in the folder chosen.
     for (std::size_t i = 0; i < names.size(); ++i) {
@@ -344,9 +298,9 @@ bool DecodeFile(const std::string &path, const DecodeRequest &request,
     for (std::size_t i = 0; i < count; ++i) {
         char number[24];
         std::snprintf(number, sizeof number, "%02zu", i);
-        const std::string file = d.kind == "glyphs"
+        const std::string file = d.kind == Kind::Glyphs
             ? FileNameOfCharacter(std::uint32_t(codes->values[i]))
-            : d.kind == "icons" ? names[i]
+            : d.kind == Kind::Icons ? names[i]
                                 : name + "-" + number;
         if (!decodeOne(slice(*data, i * per, per), file))
             return false;

@@ -200,7 +200,8 @@ HeaderInfo headerInfoFor(
         info.headerFile = info.guardBase + ".h";
     if (choice.target)
         info.call = choice.target->callFor(info.name, choice.progmem);
-    info.layout = LayoutWords(choice);
+    info.order = choice.encode.order;
+    info.gamma = choice.gamma;
     return info;
 }
 
@@ -305,19 +306,6 @@ std::vector<std::string> exportOutputsFor(const std::string &dotPath, int sizeOp
     return outputs;
 }
 
-std::string LayoutWords(const FormatChoice &choice)
-{
-    std::string words;
-    if (!choice.encode.order.plain())
-        words += ", " + choice.encode.order.describe();
-    if (choice.gamma > 0) {
-        char gamma[32];
-        std::snprintf(gamma, sizeof gamma, ", gamma %g", choice.gamma);
-        words += gamma;
-    }
-    return words;
-}
-
 std::string replacesOtherHeader(const std::string &dotPath, int sizeOption,
     const FormatChoice &choice, const std::string &output)
 {
@@ -329,14 +317,10 @@ std::string replacesOtherHeader(const std::string &dotPath, int sizeOption,
     if (::access(output.c_str(), F_OK) != 0 || !readSmallFile(output, 512, bytes, error))
         return {};
     const std::string firstLine = bytes.substr(0, bytes.find('\n'));
-    static const std::string mark = ", made by vexa-glyph */";
-    if (firstLine.size() < mark.size()
-        || firstLine.compare(firstLine.size() - mark.size(), mark.size(), mark) != 0)
+    if (!HeaderLine::IsOurs(firstLine))
         return {};
-    HeaderInfo info = headerInfoFor(dotPath, *kind, choice);
-    const std::string ours = HeaderComment(info, "glyph");
-    if (choice.format->container == PixelFormat::Container::Xbm
-        || firstLine == ours.substr(0, ours.size() - 1))
+    const std::string ours = "/* " + HeaderLineOf(headerInfoFor(dotPath, *kind, choice)).Text() + " */";
+    if (choice.format->container == PixelFormat::Container::Xbm || firstLine == ours)
         return {};
     return "will not write " + quotedPath(output) + ": it holds what another export wrote ("
         + firstLine.substr(3, firstLine.size() - 6) + "), which this one would replace; give "
@@ -582,7 +566,8 @@ HeaderInfo setInfo(const GlyphSet &set, const std::string &outPath, const std::s
     info.attribute = choice.attribute;
     info.progmem = choice.progmem;
     info.swapBytes = choice.encode.swapBytes && info.format->elementBits == 16;
-    info.layout = LayoutWords(choice);
+    info.order = choice.encode.order;
+    info.gamma = choice.gamma;
     if (choice.source)
         info.headerFile = fileNameOf(outPath);
     grids.reserve(set.grids.size());

@@ -80,10 +80,6 @@ std::vector<std::string> exportOutputsFor(const std::string &dotPath, int sizeOp
 std::string replacesOtherHeader(const std::string &dotPath, int sizeOption,
     const FormatChoice &choice, const std::string &output);
 
-/// What a header's first line says of the layout beyond the format: the dots' order and the
-/// gamma, when not as usual.
-std::string LayoutWords(const FormatChoice &choice);
-
 /// The array name an export of the dot file declares: byte for byte for codes, made a C
 /// identifier for a header format; empty when the grid size is unknown.
 std::string arrayNameFor(const std::string &dotPath, int sizeOption, const FormatChoice &choice);

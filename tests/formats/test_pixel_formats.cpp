@@ -147,9 +147,58 @@ TEST(GlyphHeader, TheCommentCannotBeEndedByTheSourceName)
     info.name = "a";
     info.gridSize = 16;
     info.format = FindPixelFormat("mono");
-    const std::string comment = HeaderComment(info, "glyph");
+    const std::string comment = "/* " + HeaderLineOf(info).Text() + " */\n";
     EXPECT_EQ(comment.find("*/"), comment.rfind("*/"));
     EXPECT_EQ(comment.find('\n'), comment.size() - 1);
+}
+
+} // namespace
+} // namespace vexa
+
+namespace vexa {
+namespace {
+
+// The first line is written and read in one place: what it writes, it reads back field for field.
+TEST(HeaderLine, ReadsBackWhatItWrites)
+{
+    using Kind = HeaderLine::Kind;
+    HeaderLine glyph;
+    glyph.source = "arrow, left.L32";
+    glyph.format = FindPixelFormat("rgb565");
+    glyph.swapped = true;
+    glyph.order.columns = glyph.order.serpentine = glyph.order.fromBottom = glyph.order.fromRight
+        = true;
+    glyph.gamma = 2.2;
+    EXPECT_EQ(glyph.Text(),
+        "arrow, left.L32: 32x32 glyph in rgb565, bytes swapped, columns serpentine from the "
+        "bottom right, gamma 2.2, made by vexa-glyph");
+    HeaderLine set;
+    set.kind = Kind::Icons;
+    set.count = 12;
+    set.gridSize = 16;
+    set.format = FindPixelFormat("mono-pages");
+    set.order.fromRight = true;
+    EXPECT_EQ(set.Text(), "12 icons of 16x16 in mono-pages, rows from the top right, made by vexa-glyph");
+    HeaderLine frames = set;
+    frames.kind = Kind::Frames;
+    frames.order = DotOrder();
+    for (const HeaderLine &line : {glyph, set, frames}) {
+        HeaderLine back;
+        ASSERT_TRUE(HeaderLine::Parse("/* " + line.Text() + " */\r\n#ifndef X\n", back))
+            << line.Text();
+        EXPECT_EQ(back.Text(), line.Text());
+        EXPECT_EQ(back.kind, line.kind);
+        EXPECT_EQ(back.format, line.format);
+        EXPECT_EQ(back.order.describe(), line.order.describe());
+    }
+    HeaderLine gfx = set;
+    gfx.kind = Kind::GfxFont;
+    HeaderLine back;
+    EXPECT_TRUE(HeaderLine::IsOurs("/* " + gfx.Text() + " */"));
+    EXPECT_FALSE(HeaderLine::Parse("/* " + gfx.Text() + " */", back)) << "its layout is the library's";
+    EXPECT_FALSE(HeaderLine::Parse("/* a.L32: 32x32 glyph in rgb999, made by vexa-glyph */", back));
+    EXPECT_FALSE(HeaderLine::Parse("/* a.L32: 24x24 glyph in mono, made by vexa-glyph */", back));
+    EXPECT_FALSE(HeaderLine::Parse("/* a.L32: 32x32 glyph in mono */", back));
 }
 
 } // namespace

@@ -1,0 +1,134 @@
+#include "formats/header_line.h"
+
+#include "formats/c_header.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+
+namespace vexa {
+
+namespace {
+
+const char kMadeBy[] = ", made by vexa-glyph";
+
+const char *kindWord(HeaderLine::Kind kind)
+{
+    switch (kind) {
+    case HeaderLine::Kind::Glyph:
+        return "glyph";
+    case HeaderLine::Kind::Glyphs:
+    case HeaderLine::Kind::GfxFont:
+        return "glyphs";
+    case HeaderLine::Kind::Icons:
+        return "icons";
+    case HeaderLine::Kind::Frames:
+        return "frames";
+    }
+    return "";
+}
+
+bool endsWith(const std::string &text, const std::string &tail)
+{
+    return text.size() >= tail.size()
+        && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+/// One of the words after the format: the bytes swapped, the order of the dots, the gamma.
+void readWords(const std::string &words, HeaderLine &line)
+{
+    for (std::size_t at = 0; at < words.size();) {
+        std::size_t end = words.find(", ", at);
+        if (end == std::string::npos)
+            end = words.size();
+        const std::string word = words.substr(at, end - at);
+        at = end + 2;
+        if (word == "bytes swapped") {
+            line.swapped = true;
+        } else if (word.rfind("gamma ", 0) == 0) {
+            line.gamma = std::strtod(word.c_str() + 6, nullptr);
+        } else if (word.rfind("rows", 0) == 0 || word.rfind("columns", 0) == 0) {
+            DotOrder &o = line.order;
+            o.columns = word.rfind("columns", 0) == 0;
+            o.serpentine = word.find(" serpentine") != std::string::npos;
+            o.fromBottom = word.find(" from the bottom ") != std::string::npos;
+            o.fromRight = endsWith(word, " right");
+        }
+    }
+}
+
+} // namespace
+
+std::string HeaderLine::Text() const
+{
+    const std::string n = std::to_string(gridSize);
+    std::string text = kind == Kind::Glyph
+        ? CommentSafe(source) + ": " + n + "x" + n + " glyph"
+        : std::to_string(count) + " " + kindWord(kind) + " of " + n + "x" + n;
+    if (kind == Kind::GfxFont)
+        return text + " as an Adafruit GFX font" + kMadeBy;
+    text += std::string(" in ") + format->name;
+    if (swapped)
+        text += ", bytes swapped";
+    if (!order.plain())
+        text += ", " + order.describe();
+    if (gamma > 0) {
+        char words[32];
+        std::snprintf(words, sizeof words, ", gamma %g", gamma);
+        text += words;
+    }
+    return text + kMadeBy;
+}
+
+bool HeaderLine::IsOurs(const std::string &firstLine)
+{
+    return firstLine.compare(0, 3, "/* ") == 0 && endsWith(firstLine, std::string(kMadeBy) + " */");
+}
+
+bool HeaderLine::Parse(const std::string &text, HeaderLine &line)
+{
+    std::string first = text.substr(0, text.find('\n'));
+    if (!first.empty() && first.back() == '\r') // CR LF line ends, from a checkout that made them
+        first.pop_back();
+    const std::string tail = std::string(kMadeBy) + " */";
+    if (!IsOurs(first))
+        return false;
+    first = first.substr(3, first.size() - 3 - tail.size());
+    line = HeaderLine();
+    const std::size_t in = first.rfind(" in ");
+    if (in == std::string::npos)
+        return false;
+    // "SOURCE: NxN glyph" or "COUNT KIND of NxN"
+    const std::string head = first.substr(0, in);
+    const std::size_t x = head.rfind('x');
+    if (x == std::string::npos)
+        return false;
+    std::size_t start = x;
+    while (start > 0 && std::isdigit(static_cast<unsigned char>(head[start - 1])))
+        --start;
+    line.gridSize = std::atoi(head.c_str() + start);
+    bool known = false;
+    for (Kind kind : {Kind::Glyphs, Kind::Icons, Kind::Frames}) {
+        const std::string of = std::string(" ") + kindWord(kind) + " of ";
+        const std::size_t at = head.find(of);
+        if (at != std::string::npos) {
+            line.kind = kind;
+            line.count = std::size_t(std::strtoull(head.c_str(), nullptr, 10));
+            known = true;
+        }
+    }
+    if (!known && endsWith(head, " glyph")) {
+        const std::size_t colon = head.rfind(": ", start);
+        line.kind = Kind::Glyph;
+        line.source = colon == std::string::npos ? std::string() : head.substr(0, colon);
+        known = true;
+    }
+    const std::string rest = first.substr(in + 4);
+    line.format = FindPixelFormat(rest.substr(0, rest.find(',')));
+    const std::size_t comma = rest.find(", ");
+    if (comma != std::string::npos)
+        readWords(rest.substr(comma + 2), line);
+    return known && line.format && (line.gridSize == 16 || line.gridSize == 32);
+}
+
+} // namespace vexa

@@ -1,0 +1,35 @@
+#pragma once
+// The first line of every header vexa-glyph writes says what the header holds and how its values
+// lie; decode reads it back, and export reads it to tell its own header from another's. Written
+// and read here alone.
+
+#include "formats/pixel_formats.h"
+
+#include <cstddef>
+#include <string>
+
+namespace vexa {
+
+struct HeaderLine {
+    enum class Kind { Glyph, Glyphs, Icons, Frames, GfxFont };
+    Kind kind = Kind::Glyph;
+    std::string source; ///< a glyph's dot file, as its name came
+    std::size_t count = 1; ///< of a set: its glyphs, icons or frames
+    int gridSize = 32;
+    const PixelFormat *format = nullptr; ///< none for a GFX font, whose layout is the library's
+    bool swapped = false; ///< 16-bit values with their bytes swapped
+    DotOrder order;
+    double gamma = 0; ///< 0: none
+
+    /// The line's text between "/* " and " */": "a.L32: 32x32 glyph in rgb565, bytes swapped,
+    /// columns serpentine from the bottom right, gamma 2.2, made by vexa-glyph".
+    std::string Text() const;
+    /// The line of a header's text (its first; a CR before the LF is allowed) as Text wrote it;
+    /// false for a line that Text did not write, or that names no format of the table.
+    static bool Parse(const std::string &text, HeaderLine &line);
+    /// Whether a header's first line (without its line end) is one that vexa-glyph wrote, of
+    /// any kind and format.
+    static bool IsOurs(const std::string &firstLine);
+};
+
+} // namespace vexa
