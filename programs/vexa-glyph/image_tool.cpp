@@ -4,7 +4,7 @@
 
 #include "files/dot_file.h"
 #include "files/file_errors.h"
-#include "files/path_names.h"
+#include "files/names.h"
 #include "formats/decode.h"
 #include "formats/glyph_set.h"
 #include "grid/grid_view.h"

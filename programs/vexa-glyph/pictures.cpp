@@ -3,7 +3,7 @@
 
 #include "files/file_errors.h"
 #include "files/dot_file.h"
-#include "files/path_names.h"
+#include "files/names.h"
 #include "formats/decode.h"
 #include "grid/grid_view.h"
 
@@ -316,10 +316,8 @@ bool splitSheet(const std::string &imagePath, const SplitLayout &layout,
                 named = true;
                 break;
             }
-            char number[24];
-            std::snprintf(number, sizeof number, "%0*zu", digits, i);
             SplitCell cell;
-            cell.name = names.empty() ? stem + "-" + number : FileNameOfCharacter(names[i]);
+            cell.name = names.empty() ? NumberedName(stem, i, digits) : FileNameOfCharacter(names[i]);
             WriteDotFile(cell.dots, grid);
             glyphs.push_back(std::move(cell));
         }

@@ -1,9 +1,9 @@
 #include "run.h"
 
 #include "files/file_errors.h"
-#include "files/path_names.h"
+#include "files/names.h"
 #include "files/replace_file.h"
-#include "files/save_names.h"
+#include "files/names.h"
 
 #include <algorithm>
 #include <atomic>
@@ -333,12 +333,7 @@ bool loadSet(const Invocation &line, GlyphSet &set, const SetLoading &how)
 
 std::string setName(const Invocation &line)
 {
-    if (!line.format.name.empty())
-        return line.format.name;
-    std::string name = fileNameOf(line.output);
-    if (name.size() > 2 && name.compare(name.size() - 2, 2, ".h") == 0)
-        name.resize(name.size() - 2);
-    return name;
+    return SetNameFor(line.output, line.format.name);
 }
 
 int runEachFile(const Invocation &line,

@@ -5,8 +5,8 @@
 #include "files/dot_file.h"
 #include "files/file_errors.h"
 #include "files/folder_pages.h"
-#include "files/path_names.h"
-#include "files/save_names.h"
+#include "files/names.h"
+#include "files/names.h"
 #include "grid/glyph_transforms.h"
 
 #include <algorithm>

@@ -4,28 +4,7 @@
 
 namespace vexa {
 
-namespace {
 
-bool isSeparator(char ch)
-{
-#ifdef _WIN32
-    return ch == '\\' || ch == '/';
-#else
-    // On POSIX systems a backslash is an ordinary file-name character.
-    return ch == '/';
-#endif
-}
-
-} // namespace
-
-std::string ArrayName(const std::string &exportPath)
-{
-    std::size_t start = exportPath.size();
-    while (start > 0 && !isSeparator(exportPath[start - 1]))
-        --start;
-    const std::size_t dot = exportPath.find('.', start);
-    return exportPath.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
-}
 
 void WriteCArrayExport(std::string &out, const DotGrid &grid, const std::string &exportPath)
 {

@@ -3,7 +3,7 @@
 #include "files/c_export.h"
 #include "files/dot_file.h"
 #include "files/replace_file.h"
-#include "files/save_names.h"
+#include "files/names.h"
 
 namespace vexa {
 

@@ -1,7 +1,7 @@
 #include "files/folder_pages.h"
 
-#include "files/path_names.h"
-#include "files/save_names.h"
+#include "files/names.h"
+#include "files/names.h"
 
 #include <algorithm>
 #include <dirent.h>

@@ -1,7 +1,7 @@
 #include "files/replace_file.h"
 
 #include "files/file_errors.h"
-#include "files/path_names.h"
+#include "files/names.h"
 #include "files/temporary_files.h"
 
 #include <algorithm>

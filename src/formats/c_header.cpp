@@ -10,27 +10,6 @@ namespace vexa {
 
 namespace {
 
-const char *const kKeywords[] = {"_Alignas", "_Alignof", "_Atomic", "_BitInt", "_Bool", "_Complex",
-    "_Decimal128", "_Decimal32", "_Decimal64", "_Generic", "_Imaginary", "_Noreturn",
-    "_Static_assert", "_Thread_local", "alignas", "alignof", "and", "and_eq", "asm", "auto",
-    "bitand", "bitor", "bool", "break", "case", "catch", "char", "char16_t", "char32_t", "char8_t",
-    "class", "co_await", "co_return", "co_yield", "compl", "concept", "const", "const_cast",
-    "consteval", "constexpr", "constinit", "continue", "decltype", "default", "delete", "do",
-    "double", "dynamic_cast", "else", "enum", "explicit", "export", "extern", "false", "float",
-    "for", "friend", "goto", "if", "inline", "int", "long", "mutable", "namespace", "new",
-    "noexcept", "not", "not_eq", "nullptr", "operator", "or", "or_eq", "private", "protected",
-    "public", "register", "reinterpret_cast", "requires", "restrict", "return", "short", "signed",
-    "sizeof", "static", "static_assert", "static_cast", "struct", "switch", "template", "this",
-    "thread_local", "throw", "true", "try", "typedef", "typeid", "typename", "typeof",
-    "typeof_unqual", "union", "unsigned", "using", "virtual", "void", "volatile", "wchar_t",
-    "while", "xor", "xor_eq"};
-
-bool identifierByte(char ch)
-{
-    return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9')
-        || ch == '_';
-}
-
 /// Text safe inside a C comment: printable ASCII, other characters of UTF-8 as U+XXXX, any
 /// other byte ?, and no end of the comment.
 std::string commentSafeText(const std::string &text)
@@ -60,51 +39,6 @@ std::string commentSafeText(const std::string &text)
     return out;
 }
 
-/// Whether name, from at, starts with one of the words; at moves past it.
-bool takeOneOf(const std::string &name, std::size_t &at, std::initializer_list<const char *> words)
-{
-    for (const char *word : words) {
-        const std::size_t n = std::char_traits<char>::length(word);
-        if (name.compare(at, n, word) == 0) {
-            at += n;
-            return true;
-        }
-    }
-    return false;
-}
-
-/// The names <stdint.h> declares or defines, C23's _WIDTH macros among them: u?int(_least|
-/// _fast)?N_t, u?int(ptr|max)_t, U?INT(_LEAST|_FAST)?N_(MIN|MAX|WIDTH|C), U?INT(PTR|MAX)_(...),
-/// (PTRDIFF|SIG_ATOMIC|SIZE|WCHAR|WINT)_(MIN|MAX|WIDTH).
-bool isStdintName(const std::string &name)
-{
-    const auto widthThen = [&](std::size_t at, bool upper) {
-        if (!takeOneOf(name, at, {"PTR", "MAX", "ptr", "max"})) {
-            if (upper)
-                takeOneOf(name, at, {"_LEAST", "_FAST"});
-            else
-                takeOneOf(name, at, {"_least", "_fast"});
-            if (!takeOneOf(name, at, {"8", "16", "32", "64"}))
-                return std::string::npos;
-        }
-        return at;
-    };
-    std::size_t at = 0;
-    if (takeOneOf(name, at, {"uint", "int"})) {
-        at = widthThen(at, false);
-        return at != std::string::npos && name.compare(at, std::string::npos, "_t") == 0;
-    }
-    at = 0;
-    if (takeOneOf(name, at, {"UINT", "INT"})) {
-        at = widthThen(at, true);
-        return at != std::string::npos && takeOneOf(name, at, {"_MIN", "_MAX", "_WIDTH", "_C"})
-            && at == name.size();
-    }
-    at = 0;
-    return takeOneOf(name, at, {"PTRDIFF", "SIG_ATOMIC", "SIZE", "WCHAR", "WINT"})
-        && takeOneOf(name, at, {"_MIN", "_MAX", "_WIDTH"}) && at == name.size();
-}
-
 std::string hex(std::uint32_t value, int digits)
 {
     char text[16];
@@ -114,65 +48,6 @@ std::string hex(std::uint32_t value, int digits)
 
 } // namespace
 
-bool IsCKeyword(const std::string &name)
-{
-    return std::find(std::begin(kKeywords), std::end(kKeywords), name) != std::end(kKeywords);
-}
-
-bool IsReservedName(const std::string &name)
-{
-    if (name.size() >= 2 && name[0] == '_'
-        && (name[1] == '_' || (name[1] >= 'A' && name[1] <= 'Z')))
-        return true;
-    static const char *const others[] = {"main", "linux", "unix", "i386"};
-    return std::find(std::begin(others), std::end(others), name) != std::end(others)
-        || isStdintName(name) || IsVexaMacro(name);
-}
-
-bool IsVexaMacro(const std::string &name)
-{
-    static const char *const macros[]
-        = {"VEXA_PROGMEM", "VEXA_READ_8", "VEXA_READ_16", "VEXA_READ_32"};
-    if (std::find(std::begin(macros), std::end(macros), name) != std::end(macros))
-        return true;
-    // The include guards: VEXA_GLYPH_a_H and the like.
-    for (const char *guard : {"VEXA_GLYPH_", "VEXA_ICONS_", "VEXA_FRAMES_", "VEXA_FONT_",
-             "VEXA_GFXFONT_"})
-        if (name.rfind(guard, 0) == 0 && name.size() > 2
-            && name.compare(name.size() - 2, 2, "_H") == 0)
-            return true;
-    return false;
-}
-
-std::string CIdentifier(const std::string &name)
-{
-    std::string id = name;
-    for (char &ch : id)
-        if (!identifierByte(ch))
-            ch = '_';
-    if (id.empty() || (id[0] >= '0' && id[0] <= '9'))
-        id.insert(0, "_");
-    if (IsCKeyword(id) || IsReservedName(id) || isStdintName(id + "_WIDTH"))
-        id += '_';
-    return id;
-}
-
-std::string IncludeGuard(const char *prefix, const std::string &base)
-{
-    std::string guard = prefix;
-    for (char ch : base) {
-        const bool plain = identifierByte(ch) && ch != '_';
-        if (plain) {
-            guard += ch;
-        } else {
-            char escaped[4];
-            std::snprintf(
-                escaped, sizeof escaped, "_%02X", unsigned(static_cast<unsigned char>(ch)));
-            guard += escaped;
-        }
-    }
-    return guard + "_H";
-}
 
 std::string CommentLabel(std::uint32_t code)
 {
@@ -216,10 +91,10 @@ void AppendInitialisers(std::string &out, const std::vector<std::uint32_t> &valu
 }
 
 HeaderWriter::HeaderWriter(
-    std::string &out, const HeaderInfo &info, const char *guardPrefix, std::string *source)
+    std::string &out, const HeaderInfo &info, HeaderKind kind, std::string *source)
     : m_out(out)
     , m_info(info)
-    , m_guard(IncludeGuard(guardPrefix, info.guardBase))
+    , m_guard(IncludeGuard(kind, info.guardBase))
     , m_source(source)
 {
 }
@@ -409,7 +284,7 @@ void WriteGlyphHeader(std::string &out, std::string *source, const HeaderInfo &i
     const GlyphData &data, const GlyphData *mask)
 {
     const std::string n = std::to_string(info.gridSize);
-    HeaderWriter header(out, info, "VEXA_GLYPH_", source);
+    HeaderWriter header(out, info, HeaderKind::Glyph, source);
     header.Open(HeaderLineOf(info).Text());
     header.Macro("_WIDTH", n);
     header.Macro("_HEIGHT", n);
@@ -469,7 +344,7 @@ void WriteLvglImage(std::string &out, std::string *source, const HeaderInfo &inf
         stride = (n * data.indexBits + 7) / 8;
         break;
     }
-    HeaderWriter header(out, info, "VEXA_GLYPH_", source);
+    HeaderWriter header(out, info, HeaderKind::Glyph, source);
     header.Open(HeaderLineOf(info).Text());
     header.Text("#if defined(LV_LVGL_H_INCLUDE_SIMPLE)\n#include \"lvgl.h\"\n#else\n"
                 "#include \"lvgl/lvgl.h\"\n#endif\n");

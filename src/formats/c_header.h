@@ -1,5 +1,6 @@
 #pragma once
 
+#include "files/names.h"
 #include "formats/header_line.h"
 #include "formats/pixel_formats.h"
 #include "formats/targets.h"
@@ -7,28 +8,6 @@
 #include <string>
 
 namespace vexa {
-
-/// Whether a name is a keyword of C or C++, which no array may be called.
-bool IsCKeyword(const std::string &name);
-
-/// Whether an identifier is one that C code cannot declare although it is no keyword: reserved
-/// for the compiler and its library (a leading __ or _ and a capital: __LINE__, __func__,
-/// _Pragma, __attribute__), a name of <stdint.h>, which every header includes (uint8_t,
-/// INT8_MAX), main, a macro of GNU modes (linux, unix, i386), or one of Vexa's own macros.
-bool IsReservedName(const std::string &name);
-
-/// Whether a name is one of the macros Vexa's headers define: VEXA_PROGMEM, VEXA_READ_8, 16
-/// and 32, and the include guards (VEXA_GLYPH_a_H ...). IsReservedName includes them.
-bool IsVexaMacro(const std::string &name);
-
-/// A name made a C identifier: every byte other than a letter, digit or _ becomes _, a leading
-/// digit gets a _ in front, a keyword or reserved name a _ after it, and so does a name whose
-/// NAME_WIDTH macro <stdint.h> defines (INT8, SIZE).
-std::string CIdentifier(const std::string &name);
-
-/// The include guard of a header whose file is base.h: unique to the base name, every byte other
-/// than a letter or digit written _XX in hex, so that a-b.h and a_b.h never share one.
-std::string IncludeGuard(const char *prefix, const std::string &base);
 
 /// Text as it may stand in a C comment: printable ASCII, other characters of UTF-8 as U+XXXX,
 /// any other byte ?, and no end of the comment.
@@ -76,7 +55,7 @@ class HeaderWriter
 public:
     /// With a source, the arrays and functions are defined there and only declared in the
     /// header (extern, and extern "C" for C++).
-    HeaderWriter(std::string &out, const HeaderInfo &info, const char *guardPrefix,
+    HeaderWriter(std::string &out, const HeaderInfo &info, HeaderKind kind,
         std::string *source = nullptr);
     /// The comment line (its text between /* and */), the guard and the include.
     void Open(const std::string &comment);

@@ -40,13 +40,5 @@ bool DecodeGlyph(const PixelFormat &format, int n, const std::vector<std::uint64
     return format.decoder(format, n, values, fitted, out, error);
 }
 
-std::string FileNameOfCharacter(std::uint32_t code)
-{
-    if (code < 0x80 && (std::isalnum(int(code)) || std::strchr("!#$%&()+,-;=@[]^_{}~", int(code))))
-        return std::string(1, char(code));
-    char text[16];
-    std::snprintf(text, sizeof text, "U+%04X", unsigned(code));
-    return text;
-}
 
 } // namespace vexa

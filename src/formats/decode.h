@@ -1,5 +1,6 @@
 #pragma once
 
+#include "files/names.h"
 #include "formats/pixel_formats.h"
 
 #include <cstdint>
@@ -15,9 +16,5 @@ namespace vexa {
 /// given).
 bool DecodeGlyph(const PixelFormat &format, int n, const std::vector<std::uint64_t> &values,
     const std::vector<int> *lines, const DecodeOptions &options, DotGrid &out, std::string &error);
-
-/// A character as a dot file's name gives it (the name rule's inverse): a letter, digit or
-/// plain punctuation as itself, any other as U+XXXX.
-std::string FileNameOfCharacter(std::uint32_t code);
 
 } // namespace vexa

@@ -304,7 +304,7 @@ bool WriteIconsHeader(std::string &out, std::string *source, const HeaderInfo &i
             }
         ids.push_back(id);
     }
-    HeaderWriter header(out, info, "VEXA_ICONS_", source);
+    HeaderWriter header(out, info, HeaderKind::Icons, source);
     openSet(header, info, HeaderLine::Kind::Icons, names.size(), palette, indexBits);
     std::string enumeration = "\nenum " + info.name + "_id {\n";
     for (std::size_t i = 0; i < ids.size(); ++i)
@@ -355,7 +355,7 @@ bool WriteFramesHeader(std::string &out, std::string *source, const HeaderInfo &
     int indexBits = 0;
     if (!EncodeSet(*info.format, options, grids, data, palette, indexBits, error))
         return false;
-    HeaderWriter header(out, info, "VEXA_FRAMES_", source);
+    HeaderWriter header(out, info, HeaderKind::Frames, source);
     openSet(header, info, HeaderLine::Kind::Frames, grids.size(), palette, indexBits);
     std::string body;
     AppendInitialisers(body, std::vector<std::uint32_t>(delays.begin(), delays.end()), 4);
@@ -441,7 +441,7 @@ void WriteGfxFont(std::string &out, std::string *source, const HeaderInfo &given
     const int n = info.gridSize;
     const int baseline = SetBaseline(grids, layout.background);
     const std::string &name = info.name;
-    HeaderWriter header(out, info, "VEXA_GFXFONT_", source);
+    HeaderWriter header(out, info, HeaderKind::GfxFont, source);
     header.Open(HeaderLineOf(info, HeaderLine::Kind::GfxFont, glyphs.size()).Text());
     // The library's two records, as its documentation gives them, unless its header came first.
     header.Text("#ifndef _GFXFONT_H_\n#define _GFXFONT_H_\n"
@@ -556,7 +556,7 @@ bool WriteFontHeader(std::string &out, std::string *source, const HeaderInfo &in
 
     const std::string &name = info.name;
     const std::string count = std::to_string(glyphs.size());
-    HeaderWriter header(out, info, "VEXA_FONT_", source);
+    HeaderWriter header(out, info, HeaderKind::Glyphs, source);
     openSet(header, info, HeaderLine::Kind::Glyphs, glyphs.size(), palette, indexBits);
     std::vector<std::uint32_t> codes;
     for (const SetGlyph &g : glyphs)

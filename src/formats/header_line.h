@@ -3,6 +3,7 @@
 // lie; decode reads it back, and export reads it to tell its own header from another's. Written
 // and read here alone.
 
+#include "files/names.h"
 #include "formats/pixel_formats.h"
 
 #include <cstddef>
@@ -11,7 +12,7 @@
 namespace vexa {
 
 struct HeaderLine {
-    enum class Kind { Glyph, Glyphs, Icons, Frames, GfxFont };
+    using Kind = HeaderKind;
     Kind kind = Kind::Glyph;
     std::string source; ///< a glyph's dot file, as its name came
     std::size_t count = 1; ///< of a set: its glyphs, icons or frames

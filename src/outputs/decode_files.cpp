@@ -1,7 +1,7 @@
 #include "outputs/decode_files.h"
 
 #include "files/file_errors.h"
-#include "files/path_names.h"
+#include "files/names.h"
 #include "files/small_file.h"
 #include "formats/c_source.h"
 #include "formats/glyph_set.h"
@@ -33,18 +33,7 @@ bool readWhole(const std::string &path, std::string &bytes, std::string &error)
     return true;
 }
 
-const char *extensionFor(int n)
-{
-    return n == 16 ? kGlyph16.DotExtension : kGlyph32.DotExtension;
-}
 
-/// The file's name without its last extension.
-std::string stemOf(const std::string &path)
-{
-    std::string name = fileNameOf(path);
-    const std::size_t dot = name.rfind('.');
-    return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
-}
 
 const CArray *find(const std::vector<CArray> &arrays, const std::string &name)
 {
@@ -169,7 +158,7 @@ bool DecodeFile(const std::string &path, const DecodeRequest &request,
         }
         if (!DecodeGlyph(*request.format, n, values, lines, options, grid, error))
             return failed((raw ? std::string("it ") : "its array " + chosen.name + " ") + error);
-        glyphs.push_back({(raw ? stemOf(path) : chosen.name) + extensionFor(n), grid});
+        glyphs.push_back({(raw ? StemOf(path) : chosen.name) + DotExtensionFor(n), grid});
         return true;
     }
 
@@ -213,7 +202,7 @@ bool DecodeFile(const std::string &path, const DecodeRequest &request,
         for (std::uint64_t v : palette->values)
             options.palette.push_back(std::uint32_t(v));
     const int n = d.gridSize;
-    const char *extension = extensionFor(n);
+    const char *extension = DotExtensionFor(n);
     const auto decodeOne = [&](const std::vector<std::uint64_t> &values, const std::string &file) {
         DotGrid grid(n);
         if (!DecodeGlyph(*d.format, n, values, nullptr, options, grid, error))
@@ -227,13 +216,13 @@ bool DecodeFile(const std::string &path, const DecodeRequest &request,
             DotGrid grid(n);
             if (!decodeLvgl(text, arrays, name, n, grid, error))
                 return failed(error);
-            glyphs.push_back({stemOf(path) + extension, grid});
+            glyphs.push_back({StemOf(path) + extension, grid});
             return true;
         }
         const CArray *data = find(arrays, name);
         if (!data)
             return failed("it holds no array " + name);
-        return decodeOne(data->values, stemOf(path));
+        return decodeOne(data->values, StemOf(path));
     }
     const CArray *data = find(arrays, name + (d.kind == Kind::Frames ? "_frames" : "_data"));
     CArray stored;
@@ -296,12 +285,10 @@ bool DecodeFile(const std::string &path, const DecodeRequest &request,
                 + "\" cannot name a file: " + problem + "; nothing of it was written");
     }
     for (std::size_t i = 0; i < count; ++i) {
-        char number[24];
-        std::snprintf(number, sizeof number, "%02zu", i);
         const std::string file = d.kind == Kind::Glyphs
             ? FileNameOfCharacter(std::uint32_t(codes->values[i]))
             : d.kind == Kind::Icons ? names[i]
-                                : name + "-" + number;
+                                : NumberedName(name, i);
         if (!decodeOne(slice(*data, i * per, per), file))
             return false;
     }

@@ -3,9 +3,9 @@
 #include "files/c_export.h"
 #include "files/dot_file.h"
 #include "files/file_errors.h"
-#include "files/path_names.h"
+#include "files/names.h"
 #include "files/replace_file.h"
-#include "files/save_names.h"
+#include "files/names.h"
 #include "files/small_file.h"
 #include "formats/c_header.h"
 #include "formats/glyph_set.h"
@@ -19,12 +19,6 @@
 
 namespace vexa {
 
-std::string inDir(const std::string &path, const std::string &outDir)
-{
-    if (outDir.empty())
-        return path;
-    return (outDir.back() == '/' ? outDir : outDir + "/") + fileNameOf(path);
-}
 
 bool readSmallFile(
     const std::string &path, std::size_t limit, std::string &bytes, std::string &error)
@@ -36,34 +30,8 @@ bool readSmallFile(
     });
 }
 
-std::optional<GlyphKind> kindFor(const std::string &dotPath, int sizeOption)
-{
-    if (sizeOption == 32)
-        return kGlyph32;
-    if (sizeOption == 16)
-        return kGlyph16;
-    if (HasDotExtension(dotPath, kGlyph32))
-        return kGlyph32;
-    if (HasDotExtension(dotPath, kGlyph16))
-        return kGlyph16;
-    return std::nullopt;
-}
 
-std::string exportPathFor(
-    const std::string &dotPath, const GlyphKind &build, const std::string &outDir)
-{
-    // The very name the editor's Save gives the export of this dot file.
-    return inDir(DeriveSaveNames(dotPath, build).exportPath, outDir);
-}
 
-std::string pngPathFor(
-    const std::string &dotPath, const GlyphKind &build, const std::string &outDir)
-{
-    std::string png = dotPath;
-    if (HasDotExtension(png, build))
-        png.resize(png.size() - std::strlen(build.DotExtension));
-    return inDir(png + ".png", outDir);
-}
 
 namespace {
 
@@ -140,47 +108,9 @@ bool checkOutput(const std::string &path, const WriteRules &rules, std::string &
     return CheckReplaceable(path, saveOptionsFor(rules), error) || refused(error, rules);
 }
 
-std::string identifierProblem(const std::string &name)
-{
-    if (name.empty())
-        return "the array name is empty";
-    if (name[0] >= '0' && name[0] <= '9')
-        return "the array name \"" + name + "\" starts with a digit";
-    for (char ch : name) {
-        const bool ok = (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z')
-            || (ch >= '0' && ch <= '9') || ch == '_';
-        if (!ok)
-            return "the array name \"" + name
-                + "\" holds a character other than letters, digits and _";
-    }
-    if (IsCKeyword(name))
-        return "the array name \"" + name + "\" is a C or C++ keyword";
-    // Vexa's own macros are reserved only in the headers that define them.
-    if (IsReservedName(name) && !IsVexaMacro(name))
-        return "the array name \"" + name + "\" is reserved in C, for the language and its library";
-    return {};
-}
 
 namespace {
 
-/// The dot file's name without its extension (or the name chosen), where a header export and
-/// its other files go.
-std::string headerBaseFor(const std::string &dotPath, const GlyphKind &build,
-    const std::string &outDir, const FormatChoice &choice = {})
-{
-    if (!choice.name.empty())
-        return inDir(dotPath.substr(0, dotPath.rfind('/') + 1) + choice.name, outDir);
-    std::string base = dotPath;
-    if (HasDotExtension(base, build)) {
-        base.resize(base.size() - std::strlen(build.DotExtension));
-    } else {
-        const std::string name = fileNameOf(base);
-        const std::size_t dot = name.rfind('.');
-        if (dot != std::string::npos && dot > 0)
-            base.resize(base.size() - (name.size() - dot));
-    }
-    return inDir(base, outDir);
-}
 
 /// What a header export says of the glyph: its names, size, format and options.
 HeaderInfo headerInfoFor(
@@ -191,7 +121,7 @@ HeaderInfo headerInfoFor(
     info.name = CIdentifier(
         choice.name.empty() ? ArrayName(DeriveSaveNames(dotPath, kind).exportPath) : choice.name);
     info.gridSize = kind.GridSize;
-    info.guardBase = fileNameOf(headerBaseFor(dotPath, kind, "", choice));
+    info.guardBase = fileNameOf(headerBaseFor(dotPath, kind, "", choice.name));
     info.format = choice.format;
     info.swapBytes = choice.encode.swapBytes && choice.format->elementBits == 16;
     info.attribute = choice.attribute;
@@ -231,7 +161,7 @@ bool makeHeaderExport(const std::string &dotPath, const GlyphKind &build, const 
         WriteLvglImage(header, sourceOut, info, data, choice.target->lvgl);
     else
         WriteGlyphHeader(header, sourceOut, info, data, masked ? &mask : nullptr);
-    const std::string base = headerBaseFor(dotPath, build, outDir, choice);
+    const std::string base = headerBaseFor(dotPath, build, outDir, choice.name);
     for (const char *extension : choice.format->extensions(choice.raw, choice.source)) {
         const std::string ext = extension;
         files.emplace_back(base + ext,
@@ -299,7 +229,7 @@ std::vector<std::string> exportOutputsFor(const std::string &dotPath, int sizeOp
         return {};
     if (choice.codes())
         return {exportPathFor(dotPath, *build, outDir)};
-    const std::string base = headerBaseFor(dotPath, *build, outDir, choice);
+    const std::string base = headerBaseFor(dotPath, *build, outDir, choice.name);
     std::vector<std::string> outputs;
     for (const char *extension : choice.format->extensions(choice.raw, choice.source))
         outputs.push_back(base + extension);
@@ -543,13 +473,6 @@ Outcome bdfOne(const GlyphSet &set, const std::string &outPath, const std::strin
     return outcome;
 }
 
-std::string FontSourcePath(const std::string &headerPath)
-{
-    const std::size_t n = headerPath.size();
-    if (n > 2 && headerPath.compare(n - 2, 2, ".h") == 0)
-        return headerPath.substr(0, n - 2) + ".c";
-    return headerPath + ".c";
-}
 
 namespace {
 

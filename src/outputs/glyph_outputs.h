@@ -3,6 +3,7 @@
 // write and where, and the loading of a glyph set, for the tool and for any program of the core.
 
 #include "files/dot_file.h"
+#include "files/names.h"
 #include "files/replace_file.h"
 #include "formats/pixel_formats.h"
 #include "formats/glyph_set.h"
@@ -15,21 +16,6 @@
 #include <vector>
 
 namespace vexa {
-
-/// The build whose dot files a name holds: by its extension (".L32", ".l16" ...), or the given
-/// size.
-std::optional<GlyphKind> kindFor(const std::string &dotPath, int sizeOption);
-
-/// Where the export of a dot file goes: beside it, or in outDir when one is given.
-std::string exportPathFor(
-    const std::string &dotPath, const GlyphKind &build, const std::string &outDir);
-
-/// Where the PNG preview of a dot file goes: its name with ".png" for the extension.
-std::string pngPathFor(
-    const std::string &dotPath, const GlyphKind &build, const std::string &outDir);
-
-/// Why an array name is not a C identifier; empty when it is.
-std::string identifierProblem(const std::string &name);
 
 /// How the commands treat the names they write and the names they read.
 struct WriteRules {
@@ -89,9 +75,6 @@ struct Outcome {
     std::string error;
     std::string warning;
 };
-
-/// path, or its file name in outDir when one is given.
-std::string inDir(const std::string &path, const std::string &outDir);
 
 /// The whole of a regular file, or an error naming it; at most limit bytes are read (one more
 /// tells a larger file), and no more memory is set aside than the file holds.
@@ -153,9 +136,6 @@ void saveGlyph(const std::string &dotPath, const GlyphKind &kind, const DotGrid 
 /// A mono BDF 2.1 font of the set, written to outPath.
 Outcome bdfOne(const GlyphSet &set, const std::string &outPath, const std::string &name,
     const FontLayout &layout, const WriteRules &rules);
-
-/// Where the C file beside a font header goes: its name with .c for .h.
-std::string FontSourcePath(const std::string &headerPath);
 
 /// The header of an icon set (glyphs named by purpose, in the order given), or of the frames of
 /// an animation with their delays in milliseconds, written to outPath (and with a source, the C

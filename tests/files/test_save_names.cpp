@@ -1,4 +1,4 @@
-#include "files/save_names.h"
+#include "files/names.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The Save command's names for an arbitrary chosen name, far beyond PATH_MAX: the dot file keeps a
 // name that ends in its extension and gets it appended otherwise, and the export's name differs
 // from the dot file's only in the extension's letter.
-#include "files/save_names.h"
+#include "files/names.h"
 
 #include "fuzz_check.h"
 #include <cctype>

@@ -100,7 +100,7 @@ int run(Invocation &line)
         report("import: nothing was written");
         return 1;
     }
-    const GlyphKind &kind = line.size == 16 ? kGlyph16 : kGlyph32;
+    const GlyphKind kind = *kindFor("", line.size);
     std::vector<std::string> outputs;
     for (SplitCell &cell : glyphs) {
         cell.name = inDir(cell.name + kind.DotExtension, line.output + "/");

@@ -88,7 +88,7 @@ int run(Invocation &line)
         report("render: nothing was written");
         return 1;
     }
-    const GlyphKind &kind = line.size == 16 ? kGlyph16 : kGlyph32;
+    const GlyphKind kind = *kindFor("", line.size);
     const auto pathOf = [&](std::uint32_t code) {
         return inDir(FileNameOfCharacter(code) + kind.DotExtension, line.output + "/");
     };
