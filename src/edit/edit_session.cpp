@@ -99,7 +99,9 @@ CommandResult EditSession::load(FileChooser &chooser)
     FinishStroke();
     HistoryStep step(m_history, m_grid, "a load");
     RememberingChooser remembering(chooser);
-    const CommandResult result = LoadCommand(m_grid, m_view, remembering, *m_services.errors);
+    const CommandResult result = LoadCommand(m_grid, remembering, *m_services.errors);
+    if (result != CommandResult::Failed)
+        m_view.RedrawGrid();
     if (result == CommandResult::Done) {
         // Undoing the load gives back the file that was open, as it stood.
         m_history.SetDocument({m_currentName, m_savedDots}, {*remembering.chosen, m_grid.Dots});
@@ -130,7 +132,9 @@ CommandResult EditSession::save(FileChooser &chooser)
     FinishStroke();
     RememberingChooser remembering(chooser);
     const CommandResult result
-        = SaveCommand(m_grid, m_build, m_view, remembering, *m_services.pump, *m_services.errors);
+        = SaveCommand(m_grid, m_build, remembering, *m_services.pump, *m_services.errors);
+    if (result != CommandResult::Failed)
+        m_view.RedrawGrid();
     if (result == CommandResult::Done) {
         m_savedDots = m_grid.Dots;
         const SaveNames names = DeriveSaveNames(*remembering.chosen, m_build);

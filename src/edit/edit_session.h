@@ -1,5 +1,6 @@
 #pragma once
 
+#include "grid/seams.h"
 #include "edit/build_config.h"
 #include "files/file_commands.h"
 #include "files/folder_pages.h"
@@ -14,30 +15,6 @@
 #include <vector>
 
 namespace vexa {
-
-/// The answer to "the glyph has changed: save it first?".
-enum class CloseChoice { Save, Discard, Cancel };
-
-/// What is on the clipboard for a paste: a glyph in Vexa's own form (its size and dot file), a
-/// picture (its size and pixels, 0xRRGGBB, row by row), both or neither.
-struct ClipboardContent {
-    int glyphSize = 0;
-    std::string dots;
-    int width = 0, height = 0;
-    std::vector<std::uint32_t> pixels;
-};
-
-/// The system clipboard.
-class Clipboard
-{
-public:
-    virtual ~Clipboard() = default;
-    /// Puts the glyph there both in Vexa's own form and as a picture of one pixel a dot.
-    virtual void Put(
-        int glyphSize, const std::string &dots, const std::vector<std::uint32_t> &pixels)
-        = 0;
-    virtual ClipboardContent Get() = 0;
-};
 
 /// What an editing session asks of the desktop: the dialogs, the beep, the message box, the
 /// clipboard, the question before the glyph is discarded (given its text), and closing the

@@ -7,31 +7,25 @@
 
 namespace vexa {
 
-CommandResult LoadCommand(
-    DotGrid &grid, GridView &view, FileChooser &chooser, ErrorReporter &errors)
+CommandResult LoadCommand(DotGrid &grid, FileChooser &chooser, ErrorReporter &errors)
 {
     const auto path = chooser.ChooseFile();
-    if (!path) {
-        view.RedrawGrid();
+    if (!path)
         return CommandResult::Cancelled;
-    }
     std::string error;
     if (!LoadDotFile(*path, grid, error)) {
         errors.ReportError(error);
         return CommandResult::Failed;
     }
-    view.RedrawGrid();
     return CommandResult::Done;
 }
 
-CommandResult SaveCommand(DotGrid &grid, const GlyphKind &build, GridView &view,
+CommandResult SaveCommand(DotGrid &grid, const GlyphKind &build,
     FileChooser &chooser, EventPump &pump, ErrorReporter &errors)
 {
     const auto chosen = chooser.ChooseFile();
-    if (!chosen) {
-        view.RedrawGrid();
+    if (!chosen)
         return CommandResult::Cancelled;
-    }
     const SaveNames names = DeriveSaveNames(*chosen, build);
 
     // The window stays live while the name is looked at: one round of pending events per byte
@@ -62,7 +56,6 @@ CommandResult SaveCommand(DotGrid &grid, const GlyphKind &build, GridView &view,
         errors.ReportError(error);
         return CommandResult::Failed;
     }
-    view.RedrawGrid();
     return CommandResult::Done;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "grid/seams.h"
 #include "grid/color.h"
 #include "grid/dot_grid.h"
 #include "grid/grid_view.h"
@@ -7,15 +8,6 @@
 #include <optional>
 
 namespace vexa {
-
-/// The colour dialog: a colour with top byte 0 when accepted, nothing when cancelled.
-/// It opens on the colour last accepted in it, black at first.
-class ColorChooser
-{
-public:
-    virtual ~ColorChooser() = default;
-    virtual std::optional<TColor> ChooseColor() = 0;
-};
 
 /// "Flash": fill with the base colour and repaint.
 void FlashCommand(DotGrid &grid, GridView &view);

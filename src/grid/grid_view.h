@@ -1,5 +1,6 @@
 #pragma once
 
+#include "grid/seams.h"
 #include "grid/color.h"
 #include "grid/dot_grid.h"
 
@@ -31,29 +32,6 @@ bool CellHit(int r, int c, int X, int Y);
 /// The one cell of an N x N grid whose hit area holds the press at (X, Y); none on the lattice or
 /// outside.
 std::optional<Cell> HitCell(int gridSize, int X, int Y);
-
-/// The drawing surface the view paints on. A rectangle is drawn with its corners put in order and
-/// its right-most column and bottom row left out, outlined with a 1-pixel pen and filled.
-class GridCanvas
-{
-public:
-    virtual ~GridCanvas() = default;
-    virtual void SetPenColor(TColor colour) = 0;
-    /// Copy and solid are a canvas's defaults and the only ones used; a canvas that has no other
-    /// modes need not hear of them.
-    virtual void SetPenModeCopy() { }
-    virtual void SetBrushStyleSolid() { }
-    virtual void SetBrushColor(TColor colour) = 0;
-    virtual void Rectangle(int X1, int Y1, int X2, int Y2) = 0;
-};
-
-/// The system beep.
-class Beeper
-{
-public:
-    virtual ~Beeper() = default;
-    virtual void Beep() = 0;
-};
 
 /// Paints the grid onto a canvas and turns presses into toggles.
 class GridView

@@ -77,6 +77,41 @@ struct Session {
     EditSession session;
 };
 
+// The session repaints the grid after a load, a save or either cancelled, and leaves the window
+// as it is after a failure, which changed nothing.
+TEST(EditSession, LoadAndSaveRepaintUnlessTheyFail)
+{
+    TempDir dir;
+    Session s;
+    const auto repaints = [&] {
+        const std::size_t n = s.canvas.rects.size() / (16 * 16);
+        s.canvas.rects.clear();
+        return n;
+    };
+    repaints();
+    s.saves.answers = {dir / "A1"};
+    EXPECT_EQ(s.session.Save(), CommandResult::Done);
+    EXPECT_EQ(repaints(), 1u);
+    s.saves.answers = {std::nullopt};
+    s.opens.answers = {std::nullopt};
+    EXPECT_EQ(s.session.Save(), CommandResult::Cancelled);
+    EXPECT_EQ(s.session.Load(), CommandResult::Cancelled);
+    EXPECT_EQ(repaints(), 2u);
+    s.opens.answers = {dataPath("A1.L16")};
+    EXPECT_EQ(s.session.Load(), CommandResult::Done);
+    EXPECT_EQ(repaints(), 1u);
+    s.opens.answers = {dataPath("abc.L32")};
+    EXPECT_EQ(s.session.Load(), CommandResult::Failed);
+    EXPECT_EQ(repaints(), 0u);
+    s.saves.answers = {dir / "none/a"};
+    EXPECT_EQ(s.session.Save(), CommandResult::Failed);
+    EXPECT_EQ(repaints(), 0u);
+    ::mkdir((dir / "b.C16").c_str(), 0755);
+    s.saves.answers = {dir / "b"};
+    EXPECT_EQ(s.session.Save(), CommandResult::Failed);
+    EXPECT_EQ(repaints(), 0u);
+}
+
 TEST(EditSession, EveryChangeIsOneUndoStepAndComesBack)
 {
     struct Case {

@@ -20,20 +20,14 @@ struct Commands : testing::Test, EditorHarness {
     {
     }
     TempDir dir;
-
-    std::size_t repaints() const
-    {
-        return canvas.rects.size() / std::size_t(grid.GridSize * grid.GridSize);
-    }
 };
 
-TEST_F(Commands, SaveWritesBothReferenceFilesAndRepaints)
+TEST_F(Commands, SaveWritesBothReferenceFiles)
 {
     grid.Dots = a1Glyph().Dots;
     EXPECT_EQ(save(dir / "A1"), CommandResult::Done);
     EXPECT_EQ(readFile(dir / "A1.L16"), readFile(dataPath("A1.L16")));
     EXPECT_EQ(readFile(dir / "A1.C16"), readFile(dataPath("A1.C16")));
-    EXPECT_EQ(repaints(), 1u);
     EXPECT_TRUE(errors.messages.empty());
     // saving again replaces both without a question
     grid.Dots[0][0] = clBlack;
@@ -64,17 +58,16 @@ TEST_F(Commands, SaveLetsEventsRunOncePerByteAndSavesAToggleMadeMeanwhile)
     EXPECT_EQ(exported.substr(exported.find("{\r\n") + 3, 2), "7,");
 }
 
-TEST_F(Commands, CancelRepaintsAndTouchesNoFile)
+TEST_F(Commands, CancelTouchesNoFile)
 {
-    EXPECT_EQ(SaveCommand(grid, kGlyph16, view, chooser, pump, errors), CommandResult::Cancelled);
-    EXPECT_EQ(LoadCommand(grid, view, chooser, errors), CommandResult::Cancelled);
-    EXPECT_EQ(repaints(), 2u);
+    EXPECT_EQ(SaveCommand(grid, kGlyph16, chooser, pump, errors), CommandResult::Cancelled);
+    EXPECT_EQ(LoadCommand(grid, chooser, errors), CommandResult::Cancelled);
     EXPECT_EQ(pump.rounds, 0);
     EXPECT_TRUE(dir.entries().empty());
     EXPECT_TRUE(errors.messages.empty());
 }
 
-TEST_F(Commands, LoadReadsRepaintsAndKeepsTheColours)
+TEST_F(Commands, LoadReadsAndKeepsTheColours)
 {
     grid.DrawColor = clLime;
     grid.BaseColor = clWhite;
@@ -83,10 +76,9 @@ TEST_F(Commands, LoadReadsRepaintsAndKeepsTheColours)
     EXPECT_EQ(grid.Dots[15][15], clBlue);
     EXPECT_EQ(grid.DrawColor, clLime);
     EXPECT_EQ(grid.BaseColor, clWhite);
-    EXPECT_EQ(repaints(), 1u);
 }
 
-TEST_F(Commands, LoadFailureReportsOnceWithoutRepaint)
+TEST_F(Commands, LoadFailureReportsOnceAndKeepsTheGrid)
 {
     grid.Dots[3][3] = clRed;
     const DotGrid::DotArray before = grid.Dots;
@@ -94,7 +86,6 @@ TEST_F(Commands, LoadFailureReportsOnceWithoutRepaint)
     EXPECT_EQ(grid.Dots, before);
     ASSERT_EQ(errors.messages.size(), 1u);
     EXPECT_NE(errors.messages[0].find("holds 3072 bytes"), std::string::npos);
-    EXPECT_EQ(canvas.rects.size(), 0u);
 }
 
 TEST_F(Commands, MissingDirectoryFailsBeforeAnyFile)
@@ -103,7 +94,6 @@ TEST_F(Commands, MissingDirectoryFailsBeforeAnyFile)
     ASSERT_EQ(errors.messages.size(), 1u);
     EXPECT_EQ(errors.messages[0],
         "Cannot save \"" + dir / "none/a.L16" + "\": No such file or directory");
-    EXPECT_EQ(canvas.rects.size(), 0u);
     EXPECT_TRUE(dir.entries().empty());
 }
 
@@ -116,7 +106,6 @@ TEST_F(Commands, ExportNameTakenByADirectoryKeepsTheNewDotFile)
     EXPECT_EQ(errors.messages[0], "Cannot save \"" + dir / "a.C16" + "\": Is a directory");
     EXPECT_EQ(readFile(dir / "a.L16"), readFile(dataPath("A1.L16")));
     EXPECT_EQ(dir.entries(), (std::vector<std::string> {"a.C16", "a.L16"}));
-    EXPECT_EQ(canvas.rects.size(), 0u);
 }
 
 TEST_F(Commands, NameTooLongIsReported)

@@ -25,10 +25,9 @@ int main(int argc, char **argv)
         return 1;
     for (unsigned i = 1; count == 0 || i <= count; ++i) {
         DotGrid &grid = glyphs[i % 2];
-        GridView view(grid, canvas, beeper);
         test::ScriptedFileChooser chooser;
         chooser.answers = {name};
-        if (SaveCommand(grid, kGlyph32, view, chooser, pump, errors) != CommandResult::Done)
+        if (SaveCommand(grid, kGlyph32, chooser, pump, errors) != CommandResult::Done)
             return 1;
         canvas.rects.clear();
         canvas.calls.clear();

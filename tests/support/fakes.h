@@ -103,13 +103,12 @@ struct EditorHarness {
     CommandResult save(const std::string &chosen)
     {
         chooser.answers = {chosen};
-        return SaveCommand(
-            grid, grid.GridSize == 32 ? kGlyph32 : kGlyph16, view, chooser, pump, errors);
+        return SaveCommand(grid, grid.GridSize == 32 ? kGlyph32 : kGlyph16, chooser, pump, errors);
     }
     CommandResult load(const std::string &chosen)
     {
         chooser.answers = {chosen};
-        return LoadCommand(grid, view, chooser, errors);
+        return LoadCommand(grid, chooser, errors);
     }
 };
 
