@@ -63,7 +63,7 @@ DotGrid sampleGlyph()
 /// The pixels of a cell: [left, right) x [top, bottom).
 QRect cellPixels(int r, int c)
 {
-    const CellRectangle cell = CellRect(r, c);
+    const CellRectangle cell = CellRect({c, r});
     const int left = std::min(cell.X1, cell.X2), top = std::min(cell.Y1, cell.Y2);
     return QRect(left, top, std::abs(cell.X2 - cell.X1), std::abs(cell.Y2 - cell.Y1));
 }

@@ -18,7 +18,7 @@
 
 namespace {
 
-QColor colourOf(vexa::TColor c)
+QColor colorOf(vexa::TColor c)
 {
     return QColor(vexa::redOf(c), vexa::greenOf(c), vexa::blueOf(c));
 }
@@ -57,7 +57,7 @@ int main(int argc, char **argv)
     font.setPixelSize(layout.font.pixelSize);
     window.setFont(font);
     QPalette palette = window.palette();
-    palette.setColor(QPalette::Window, colourOf(layout.colour));
+    palette.setColor(QPalette::Window, colorOf(layout.color));
     window.setPalette(palette);
     window.setAutoFillBackground(true);
     for (const vexa::ControlSpec &spec : layout.controls) {
@@ -75,10 +75,10 @@ int main(int argc, char **argv)
             f.setBold(spec.font.bold);
             control->setFont(f);
         }
-        if (spec.font.colour != vexa::clWindowText) {
+        if (spec.font.color != vexa::clWindowText) {
             QPalette p = control->palette();
-            p.setColor(QPalette::WindowText, colourOf(spec.font.colour));
-            p.setColor(QPalette::Text, colourOf(spec.font.colour));
+            p.setColor(QPalette::WindowText, colorOf(spec.font.color));
+            p.setColor(QPalette::Text, colorOf(spec.font.color));
             control->setPalette(p);
         }
         control->move(spec.left, spec.top);

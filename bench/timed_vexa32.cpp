@@ -43,7 +43,7 @@ private:
             const long before = statusKiB("VmRSS:");
             // Ctrl+Shift+click fills the glyph, all of one colour, with the other: every dot
             // changes, every time.
-            const vexa::CellRectangle cell = vexa::CellRect(0, 0);
+            const vexa::CellRectangle cell = vexa::CellRect({0, 0});
             for (int i = 0; i < 1000; ++i) {
                 m_form.grid().DrawColor = i % 2 ? vexa::clBlack : vexa::clRed;
                 m_form.FormMouseDown(&m_form, Qt::LeftButton, Qt::ControlModifier | Qt::ShiftModifier,
@@ -57,7 +57,7 @@ private:
         if (m_mode == "toggles") {
             for (int i = 0; i < 1000; ++i) {
                 const int c = i % 32, r = (i / 32) % 32;
-                const vexa::CellRectangle cell = vexa::CellRect(r, c);
+                const vexa::CellRectangle cell = vexa::CellRect({c, r});
                 m_form.FormMouseDown(
                     &m_form, Qt::LeftButton, {}, (cell.X1 + cell.X2) / 2, (cell.Y1 + cell.Y2) / 2);
             }

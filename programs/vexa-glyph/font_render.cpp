@@ -134,7 +134,7 @@ bool renderFont(const RenderRequest &request, std::vector<std::pair<std::uint32_
     // One baseline for the whole run: the font's ascent below the top of the cell.
     const int ascent = int((f->size->metrics.ascender + 63) >> 6);
     const bool antialiased = FT_IS_SCALABLE(f) && request.threshold > 0;
-    const TColor on = rgbColor(int(request.colour >> 16), int(request.colour >> 8), int(request.colour));
+    const TColor on = rgbColor(int(request.color >> 16), int(request.color >> 8), int(request.color));
     const TColor off
         = rgbColor(int(request.background >> 16), int(request.background >> 8), int(request.background));
     for (std::uint32_t code : request.codes) {

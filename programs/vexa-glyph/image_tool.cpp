@@ -238,7 +238,7 @@ bool writeAll(int fd, const char *bytes, std::size_t size, int &err)
 
 Outcome sheetOne(const GlyphSet &set, const std::string &outPath, int scale, int columns,
     const std::optional<std::string> &text, bool labels, const std::optional<std::uint32_t> &key,
-    const FontLayout *proportional, const WriteRules &rules)
+    const FontSpacing *proportional, const WriteRules &rules)
 {
     const int band = labels ? kSheetLabel : 0;
     Outcome outcome;
@@ -444,9 +444,9 @@ Outcome gifOne(const GlyphSet &set, const std::vector<unsigned> &delays, const s
             + "; a GIF holds 256";
         return outcome;
     }
-    std::vector<GifColorType> colours(std::size_t(1) << std::max(bits, 1));
+    std::vector<GifColorType> colors(std::size_t(1) << std::max(bits, 1));
     for (std::size_t i = 0; i < palette.size(); ++i)
-        colours[i] = {
+        colors[i] = {
             GifByteType(palette[i] >> 16), GifByteType(palette[i] >> 8), GifByteType(palette[i])};
     const auto indexOf = [&](TColor v) {
         return int(std::find(palette.begin(), palette.end(), rgbValue(v)) - palette.begin());
@@ -458,7 +458,7 @@ Outcome gifOne(const GlyphSet &set, const std::vector<unsigned> &delays, const s
     int code = 0;
     GifFileType *gif = EGifOpen(&gifBytes, appendToString, &code);
     bool ok = gif != nullptr;
-    ColorMapObject *map = ok ? GifMakeMapObject(int(colours.size()), colours.data()) : nullptr;
+    ColorMapObject *map = ok ? GifMakeMapObject(int(colors.size()), colors.data()) : nullptr;
     if (ok) {
         EGifSetGifVersion(gif, true);
         ok = EGifPutScreenDesc(gif, side, side, 8, 0, map) == GIF_OK;

@@ -4,7 +4,7 @@
 #include "outputs/glyph_outputs.h"
 #include "pictures.h"
 #include "outputs/render_request.h"
-#include "outputs/sheet_layout.h"
+#include "outputs/sheet_geometry.h"
 
 #include <cstdint>
 #include <optional>
@@ -16,7 +16,7 @@ namespace vexa {
 /// (unless not labels), columns to a row, or with text, the text as the display shows it.
 Outcome sheetOne(const GlyphSet &set, const std::string &outPath, int scale, int columns,
     const std::optional<std::string> &text, bool labels, const std::optional<std::uint32_t> &key,
-    const FontLayout *proportional, const WriteRules &rules);
+    const FontSpacing *proportional, const WriteRules &rules);
 
 /// How the sheet is laid out, in pixels; the tests' reference pictures follow it.
 inline constexpr int kSheetGap = 8; ///< around and between the tiles

@@ -15,14 +15,14 @@ namespace vexa::tool {
 namespace {
 
 /// #RRGGBB as 0xRRGGBB.
-bool parseColour(const char *text, std::uint32_t &colour)
+bool parseColor(const char *text, std::uint32_t &color)
 {
     if (std::strlen(text) != 7 || text[0] != '#')
         return false;
     for (const char *p = text + 1; *p; ++p)
         if (!std::isxdigit(static_cast<unsigned char>(*p)))
             return false;
-    colour = std::uint32_t(std::strtoul(text + 1, nullptr, 16));
+    color = std::uint32_t(std::strtoul(text + 1, nullptr, 16));
     return true;
 }
 
@@ -75,20 +75,20 @@ Option WholeNumber(const char *name, int low, int high, std::optional<int> &valu
     });
 }
 
-Option Colour(const char *name, std::uint32_t &colour)
+Option Color(const char *name, std::uint32_t &color)
 {
-    return Valued(name, [=, &colour](const char *v) {
-        return parseColour(v, colour) ? std::string()
+    return Valued(name, [=, &color](const char *v) {
+        return parseColor(v, color) ? std::string()
                                       : std::string(name) + " is a colour written #RRGGBB";
     });
 }
 
-Option Colour(const char *name, std::optional<std::uint32_t> &colour)
+Option Color(const char *name, std::optional<std::uint32_t> &color)
 {
-    return Valued(name, [=, &colour](const char *v) {
+    return Valued(name, [=, &color](const char *v) {
         std::uint32_t rgb = 0;
-        const bool good = parseColour(v, rgb);
-        colour = rgb;
+        const bool good = parseColor(v, rgb);
+        color = rgb;
         return good ? std::string() : std::string(name) + " is a colour written #RRGGBB";
     });
 }
@@ -155,7 +155,7 @@ OptionList FormatOptions(Invocation &line)
                         + "\"; \"vexa-glyph targets\" lists them";
             }),
         Flag("--swap-bytes", f.encode.swapBytes),
-        Colour("--background", f.encode.background),
+        Color("--background", f.encode.background),
         Valued("--gamma",
             [&f](const char *v) {
                 char *end = nullptr;
@@ -185,7 +185,7 @@ OptionList GlyphLayoutOptions(Invocation &line)
         return *line.order;
     };
     return {
-        Colour("--key", line.key),
+        Color("--key", line.key),
         Valued("--order",
             [order](const char *v) {
                 const std::string text = v;
@@ -217,7 +217,7 @@ OptionList ForceOption(Invocation &line)
     return {Flag("--force", line.format.force)};
 }
 
-OptionList FontLayoutOptions(FontLayout &layout)
+OptionList FontLayoutOptions(FontSpacing &layout)
 {
     return {
         Flag("--proportional", layout.proportional),
@@ -256,7 +256,7 @@ int CheckFormatOptions(Invocation &line, bool oneArrayOnly)
         return usageError(std::string("--order, --serpentine and --start go with a format of "
                                       "whole values a dot, not ")
             + format.name);
-    if (f.gamma > 0 && !format.coloured())
+    if (f.gamma > 0 && !format.colored())
         return usageError(std::string("--gamma goes with a colour format, not ") + format.name);
     if (format.container == PixelFormat::Container::Xbm && (f.progmem || f.source))
         return usageError("--progmem and --source go with a C header, not an X bitmap");

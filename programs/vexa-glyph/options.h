@@ -43,8 +43,8 @@ Option Flag(const char *name, bool &on);
 Option WholeNumber(const char *name, int low, int high, int &value);
 Option WholeNumber(const char *name, int low, int high, std::optional<int> &value);
 /// A colour written #RRGGBB.
-Option Colour(const char *name, std::uint32_t &colour);
-Option Colour(const char *name, std::optional<std::uint32_t> &colour);
+Option Color(const char *name, std::uint32_t &color);
+Option Color(const char *name, std::optional<std::uint32_t> &color);
 /// Any text, or (nonEmpty) a name that may not be empty.
 Option Text(const char *name, std::string &text, bool nonEmpty = false);
 /// An option whose value is read by parse.
@@ -64,7 +64,7 @@ OptionList GlyphLayoutOptions(Invocation &line);
 /// --force: outputs of another format replaced, and current ones written again.
 OptionList ForceOption(Invocation &line);
 /// --proportional, --spacing and --space-width.
-OptionList FontLayoutOptions(FontLayout &layout);
+OptionList FontLayoutOptions(FontSpacing &layout);
 /// The options of a group that a command takes without the rest of it.
 OptionList Only(const OptionList &group, std::initializer_list<const char *> names);
 

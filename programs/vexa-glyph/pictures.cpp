@@ -168,7 +168,7 @@ bool loadPicture(const std::string &path, std::size_t maxFile, int maxSide, Pict
     std::string &error)
 {
     std::string bytes;
-    if (!readSmallFile(path, maxFile, bytes, error))
+    if (!readRegularFile(path, maxFile, bytes, error))
         return false;
     if (bytes.size() > maxFile) {
         error = quotedPath(path) + " is larger than " + std::to_string(maxFile >> 20)
@@ -216,12 +216,12 @@ Outcome importOne(const std::string &imagePath, const std::string &dotPath, cons
     return outcome;
 }
 
-bool splitSheet(const std::string &imagePath, const SplitLayout &layout,
-    std::vector<SplitCell> &glyphs, std::string &error)
+bool splitSheet(const std::string &imagePath, const SheetGeometry &layout,
+    std::vector<SheetGlyph> &glyphs, std::string &error)
 {
     const std::size_t maxFile = std::size_t(256) << 20;
     std::string bytes;
-    if (!readSmallFile(imagePath, maxFile, bytes, error))
+    if (!readRegularFile(imagePath, maxFile, bytes, error))
         return false;
     if (bytes.size() > maxFile) {
         error = quotedPath(imagePath) + " is larger than 256 MiB, too large for glyphs' pictures";
@@ -272,11 +272,6 @@ bool splitSheet(const std::string &imagePath, const SplitLayout &layout,
                 + ", so check --size, --scale, --gap and --margin, or split the sheet";
             return false;
         }
-        if (!names.empty() && names.size() < cells && layout.namesMustCover) {
-            error = "the sheet has " + std::to_string(cells) + " cells, but --names gives "
-                + std::to_string(names.size()) + " characters";
-            return false;
-        }
         digits = cells > 100 ? int(std::to_string(cells - 1).size()) : 2;
         band.clear();
         band.reserve(std::size_t(across));
@@ -306,17 +301,17 @@ bool splitSheet(const std::string &imagePath, const SplitLayout &layout,
         for (int col = 0; col < across && !named; ++col) {
             const DotGrid &grid = band[std::size_t(col)];
             const std::size_t i = std::size_t(cellRow) * std::size_t(across) + std::size_t(col);
-            bool oneColour = true;
-            for (int c = 0; c < n && oneColour; ++c)
-                for (int rr = 0; rr < n && oneColour; ++rr)
-                    oneColour = grid.Dots[c][rr] == grid.Dots[0][0];
-            if (oneColour && !layout.keepEmpty)
+            bool oneColor = true;
+            for (int c = 0; c < n && oneColor; ++c)
+                for (int rr = 0; rr < n && oneColor; ++rr)
+                    oneColor = grid.Dots[c][rr] == grid.Dots[0][0];
+            if (oneColor && !layout.keepEmpty)
                 continue;
             if (!names.empty() && i >= names.size()) {
                 named = true;
                 break;
             }
-            SplitCell cell;
+            SheetGlyph cell;
             cell.name = names.empty() ? NumberedName(stem, i, digits) : FileNameOfCharacter(names[i]);
             WriteDotFile(cell.dots, grid);
             glyphs.push_back(std::move(cell));

@@ -3,7 +3,7 @@
 // into both helpers; other picture formats are read by the image helper with Qt.
 
 #include "outputs/glyph_outputs.h"
-#include "outputs/sheet_layout.h"
+#include "outputs/sheet_geometry.h"
 #include "pictures/png_file.h"
 
 #include <cstdint>
@@ -70,7 +70,7 @@ Outcome importOne(
 inline constexpr std::size_t kMostSplitCells = 65536;
 
 /// One glyph of a sheet: its file's name without the extension, and its dot file's bytes.
-struct SplitCell {
+struct SheetGlyph {
     std::string name;
     std::string dots;
 };
@@ -78,8 +78,8 @@ struct SplitCell {
 /// The glyphs of a sheet, read a row of pixels at a time (a PNG; another format is read whole),
 /// so that no more than a row of cells is held besides the glyphs. False with error set when the
 /// picture cannot be read, the cells do not fill it, or it holds more than kMostSplitCells.
-bool splitSheet(const std::string &imagePath, const SplitLayout &layout,
-    std::vector<SplitCell> &glyphs, std::string &error);
+bool splitSheet(const std::string &imagePath, const SheetGeometry &layout,
+    std::vector<SheetGlyph> &glyphs, std::string &error);
 
 /// A picture of a format other than PNG: read with Qt in vexa-glyph-image, whose structure is
 /// checked first for whether it is whole; refused as "not a PNG file" in vexa-glyph-png.

@@ -18,11 +18,11 @@ struct Pictures {
         const std::optional<std::uint32_t> &key, const WriteRules &rules) = nullptr;
     Outcome (*import)(const std::string &imagePath, const std::string &dotPath,
         const WriteRules &rules) = nullptr;
-    bool (*splitSheet)(const std::string &imagePath, const SplitLayout &layout,
-        std::vector<SplitCell> &glyphs, std::string &error) = nullptr;
+    bool (*splitSheet)(const std::string &imagePath, const SheetGeometry &layout,
+        std::vector<SheetGlyph> &glyphs, std::string &error) = nullptr;
     Outcome (*sheet)(const GlyphSet &set, const std::string &outPath, int scale, int columns,
         const std::optional<std::string> &text, bool labels,
-        const std::optional<std::uint32_t> &key, const FontLayout *proportional,
+        const std::optional<std::uint32_t> &key, const FontSpacing *proportional,
         const WriteRules &rules) = nullptr;
     Outcome (*gif)(const GlyphSet &set, const std::vector<unsigned> &delays,
         const std::string &outPath, int scale, const std::optional<std::uint32_t> &key,

@@ -335,10 +335,10 @@ void EditSession::Rotate(bool clockwise)
         [&] { RotateQuarter(m_grid, clockwise); });
 }
 
-void EditSession::SwapColours()
+void EditSession::SwapColors()
 {
     change("a colour swap", "Swapped the drawing and the base colour in the glyph",
-        [&] { vexa::SwapColours(m_grid, m_grid.DrawColor, m_grid.BaseColor); });
+        [&] { vexa::SwapColors(m_grid, m_grid.DrawColor, m_grid.BaseColor); });
 }
 
 void EditSession::Copy()
@@ -424,8 +424,8 @@ void EditSession::Press(int X, int Y, Tool tool)
     // The press and the drag that follows it are one step.
     m_stroking = true;
     m_strokePainted = false;
-    m_strokeName = tool == Tool::Paint ? "a paint stroke" : "a toggle";
-    m_strokeColour = m_grid.at(*hit);
+    m_strokeTool = tool;
+    m_strokeColor = m_grid.at(*hit);
     m_strokeX = X;
     m_strokeY = Y;
     said(tool == Tool::Paint
@@ -444,15 +444,13 @@ bool EditSession::StrokeTo(int X, int Y)
     bool painted = false;
     for (int i = 1; i <= steps; ++i)
         painted = m_view.PaintAt(fromX + (X - fromX) * i / steps, fromY + (Y - fromY) * i / steps,
-                      m_strokeColour)
+                      m_strokeColor)
             || painted;
     m_strokeX = X;
     m_strokeY = Y;
     if (painted && !m_strokePainted) {
         m_strokePainted = true;
-        if (std::string(m_strokeName) == "a toggle")
-            m_strokeName = "a stroke";
-        said(std::string("Drew ") + m_strokeName);
+        said(std::string("Drew ") + strokeName());
     }
     return painted;
 }
@@ -462,7 +460,15 @@ void EditSession::FinishStroke()
     if (!m_stroking)
         return;
     m_stroking = false;
-    m_history.End(m_grid, m_strokeName);
+    m_history.End(m_grid, strokeName());
+}
+
+const char *EditSession::strokeName() const
+{
+    // A toggle dragged on over other dots is a stroke.
+    if (m_strokeTool == Tool::Paint)
+        return "a paint stroke";
+    return m_strokePainted ? "a stroke" : "a toggle";
 }
 
 } // namespace vexa

@@ -103,7 +103,7 @@ public:
     void FlipHorizontally();
     void FlipVertically();
     void Rotate(bool clockwise);
-    void SwapColours();
+    void SwapColors();
     /// Ctrl+C and Ctrl+V: the glyph to the clipboard, or the clipboard's glyph (Vexa's own form
     /// of this size, or a picture of exactly N x N pixels) into the grid.
     void Copy();
@@ -135,8 +135,10 @@ private:
     FolderPages m_pages; ///< the folder's dot files, kept between Page Down and Page Up
     bool m_stroking = false;
     bool m_strokePainted = false;
-    const char *m_strokeName = "a toggle";
-    TColor m_strokeColour = clBlack;
+    Tool m_strokeTool = Tool::Toggle; ///< what the press that began the stroke did
+    /// What the stroke is called in the history and the status line.
+    const char *strokeName() const;
+    TColor m_strokeColor = clBlack;
     int m_strokeX = 0, m_strokeY = 0;
     std::string m_result, m_detail;
 };

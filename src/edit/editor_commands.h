@@ -12,8 +12,8 @@ enum class EditorCommandId {
     Save,
     SaveToCurrent,
     Flash,
-    DrawColour,
-    BaseColour,
+    DrawColor,
+    BaseColor,
     ReWrite,
     Undo,
     Redo,
@@ -31,7 +31,7 @@ enum class EditorCommandId {
     FlipVertically,
     RotateClockwise,
     RotateAnticlockwise,
-    SwapColours,
+    SwapColors,
     Keys,
 };
 

@@ -429,14 +429,14 @@ std::string hexByte(unsigned value)
 } // namespace
 
 void WriteGfxFont(std::string &out, std::string *source, const HeaderInfo &given,
-    const std::vector<SetGlyph> &glyphs, const FontLayout &layout)
+    const std::vector<CodedGlyph> &glyphs, const FontSpacing &layout)
 {
     // The font may not take the name of the library's own records.
     HeaderInfo info = given;
     if (info.name == "GFXfont" || info.name == "GFXglyph")
         info.name += '_';
     std::vector<const DotGrid *> grids;
-    for (const SetGlyph &g : glyphs)
+    for (const CodedGlyph &g : glyphs)
         grids.push_back(g.grid);
     const int n = info.gridSize;
     const int baseline = SetBaseline(grids, layout.background);
@@ -491,10 +491,10 @@ void WriteGfxFont(std::string &out, std::string *source, const HeaderInfo &given
 }
 
 void WriteBdfFont(std::string &out, const std::string &name, int gridSize,
-    const std::vector<SetGlyph> &glyphs, const FontLayout &layout)
+    const std::vector<CodedGlyph> &glyphs, const FontSpacing &layout)
 {
     std::vector<const DotGrid *> grids;
-    for (const SetGlyph &g : glyphs)
+    for (const CodedGlyph &g : glyphs)
         grids.push_back(g.grid);
     const int n = gridSize;
     const int ascent = SetBaseline(grids, layout.background), descent = n - ascent;
@@ -509,7 +509,7 @@ void WriteBdfFont(std::string &out, const std::string &name, int gridSize,
         + "\"\nFAMILY_NAME \"" + name + "\"\nCHARSET_REGISTRY \"ISO10646\"\n"
         + "CHARSET_ENCODING \"1\"\nENDPROPERTIES\n";
     out += "CHARS " + std::to_string(glyphs.size()) + "\n";
-    for (const SetGlyph &g : glyphs) {
+    for (const CodedGlyph &g : glyphs) {
         GlyphMetrics m = MeasureGlyph(*g.grid, layout.background, layout.spacing, layout.spaceWidth);
         const int advance = layout.proportional ? m.advance : n;
         const int xOffset = layout.proportional ? 0 : m.left;
@@ -542,14 +542,14 @@ void WriteBdfFont(std::string &out, const std::string &name, int gridSize,
 }
 
 bool WriteFontHeader(std::string &out, std::string *source, const HeaderInfo &info,
-    const EncodeOptions &options, const std::vector<SetGlyph> &glyphs, std::string &error,
-    const FontLayout &layout)
+    const EncodeOptions &options, const std::vector<CodedGlyph> &glyphs, std::string &error,
+    const FontSpacing &layout)
 {
     std::vector<GlyphData> data;
     std::vector<std::uint32_t> palette;
     int indexBits = 0;
     std::vector<const DotGrid *> grids;
-    for (const SetGlyph &g : glyphs)
+    for (const CodedGlyph &g : glyphs)
         grids.push_back(g.grid);
     if (!EncodeSet(*info.format, options, grids, data, palette, indexBits, error))
         return false;
@@ -559,7 +559,7 @@ bool WriteFontHeader(std::string &out, std::string *source, const HeaderInfo &in
     HeaderWriter header(out, info, HeaderKind::Glyphs, source);
     openSet(header, info, HeaderLine::Kind::Glyphs, glyphs.size(), palette, indexBits);
     std::vector<std::uint32_t> codes;
-    for (const SetGlyph &g : glyphs)
+    for (const CodedGlyph &g : glyphs)
         codes.push_back(g.code);
     std::string body;
     AppendInitialisers(body, codes, 6);
@@ -580,7 +580,7 @@ bool WriteFontHeader(std::string &out, std::string *source, const HeaderInfo &in
         // What a driver needs to set the glyphs side by side: each one's lit columns, and how
         // far the next one starts.
         std::vector<std::uint32_t> widths, lefts, advances;
-        for (const SetGlyph &g : glyphs) {
+        for (const CodedGlyph &g : glyphs) {
             const GlyphMetrics m = MeasureGlyph(*g.grid, layout.background, layout.spacing, layout.spaceWidth);
             widths.push_back(std::uint32_t(m.width));
             lefts.push_back(std::uint32_t(m.left));

@@ -40,8 +40,8 @@ bool AppendUtf8(std::string &out, std::uint32_t code);
 /// The code points of UTF-8 text; false when it is not valid UTF-8.
 bool DecodeUtf8(const std::string &text, std::vector<std::uint32_t> &codes);
 
-/// One glyph of a set.
-struct SetGlyph {
+/// One glyph of a font: its character and its dots.
+struct CodedGlyph {
     std::uint32_t code;
     const DotGrid *grid;
 };
@@ -87,7 +87,7 @@ GlyphMetrics MeasureGlyph(const DotGrid &grid, std::uint32_t background, int spa
 int SetBaseline(const std::vector<const DotGrid *> &grids, std::uint32_t background);
 
 /// How a font is laid out beyond its cells.
-struct FontLayout {
+struct FontSpacing {
     bool proportional = false; ///< NAME_widths, NAME_lefts and NAME_advances beside the data
     int spacing = 1;
     int spaceWidth = 0; ///< 0: a quarter of the grid
@@ -100,20 +100,20 @@ struct FontLayout {
 /// that reads an element of it). With a source, the arrays and functions go there, declared in
 /// the header. False with error set when the set does not go into the format.
 bool WriteFontHeader(std::string &out, std::string *source, const HeaderInfo &info,
-    const EncodeOptions &options, const std::vector<SetGlyph> &glyphs, std::string &error,
-    const FontLayout &layout = {});
+    const EncodeOptions &options, const std::vector<CodedGlyph> &glyphs, std::string &error,
+    const FontSpacing &layout = {});
 
 /// Appends a set in Adafruit GFX's GFXfont form: one packed bitmap of every glyph's lit box
 /// (rows most significant bit first, a glyph ending on a whole byte), a GFXglyph for every code
 /// from the first to the last (bitmap offset, width, height, x advance, x and y offset from the
 /// baseline; an empty one where the set has no glyph) and the GFXfont NAME.
 void WriteGfxFont(std::string &out, std::string *source, const HeaderInfo &info,
-    const std::vector<SetGlyph> &glyphs, const FontLayout &layout);
+    const std::vector<CodedGlyph> &glyphs, const FontSpacing &layout);
 
 /// Appends a mono BDF 2.1 font of the set: a dot is set where it is not the background; each
 /// glyph's ENCODING, BBX of its lit dots, DWIDTH (the cell, or its proportional advance), and
 /// the font's ascent and descent from the set's baseline.
 void WriteBdfFont(std::string &out, const std::string &name, int gridSize,
-    const std::vector<SetGlyph> &glyphs, const FontLayout &layout);
+    const std::vector<CodedGlyph> &glyphs, const FontSpacing &layout);
 
 } // namespace vexa

@@ -90,7 +90,7 @@ bool decodeCodes(const PixelFormat &, int n, const std::vector<std::uint64_t> &v
     for (std::size_t k = 0; k < values.size(); ++k) {
         const std::uint64_t v = values[k];
         const int index = v <= 9 ? int(v) : v == 'G' ? 15 : int(v - 'A') + 10;
-        out.at(Cell {int(k) % n, int(k) / n}) = kCodedColours[index];
+        out.at(Cell {int(k) % n, int(k) / n}) = kCodedColors[index];
     }
     return true;
 }
@@ -231,9 +231,9 @@ bool MakePalette(const std::vector<const DotGrid *> &grids, std::vector<std::uin
     return true;
 }
 
-int IndexBitsFor(std::size_t colours)
+int IndexBitsFor(std::size_t colors)
 {
-    return colours <= 2 ? 1 : colours <= 4 ? 2 : colours <= 16 ? 4 : 8;
+    return colors <= 2 ? 1 : colors <= 4 ? 2 : colors <= 16 ? 4 : 8;
 }
 
 void IndexGlyph(

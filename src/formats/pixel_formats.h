@@ -86,7 +86,7 @@ struct PixelFormat {
     /// Whether the dots may be laid out in another order (DotOrder): whole values a dot.
     bool ordered() const { return bitsPerDot >= 8 && !palette && !codes; }
     /// Whether a dot's colour is written at all, not only whether it is lit (so gamma counts).
-    bool coloured() const { return bitsPerDot != 1 && !codes; }
+    bool colored() const { return bitsPerDot != 1 && !codes; }
     bool encode(const DotGrid &grid, const EncodeOptions &options, GlyphData &out,
         std::string &error) const
     {
@@ -123,7 +123,7 @@ private:
 };
 
 /// The fewest index bits (1, 2, 4 or 8) that hold a palette of that many colours.
-int IndexBitsFor(std::size_t colours);
+int IndexBitsFor(std::size_t colors);
 
 /// The palette of one or more glyphs: their distinct colours (0xRRGGBB) in order of first
 /// appearance, glyph by glyph in reading order, and the fewest index bits (1, 2, 4 or 8) that

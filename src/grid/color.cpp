@@ -4,12 +4,12 @@
 
 namespace vexa {
 
-const TColor kCodedColours[16] = {clBlack, clGray, clSilver, clWhite, clFuchsia, clPurple, clMaroon,
+const TColor kCodedColors[16] = {clBlack, clGray, clSilver, clWhite, clFuchsia, clPurple, clMaroon,
     clRed, clYellow, clLime, clGreen, clTeal, clBlue, clNavy, clAqua, clOlive};
 
-const char *ColorCode(TColor colour)
+const char *ColorCode(TColor color)
 {
-    switch (colour) {
+    switch (color) {
     case clBlack: return "0";
     case clGray: return "1";
     case clSilver: return "2";
@@ -30,22 +30,22 @@ const char *ColorCode(TColor colour)
     }
 }
 
-const char *ColorName(TColor colour)
+const char *ColorName(TColor color)
 {
     static const char *const names[16] = {"black", "gray", "silver", "white", "fuchsia", "purple",
         "maroon", "red", "yellow", "lime", "green", "teal", "blue", "navy", "aqua", "olive"};
     for (int i = 0; i < 16; ++i)
-        if (kCodedColours[i] == colour)
+        if (kCodedColors[i] == color)
             return names[i];
     return nullptr;
 }
 
-std::string ColorDescription(TColor colour)
+std::string ColorDescription(TColor color)
 {
     char text[40];
-    const char *name = ColorName(colour);
+    const char *name = ColorName(color);
     std::snprintf(
-        text, sizeof text, name ? "#%06X (%s)" : "#%06X", unsigned(rgbValue(colour)), name);
+        text, sizeof text, name ? "#%06X (%s)" : "#%06X", unsigned(rgbValue(color)), name);
     return text;
 }
 

@@ -44,25 +44,25 @@ constexpr TColor rgbColor(int r, int g, int b)
 }
 
 /// A colour as displays and pictures write it: 0xRRGGBB.
-constexpr std::uint32_t rgbValue(TColor colour)
+constexpr std::uint32_t rgbValue(TColor color)
 {
-    return std::uint32_t(redOf(colour)) << 16 | std::uint32_t(greenOf(colour)) << 8
-        | std::uint32_t(blueOf(colour));
+    return std::uint32_t(redOf(color)) << 16 | std::uint32_t(greenOf(color)) << 8
+        | std::uint32_t(blueOf(color));
 }
 
 /// The sixteen colours the C array writes a code of, in the order of their codes "0" ... "'G'":
 /// black, gray, silver, white, fuchsia, purple, maroon, red, yellow, lime, green, teal, blue,
 /// navy, aqua, olive.
-extern const TColor kCodedColours[16];
+extern const TColor kCodedColors[16];
 
 /// The code the C array writes for a colour: "0"..."9" or "'A'"..."'G'" (no F) for the sixteen
 /// named colours, "0" for any other value.
-const char *ColorCode(TColor colour);
+const char *ColorCode(TColor color);
 
 /// The name of one of the sixteen coded colours ("red"), or nullptr for any other.
-const char *ColorName(TColor colour);
+const char *ColorName(TColor color);
 
 /// A colour as #RRGGBB, with its name when it is one of the sixteen: "#FF0000 (red)".
-std::string ColorDescription(TColor colour);
+std::string ColorDescription(TColor color);
 
 } // namespace vexa

@@ -11,8 +11,8 @@ void FlashCommand(DotGrid &grid, GridView &view)
 void ColorCommand(DotGrid &grid, ColorChooser &chooser, Beeper &beeper)
 {
     beeper.Beep();
-    if (const auto colour = chooser.ChooseColor()) {
-        grid.SetDrawColor(*colour);
+    if (const auto color = chooser.ChooseColor()) {
+        grid.SetDrawColor(*color);
         beeper.Beep();
     }
 }
@@ -20,8 +20,8 @@ void ColorCommand(DotGrid &grid, ColorChooser &chooser, Beeper &beeper)
 void BaseColorCommand(DotGrid &grid, ColorChooser &chooser, Beeper &beeper, GridView &view)
 {
     beeper.Beep();
-    if (const auto colour = chooser.ChooseColor()) {
-        grid.SetBaseColor(*colour);
+    if (const auto color = chooser.ChooseColor()) {
+        grid.SetBaseColor(*color);
         view.RedrawGrid();
     }
 }

@@ -25,14 +25,14 @@ void DotGrid::FillWithBase()
             Dots[c][r] = BaseColor;
 }
 
-void DotGrid::SetDrawColor(TColor colour)
+void DotGrid::SetDrawColor(TColor color)
 {
-    DrawColor = colour;
+    DrawColor = color;
 }
 
-void DotGrid::SetBaseColor(TColor colour)
+void DotGrid::SetBaseColor(TColor color)
 {
-    BaseColor = colour;
+    BaseColor = color;
     FillWithBase();
 }
 

@@ -30,9 +30,9 @@ public:
     /// Sets every dot to BaseColor.
     void FillWithBase();
     /// Sets the drawing colour; no dot changes.
-    void SetDrawColor(TColor colour);
+    void SetDrawColor(TColor color);
     /// Sets the base colour and fills the grid with it.
-    void SetBaseColor(TColor colour);
+    void SetBaseColor(TColor color);
 
     const int GridSize;
     DotArray Dots {}; ///< Dots[c][r]; only the first GridSize of each index are used

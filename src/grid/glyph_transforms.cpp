@@ -44,7 +44,7 @@ void RotateQuarter(DotGrid &grid, bool clockwise)
         remap(grid, [](int c, int r, int n) { return Cell {n - 1 - r, c}; });
 }
 
-void SwapColours(DotGrid &grid, TColor a, TColor b)
+void SwapColors(DotGrid &grid, TColor a, TColor b)
 {
     for (int c = 0; c < grid.GridSize; ++c)
         for (int r = 0; r < grid.GridSize; ++r) {
@@ -53,14 +53,14 @@ void SwapColours(DotGrid &grid, TColor a, TColor b)
         }
 }
 
-Cells FloodFill(DotGrid &grid, Cell start, TColor colour)
+Cells FloodFill(DotGrid &grid, Cell start, TColor color)
 {
     const TColor from = grid.at(start);
     Cells changed;
-    if (from == colour)
+    if (from == color)
         return changed;
     std::vector<Cell> todo {start};
-    grid.at(start) = colour;
+    grid.at(start) = color;
     while (!todo.empty()) {
         const Cell cell = todo.back();
         todo.pop_back();
@@ -70,7 +70,7 @@ Cells FloodFill(DotGrid &grid, Cell start, TColor colour)
         for (const Cell &n : next)
             if (n.c >= 0 && n.r >= 0 && n.c < grid.GridSize && n.r < grid.GridSize
                 && grid.at(n) == from) {
-                grid.at(n) = colour;
+                grid.at(n) = color;
                 todo.push_back(n);
             }
     }

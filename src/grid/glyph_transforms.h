@@ -13,9 +13,9 @@ void FlipVertically(DotGrid &grid);
 /// Turns the dots a quarter turn, clockwise or not.
 void RotateQuarter(DotGrid &grid, bool clockwise);
 /// Every dot of colour a becomes b and every dot of b becomes a.
-void SwapColours(DotGrid &grid, TColor a, TColor b);
+void SwapColors(DotGrid &grid, TColor a, TColor b);
 /// Gives the 4-connected region of the start cell's colour the colour; returns the cells that
 /// changed (none when the region has that colour already).
-Cells FloodFill(DotGrid &grid, Cell start, TColor colour);
+Cells FloodFill(DotGrid &grid, Cell start, TColor color);
 
 } // namespace vexa

@@ -4,15 +4,16 @@
 
 namespace vexa {
 
-CellRectangle CellRect(int r, int c)
+CellRectangle CellRect(Cell cell)
 {
+    const int c = cell.c, r = cell.r;
     return {GridOriginX + CellPitch * c, GridOriginY + CellPitch * r,
         GridOriginX + CellSize + CellPitch * c, GridOriginY - CellSize + CellPitch * r};
 }
 
-bool CellHit(int r, int c, int X, int Y)
+bool CellHit(Cell cell, int X, int Y)
 {
-    const CellRectangle rect = CellRect(r, c);
+    const CellRectangle rect = CellRect(cell);
     return rect.X1 < X && X < rect.X2 && rect.Y2 < Y && Y < rect.Y1;
 }
 
@@ -26,7 +27,7 @@ std::optional<Cell> HitCell(int gridSize, int X, int Y)
         return std::nullopt;
     const int c = dx / CellPitch;
     const int r = dy / CellPitch;
-    if (c >= gridSize || r >= gridSize || !CellHit(r, c, X, Y))
+    if (c >= gridSize || r >= gridSize || !CellHit({c, r}, X, Y))
         return std::nullopt;
     return Cell {c, r};
 }
@@ -38,11 +39,11 @@ GridView::GridView(DotGrid &grid, GridCanvas &canvas, Beeper &beeper)
 {
 }
 
-void GridView::PaintCell(int r, int c, TColor colour)
+void GridView::PaintCell(Cell cell, TColor color)
 {
-    m_canvas.SetPenColor(colour);
-    m_canvas.SetBrushColor(colour);
-    const CellRectangle rect = CellRect(r, c);
+    m_canvas.SetPenColor(color);
+    m_canvas.SetBrushColor(color);
+    const CellRectangle rect = CellRect(cell);
     m_canvas.Rectangle(rect.X1, rect.Y1, rect.X2, rect.Y2);
 }
 
@@ -54,7 +55,7 @@ void GridView::RedrawGrid()
     m_canvas.SetBrushColor(clBlack);
     for (int r = 0; r < m_grid.GridSize; ++r)
         for (int c = 0; c < m_grid.GridSize; ++c)
-            PaintCell(r, c, m_grid.Dots[c][r]);
+            PaintCell({c, r}, m_grid.Dots[c][r]);
 }
 
 void GridView::DrawBlackGrid()
@@ -65,7 +66,7 @@ void GridView::DrawBlackGrid()
     m_canvas.SetBrushColor(clBlack);
     for (int r = 0; r < m_grid.GridSize; ++r) {
         for (int c = 0; c < m_grid.GridSize; ++c) {
-            const CellRectangle rect = CellRect(r, c);
+            const CellRectangle rect = CellRect({c, r});
             m_canvas.Rectangle(rect.X1, rect.Y1, rect.X2, rect.Y2);
         }
     }
@@ -89,13 +90,13 @@ bool GridView::PressAt(int X, int Y)
     return true;
 }
 
-bool GridView::PaintAt(int X, int Y, TColor colour)
+bool GridView::PaintAt(int X, int Y, TColor color)
 {
     const std::optional<Cell> hit = HitCell(m_grid.GridSize, X, Y);
-    if (!hit || m_grid.at(*hit) == colour)
+    if (!hit || m_grid.at(*hit) == color)
         return false;
-    m_grid.at(*hit) = colour;
-    PaintCell(*hit, colour);
+    m_grid.at(*hit) = color;
+    PaintCell(*hit, color);
     return true;
 }
 
@@ -112,9 +113,9 @@ void GridView::ReWrite(bool beepFirst)
     RedrawGrid();
 }
 
-std::string DrawColorText(TColor colour)
+std::string DrawColorText(TColor color)
 {
-    return std::to_string(static_cast<std::int32_t>(colour));
+    return std::to_string(static_cast<std::int32_t>(color));
 }
 
 } // namespace vexa

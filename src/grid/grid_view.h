@@ -24,10 +24,10 @@ struct CellRectangle {
     }
 };
 
-/// The rectangle of the cell in row r, column c.
-CellRectangle CellRect(int r, int c);
-/// Whether a press at client pixel (X, Y) hits the cell in row r, column c.
-bool CellHit(int r, int c, int X, int Y);
+/// The rectangle of a cell.
+CellRectangle CellRect(Cell cell);
+/// Whether a press at client pixel (X, Y) hits the cell.
+bool CellHit(Cell cell, int X, int Y);
 
 /// The one cell of an N x N grid whose hit area holds the press at (X, Y); none on the lattice or
 /// outside.
@@ -40,8 +40,7 @@ public:
     GridView(DotGrid &grid, GridCanvas &canvas, Beeper &beeper);
 
     /// Paints one cell, pen and brush in the given colour.
-    void PaintCell(int r, int c, TColor colour);
-    void PaintCell(Cell cell, TColor colour) { PaintCell(cell.r, cell.c, colour); }
+    void PaintCell(Cell cell, TColor color);
     /// Paints the cells in their colours.
     void PaintCells(const Cells &cells);
     /// Paints every cell in its colour.
@@ -55,7 +54,7 @@ public:
     bool PressAt(int X, int Y);
     /// A drag over (X, Y) after a press: the cell there takes colour unless it holds it already,
     /// without a beep. Returns whether a cell was painted.
-    bool PaintAt(int X, int Y, TColor colour);
+    bool PaintAt(int X, int Y, TColor color);
     /// "ReWrite": repaint every cell, after a beep when beepFirst is set.
     void ReWrite(bool beepFirst);
 
@@ -68,6 +67,6 @@ private:
 };
 
 /// The readout of a drawing colour: its value as a signed decimal (black 0, red 255).
-std::string DrawColorText(TColor colour);
+std::string DrawColorText(TColor color);
 
 } // namespace vexa

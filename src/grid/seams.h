@@ -19,12 +19,12 @@ class GridCanvas
 {
 public:
     virtual ~GridCanvas() = default;
-    virtual void SetPenColor(TColor colour) = 0;
+    virtual void SetPenColor(TColor color) = 0;
     /// Copy and solid are a canvas's defaults and the only ones used; a canvas that has no other
     /// modes need not hear of them.
     virtual void SetPenModeCopy() { }
     virtual void SetBrushStyleSolid() { }
-    virtual void SetBrushColor(TColor colour) = 0;
+    virtual void SetBrushColor(TColor color) = 0;
     virtual void Rectangle(int X1, int Y1, int X2, int Y2) = 0;
 };
 

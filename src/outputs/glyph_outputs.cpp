@@ -20,7 +20,7 @@
 namespace vexa {
 
 
-bool readSmallFile(
+bool readRegularFile(
     const std::string &path, std::size_t limit, std::string &bytes, std::string &error)
 {
     return ReadSmallFile(path, limit, bytes, error, [&](const struct stat &st) {
@@ -44,11 +44,12 @@ SaveOptions saveOptionsFor(const WriteRules &rules)
     return options;
 }
 
-/// Says which option lets through what the rules refused.
-bool refused(std::string &error, const WriteRules &rules)
+/// A write's result, its refusal (when the rules refused it) made to say which option lets it
+/// through.
+bool explained(bool written, std::string &error, const WriteRules &rules)
 {
-    if (rules.followLinks)
-        return false;
+    if (written || rules.followLinks)
+        return written;
     const auto endsWith = [&](const std::string &tail) {
         return error.size() >= tail.size()
             && error.compare(error.size() - tail.size(), tail.size(), tail) == 0;
@@ -94,18 +95,19 @@ bool writeOutput(
 {
     if (rules.keepCurrent && alreadyHolds(path, data, rules))
         return true;
-    return ReplaceFile(path, data, error, saveOptionsFor(rules)) || refused(error, rules);
+    return explained(ReplaceFile(path, data, error, saveOptionsFor(rules)), error, rules);
 }
 
 bool writeOutputWith(const std::string &path, const ContentWriter &content, const WriteRules &rules,
     std::string &error)
 {
-    return ReplaceFileWith(path, content, error, saveOptionsFor(rules)) || refused(error, rules);
+    return explained(
+        ReplaceFileWith(path, content, error, saveOptionsFor(rules)), error, rules);
 }
 
 bool checkOutput(const std::string &path, const WriteRules &rules, std::string &error)
 {
-    return CheckReplaceable(path, saveOptionsFor(rules), error) || refused(error, rules);
+    return explained(CheckReplaceable(path, saveOptionsFor(rules), error), error, rules);
 }
 
 
@@ -174,7 +176,7 @@ bool makeHeaderExport(const std::string &dotPath, const GlyphKind &build, const 
 }
 
 /// Colours of the glyph that the codes export writes as 0, as a check reports them.
-std::string lostColours(const std::string &dotPath, const DotGrid &grid)
+std::string lostColors(const std::string &dotPath, const DotGrid &grid)
 {
     int count = 0;
     std::string first;
@@ -184,10 +186,10 @@ std::string lostColours(const std::string &dotPath, const DotGrid &grid)
             if (v == clBlack || std::strcmp(ColorCode(v), "0") != 0)
                 continue;
             if (++count <= 3) {
-                char colour[8];
-                std::snprintf(colour, sizeof colour, "#%06X", unsigned(rgbValue(v)));
+                char color[8];
+                std::snprintf(color, sizeof color, "#%06X", unsigned(rgbValue(v)));
                 first += std::string(count > 1 ? ", " : "") + "row " + std::to_string(r)
-                    + " column " + std::to_string(c) + " " + colour;
+                    + " column " + std::to_string(c) + " " + color;
             }
         }
     if (count == 0)
@@ -216,7 +218,7 @@ bool readExisting(const std::string &path, std::size_t expected, std::string &by
     std::string &error)
 {
     missing = ::access(path.c_str(), F_OK) != 0 && errno == ENOENT;
-    return missing || readSmallFile(path, expected, bytes, error);
+    return missing || readRegularFile(path, expected, bytes, error);
 }
 
 } // namespace
@@ -244,7 +246,7 @@ std::string replacesOtherHeader(const std::string &dotPath, int sizeOption,
         return {};
     // Only a header this tool wrote says what made it on its first line.
     std::string bytes, error;
-    if (::access(output.c_str(), F_OK) != 0 || !readSmallFile(output, 512, bytes, error))
+    if (::access(output.c_str(), F_OK) != 0 || !readRegularFile(output, 512, bytes, error))
         return {};
     const std::string firstLine = bytes.substr(0, bytes.find('\n'));
     if (!HeaderLine::IsOurs(firstLine))
@@ -341,7 +343,7 @@ Outcome checkOne(
                     + ", which no C array may be called (rename the dot file)";
                 return;
             }
-            (strict ? outcome.error : outcome.warning) = lostColours(dotPath, grid);
+            (strict ? outcome.error : outcome.warning) = lostColors(dotPath, grid);
         });
 }
 
@@ -452,10 +454,10 @@ void saveGlyph(const std::string &dotPath, const GlyphKind &kind, const DotGrid 
 }
 
 Outcome bdfOne(const GlyphSet &set, const std::string &outPath, const std::string &name,
-    const FontLayout &layout, const WriteRules &rules)
+    const FontSpacing &layout, const WriteRules &rules)
 {
     Outcome outcome;
-    std::vector<SetGlyph> glyphs;
+    std::vector<CodedGlyph> glyphs;
     for (std::size_t i = 0; i < set.codes.size(); ++i) {
         // BDF tools (bdftopcf, which drops them without a word, among them) take 16-bit codes.
         if (set.codes[i] > 0xFFFF) {
@@ -558,11 +560,11 @@ Outcome fontOne(const GlyphSet &set, const std::string &outPath, const std::stri
     HeaderInfo info = setInfo(set, outPath, name, choice, grids, pointers);
     if (choice.target)
         info.call = choice.target->callFor(info.name, choice.progmem);
-    std::vector<SetGlyph> glyphs;
+    std::vector<CodedGlyph> glyphs;
     for (std::size_t i = 0; i < set.codes.size(); ++i)
         glyphs.push_back({set.codes[i], &grids[i]});
     std::string header, source, error;
-    FontLayout layout = choice.font;
+    FontSpacing layout = choice.font;
     layout.background = choice.encode.background;
     if (choice.target && choice.target->gfxFont) {
         // The library reads every part of a GFXfont through pgm_read_*, so on an AVR all of it

@@ -52,7 +52,7 @@ struct FormatChoice {
     bool source = false; ///< the arrays defined in BASE.c beside the header that declares them
     std::string name; ///< export: the name of the arrays and files instead of the dot file's
     bool force = false; ///< replace a header that another format or glyph wrote
-    FontLayout font; ///< font: proportional widths
+    FontSpacing font; ///< font: proportional widths
     bool codes() const { return !format || format->codes; }
 };
 
@@ -78,7 +78,7 @@ struct Outcome {
 
 /// The whole of a regular file, or an error naming it; at most limit bytes are read (one more
 /// tells a larger file), and no more memory is set aside than the file holds.
-bool readSmallFile(
+bool readRegularFile(
     const std::string &path, std::size_t limit, std::string &bytes, std::string &error);
 
 /// Loads the dot file and runs work on its glyph; the outcome holds why, when it cannot be
@@ -135,7 +135,7 @@ void saveGlyph(const std::string &dotPath, const GlyphKind &kind, const DotGrid 
 
 /// A mono BDF 2.1 font of the set, written to outPath.
 Outcome bdfOne(const GlyphSet &set, const std::string &outPath, const std::string &name,
-    const FontLayout &layout, const WriteRules &rules);
+    const FontSpacing &layout, const WriteRules &rules);
 
 /// The header of an icon set (glyphs named by purpose, in the order given), or of the frames of
 /// an animation with their delays in milliseconds, written to outPath (and with a source, the C

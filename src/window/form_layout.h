@@ -13,7 +13,7 @@ constexpr TColor clWindowText = 0xFF000008;
 struct FontSpec {
     const char *family = nullptr;
     int pixelSize = 0;
-    TColor colour = clWindowText;
+    TColor color = clWindowText;
     bool bold = false;
 };
 
@@ -42,7 +42,7 @@ struct FormLayout {
     int left, top;
     int frameWidth, frameHeight; ///< the outer frame the layout was drawn for
     int clientWidth, clientHeight; ///< the client area that frame holds
-    TColor colour;
+    TColor color;
     FontSpec font;
     std::vector<ControlSpec> controls; ///< in creation order
     DialogFilter openFilter;

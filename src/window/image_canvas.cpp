@@ -4,14 +4,14 @@
 
 namespace vexa {
 
-QRgb toRgb(TColor colour)
+QRgb toRgb(TColor color)
 {
-    return qRgb(redOf(colour), greenOf(colour), blueOf(colour));
+    return qRgb(redOf(color), greenOf(color), blueOf(color));
 }
 
-QColor toQColor(TColor colour)
+QColor toQColor(TColor color)
 {
-    return QColor(toRgb(colour));
+    return QColor(toRgb(color));
 }
 
 ImageCanvas::ImageCanvas(QImage &surface)
@@ -19,14 +19,14 @@ ImageCanvas::ImageCanvas(QImage &surface)
 {
 }
 
-void ImageCanvas::SetPenColor(TColor colour)
+void ImageCanvas::SetPenColor(TColor color)
 {
-    m_pen = toRgb(colour);
+    m_pen = toRgb(color);
 }
 
-void ImageCanvas::SetBrushColor(TColor colour)
+void ImageCanvas::SetBrushColor(TColor color)
 {
-    m_brush = toRgb(colour);
+    m_brush = toRgb(color);
 }
 
 void ImageCanvas::Rectangle(int X1, int Y1, int X2, int Y2)

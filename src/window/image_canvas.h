@@ -15,8 +15,8 @@ class ImageCanvas : public GridCanvas
 public:
     explicit ImageCanvas(QImage &surface);
 
-    void SetPenColor(TColor colour) override;
-    void SetBrushColor(TColor colour) override;
+    void SetPenColor(TColor color) override;
+    void SetBrushColor(TColor color) override;
     void Rectangle(int X1, int Y1, int X2, int Y2) override;
 
     /// The area painted since the last call, for the window to show.
@@ -32,8 +32,8 @@ private:
 };
 
 /// The pixel a colour shows as: its red, green and blue bytes.
-QRgb toRgb(TColor colour);
+QRgb toRgb(TColor color);
 /// The same as a QColor, for palettes and dialogs.
-QColor toQColor(TColor colour);
+QColor toQColor(TColor color);
 
 } // namespace vexa

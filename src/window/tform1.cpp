@@ -15,6 +15,8 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+
+#include <cstring>
 #include <QScreen>
 #include <QShortcut>
 #include <QTimer>
@@ -37,13 +39,13 @@ void applyFont(QWidget *widget, const FontSpec &spec, bool textBox)
     // The layout's colours are those of a light theme; a text box gets its text colour and its
     // background together, so that a dark theme cannot put light text on white or the layout's
     // dark text on a dark background.
-    const QColor text = toQColor(spec.colour == clWindowText ? clBlack : spec.colour);
+    const QColor text = toQColor(spec.color == clWindowText ? clBlack : spec.color);
     QPalette palette = widget->palette();
     if (textBox) {
         palette.setColor(QPalette::Base, toQColor(clWhite));
         palette.setColor(QPalette::Text, text);
         palette.setColor(QPalette::PlaceholderText, toQColor(clGray));
-    } else if (spec.colour != clWindowText) {
+    } else if (spec.color != clWindowText) {
         palette.setColor(QPalette::WindowText, text);
     }
     widget->setPalette(palette);
@@ -93,11 +95,11 @@ TForm1::TForm1(const BuildConfig &build, const FormLayout &layout, const FormSer
     font.setPixelSize(layout.font.pixelSize);
     setFont(font);
     QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, toQColor(layout.colour));
+    palette.setColor(QPalette::Window, toQColor(layout.color));
     palette.setColor(QPalette::WindowText, toQColor(clBlack)); // on the fixed window colour
     setPalette(palette);
     setAutoFillBackground(true);
-    m_surface.fill(toRgb(layout.colour));
+    m_surface.fill(toRgb(layout.color));
 
     createControls(layout);
     createSwatches(layout);
@@ -146,12 +148,12 @@ void TForm1::showState()
     m_shown = {grid.DrawColor, grid.BaseColor, status, detail, true};
     const std::pair<QLabel *, TColor> swatches[]
         = {{drawSwatch, grid.DrawColor}, {baseSwatch, grid.BaseColor}};
-    for (auto [swatch, colour] : swatches) {
+    for (auto [swatch, color] : swatches) {
         QPalette palette = swatch->palette();
-        palette.setColor(QPalette::Window, toQColor(colour));
+        palette.setColor(QPalette::Window, toQColor(color));
         swatch->setPalette(palette);
         swatch->setToolTip(fromCore((swatch == drawSwatch ? "Drawing colour " : "Base colour ")
-            + ColorDescription(colour)));
+            + ColorDescription(color)));
     }
     if (Memo2)
         Memo2->setToolTip(fromCore("The drawing colour as a number, 0x00BBGGRR in decimal: "
@@ -171,10 +173,7 @@ void TForm1::createControls(const FormLayout &layout)
         QWidget *widget = nullptr;
         switch (spec.kind) {
         case ControlKind::Label: {
-            auto *label = new QLabel(text, this);
-            widget = label;
-            QLabel **slot[] = {&Label1, &Label2, &Label3, &Label4, &Label5};
-            *slot[name.back().digitValue() - 1] = label;
+            widget = new QLabel(text, this);
             break;
         }
         case ControlKind::Button: {
@@ -182,8 +181,6 @@ void TForm1::createControls(const FormLayout &layout)
             button->setAutoDefault(false);
             button->installEventFilter(this); // Enter and Return click it, as Space does
             widget = button;
-            QPushButton **slot[] = {&Button1, &Button2, &Button3, &Button4, &Button5, &Button6};
-            *slot[name.back().digitValue() - 1] = button;
             break;
         }
         case ControlKind::Edit: {
@@ -198,7 +195,6 @@ void TForm1::createControls(const FormLayout &layout)
         case ControlKind::Memo: {
             auto *memo = new QPlainTextEdit(text, this);
             widget = memo;
-            (name == QLatin1String("Memo1") ? Memo1 : Memo2) = memo;
             memo->setTabChangesFocus(true); // Tab moves on, as in the rest of the window
             if (spec.maxLength > 0)
                 limitLength(memo, spec.maxLength);
@@ -216,6 +212,18 @@ void TForm1::createControls(const FormLayout &layout)
         if (spec.tabOrder >= 0)
             tabOrder.emplace_back(spec.tabOrder, widget);
     }
+    // The controls by the names the layout gives them; a layout without one leaves it null.
+    const std::pair<const char *, QLabel **> labels[] = {{"Label1", &Label1}, {"Label2", &Label2},
+        {"Label3", &Label3}, {"Label4", &Label4}, {"Label5", &Label5}};
+    for (auto [name, member] : labels)
+        *member = findChild<QLabel *>(QLatin1String(name));
+    const std::pair<const char *, QPushButton **> buttons[] = {{"Button1", &Button1},
+        {"Button2", &Button2}, {"Button3", &Button3}, {"Button4", &Button4},
+        {"Button5", &Button5}, {"Button6", &Button6}};
+    for (auto [name, member] : buttons)
+        *member = findChild<QPushButton *>(QLatin1String(name));
+    Memo1 = findChild<QPlainTextEdit *>(QStringLiteral("Memo1"));
+    Memo2 = findChild<QPlainTextEdit *>(QStringLiteral("Memo2"));
     std::sort(tabOrder.begin(), tabOrder.end());
     for (std::size_t i = 1; i < tabOrder.size(); ++i)
         setTabOrder(tabOrder[i - 1].second, tabOrder[i].second);
@@ -260,7 +268,7 @@ QColorDialog *TForm1::ColorDialog1()
         // The custom colours are the sixteen the C array has codes for, in code order, so that
         // what is drawn with them is what the export keeps.
         for (int i = 0; i < 16; ++i)
-            QColorDialog::setCustomColor(i, toQColor(kCodedColours[i]));
+            QColorDialog::setCustomColor(i, toQColor(kCodedColors[i]));
     }
     return m_colorDialog;
 }
@@ -357,17 +365,12 @@ void TForm1::runCommand(EditorCommandId id)
 
 void TForm1::connectHandlers()
 {
-    const std::pair<QPushButton *, void (TForm1::*)()> buttons[] = {
-        {Button1, &TForm1::Button1Click},
-        {Button2, &TForm1::Button2Click},
-        {Button3, &TForm1::Button3Click},
-        {Button4, &TForm1::Button4Click},
-        {Button5, &TForm1::Button5Click},
-        {Button6, &TForm1::Button6Click},
-    };
-    for (auto [button, handler] : buttons)
-        connect(
-            button, &QPushButton::clicked, this, [this, handler = handler] { (this->*handler)(); });
+    // Each button runs the command whose row names it.
+    for (const EditorCommand &command : EditorCommands())
+        if (command.button)
+            if (auto *button = findChild<QPushButton *>(QString::fromLatin1(command.button)))
+                connect(button, &QPushButton::clicked, this,
+                    [this, id = command.id] { runCommand(id); });
     connect(Timer1, &QTimer::timeout, this, [this] { guarded([this] { Timer1Timer(); }); });
     if (Memo2)
         connect(Memo2, &QPlainTextEdit::textChanged, this, [this] { m_readoutIntact = false; });
@@ -392,32 +395,39 @@ void TForm1::limitLength(QPlainTextEdit *memo, int maxLength)
 
 void TForm1::Button1Click()
 {
-    runCommand(EditorCommandId::Load);
+    clickButton("Button1");
 }
 
 void TForm1::Button2Click()
 {
-    runCommand(EditorCommandId::Save);
+    clickButton("Button2");
 }
 
 void TForm1::Button3Click()
 {
-    runCommand(EditorCommandId::Flash);
+    clickButton("Button3");
 }
 
 void TForm1::Button4Click()
 {
-    runCommand(EditorCommandId::DrawColour);
+    clickButton("Button4");
 }
 
 void TForm1::Button5Click()
 {
-    runCommand(EditorCommandId::BaseColour);
+    clickButton("Button5");
 }
 
 void TForm1::Button6Click()
 {
-    runCommand(EditorCommandId::ReWrite);
+    clickButton("Button6");
+}
+
+void TForm1::clickButton(const char *name)
+{
+    for (const EditorCommand &command : EditorCommands())
+        if (command.button && std::strcmp(command.button, name) == 0)
+            runCommand(command.id);
 }
 
 void TForm1::undo()

@@ -42,6 +42,7 @@ public:
         QWidget *parent = nullptr);
     ~TForm1() override;
 
+    /// What a click on each button does: the command whose row names it.
     void Button1Click();
     void Button2Click();
     void Button3Click();
@@ -123,6 +124,8 @@ private:
     /// Runs an editor command on the session (an exception shown, not thrown) and shows what it
     /// painted.
     void runCommand(EditorCommandId id);
+    /// Runs the command of the button of that name.
+    void clickButton(const char *name);
     void ShowDrawColor();
     void showPainted();
     /// The status line, the swatches and the readout's tooltip, after anything that may have

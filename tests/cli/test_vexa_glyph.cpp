@@ -475,7 +475,7 @@ TEST(VexaGlyph, CheckSaysWhenOnlyTheLineEndsDiffer)
         << run.err;
 }
 
-TEST(VexaGlyph, CheckFollowsTheFormatAndTheColoursTheCodesLose)
+TEST(VexaGlyph, CheckFollowsTheFormatAndTheColorsTheCodesLose)
 {
     TempDir dir;
     writeFile(dir / "palette.L32", readFile(dataPath("palette.L32")));
@@ -517,7 +517,7 @@ TEST(VexaGlyph, CheckFollowsTheFormatAndTheColoursTheCodesLose)
         << twice.err;
 }
 
-TEST(VexaGlyph, IndexedSaysHowManyColoursWhenThereAreTooMany)
+TEST(VexaGlyph, IndexedSaysHowManyColorsWhenThereAreTooMany)
 {
     TempDir dir;
     std::string dots;
@@ -757,7 +757,7 @@ TEST(VexaGlyph, AHeaderOfAnotherFormatIsNotReplacedWithoutAWord)
     TempDir dir;
     writeFile(dir / "A.L32", readFile(dataPath("red.L32")));
     ASSERT_EQ(vexaGlyph({"export", "--format", "rgb565", dir / "A.L32"}).status, 0);
-    const std::string colours = readFile(dir / "A.h");
+    const std::string colors = readFile(dir / "A.h");
     ASSERT_EQ(vexaGlyph({"export", "--format", "rgb565", dir / "A.L32"}).status, 0)
         << "the same export again";
     const Result mask = vexaGlyph({"export", "--format", "mask", dir / "A.L32"});
@@ -766,15 +766,15 @@ TEST(VexaGlyph, AHeaderOfAnotherFormatIsNotReplacedWithoutAWord)
                             "made by vexa-glyph), which this one would replace; give --name"),
         std::string::npos)
         << mask.err;
-    EXPECT_EQ(readFile(dir / "A.h"), colours);
+    EXPECT_EQ(readFile(dir / "A.h"), colors);
     // beside it under another name, or over it when asked
     ASSERT_EQ(
         vexaGlyph({"export", "--format", "mask", "--name", "A_mask", dir / "A.L32"}).status, 0);
     EXPECT_NE(
         readFile(dir / "A_mask.h").find("static const uint8_t A_mask[128] = {"), std::string::npos);
-    EXPECT_EQ(readFile(dir / "A.h"), colours);
+    EXPECT_EQ(readFile(dir / "A.h"), colors);
     ASSERT_EQ(vexaGlyph({"export", "--format", "mask", "--force", dir / "A.L32"}).status, 0);
-    EXPECT_NE(readFile(dir / "A.h"), colours);
+    EXPECT_NE(readFile(dir / "A.h"), colors);
     // a header another program wrote is the user's to replace, as any output is
     writeFile(dir / "A.h", "/* hand-written */\n");
     EXPECT_EQ(vexaGlyph({"export", "--format", "rgb565", dir / "A.L32"}).status, 0);

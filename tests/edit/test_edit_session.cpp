@@ -47,7 +47,7 @@ struct Session {
     {
         SessionServices s;
         s.beeper = &beeper;
-        s.colorChooser = &colours;
+        s.colorChooser = &colors;
         s.openChooser = &opens;
         s.saveChooser = &saves;
         s.pump = &pump;
@@ -66,7 +66,7 @@ struct Session {
     }
     RecordingCanvas canvas;
     CountingBeeper beeper;
-    ScriptedColorChooser colours;
+    ScriptedColorChooser colors;
     ScriptedFileChooser opens, saves;
     CountingPump pump;
     RecordingErrors errors;
@@ -129,7 +129,7 @@ TEST(EditSession, EveryChangeIsOneUndoStepAndComesBack)
         {"Flash", [](Session &s) { s.session.Flash(); }},
         {"BaseColor",
             [](Session &s) {
-                s.colours.answers = {clBlue};
+                s.colors.answers = {clBlue};
                 s.session.ChooseBaseColor();
             }},
         {"a load",
@@ -140,7 +140,7 @@ TEST(EditSession, EveryChangeIsOneUndoStepAndComesBack)
     };
     for (const Case &c : cases) {
         Session s;
-        s.colours.answers = {clRed};
+        s.colors.answers = {clRed};
         s.session.ChooseDrawColor();
         s.session.Press(xOf(5), yOf(5)); // something to come back to
         s.session.FinishStroke();
@@ -158,10 +158,10 @@ TEST(EditSession, EveryChangeIsOneUndoStepAndComesBack)
     }
 }
 
-TEST(EditSession, AStrokePaintsEveryCellOnItsWayInThePressedCellsColour)
+TEST(EditSession, AStrokePaintsEveryCellOnItsWayInThePressedCellsColor)
 {
     Session s;
-    s.colours.answers = {clRed};
+    s.colors.answers = {clRed};
     s.session.ChooseDrawColor();
     s.session.Press(xOf(0), yOf(0));
     // one jump across the grid, as a fast pointer gives it
@@ -195,7 +195,7 @@ TEST(EditSession, TheDiscardQuestionComesOnlyWhenSomethingChanged)
         Session s;
         EXPECT_TRUE(s.session.MayDiscard());
         EXPECT_EQ(s.questions, 0);
-        s.colours.answers = {clRed};
+        s.colors.answers = {clRed};
         s.session.ChooseDrawColor();
         s.session.Press(xOf(1), yOf(1));
         s.answers = {c.answer};
@@ -235,7 +235,7 @@ TEST(EditSession, PagingGoesThroughTheFolderInByteOrderAndPassesOverWhatCannotBe
     EXPECT_EQ(s.questions, 0);
 
     // changed: the question first, and Cancel stays
-    s.colours.answers = {clBlue};
+    s.colors.answers = {clBlue};
     s.session.ChooseDrawColor();
     s.session.Press(xOf(5), yOf(5));
     s.answers = {CloseChoice::Cancel, CloseChoice::Discard};
@@ -265,12 +265,12 @@ DotGrid rowsOf(std::initializer_list<const char *> rows)
 }
 
 /// A 16 x 16 glyph all of one colour.
-DotGrid filled(TColor colour)
+DotGrid filled(TColor color)
 {
     DotGrid g(16);
     for (int c = 0; c < 16; ++c)
         for (int r = 0; r < 16; ++r)
-            g.Dots[c][r] = colour;
+            g.Dots[c][r] = color;
     return g;
 }
 
@@ -328,7 +328,7 @@ TEST(EditSession, UndoingALoadAPageOrNewBringsBackTheFileThatWasOpen)
         Session s;
         s.opens.answers = {dir / "1-sun.L16"};
         ASSERT_EQ(s.session.Load(), CommandResult::Done);
-        s.colours.answers = {clLime};
+        s.colors.answers = {clLime};
         s.session.ChooseDrawColor();
         s.session.Press(xOf(3), yOf(3)); // sun's own change
         const DotGrid changedSun = s.session.grid();
@@ -422,7 +422,7 @@ TEST(EditSession, EachToolAndTransformChangesTheDotsAsOneStep)
                 return g;
             }()},
         {"swap the two colours wherever they stand", rowsOf({"W.R"}),
-            [](Session &s) { s.session.SwapColours(); },
+            [](Session &s) { s.session.SwapColors(); },
             [] {
                 DotGrid g = filled(clWhite);
                 g.Dots[0][0] = clBlack;
@@ -432,7 +432,7 @@ TEST(EditSession, EachToolAndTransformChangesTheDotsAsOneStep)
     };
     for (const Case &c : cases) {
         Session s;
-        s.colours.answers = {clWhite};
+        s.colors.answers = {clWhite};
         s.session.ChooseDrawColor();
         s.session.grid().Dots = c.before.Dots;
         c.command(s);
@@ -466,7 +466,7 @@ TEST(EditSession, TransformsComeBackToTheGlyph)
     EXPECT_TRUE(sameDots(s.session.grid(), many));
 }
 
-TEST(EditSession, CtrlClickTakesTheColourAndNewStartsAfresh)
+TEST(EditSession, CtrlClickTakesTheColorAndNewStartsAfresh)
 {
     TempDir dir;
     Session s;

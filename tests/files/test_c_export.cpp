@@ -50,7 +50,7 @@ TEST(CArrayExport, SizesOfAnAllBlackGlyph)
     EXPECT_EQ(exportOf(grid, "abc.C16").size(), 570u);
 }
 
-TEST(CArrayExport, ColourCodes)
+TEST(CArrayExport, ColorCodes)
 {
     const char *codes[] = {
         "0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "'A'", "'B'", "'C'", "'D'", "'E'", "'G'"};

@@ -39,7 +39,7 @@ TEST(DotFile, RecordsAreBlueFirstInReadingOrder)
     EXPECT_EQ(bytes.substr(3 * (2 * 16 + 2), 3), "\x34\x56\x78");
 }
 
-TEST(DotFile, RoundTripKeepsEveryColourAndDropsOnlyTheTopByte)
+TEST(DotFile, RoundTripKeepsEveryColorAndDropsOnlyTheTopByte)
 {
     TempDir dir;
     const DotGrid saved = paletteGlyph();
@@ -54,7 +54,7 @@ TEST(DotFile, RoundTripKeepsEveryColourAndDropsOnlyTheTopByte)
     EXPECT_EQ(loaded.Dots[18][0], 0x0A0D1Au);
 }
 
-TEST(DotFile, LoadKeepsBothColours)
+TEST(DotFile, LoadKeepsBothColors)
 {
     TempDir dir;
     DotGrid grid(16);

@@ -67,7 +67,7 @@ TEST_F(Commands, CancelTouchesNoFile)
     EXPECT_TRUE(errors.messages.empty());
 }
 
-TEST_F(Commands, LoadReadsAndKeepsTheColours)
+TEST_F(Commands, LoadReadsAndKeepsTheColors)
 {
     grid.DrawColor = clLime;
     grid.BaseColor = clWhite;

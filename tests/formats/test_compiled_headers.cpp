@@ -31,8 +31,8 @@ unsigned long codeOf(const Dot &d)
             {0x800000, 6}, {0xFF0000, 7}, {0xFFFF00, 8}, {0x00FF00, 9}, {0x008000, 'A'},
             {0x008080, 'B'}, {0x0000FF, 'C'}, {0x000080, 'D'}, {0x00FFFF, 'E'}, {0x808000, 'G'}};
     const unsigned long rgb = (d.r << 16) | (d.g << 8) | d.b;
-    for (auto [colour, code] : table)
-        if (colour == rgb)
+    for (auto [color, code] : table)
+        if (color == rgb)
             return code;
     return 0;
 }
@@ -57,9 +57,9 @@ std::vector<unsigned long> packed(
     return out;
 }
 
-int bitsFor(std::size_t colours)
+int bitsFor(std::size_t colors)
 {
-    return colours <= 2 ? 1 : colours <= 4 ? 2 : colours <= 16 ? 4 : 8;
+    return colors <= 2 ? 1 : colors <= 4 ? 2 : colors <= 16 ? 4 : 8;
 }
 
 Expected byFormula(const std::string &format, const std::vector<Dot> &dots, int n)

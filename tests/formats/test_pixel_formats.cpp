@@ -28,8 +28,8 @@ TEST_P(PixelFormatEncodes, TheElementOfTheFormula)
 {
     const Encoding &e = GetParam();
     DotGrid grid(16);
-    for (auto [i, colour] : e.dots)
-        grid.Dots[i % 16][i / 16] = colour;
+    for (auto [i, color] : e.dots)
+        grid.Dots[i % 16][i / 16] = color;
     const PixelFormat *format = FindPixelFormat(e.format);
     ASSERT_NE(format, nullptr);
     GlyphData data;
@@ -82,7 +82,7 @@ TEST(PixelFormats, EveryRowReadsBackWhatItWrites)
                 for (int k = 0; k < n * n; ++k) {
                     const int v = k % 200;
                     grid.at(Cell {k % n, k / n}) = format.codes
-                        ? kCodedColours[k % 16]
+                        ? kCodedColors[k % 16]
                         : rgbColor(v * 37 % 256, v * 91 % 256, v * 53 % 256);
                 }
                 EncodeOptions encode;
@@ -113,7 +113,7 @@ TEST(PixelFormats, EveryRowReadsBackWhatItWrites)
             }
 }
 
-TEST(PixelFormats, IndexedRefusesMoreThan256Colours)
+TEST(PixelFormats, IndexedRefusesMoreThan256Colors)
 {
     DotGrid grid(32);
     for (int i = 0; i < 300; ++i)

@@ -37,7 +37,7 @@ class ToggleRule : public testing::TestWithParam<ToggleCase>
 {
 };
 
-TEST_P(ToggleRule, WritesTheOtherColour)
+TEST_P(ToggleRule, WritesTheOtherColor)
 {
     const ToggleCase &t = GetParam();
     DotGrid grid(32);
@@ -114,7 +114,7 @@ TEST_F(ColorCommands, ColorAcceptedBeepsTwiceAndPaintsNothing)
     EXPECT_TRUE(canvas.calls.empty());
 }
 
-TEST_F(ColorCommands, CancelledColourCommandsBeepOnceAndChangeNothing)
+TEST_F(ColorCommands, CancelledColorCommandsBeepOnceAndChangeNothing)
 {
     grid.DrawColor = clRed;
     grid.BaseColor = clWhite;

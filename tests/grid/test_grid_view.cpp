@@ -11,11 +11,11 @@ using test::RecordingCanvas;
 
 TEST(CellRect, RunsFromLowerLeftToUpperRight)
 {
-    EXPECT_EQ(CellRect(0, 0), (CellRectangle {50, 50, 60, 40}));
-    EXPECT_EQ(CellRect(0, 1), (CellRectangle {61, 50, 71, 40}));
-    EXPECT_EQ(CellRect(1, 0), (CellRectangle {50, 61, 60, 51}));
-    EXPECT_EQ(CellRect(31, 31), (CellRectangle {391, 391, 401, 381}));
-    EXPECT_EQ(CellRect(15, 15), (CellRectangle {215, 215, 225, 205}));
+    EXPECT_EQ(CellRect({0, 0}), (CellRectangle {50, 50, 60, 40}));
+    EXPECT_EQ(CellRect({1, 0}), (CellRectangle {61, 50, 71, 40}));
+    EXPECT_EQ(CellRect({0, 1}), (CellRectangle {50, 61, 60, 51}));
+    EXPECT_EQ(CellRect({31, 31}), (CellRectangle {391, 391, 401, 381}));
+    EXPECT_EQ(CellRect({15, 15}), (CellRectangle {215, 215, 225, 205}));
 }
 
 struct HitCase {
@@ -46,7 +46,7 @@ TEST_P(HitTest, FindsTheOneCellOrNone)
     int hits = 0;
     for (int r = 0; r < t.gridSize; ++r)
         for (int c = 0; c < t.gridSize; ++c)
-            if (CellHit(r, c, t.X, t.Y)) {
+            if (CellHit({c, r}, t.X, t.Y)) {
                 ++hits;
                 EXPECT_EQ(r, t.r);
                 EXPECT_EQ(c, t.c);
@@ -94,9 +94,9 @@ TEST_F(View, RedrawGridSetsUpThenPaintsEveryCellRowByRow)
         EXPECT_EQ(std::vector<std::string>(canvas.calls.begin(), canvas.calls.begin() + 4),
             (std::vector<std::string> {"pen", "copy", "solid", "brush"}));
         ASSERT_EQ(canvas.rects.size(), std::size_t(n * n));
-        EXPECT_EQ(canvas.rects[n - 1].rect, CellRect(0, n - 1));
+        EXPECT_EQ(canvas.rects[n - 1].rect, CellRect({n - 1, 0}));
         EXPECT_EQ(canvas.rects[n - 1].brush, clRed);
-        EXPECT_EQ(canvas.rects[n].rect, CellRect(1, 0));
+        EXPECT_EQ(canvas.rects[n].rect, CellRect({0, 1}));
         EXPECT_EQ(canvas.rects[n].pen, 0x12345678u);
         for (const auto &rect : canvas.rects)
             EXPECT_EQ(rect.pen, rect.brush);
@@ -117,7 +117,7 @@ TEST_F(View, FirstTickDrawsBlackWhateverTheDotsHoldAndOnlyOnce)
         EXPECT_EQ(rect.pen, clBlack);
         EXPECT_EQ(rect.brush, clBlack);
     }
-    EXPECT_EQ(canvas.rects[17].rect, CellRect(1, 1));
+    EXPECT_EQ(canvas.rects[17].rect, CellRect({1, 1}));
     view.Tick();
     view.Tick();
     EXPECT_EQ(canvas.rects.size(), 256u);
@@ -132,7 +132,7 @@ TEST_F(View, PressOnACellBeepsTogglesAndPaintsThatCell)
     EXPECT_EQ(beeper.beeps, 1);
     EXPECT_EQ(grid.Dots[1][1], clRed);
     ASSERT_EQ(canvas.rects.size(), 1u);
-    EXPECT_EQ(canvas.rects[0].rect, CellRect(1, 1));
+    EXPECT_EQ(canvas.rects[0].rect, CellRect({1, 1}));
     EXPECT_EQ(canvas.rects[0].brush, clRed);
     // a double click arrives as two presses: two beeps, back to the base colour
     EXPECT_TRUE(view.PressAt(62, 52));

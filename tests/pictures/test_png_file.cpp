@@ -23,7 +23,7 @@ int run(const std::string &command)
 const char kDraw[] = "-size 7x5 gradient:red-blue -fill '#00FF0080' -draw 'point 2,2' "
                      "-fill '#FFFFFF00' -draw 'point 6,4'";
 
-TEST(PngFile, EveryColourTypeAndDepthReadsAsImageMagickDecodesIt)
+TEST(PngFile, EveryColorTypeAndDepthReadsAsImageMagickDecodesIt)
 {
     struct Case {
         const char *name, *options;

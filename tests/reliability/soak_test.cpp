@@ -39,12 +39,12 @@ private slots:
     {
         TempDir dir;
         CountingBeeper beeper;
-        ScriptedColorChooser colours;
+        ScriptedColorChooser colors;
         ScriptedFileChooser opens, saves;
         CountingPump pump;
         RecordingErrors errors;
         FormServices services;
-        static_cast<SessionServices &>(services) = {&beeper, &colours, &opens, &saves, &pump, &errors,
+        static_cast<SessionServices &>(services) = {&beeper, &colors, &opens, &saves, &pump, &errors,
             nullptr, {}, {}, {}};
         services.clock = [] { return std::string("12:00:00"); };
         services.askClose = [](const std::string &) { return CloseChoice::Discard; };
@@ -53,10 +53,10 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&form));
 
         std::mt19937 rng(7);
-        std::uniform_int_distribution<int> cell(0, 31), colour(0, 0xFFFFFF);
+        std::uniform_int_distribution<int> cell(0, 31), color(0, 0xFFFFFF);
         const int presses = 100000, every = 100; // a save and a load after every 100 presses
         long afterFirstThousand = 0;
-        int saved = 0, loaded = 0, colourChanges = 0;
+        int saved = 0, loaded = 0, colorChanges = 0;
         std::array<DotGrid::DotArray, 7> savedUnder {};
         for (int i = 1; i <= presses; ++i) {
             const int c = cell(rng), r = cell(rng);
@@ -87,12 +87,12 @@ private slots:
                 ++loaded;
             }
             if (i % 50 == 0) {
-                colours.answers = {TColor(colour(rng))};
+                colors.answers = {TColor(color(rng))};
                 if (i % 1000 == 0)
                     form.Button5Click(); // a new base colour now and then: fills and repaints
                 else
                     form.Button4Click();
-                ++colourChanges;
+                ++colorChanges;
             }
             if (i % 10 == 0)
                 QCoreApplication::processEvents();
@@ -103,7 +103,7 @@ private slots:
         const long atEnd = residentKiB();
         qInfo("%d presses, %d saves, %d loads, %d colour changes; resident %ld KiB after the first "
               "thousand presses, %ld KiB at the end",
-            presses, saved, loaded, colourChanges, afterFirstThousand, atEnd);
+            presses, saved, loaded, colorChanges, afterFirstThousand, atEnd);
         QCOMPARE(saved, 1000);
         QCOMPARE(loaded, 1000);
 #if defined(__SANITIZE_ADDRESS__)

@@ -19,7 +19,7 @@
 namespace vexa::test {
 
 namespace {
-TColor colourOf(char ch)
+TColor colorOf(char ch)
 {
     switch (ch) {
     case '.': return clBlack;
@@ -40,7 +40,7 @@ DotGrid glyph(int gridSize, std::initializer_list<const char *> rows)
     int r = 0;
     for (const char *row : rows) {
         for (int c = 0; row[c]; ++c)
-            grid.Dots[c][r] = colourOf(row[c]);
+            grid.Dots[c][r] = colorOf(row[c]);
         ++r;
     }
     return grid;

@@ -31,13 +31,13 @@ namespace {
 /// The client pixel in the middle of the hit area of the cell in row r, column c.
 QPoint cellAt(int r, int c)
 {
-    const CellRectangle rect = CellRect(r, c);
+    const CellRectangle rect = CellRect({c, r});
     return {rect.X1 + 5, rect.Y2 + 5};
 }
 
-QRgb rgbOf(TColor colour)
+QRgb rgbOf(TColor color)
 {
-    return qRgb(redOf(colour), greenOf(colour), blueOf(colour));
+    return qRgb(redOf(color), greenOf(color), blueOf(color));
 }
 
 double luminance(const QColor &c)
@@ -89,7 +89,7 @@ private slots:
         writeFile(dir / "a.L16", readFile(dataPath("A1.L16")));
         Harness h(kVexa16);
         h.start();
-        h.colours.answers = {clRed, clBlue};
+        h.colors.answers = {clRed, clBlue};
         h.form->Button4->click(); // draw in red
         h.pressAt(cellAt(2, 2).x(), cellAt(2, 2).y()); // something to come back to
         h.form->Button5->click(); // base colour blue, filled
@@ -106,7 +106,7 @@ private slots:
         } else if (change == "Flash") {
             h.form->Button3->click();
         } else if (change == "BaseColor") {
-            h.colours.answers = {clYellow};
+            h.colors.answers = {clYellow};
             h.form->Button5->click();
         } else {
             h.opens.answers = {dir / "a.L16"};
@@ -153,7 +153,7 @@ private slots:
     {
         Harness h(kVexa32);
         h.start();
-        h.colours.answers = {clRed};
+        h.colors.answers = {clRed};
         h.form->Button4->click();
         h.pressAt(cellAt(0, 0).x(), cellAt(0, 0).y());
         h.form->Memo1->setFocus();
@@ -167,7 +167,7 @@ private slots:
     {
         Harness h(kVexa32);
         h.start();
-        h.colours.answers = {clRed};
+        h.colors.answers = {clRed};
         h.form->Button4->click();
         const int beeps = h.beeper.beeps;
         h.form->grid().Dots[3][0] = clRed; // already the stroke's colour: it stays
@@ -210,7 +210,7 @@ private slots:
         TempDir dir;
         Harness h(kVexa16);
         h.start();
-        h.colours.answers = {clRed};
+        h.colors.answers = {clRed};
         h.form->Button4->click();
         h.pressAt(cellAt(0, 0).x(), cellAt(0, 0).y());
 
@@ -298,7 +298,7 @@ private slots:
         QCOMPARE(h.closeQuestions, 0);
 
         // changed: the close question first
-        h.colours.answers = {clBlue};
+        h.colors.answers = {clBlue};
         h.form->Button4->click();
         h.pressAt(cellAt(5, 5).x(), cellAt(5, 5).y());
         h.closeAnswers = {CloseChoice::Cancel};
@@ -352,14 +352,14 @@ private slots:
         QCOMPARE(h.beeper.beeps, 1);
     }
 
-    void theWindowSaysItsFileItsColoursAndWhatItDid()
+    void theWindowSaysItsFileItsColorsAndWhatItDid()
     {
         TempDir dir;
         Harness h(kVexa32);
         h.start();
         const QString caption = h.form->Label3->text();
         QVERIFY(!caption.isEmpty()); // the layout's own text until the first command
-        h.colours.answers = {clRed};
+        h.colors.answers = {clRed};
         h.form->Button4->click();
         QCOMPARE(
             h.form->Label3->text(), QString("No file yet \u2014 Drawing colour #FF0000 (red)"));
@@ -463,10 +463,10 @@ private slots:
         QCOMPARE(h.form->Memo2->toPlainText(), QString());
 
         for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
-            const int runs = h.colours.runs;
+            const int runs = h.colors.runs;
             h.form->Button5->setFocus();
             QTest::keyClick(h.form->Button5, key);
-            QCOMPARE(h.colours.runs, runs + 1);
+            QCOMPARE(h.colors.runs, runs + 1);
         }
     }
 
@@ -552,11 +552,11 @@ private slots:
         CountingBeeper beeper;
         ScriptedFileChooser opens;
         opens.answers = {dir / "missing.L32"};
-        ScriptedColorChooser colours;
-        colours.answers = {clRed};
+        ScriptedColorChooser colors;
+        colors.answers = {clRed};
         services.beeper = &beeper;
         services.openChooser = &opens;
-        services.colorChooser = &colours;
+        services.colorChooser = &colors;
         TForm1 form(kVexa32, vexa32Layout(), services);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
@@ -577,12 +577,12 @@ private slots:
         QVERIFY(!boxTitle().isEmpty());
     }
 
-    void theColoursTheExportKeepsAreTheCustomColours()
+    void theColorsTheExportKeepsAreTheCustomColors()
     {
         Harness h(kVexa32, false);
         h.form->ColorDialog1();
         for (int i = 0; i < 16; ++i)
-            QCOMPARE(QColorDialog::customColor(i), QColor(rgbOf(kCodedColours[i])));
+            QCOMPARE(QColorDialog::customColor(i), QColor(rgbOf(kCodedColors[i])));
         QVERIFY(h.form->Label3->text().contains("Color"));
         QVERIFY(h.form->rect().contains(h.form->Label3->geometry()));
     }

@@ -32,7 +32,7 @@ TEST_F(Surface, PaintCellCoversItsTenByTenSquareOnly)
     GridView view(grid, canvas, beeper);
     for (auto [r, c] : {std::pair {0, 0}, {1, 2}, {31, 31}}) {
         image.fill(kSilver);
-        view.PaintCell(r, c, clRed);
+        view.PaintCell({c, r}, clRed);
         EXPECT_EQ(countOf(qRgb(255, 0, 0)), 100);
         const int x0 = 50 + 11 * c, y0 = 40 + 11 * r;
         EXPECT_EQ(image.pixel(x0, y0), qRgb(255, 0, 0));

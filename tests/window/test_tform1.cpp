@@ -156,15 +156,15 @@ private slots:
             != windowIcon(kVexa16).pixmap(48, 48).toImage());
     }
 
-    void iconIsA32By32SixteenColourPicture()
+    void iconIsA32By32SixteenColorPicture()
     {
         const QImage icon = mainIcon().toImage();
         QCOMPARE(icon.size(), QSize(32, 32));
-        QSet<QRgb> colours;
+        QSet<QRgb> colors;
         for (int y = 0; y < 32; ++y)
             for (int x = 0; x < 32; ++x)
-                colours.insert(icon.pixel(x, y));
-        QVERIFY(colours.size() <= 16);
+                colors.insert(icon.pixel(x, y));
+        QVERIFY(colors.size() <= 16);
     }
 
     void clockAndFirstTick()
@@ -191,7 +191,7 @@ private slots:
         QFETCH(int, size);
         Harness h(size == 32 ? kVexa32 : kVexa16);
         h.start();
-        h.colours.answers = {clRed};
+        h.colors.answers = {clRed};
         h.form->Button4->click();
         QCOMPARE(h.beeper.beeps, 2);
 
@@ -218,7 +218,7 @@ private slots:
         QCOMPARE(h.beeper.beeps, 6);
 
         // off the cells: no beep, but the readout is written
-        h.colours.answers = {clBlue};
+        h.colors.answers = {clBlue};
         h.form->Button4->click();
         QCOMPARE(h.beeper.beeps, 8);
         if (h.form->Memo2) {
@@ -238,7 +238,7 @@ private slots:
         h.start();
         TempDir dir;
 
-        h.colours.answers = {clYellow};
+        h.colors.answers = {clYellow};
         h.pressOn(h.form->Button5); // BaseColor: one beep, fill, repaint
         QCOMPARE(h.beeper.beeps, 1);
         QCOMPARE(h.form->grid().Dots[size - 1][size - 1], clYellow);
@@ -261,13 +261,13 @@ private slots:
         QCOMPARE(h.form->grid().Dots[0][0], clYellow);
         QCOMPARE(h.shown(55, 45), qRgb(255, 255, 0));
 
-        h.colours.answers = {clLime};
+        h.colors.answers = {clLime};
         h.pressOn(h.form->Button5);
         h.pressOn(h.form->Button3); // Flash with the base colour
         QCOMPARE(h.form->grid().Dots[3][3], clLime);
         QCOMPARE(h.opens.runs, 1);
         QCOMPARE(h.saves.runs, 1);
-        QCOMPARE(h.colours.runs, 2);
+        QCOMPARE(h.colors.runs, 2);
         QVERIFY(h.errors.messages.empty());
     }
 
@@ -275,7 +275,7 @@ private slots:
     {
         Harness h(kVexa16);
         h.start();
-        h.colours.answers = {clRed};
+        h.colors.answers = {clRed};
         h.form->Button4->click();
         h.pressAt(51, 41);
         h.form->showMinimized();
@@ -307,19 +307,19 @@ private slots:
         QCOMPARE(h.form->Memo2->toPlainText(), QString("0"));
     }
 
-    void clockTicksWhileTheColourDialogIsOpen()
+    void clockTicksWhileTheColorDialogIsOpen()
     {
         Harness h(kVexa32, false);
         h.start();
         int readsWhileOpen = 0;
         QColor openedOn;
-        whenDialogOpens<QColorDialog>([&](QColorDialog *colours) {
+        whenDialogOpens<QColorDialog>([&](QColorDialog *colors) {
             const int before = h.clockReads;
             QTest::qWait(600);
             readsWhileOpen = h.clockReads - before;
-            openedOn = colours->currentColor();
-            colours->setCurrentColor(QColor(255, 0, 0));
-            colours->accept();
+            openedOn = colors->currentColor();
+            colors->setCurrentColor(QColor(255, 0, 0));
+            colors->accept();
         });
         h.form->Button4->click();
         QVERIFY2(readsWhileOpen >= 2, "the clock stopped while the dialog was open");
@@ -327,17 +327,17 @@ private slots:
         QCOMPARE(h.form->grid().DrawColor, clRed);
 
         // the next time it opens on the colour last accepted, even after a cancel in between
-        whenDialogOpens<QColorDialog>([&](QColorDialog *colours) {
-            openedOn = colours->currentColor();
-            colours->setCurrentColor(QColor(0, 255, 0));
-            colours->reject();
+        whenDialogOpens<QColorDialog>([&](QColorDialog *colors) {
+            openedOn = colors->currentColor();
+            colors->setCurrentColor(QColor(0, 255, 0));
+            colors->reject();
         });
         h.form->Button5->click();
         QCOMPARE(openedOn, QColor(255, 0, 0));
         QCOMPARE(h.form->grid().BaseColor, clBlack);
-        whenDialogOpens<QColorDialog>([&](QColorDialog *colours) {
-            openedOn = colours->currentColor();
-            colours->reject();
+        whenDialogOpens<QColorDialog>([&](QColorDialog *colors) {
+            openedOn = colors->currentColor();
+            colors->reject();
         });
         h.form->Button4->click();
         QCOMPARE(openedOn, QColor(255, 0, 0));
@@ -409,7 +409,7 @@ private slots:
         }
         Harness h(kVexa16);
         h.start();
-        h.colours.answers = {clRed};
+        h.colors.answers = {clRed};
         h.form->Button4->click();
         h.pressAt(51, 41);
         QVERIFY(h.form->hasUnsavedChanges());

@@ -18,7 +18,7 @@ inline const QRgb kSilver = qRgb(192, 192, 192);
 /// A window of one build with every desktop service scripted.
 struct Harness {
     CountingBeeper beeper;
-    ScriptedColorChooser colours;
+    ScriptedColorChooser colors;
     ScriptedFileChooser opens, saves;
     CountingPump pump;
     RecordingErrors errors;
@@ -33,7 +33,7 @@ struct Harness {
         FormServices services;
         services.beeper = &beeper;
         if (scriptDialogs) {
-            services.colorChooser = &colours;
+            services.colorChooser = &colors;
             services.openChooser = &opens;
             services.saveChooser = &saves;
             services.errors = &errors;

@@ -23,7 +23,7 @@ the set's baseline, the row under most glyphs' lit dots.
   --force                write the font even when it already holds these bytes
 )";
 
-FontLayout layout;
+FontSpacing layout;
 
 OptionList options(Invocation &line)
 {

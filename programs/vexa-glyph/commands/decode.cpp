@@ -46,7 +46,7 @@ OptionList options(Invocation &line)
         all.insert(all.end(), group.begin(), group.end());
     all.push_back(Flag("--png", decode.png));
     all.push_back(Text("--array", decode.request.array));
-    all.push_back(Colour("--color", decode.request.options.foreground));
+    all.push_back(Color("--color", decode.request.options.foreground));
     return all;
 }
 

@@ -37,7 +37,7 @@ struct {
     bool split = false;
     std::optional<int> scale;
     std::optional<int> margin;
-    SplitLayout layout;
+    SheetGeometry layout;
 } importing;
 
 OptionList options(Invocation &line)
@@ -93,7 +93,7 @@ int run(Invocation &line)
             return 1;
         return reported(pictures.import(line.files[0], line.output, line.rules));
     }
-    std::vector<SplitCell> glyphs;
+    std::vector<SheetGlyph> glyphs;
     std::string error;
     if (!pictures.splitSheet(line.files[0], importing.layout, glyphs, error)) {
         report(error);
@@ -102,7 +102,7 @@ int run(Invocation &line)
     }
     const GlyphKind kind = *kindFor("", line.size);
     std::vector<std::string> outputs;
-    for (SplitCell &cell : glyphs) {
+    for (SheetGlyph &cell : glyphs) {
         cell.name = inDir(cell.name + kind.DotExtension, line.output + "/");
         for (const std::string &output : saveFilesFor(cell.name, kind))
             outputs.push_back(output);
@@ -111,7 +111,7 @@ int run(Invocation &line)
         return 1;
     int status = 0;
     DotGrid grid(kind.GridSize);
-    for (const SplitCell &cell : glyphs) {
+    for (const SheetGlyph &cell : glyphs) {
         ReadDotFile(reinterpret_cast<const unsigned char *>(cell.dots.data()), grid);
         Outcome outcome;
         saveGlyph(cell.name, kind, grid, line.rules, outcome);

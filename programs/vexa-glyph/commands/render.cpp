@@ -46,7 +46,7 @@ OptionList options(Invocation &line)
         return ParseCharacterSet(v, request.codes, error) ? std::string() : "--chars: " + error;
     }));
     all.push_back(WholeNumber("--pixel-size", 1, 256, request.pixelSize));
-    all.push_back(Colour("--color", request.colour));
+    all.push_back(Color("--color", request.color));
     all.push_back(WholeNumber("--threshold", 1, 255, request.threshold));
     all.push_back(Flag("--clip", request.clip));
     return all;

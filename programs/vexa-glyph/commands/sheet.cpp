@@ -29,7 +29,7 @@ struct {
     std::optional<std::string> text;
     bool noLabels = false;
     std::optional<int> scale;
-    FontLayout proportional;
+    FontSpacing proportional;
 } sheet;
 
 OptionList options(Invocation &line)
