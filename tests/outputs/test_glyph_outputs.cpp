@@ -1,0 +1,213 @@
+// The output work in process: what an export writes and where, whether check finds it current,
+// a header another export wrote, a set's loading, and decode reading back what export wrote.
+// Reference headers come from the independent generator (tests/data/make-reference.py).
+#include "outputs/decode_files.h"
+#include "outputs/glyph_outputs.h"
+#include "support/glyphs.h"
+
+#include <gtest/gtest.h>
+
+namespace vexa {
+namespace {
+
+using namespace test;
+
+FormatChoice formatOf(const char *name)
+{
+    FormatChoice choice;
+    choice.format = FindPixelFormat(name);
+    return choice;
+}
+
+TEST(Export, TheOutputsOfEachKindOfExport)
+{
+    FormatChoice raw = formatOf("indexed");
+    raw.raw = raw.source = true;
+    struct Case {
+        const char *what;
+        FormatChoice choice;
+        std::vector<std::string> outputs;
+    };
+    const Case cases[] = {
+        {"codes", {}, {"/g/a.C32"}},
+        {"rgb565", formatOf("rgb565"), {"/g/a.h"}},
+        {"indexed, raw, source", raw, {"/g/a.h", "/g/a.c", "/g/a.bin", "/g/a.pal"}},
+        {"xbm", formatOf("xbm"), {"/g/a.xbm"}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(exportOutputsFor("/g/a.L32", 0, "", c.choice), c.outputs) << c.what;
+    EXPECT_TRUE(exportOutputsFor("/g/a.bin", 0, "", {}).empty()) << "no grid size";
+    EXPECT_EQ(exportOutputsFor("/g/a.bin", 16, "/o", {}),
+        (std::vector<std::string> {"/o/a.bin.C16"}));
+}
+
+TEST(Export, ArrayNamesAreTheEditorsForCodesAndIdentifiersForHeaders)
+{
+    EXPECT_EQ(arrayNameFor("/g/arrow-left.L32", 0, {}), "arrow-left");
+    EXPECT_EQ(arrayNameFor("/g/arrow-left.L32", 0, formatOf("mono")), "arrow_left");
+    FormatChoice named = formatOf("mono");
+    named.name = "2 up";
+    EXPECT_EQ(arrayNameFor("/g/a.L32", 0, named), "_2_up");
+    EXPECT_EQ(arrayNameFor("/g/int.L32", 0, formatOf("mono")), "int_");
+    EXPECT_EQ(arrayNameFor("/g/a.bin", 0, {}), "");
+}
+
+TEST(Export, WritesTheReferenceHeadersAndCheckFindsThemCurrent)
+{
+    struct Case {
+        const char *reference;
+        FormatChoice choice;
+    };
+    FormatChoice swapped = formatOf("bgr565");
+    swapped.encode.swapBytes = true;
+    FormatChoice turned = formatOf("rgb888");
+    turned.encode.order.columns = turned.encode.order.serpentine = true;
+    turned.encode.order.fromBottom = turned.encode.order.fromRight = true;
+    const Case cases[] = {
+        {"A1.L16.rgb565.h", formatOf("rgb565")},
+        {"A1.L16.bgr565-swapped.h", swapped},
+        {"A1.L16.mono-pages.h", formatOf("mono-pages")},
+        {"A1.L16.rgb888-columns-serpentine-bottom-right.h", turned},
+    };
+    for (const Case &c : cases) {
+        TempDir dir;
+        writeFile(dir / "A1.L16", readFile(dataPath("formats/A1.L16")));
+        EXPECT_EQ(checkOne(dir / "A1.L16", 0, c.choice, false).error,
+            dir / "A1.L16" + ": its export \"" + dir / "A1.h" + "\" is missing");
+        const Outcome written = exportOne(dir / "A1.L16", 0, "", c.choice, {});
+        ASSERT_EQ(written.error, "") << c.reference;
+        EXPECT_EQ(readFile(dir / "A1.h"), readFile(dataPath(std::string("formats/") + c.reference)))
+            << c.reference;
+        EXPECT_EQ(checkOne(dir / "A1.L16", 0, c.choice, false).error, "") << c.reference;
+        EXPECT_EQ(replacesOtherHeader(dir / "A1.L16", 0, c.choice, dir / "A1.h"), "");
+        // Another format's export would replace it only with --force.
+        FormatChoice other = formatOf("rgb332");
+        const std::string refusal = replacesOtherHeader(dir / "A1.L16", 0, other, dir / "A1.h");
+        EXPECT_EQ(refusal.rfind("will not write \"" + dir / "A1.h" + "\": it holds what another export wrote (A1.L16: 16x16 glyph in ", 0), 0u) << refusal;
+        other.force = true;
+        EXPECT_EQ(replacesOtherHeader(dir / "A1.L16", 0, other, dir / "A1.h"), "");
+        writeFile(dir / "A1.h", readFile(dir / "A1.h") + " ");
+        EXPECT_EQ(checkOne(dir / "A1.L16", 0, c.choice, false).error,
+            dir / "A1.L16" + ": its export \"" + dir / "A1.h"
+                + "\" is out of date (run vexa-glyph export with the same options)");
+    }
+}
+
+TEST(Export, TheEditorsArrayAndTheColoursItLoses)
+{
+    TempDir dir;
+    writeFile(dir / "red.L32", readFile(dataPath("red.L32")));
+    ASSERT_EQ(exportOne(dir / "red.L32", 0, "", {}, {}).error, "");
+    EXPECT_EQ(readFile(dir / "red.C32"), readFile(dataPath("red.C32")));
+    EXPECT_EQ(checkOne(dir / "red.L32", 0, {}, true).error, "");
+    writeFile(dir / "red.C32", "unsigned char red[]={\n");
+    EXPECT_NE(checkOne(dir / "red.L32", 0, {}, false).error.find("is out of date"), std::string::npos);
+    // A name that is no identifier is written only with --any-name.
+    writeFile(dir / "a-b.L32", readFile(dataPath("red.L32")));
+    EXPECT_NE(exportOne(dir / "a-b.L32", 0, "", {}, {}).error.find("--any-name"), std::string::npos);
+    WriteRules any;
+    any.anyName = true;
+    EXPECT_EQ(exportOne(dir / "a-b.L32", 0, "", {}, any).error, "");
+    EXPECT_EQ(readFile(dir / "a-b.C32").rfind("unsigned char a-b[]={", 0), 0u);
+}
+
+struct SetFiles {
+    TempDir dir;
+    SetFiles()
+    {
+        for (const char *name : {"A.L16", "0x42.L16", "heart.L16", "walk.L16"})
+            writeFile(dir / name, readFile(dataPath("A1.L16")));
+        writeFile(dir / "C.L32", readFile(dataPath("red.L32")));
+    }
+    GlyphSet load(const std::vector<std::string> &names, const SetLoading &how,
+        std::vector<std::string> &errors)
+    {
+        std::vector<std::string> files;
+        for (const std::string &n : names)
+            files.push_back(dir / n);
+        GlyphSet set;
+        loadGlyphSet(files, 0, set, errors, how);
+        return set;
+    }
+};
+
+TEST(GlyphSetLoading, OrdersAndRefusals)
+{
+    SetFiles f;
+    std::vector<std::string> errors;
+    const GlyphSet font = f.load({"0x42.L16", "A.L16"}, {}, errors);
+    EXPECT_TRUE(errors.empty());
+    EXPECT_EQ(font.codes, (std::vector<std::uint32_t> {'A', 'B'}));
+    EXPECT_EQ(font.names, (std::vector<std::string> {"A", "0x42"}));
+    EXPECT_EQ(font.grids.size(), 2u);
+
+    SetLoading byName;
+    byName.byName = true;
+    const GlyphSet icons = f.load({"walk.L16", "0x42.L16", "heart.L16"}, byName, errors);
+    EXPECT_EQ(icons.names, (std::vector<std::string> {"0x42", "walk", "heart"}))
+        << "characters first, then the rest in the order given";
+    SetLoading inOrder = byName;
+    inOrder.inOrder = true;
+    inOrder.keepDots = false;
+    const GlyphSet given = f.load({"walk.L16", "0x42.L16", "heart.L16"}, inOrder, errors);
+    EXPECT_EQ(given.names, (std::vector<std::string> {"walk", "0x42", "heart"}));
+    EXPECT_TRUE(given.grids.empty());
+    EXPECT_TRUE(errors.empty());
+
+    f.load({"heart.L16"}, {}, errors);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].rfind("\"" + f.dir / "heart.L16" + "\": \"heart\" names no character", 0), 0u)
+        << errors[0];
+    errors.clear();
+    f.load({"A.L16", "C.L32"}, {}, errors);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("the glyphs of a set have one size"), std::string::npos);
+    errors.clear();
+    f.load({"walk.L16", "walk.L16"}, inOrder, errors);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("are both the glyph of \"walk\""), std::string::npos);
+    errors.clear();
+    SetLoading frames = inOrder;
+    frames.repeats = true;
+    EXPECT_EQ(f.load({"walk.L16", "walk.L16"}, frames, errors).names.size(), 2u);
+    EXPECT_TRUE(errors.empty());
+    f.load({}, {}, errors);
+    EXPECT_EQ(errors, (std::vector<std::string> {"no glyph given"}));
+}
+
+TEST(DecodeFile, ReadsBackTheHeadersExportAndFontWrite)
+{
+    TempDir dir;
+    writeFile(dir / "A1.L16", readFile(dataPath("formats/A1.L16")));
+    DotGrid original(16);
+    std::string error;
+    ASSERT_TRUE(LoadDotFile(dir / "A1.L16", original, error)) << error;
+    // rgb888 keeps every colour, whatever the order of the dots.
+    FormatChoice turned = formatOf("rgb888");
+    turned.encode.order.columns = turned.encode.order.serpentine = true;
+    ASSERT_EQ(exportOne(dir / "A1.L16", 0, "", turned, {}).error, "");
+    std::vector<DecodedGlyph> glyphs;
+    ASSERT_TRUE(DecodeFile(dir / "A1.h", {}, glyphs, error)) << error;
+    ASSERT_EQ(glyphs.size(), 1u);
+    EXPECT_EQ(glyphs[0].fileName, "A1.L16");
+    EXPECT_EQ(glyphs[0].grid.Dots, original.Dots);
+
+    SetFiles f;
+    std::vector<std::string> errors;
+    const GlyphSet font = f.load({"A.L16", "0x42.L16"}, {}, errors);
+    ASSERT_EQ(fontOne(font, dir / "font.h", "font", formatOf("rgb888"), {}).error, "");
+    glyphs.clear();
+    ASSERT_TRUE(DecodeFile(dir / "font.h", {}, glyphs, error)) << error;
+    ASSERT_EQ(glyphs.size(), 2u);
+    EXPECT_EQ(glyphs[0].fileName, "A.L16");
+    EXPECT_EQ(glyphs[1].fileName, "B.L16");
+    EXPECT_EQ(glyphs[1].grid.Dots, font.grids[1].Dots);
+
+    writeFile(dir / "other.h", "/* not ours */\nconst unsigned char x[] = {1};\n");
+    EXPECT_FALSE(DecodeFile(dir / "other.h", {}, glyphs, error));
+    EXPECT_EQ(error, "\"" + dir / "other.h" + "\": its first line is not that of a header Vexa "
+                     "wrote; give --format and --size to read an array of another program's");
+}
+
+} // namespace
+} // namespace vexa
