@@ -17,7 +17,58 @@ enum class OutputKind { None, Folder, File };
 /// Qt, FreeType and giflib, for labels, fonts and other pictures.
 enum class Helper { None, Png, Image };
 
+/// A command's row, built by its parts:
+///     Command("png", "write a PNG preview of each dot file", kHelp, run)
+///         .Writes(OutputKind::Folder).Takes(options).RunIn(helper)
 struct Command {
+    Command(const char *name, const char *summary, std::string help, int (*run)(Invocation &))
+        : name(name)
+        , summary(summary)
+        , help(std::move(help))
+        , run(run)
+    {
+    }
+    /// What -o names, and what to give instead when it names a dot file by mistake.
+    Command &Writes(OutputKind kind, const char *hint = nullptr)
+    {
+        output = kind;
+        outputHint = hint;
+        return *this;
+    }
+    /// What -o names, which holds dot files.
+    Command &WritesDotFiles(OutputKind kind)
+    {
+        output = kind;
+        writesDotFiles = true;
+        return *this;
+    }
+    Command &AlsoWrites(std::vector<std::string> (*outputs)(const Invocation &))
+    {
+        alsoWrites = outputs;
+        return *this;
+    }
+    Command &Takes(OptionList (*its)(Invocation &), int (*check)(Invocation &) = nullptr)
+    {
+        options = its;
+        validate = check;
+        return *this;
+    }
+    Command &TakesNoFiles()
+    {
+        takesFiles = false;
+        return *this;
+    }
+    Command &RunIn(Helper (*which)(const Invocation &))
+    {
+        helper = which;
+        return *this;
+    }
+    Command &DrawsText()
+    {
+        drawsText = true;
+        return *this;
+    }
+
     const char *name = nullptr;
     /// Its lines in "vexa-glyph --help", the second and later indented under the first.
     const char *summary = nullptr;

@@ -79,7 +79,7 @@ Option Color(const char *name, std::uint32_t &color)
 {
     return Valued(name, [=, &color](const char *v) {
         return parseColor(v, color) ? std::string()
-                                      : std::string(name) + " is a colour written #RRGGBB";
+                                    : std::string(name) + " is a colour written #RRGGBB";
     });
 }
 
@@ -100,6 +100,19 @@ Option Text(const char *name, std::string &text, bool nonEmpty)
         return nonEmpty && !*v ? std::string(name) + " needs a name that is not empty"
                                : std::string();
     });
+}
+
+OptionList Joined(std::initializer_list<OptionList> groups)
+{
+    OptionList all;
+    for (const OptionList &group : groups)
+        all.insert(all.end(), group.begin(), group.end());
+    return all;
+}
+
+OptionList SetHeaderOptions(Invocation &line)
+{
+    return Joined({OutputOptions(line), FormatOptions(line), ForceOption(line), SizeOption(line)});
 }
 
 OptionList Only(const OptionList &group, std::initializer_list<const char *> names)
@@ -190,8 +203,9 @@ OptionList GlyphLayoutOptions(Invocation &line)
             [order](const char *v) {
                 const std::string text = v;
                 order().columns = text == "columns";
-                return text == "rows" || text == "columns" ? std::string()
-                                                           : std::string("--order is rows or columns");
+                return text == "rows" || text == "columns"
+                    ? std::string()
+                    : std::string("--order is rows or columns");
             }),
         {"--serpentine", nullptr, "--serpentine", false,
             [order](const char *) {

@@ -65,6 +65,11 @@ OptionList GlyphLayoutOptions(Invocation &line);
 OptionList ForceOption(Invocation &line);
 /// --proportional, --spacing and --space-width.
 OptionList FontLayoutOptions(FontSpacing &layout);
+/// -o, --follow-links, the format group, --force and --size: the commands that write a set as
+/// one header.
+OptionList SetHeaderOptions(Invocation &line);
+/// The groups' options, one after the other.
+OptionList Joined(std::initializer_list<OptionList> groups);
 /// The options of a group that a command takes without the rest of it.
 OptionList Only(const OptionList &group, std::initializer_list<const char *> names);
 

@@ -4,8 +4,8 @@
 // own, which says which it is, what it starts, and which picture work it links.
 
 #include "command.h"
-#include "pictures.h"
 #include "outputs/render_request.h"
+#include "pictures.h"
 
 #include <memory>
 
@@ -15,21 +15,27 @@ namespace vexa::tool {
 /// on before its run).
 struct Pictures {
     Outcome (*png)(const std::string &dotPath, int sizeOption, const std::string &outDir, int scale,
-        const std::optional<std::uint32_t> &key, const WriteRules &rules) = nullptr;
-    Outcome (*import)(const std::string &imagePath, const std::string &dotPath,
-        const WriteRules &rules) = nullptr;
+        const std::optional<std::uint32_t> &key, const WriteRules &rules)
+        = nullptr;
+    Outcome (*import)(
+        const std::string &imagePath, const std::string &dotPath, const WriteRules &rules)
+        = nullptr;
     bool (*splitSheet)(const std::string &imagePath, const SheetGeometry &layout,
-        std::vector<SheetGlyph> &glyphs, std::string &error) = nullptr;
+        std::vector<SheetGlyph> &glyphs, std::string &error)
+        = nullptr;
     Outcome (*sheet)(const GlyphSet &set, const std::string &outPath, int scale, int columns,
         const std::optional<std::string> &text, bool labels,
         const std::optional<std::uint32_t> &key, const FontSpacing *proportional,
-        const WriteRules &rules) = nullptr;
+        const WriteRules &rules)
+        = nullptr;
     Outcome (*gif)(const GlyphSet &set, const std::vector<unsigned> &delays,
         const std::string &outPath, int scale, const std::optional<std::uint32_t> &key,
-        const WriteRules &rules) = nullptr;
+        const WriteRules &rules)
+        = nullptr;
     bool (*renderFont)(const RenderRequest &request,
         std::vector<std::pair<std::uint32_t, DotGrid>> &glyphs, std::vector<std::string> &missing,
-        std::string &error) = nullptr;
+        std::string &error)
+        = nullptr;
 };
 
 struct Program {

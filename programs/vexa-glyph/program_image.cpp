@@ -35,8 +35,8 @@ std::shared_ptr<void> startImages(const Command &command, int &argc, char **argv
 
 const Program &ThisProgram()
 {
-    static const Program program {Helper::Image, startImages,
-        {pngOne, importOne, splitSheet, sheetOne, gifOne, renderFont}};
+    static const Program program {
+        Helper::Image, startImages, {pngOne, importOne, splitSheet, sheetOne, gifOne, renderFont}};
     return program;
 }
 

@@ -8,7 +8,8 @@
 
 namespace vexa {
 
-bool readOtherPicture(const std::string &, const std::string &path, int, Picture &, std::string &error)
+bool readOtherPicture(
+    const std::string &, const std::string &path, int, Picture &, std::string &error)
 {
     error = quotedPath(path) + " is not a PNG file";
     return false;

@@ -3,7 +3,6 @@
 #include "files/file_errors.h"
 #include "files/names.h"
 #include "files/replace_file.h"
-#include "files/names.h"
 
 #include <algorithm>
 #include <atomic>
@@ -62,8 +61,7 @@ int runBatch(const Invocation &line, const std::function<Outcome(const std::stri
             if (!outcome.warning.empty())
                 report(outcome.warning, "warning: ");
             if (update)
-                std::fprintf(
-                    stderr, "%s: %zu of %zu files", line.command.c_str(), finished, total);
+                std::fprintf(stderr, "%s: %zu of %zu files", line.command.c_str(), finished, total);
         }
     };
     const int threads = int(std::min<std::size_t>(std::size_t(line.jobs), total));
@@ -365,6 +363,29 @@ bool outputsTakenInto(
     }
     // Made now, or by someone else meanwhile: what is in it is checked as it is written.
     return true;
+}
+
+int saveGlyphsInto(const Invocation &line, const std::string &folder, const GlyphKind &kind,
+    const std::vector<std::string> &names,
+    const std::function<void(std::size_t, DotGrid &)> &dotsOf)
+{
+    std::vector<std::string> paths, outputs;
+    for (const std::string &name : names) {
+        paths.push_back(inDir(name + kind.DotExtension, folder + "/"));
+        for (const std::string &output : saveFilesFor(paths.back(), kind))
+            outputs.push_back(output);
+    }
+    if (!outputsTakenInto(line, folder, outputs))
+        return 1;
+    int status = 0;
+    DotGrid grid(kind.GridSize);
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        dotsOf(i, grid);
+        Outcome outcome;
+        saveGlyph(paths[i], kind, grid, line.rules, outcome);
+        status |= reported(outcome);
+    }
+    return status;
 }
 
 } // namespace vexa::tool

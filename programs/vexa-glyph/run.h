@@ -70,4 +70,11 @@ int runEachFile(const Invocation &line,
 bool outputsTakenInto(
     const Invocation &line, const std::string &folder, const std::vector<std::string> &outputs);
 
+/// Saves glyphs into a folder as the editor's Save writes them, each dot file and its C array,
+/// after every output is checked (outputsTakenInto): the i-th named names[i] (without its
+/// extension), its dots from dotsOf(i, grid). The exit status.
+int saveGlyphsInto(const Invocation &line, const std::string &folder, const GlyphKind &kind,
+    const std::vector<std::string> &names,
+    const std::function<void(std::size_t, DotGrid &)> &dotsOf);
+
 } // namespace vexa::tool

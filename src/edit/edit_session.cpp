@@ -262,28 +262,29 @@ void EditSession::ReWrite()
 
 void EditSession::Undo()
 {
-    FinishStroke();
-    const char *what = m_history.UndoName();
-    EditHistory::Document document {m_currentName, m_savedDots};
-    const Cells cells = m_history.Undo(m_grid, &document);
-    m_currentName = document.name;
-    m_savedDots = document.saved;
-    if (m_view.GridShown) // before the first tick, the tick draws the grid
-        m_view.PaintCells(cells);
-    said(what ? std::string("Undid ") + what : "Nothing to undo");
+    travel(true);
 }
 
 void EditSession::Redo()
 {
+    travel(false);
+}
+
+void EditSession::travel(bool back)
+{
     FinishStroke();
-    const char *what = m_history.RedoName();
+    const char *what = back ? m_history.UndoName() : m_history.RedoName();
     EditHistory::Document document {m_currentName, m_savedDots};
-    const Cells cells = m_history.Redo(m_grid, &document);
+    const Cells cells
+        = back ? m_history.Undo(m_grid, &document) : m_history.Redo(m_grid, &document);
     m_currentName = document.name;
     m_savedDots = document.saved;
-    if (m_view.GridShown)
+    if (m_view.GridShown) // before the first tick, the tick draws the grid
         m_view.PaintCells(cells);
-    said(what ? std::string("Redid ") + what : "Nothing to redo");
+    if (what)
+        said(std::string(back ? "Undid " : "Redid ") + what);
+    else
+        said(back ? "Nothing to undo" : "Nothing to redo");
 }
 
 template <typename Change>

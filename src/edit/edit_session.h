@@ -138,6 +138,8 @@ private:
     Tool m_strokeTool = Tool::Toggle; ///< what the press that began the stroke did
     /// What the stroke is called in the history and the status line.
     const char *strokeName() const;
+    /// Undo (back) or Redo: the dots, the file's name and its saved state as the step left them.
+    void travel(bool back);
     TColor m_strokeColor = clBlack;
     int m_strokeX = 0, m_strokeY = 0;
     std::string m_result, m_detail;

@@ -10,8 +10,8 @@ namespace vexa {
 namespace {
 
 /// The include guards' prefixes, by HeaderKind.
-const char *const kGuardPrefixes[] = {
-    "VEXA_GLYPH_", "VEXA_FONT_", "VEXA_ICONS_", "VEXA_FRAMES_", "VEXA_GFXFONT_"};
+const char *const kGuardPrefixes[]
+    = {"VEXA_GLYPH_", "VEXA_FONT_", "VEXA_ICONS_", "VEXA_FRAMES_", "VEXA_GFXFONT_"};
 
 const char *const kKeywords[] = {"_Alignas", "_Alignof", "_Atomic", "_BitInt", "_Bool", "_Complex",
     "_Decimal128", "_Decimal32", "_Decimal64", "_Generic", "_Imaginary", "_Noreturn",
@@ -140,7 +140,6 @@ SaveNames DeriveSaveNames(const std::string &chosen, const GlyphKind &build)
         names.exportPath.size() - extLen + 1, extLen - 1, build.ExportExtension + 1);
     return names;
 }
-
 
 std::optional<GlyphKind> kindFor(const std::string &dotPath, int sizeOption)
 {
@@ -301,7 +300,6 @@ std::string FileNameOfCharacter(std::uint32_t code)
     std::snprintf(text, sizeof text, "U+%04X", unsigned(code));
     return text;
 }
-
 
 const char *DotExtensionFor(int gridSize)
 {

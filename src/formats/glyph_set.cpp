@@ -189,9 +189,11 @@ std::string CharacterLabel(std::uint32_t code)
 }
 
 bool EncodeSet(const PixelFormat &format, const EncodeOptions &options,
-    const std::vector<const DotGrid *> &grids, std::vector<GlyphData> &data,
-    std::vector<std::uint32_t> &palette, int &indexBits, std::string &error)
+    const std::vector<const DotGrid *> &grids, EncodedSet &set, std::string &error)
 {
+    std::vector<GlyphData> &data = set.data;
+    std::vector<std::uint32_t> &palette = set.palette;
+    int &indexBits = set.indexBits;
     data.assign(grids.size(), GlyphData());
     if (format.palette) {
         // One palette for the whole set, the glyphs taken in their order.
@@ -237,7 +239,7 @@ namespace {
 /// The opening shared by the headers of several glyphs: the comment, the guard, the size and the
 /// count, and the palette of a palette format.
 void openSet(HeaderWriter &header, const HeaderInfo &info, HeaderLine::Kind kind,
-    std::size_t count, const std::vector<std::uint32_t> &palette, int indexBits)
+    std::size_t count, const EncodedSet &encoded)
 {
     const std::string n = std::to_string(info.gridSize);
     header.Open(HeaderLineOf(info, kind, count).Text());
@@ -245,7 +247,7 @@ void openSet(HeaderWriter &header, const HeaderInfo &info, HeaderLine::Kind kind
     header.Macro("_HEIGHT", n);
     header.Macro("_COUNT", std::to_string(count));
     if (info.format->palette)
-        header.Palette(palette, indexBits);
+        header.Palette(encoded.palette, encoded.indexBits);
 }
 
 std::string upper(std::string text)
@@ -280,11 +282,10 @@ bool WriteIconsHeader(std::string &out, std::string *source, const HeaderInfo &i
     const EncodeOptions &options, const std::vector<std::string> &names,
     const std::vector<const DotGrid *> &grids, std::string &error)
 {
-    std::vector<GlyphData> data;
-    std::vector<std::uint32_t> palette;
-    int indexBits = 0;
-    if (!EncodeSet(*info.format, options, grids, data, palette, indexBits, error))
+    EncodedSet encoded;
+    if (!EncodeSet(*info.format, options, grids, encoded, error))
         return false;
+    const std::vector<GlyphData> &data = encoded.data;
     // The enum's names: PREFIX_NAME, every name made an identifier in capitals.
     const std::string prefix = upper(info.name);
     std::vector<std::string> ids;
@@ -305,7 +306,7 @@ bool WriteIconsHeader(std::string &out, std::string *source, const HeaderInfo &i
         ids.push_back(id);
     }
     HeaderWriter header(out, info, HeaderKind::Icons, source);
-    openSet(header, info, HeaderLine::Kind::Icons, names.size(), palette, indexBits);
+    openSet(header, info, HeaderLine::Kind::Icons, names.size(), encoded);
     std::string enumeration = "\nenum " + info.name + "_id {\n";
     for (std::size_t i = 0; i < ids.size(); ++i)
         enumeration += "    " + ids[i] + (i + 1 < ids.size() ? ",\n" : "\n");
@@ -350,13 +351,12 @@ bool WriteFramesHeader(std::string &out, std::string *source, const HeaderInfo &
     const EncodeOptions &options, const std::vector<unsigned> &delays,
     const std::vector<const DotGrid *> &grids, std::string &error)
 {
-    std::vector<GlyphData> data;
-    std::vector<std::uint32_t> palette;
-    int indexBits = 0;
-    if (!EncodeSet(*info.format, options, grids, data, palette, indexBits, error))
+    EncodedSet encoded;
+    if (!EncodeSet(*info.format, options, grids, encoded, error))
         return false;
+    const std::vector<GlyphData> &data = encoded.data;
     HeaderWriter header(out, info, HeaderKind::Frames, source);
-    openSet(header, info, HeaderLine::Kind::Frames, grids.size(), palette, indexBits);
+    openSet(header, info, HeaderLine::Kind::Frames, grids.size(), encoded);
     std::string body;
     AppendInitialisers(body, std::vector<std::uint32_t>(delays.begin(), delays.end()), 4);
     header.Array("uint16_t", "_delays", std::to_string(delays.size()), body);
@@ -545,19 +545,18 @@ bool WriteFontHeader(std::string &out, std::string *source, const HeaderInfo &in
     const EncodeOptions &options, const std::vector<CodedGlyph> &glyphs, std::string &error,
     const FontSpacing &layout)
 {
-    std::vector<GlyphData> data;
-    std::vector<std::uint32_t> palette;
-    int indexBits = 0;
     std::vector<const DotGrid *> grids;
     for (const CodedGlyph &g : glyphs)
         grids.push_back(g.grid);
-    if (!EncodeSet(*info.format, options, grids, data, palette, indexBits, error))
+    EncodedSet encoded;
+    if (!EncodeSet(*info.format, options, grids, encoded, error))
         return false;
+    const std::vector<GlyphData> &data = encoded.data;
 
     const std::string &name = info.name;
     const std::string count = std::to_string(glyphs.size());
     HeaderWriter header(out, info, HeaderKind::Glyphs, source);
-    openSet(header, info, HeaderLine::Kind::Glyphs, glyphs.size(), palette, indexBits);
+    openSet(header, info, HeaderLine::Kind::Glyphs, glyphs.size(), encoded);
     std::vector<std::uint32_t> codes;
     for (const CodedGlyph &g : glyphs)
         codes.push_back(g.code);

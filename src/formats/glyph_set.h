@@ -47,10 +47,15 @@ struct CodedGlyph {
 };
 
 /// The glyphs of a set in one format: each glyph's data, and for a palette format one palette
-/// for all of them. False with error set when they do not go into it.
+/// for all of them.
+struct EncodedSet {
+    std::vector<GlyphData> data;
+    std::vector<std::uint32_t> palette;
+    int indexBits = 0;
+};
+/// False with error set when the glyphs do not go into the format.
 bool EncodeSet(const PixelFormat &format, const EncodeOptions &options,
-    const std::vector<const DotGrid *> &grids, std::vector<GlyphData> &data,
-    std::vector<std::uint32_t> &palette, int &indexBits, std::string &error);
+    const std::vector<const DotGrid *> &grids, EncodedSet &set, std::string &error);
 
 /// NAME<suffix>[COUNT][PER] in the header, each glyph's values under a comment of its label.
 void WriteSetArray(HeaderWriter &header, const HeaderInfo &info, const char *suffix,

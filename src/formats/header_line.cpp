@@ -15,15 +15,11 @@ const char kMadeBy[] = ", made by vexa-glyph";
 const char *kindWord(HeaderLine::Kind kind)
 {
     switch (kind) {
-    case HeaderLine::Kind::Glyph:
-        return "glyph";
+    case HeaderLine::Kind::Glyph: return "glyph";
     case HeaderLine::Kind::Glyphs:
-    case HeaderLine::Kind::GfxFont:
-        return "glyphs";
-    case HeaderLine::Kind::Icons:
-        return "icons";
-    case HeaderLine::Kind::Frames:
-        return "frames";
+    case HeaderLine::Kind::GfxFont: return "glyphs";
+    case HeaderLine::Kind::Icons: return "icons";
+    case HeaderLine::Kind::Frames: return "frames";
     }
     return "";
 }

@@ -23,7 +23,6 @@ TEST(PathNames, SplitAtTheLastSlash)
     }
 }
 
-
 struct NameCase {
     const GlyphKind *build;
     std::string chosen, dotPath, exportPath;
@@ -66,7 +65,6 @@ TEST(SaveNames, SameRuleAtEveryLength)
         EXPECT_EQ(kept.dotPath, chosen + ".L32");
     }
 }
-
 
 TEST(OutputNames, BesideADotFileOrInTheFolderGiven)
 {
@@ -154,12 +152,13 @@ TEST(OutputNames, ArrayNamesAndWhyTheyAreNoIdentifier)
         const char *name, *problem;
     };
     const Case cases[] = {
-        {"glyph_1", ""},
-        {"", "the array name is empty"},
+        {"glyph_1", ""}, {"", "the array name is empty"},
         {"1a", "the array name \"1a\" starts with a digit"},
-        {"arrow-left", "the array name \"arrow-left\" holds a character other than letters, digits and _"},
+        {"arrow-left",
+            "the array name \"arrow-left\" holds a character other than letters, digits and _"},
         {"int", "the array name \"int\" is a C or C++ keyword"},
-        {"uint8_t", "the array name \"uint8_t\" is reserved in C, for the language and its library"},
+        {"uint8_t",
+            "the array name \"uint8_t\" is reserved in C, for the language and its library"},
         {"VEXA_GLYPH_a_H", ""}, // Vexa's own macros are reserved only where they are defined
     };
     for (const Case &t : cases)

@@ -37,8 +37,8 @@ TEST(Export, TheOutputsOfEachKindOfExport)
     for (const Case &c : cases)
         EXPECT_EQ(exportOutputsFor("/g/a.L32", 0, "", c.choice), c.outputs) << c.what;
     EXPECT_TRUE(exportOutputsFor("/g/a.bin", 0, "", {}).empty()) << "no grid size";
-    EXPECT_EQ(exportOutputsFor("/g/a.bin", 16, "/o", {}),
-        (std::vector<std::string> {"/o/a.bin.C16"}));
+    EXPECT_EQ(
+        exportOutputsFor("/g/a.bin", 16, "/o", {}), (std::vector<std::string> {"/o/a.bin.C16"}));
 }
 
 TEST(Export, ArrayNamesAreTheEditorsForCodesAndIdentifiersForHeaders)
@@ -83,7 +83,11 @@ TEST(Export, WritesTheReferenceHeadersAndCheckFindsThemCurrent)
         // Another format's export would replace it only with --force.
         FormatChoice other = formatOf("rgb332");
         const std::string refusal = replacesOtherHeader(dir / "A1.L16", 0, other, dir / "A1.h");
-        EXPECT_EQ(refusal.rfind("will not write \"" + dir / "A1.h" + "\": it holds what another export wrote (A1.L16: 16x16 glyph in ", 0), 0u) << refusal;
+        EXPECT_EQ(refusal.rfind("will not write \"" + dir / "A1.h"
+                          + "\": it holds what another export wrote (A1.L16: 16x16 glyph in ",
+                      0),
+            0u)
+            << refusal;
         other.force = true;
         EXPECT_EQ(replacesOtherHeader(dir / "A1.L16", 0, other, dir / "A1.h"), "");
         writeFile(dir / "A1.h", readFile(dir / "A1.h") + " ");
@@ -101,10 +105,12 @@ TEST(Export, TheEditorsArrayAndTheColoursItLoses)
     EXPECT_EQ(readFile(dir / "red.C32"), readFile(dataPath("red.C32")));
     EXPECT_EQ(checkOne(dir / "red.L32", 0, {}, true).error, "");
     writeFile(dir / "red.C32", "unsigned char red[]={\n");
-    EXPECT_NE(checkOne(dir / "red.L32", 0, {}, false).error.find("is out of date"), std::string::npos);
+    EXPECT_NE(
+        checkOne(dir / "red.L32", 0, {}, false).error.find("is out of date"), std::string::npos);
     // A name that is no identifier is written only with --any-name.
     writeFile(dir / "a-b.L32", readFile(dataPath("red.L32")));
-    EXPECT_NE(exportOne(dir / "a-b.L32", 0, "", {}, {}).error.find("--any-name"), std::string::npos);
+    EXPECT_NE(
+        exportOne(dir / "a-b.L32", 0, "", {}, {}).error.find("--any-name"), std::string::npos);
     WriteRules any;
     any.anyName = true;
     EXPECT_EQ(exportOne(dir / "a-b.L32", 0, "", {}, any).error, "");
@@ -156,7 +162,8 @@ TEST(GlyphSetLoading, OrdersAndRefusals)
 
     f.load({"heart.L16"}, {}, errors);
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0].rfind("\"" + f.dir / "heart.L16" + "\": \"heart\" names no character", 0), 0u)
+    EXPECT_EQ(
+        errors[0].rfind("\"" + f.dir / "heart.L16" + "\": \"heart\" names no character", 0), 0u)
         << errors[0];
     errors.clear();
     f.load({"A.L16", "C.L32"}, {}, errors);
@@ -205,8 +212,10 @@ TEST(DecodeFile, ReadsBackTheHeadersExportAndFontWrite)
 
     writeFile(dir / "other.h", "/* not ours */\nconst unsigned char x[] = {1};\n");
     EXPECT_FALSE(DecodeFile(dir / "other.h", {}, glyphs, error));
-    EXPECT_EQ(error, "\"" + dir / "other.h" + "\": its first line is not that of a header Vexa "
-                     "wrote; give --format and --size to read an array of another program's");
+    EXPECT_EQ(error,
+        "\"" + dir / "other.h"
+            + "\": its first line is not that of a header Vexa "
+              "wrote; give --format and --size to read an array of another program's");
 }
 
 } // namespace

@@ -5,6 +5,8 @@ namespace vexa::tool {
 
 namespace {
 
+const char kSummary[] = "write a set of glyphs as a BDF font";
+
 const char kHelp[] = R"(usage: vexa-glyph bdf [--proportional] [--spacing K] [--space-width W]
                       [--background #RRGGBB] [--name NAME] [--size 16|32] [--follow-links]
                       -o FONT.bdf FILE...
@@ -27,11 +29,8 @@ FontSpacing layout;
 
 OptionList options(Invocation &line)
 {
-    OptionList all = OutputOptions(line);
-    for (OptionList group : {Only(FormatOptions(line), {"--background", "--name"}),
-             ForceOption(line), SizeOption(line), FontLayoutOptions(layout)})
-        all.insert(all.end(), group.begin(), group.end());
-    return all;
+    return Joined({OutputOptions(line), Only(FormatOptions(line), {"--background", "--name"}),
+        ForceOption(line), SizeOption(line), FontLayoutOptions(layout)});
 }
 
 int run(Invocation &line)
@@ -47,18 +46,9 @@ int run(Invocation &line)
 
 const Command &BdfCommand()
 {
-    static const Command command = [] {
-        Command c;
-        c.name = "bdf";
-        c.summary = "write a set of glyphs as a BDF font";
-        c.help = kHelp;
-        c.output = OutputKind::File;
-        c.outputHint = "the font to write as -o FONT.bdf";
-        c.options = options;
-        c.validate = NeedsItsOutput;
-        c.run = run;
-        return c;
-    }();
+    static const Command command = Command("bdf", kSummary, kHelp, run)
+                                       .Writes(OutputKind::File, "the font to write as -o FONT.bdf")
+                                       .Takes(options, NeedsItsOutput);
     return command;
 }
 

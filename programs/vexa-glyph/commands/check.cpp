@@ -5,6 +5,8 @@ namespace vexa::tool {
 
 namespace {
 
+const char kSummary[] = "fail when an export is missing or out of date, or an array name is not C";
+
 const char kHelp[] = R"(usage: vexa-glyph check [--format FORMAT | --target TARGET] [--swap-bytes]
                         [--background #RRGGBB] [--key #RRGGBB] [--order rows|columns]
                         [--serpentine] [--start CORNER] [--gamma G] [--progmem] [--source]
@@ -27,11 +29,8 @@ bool strict = false;
 
 OptionList options(Invocation &line)
 {
-    OptionList all = FormatOptions(line);
-    for (OptionList group : {GlyphLayoutOptions(line), SizeOption(line), JobsOption(line)})
-        all.insert(all.end(), group.begin(), group.end());
-    all.push_back(Flag("--strict", strict));
-    return all;
+    return Joined({FormatOptions(line), GlyphLayoutOptions(line), SizeOption(line),
+        JobsOption(line), {Flag("--strict", strict)}});
 }
 
 int validate(Invocation &line)
@@ -42,9 +41,8 @@ int validate(Invocation &line)
 int run(Invocation &line)
 {
     const bool sharedNames = arrayNamesClash(line, false);
-    const int status = runBatch(line, [&](const std::string &f) {
-        return checkOne(f, line.size, line.format, strict);
-    });
+    const int status = runBatch(
+        line, [&](const std::string &f) { return checkOne(f, line.size, line.format, strict); });
     return sharedNames ? 1 : status;
 }
 
@@ -52,16 +50,7 @@ int run(Invocation &line)
 
 const Command &CheckCommand()
 {
-    static const Command command = [] {
-        Command c;
-        c.name = "check";
-        c.summary = "fail when an export is missing or out of date, or an array name is not C";
-        c.help = kHelp;
-        c.options = options;
-        c.validate = validate;
-        c.run = run;
-        return c;
-    }();
+    static const Command command = Command("check", kSummary, kHelp, run).Takes(options, validate);
     return command;
 }
 

@@ -8,7 +8,10 @@ namespace vexa::tool {
 
 namespace {
 
-const char kHelp[] = R"(usage: vexa-glyph decode [-o DIR] [--png] [--format FORMAT --size 16|32 [--swap-bytes]
+const char kSummary[] = "turn headers, raw files and C arrays back into dot files";
+
+const char kHelp[]
+    = R"(usage: vexa-glyph decode [-o DIR] [--png] [--format FORMAT --size 16|32 [--swap-bytes]
                          [--array NAME]] [--color #RRGGBB] [--background #RRGGBB]
                          [--follow-links] FILE...
 
@@ -40,14 +43,10 @@ struct {
 
 OptionList options(Invocation &line)
 {
-    OptionList all = OutputOptions(line);
-    for (OptionList group : {Only(FormatOptions(line), {"--format", "--swap-bytes", "--background"}),
-             SizeOption(line)})
-        all.insert(all.end(), group.begin(), group.end());
-    all.push_back(Flag("--png", decode.png));
-    all.push_back(Text("--array", decode.request.array));
-    all.push_back(Color("--color", decode.request.options.foreground));
-    return all;
+    return Joined({OutputOptions(line),
+        Only(FormatOptions(line), {"--format", "--swap-bytes", "--background"}), SizeOption(line),
+        {Flag("--png", decode.png), Text("--array", decode.request.array),
+            Color("--color", decode.request.options.foreground)}});
 }
 
 int validate(Invocation &line)
@@ -56,7 +55,8 @@ int validate(Invocation &line)
     if (line.format.format && line.size == 0)
         return usageError("decode: --format goes with --size 16 or 32, which a raw file or "
                           "another program's array does not tell");
-    if (!line.format.format && (line.size || line.format.encode.swapBytes || !request.array.empty()))
+    if (!line.format.format
+        && (line.size || line.format.encode.swapBytes || !request.array.empty()))
         return usageError("decode: --size, --swap-bytes and --array go with --format");
     request.format = line.format.format;
     request.size = line.size;
@@ -102,7 +102,8 @@ int run(Invocation &line)
     }
     if (status == 0 && decode.png)
         for (const std::string &path : paths)
-            status |= reported(ThisProgram().pictures.png(path, 0, "", 1, std::nullopt, line.rules));
+            status
+                |= reported(ThisProgram().pictures.png(path, 0, "", 1, std::nullopt, line.rules));
     return status;
 }
 
@@ -110,19 +111,10 @@ int run(Invocation &line)
 
 const Command &DecodeCommand()
 {
-    static const Command command = [] {
-        Command c;
-        c.name = "decode";
-        c.summary = "turn headers, raw files and C arrays back into dot files";
-        c.help = kHelp;
-        c.output = OutputKind::Folder;
-        c.writesDotFiles = true;
-        c.options = options;
-        c.helper = helper;
-        c.validate = validate;
-        c.run = run;
-        return c;
-    }();
+    static const Command command = Command("decode", kSummary, kHelp, run)
+                                       .WritesDotFiles(OutputKind::Folder)
+                                       .Takes(options, validate)
+                                       .RunIn(helper);
     return command;
 }
 

@@ -7,6 +7,10 @@ namespace vexa::tool {
 
 namespace {
 
+const char kSummary[]
+    = "write the C array export of each dot file (a.L32 -> a.C32), or a header in a\n"
+      "display's pixel format (--format, a.L32 -> a.h)";
+
 const char kHelp[] = R"(usage: vexa-glyph export [--format FORMAT | --target TARGET] [--swap-bytes]
                          [--background #RRGGBB] [--key #RRGGBB] [--order rows|columns]
                          [--serpentine] [--start CORNER] [--gamma G] [--progmem] [--source]
@@ -83,12 +87,9 @@ std::string help()
 
 OptionList options(Invocation &line)
 {
-    OptionList all = OutputOptions(line);
-    for (OptionList group : {FormatOptions(line), GlyphLayoutOptions(line), ForceOption(line),
-             SizeOption(line), JobsOption(line)})
-        all.insert(all.end(), group.begin(), group.end());
-    all.push_back(Flag("--any-name", line.rules.anyName));
-    return all;
+    return Joined(
+        {OutputOptions(line), FormatOptions(line), GlyphLayoutOptions(line), ForceOption(line),
+            SizeOption(line), JobsOption(line), {Flag("--any-name", line.rules.anyName)}});
 }
 
 int validate(Invocation &line)
@@ -127,18 +128,9 @@ int run(Invocation &line)
 
 const Command &ExportCommand()
 {
-    static const Command command = [] {
-        Command c;
-        c.name = "export";
-        c.summary = "write the C array export of each dot file (a.L32 -> a.C32), or a header in a\n"
-        "display's pixel format (--format, a.L32 -> a.h)";
-        c.help = help();
-        c.output = OutputKind::Folder;
-        c.options = options;
-        c.validate = validate;
-        c.run = run;
-        return c;
-    }();
+    static const Command command = Command("export", kSummary, help(), run)
+                                       .Writes(OutputKind::Folder)
+                                       .Takes(options, validate);
     return command;
 }
 

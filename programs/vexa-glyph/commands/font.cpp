@@ -5,6 +5,9 @@ namespace vexa::tool {
 
 namespace {
 
+const char kSummary[]
+    = "write a set of glyphs (A.L32, B.L32, ...) as one font header with a lookup";
+
 const char kHelp[] = R"(usage: vexa-glyph font [--format FORMAT | --target TARGET] [--name NAME]
                        [--progmem] [--source] [--attribute TEXT] [--background #RRGGBB]
                        [--swap-bytes] [--gamma G] [--size 16|32] [--follow-links]
@@ -36,11 +39,7 @@ character: the character itself (A.L32, é.L32), U+ and 4 to 6 hex digits (U+004
 
 OptionList options(Invocation &line)
 {
-    OptionList all = OutputOptions(line);
-    for (OptionList group : {FormatOptions(line), ForceOption(line), SizeOption(line),
-             FontLayoutOptions(line.format.font)})
-        all.insert(all.end(), group.begin(), group.end());
-    return all;
+    return Joined({SetHeaderOptions(line), FontLayoutOptions(line.format.font)});
 }
 
 int run(Invocation &line)
@@ -55,18 +54,9 @@ int run(Invocation &line)
 
 const Command &FontCommand()
 {
-    static const Command command = [] {
-        Command c;
-        c.name = "font";
-        c.summary = "write a set of glyphs (A.L32, B.L32, ...) as one font header with a lookup";
-        c.help = kHelp;
-        c.output = OutputKind::File;
-        c.outputHint = "the header to write as -o FILE.h";
-        c.options = options;
-        c.validate = CheckSetFormatOptions;
-        c.run = run;
-        return c;
-    }();
+    static const Command command = Command("font", kSummary, kHelp, run)
+                                       .Writes(OutputKind::File, "the header to write as -o FILE.h")
+                                       .Takes(options, CheckSetFormatOptions);
     return command;
 }
 

@@ -9,6 +9,8 @@ namespace vexa::tool {
 
 namespace {
 
+const char kSummary[] = "list the pixel formats of export --format";
+
 const char kHelp[] = R"(usage: vexa-glyph formats
 
 Lists the pixel formats of "vexa-glyph export --format", one a line, with what each is for.
@@ -25,16 +27,8 @@ int run(Invocation &)
 
 const Command &FormatsCommand()
 {
-    static const Command command = [] {
-        Command c;
-        c.name = "formats";
-        c.summary = "list the pixel formats of export --format";
-        c.help = kHelp;
-        c.takesFiles = false;
-        c.options = SizeOption;
-        c.run = run;
-        return c;
-    }();
+    static const Command command
+        = Command("formats", kSummary, kHelp, run).Takes(SizeOption).TakesNoFiles();
     return command;
 }
 

@@ -8,7 +8,11 @@ namespace vexa::tool {
 
 namespace {
 
-const char kHelp[] = R"(usage: vexa-glyph frames [--delay MS | --delays LIST] [--format FORMAT | --target TARGET]
+const char kSummary[]
+    = "write the frames of an animation as one header with their delays, and a GIF";
+
+const char kHelp[]
+    = R"(usage: vexa-glyph frames [--delay MS | --delays LIST] [--format FORMAT | --target TARGET]
                          [--name NAME] [--progmem] [--source] [--gif FILE.gif] [--scale K]
                          [--key #RRGGBB] [--size 16|32] [--follow-links] -o FILE.h FILE...
 
@@ -35,35 +39,34 @@ struct {
 
 OptionList options(Invocation &line)
 {
-    OptionList all = OutputOptions(line);
-    for (OptionList group : {FormatOptions(line), ForceOption(line), SizeOption(line),
-             Only(GlyphLayoutOptions(line), {"--key"})})
-        all.insert(all.end(), group.begin(), group.end());
-    all.push_back(Valued("--delay", [](const char *v) {
-        frames.delay = 0;
-        const std::string problem = WholeNumber("--delay", 10, 65535, *frames.delay).set(v);
-        return problem.empty()
-            ? problem
-            : std::string("--delay is a whole number of milliseconds from 10 to 65535");
-    }));
-    all.push_back(Valued("--delays", [](const char *v) {
-        frames.delays.emplace();
-        const std::string list = v;
-        for (std::size_t at = 0; at <= list.size();) {
-            const std::size_t comma = std::min(list.find(',', at), list.size());
-            int ms = 0;
-            if (!WholeNumber("--delays", 10, 65535, ms).set(list.substr(at, comma - at).c_str())
-                     .empty())
-                return std::string(
-                    "--delays is a list of milliseconds from 10 to 65535, as 100,100,250");
-            frames.delays->push_back(unsigned(ms));
-            at = comma + 1;
-        }
-        return std::string();
-    }));
-    all.push_back(Text("--gif", frames.gif, true));
-    all.push_back(WholeNumber("--scale", 1, 64, frames.scale));
-    return all;
+    return Joined({SetHeaderOptions(line), Only(GlyphLayoutOptions(line), {"--key"}),
+        {Valued("--delay",
+             [](const char *v) {
+                 frames.delay = 0;
+                 const std::string problem
+                     = WholeNumber("--delay", 10, 65535, *frames.delay).set(v);
+                 return problem.empty()
+                     ? problem
+                     : std::string("--delay is a whole number of milliseconds from 10 to 65535");
+             }),
+            Valued("--delays",
+                [](const char *v) {
+                    frames.delays.emplace();
+                    const std::string list = v;
+                    for (std::size_t at = 0; at <= list.size();) {
+                        const std::size_t comma = std::min(list.find(',', at), list.size());
+                        int ms = 0;
+                        if (!WholeNumber("--delays", 10, 65535, ms)
+                                 .set(list.substr(at, comma - at).c_str())
+                                 .empty())
+                            return std::string("--delays is a list of milliseconds from 10 to "
+                                               "65535, as 100,100,250");
+                        frames.delays->push_back(unsigned(ms));
+                        at = comma + 1;
+                    }
+                    return std::string();
+                }),
+            Text("--gif", frames.gif, true), WholeNumber("--scale", 1, 64, frames.scale)}});
 }
 
 int validate(Invocation &line)
@@ -75,8 +78,9 @@ int validate(Invocation &line)
             + " times for " + std::to_string(line.files.size()) + " frames");
     if (frames.gif.empty() && (frames.scale || line.key))
         return usageError("frames: --scale and --key go with --gif");
-    frames.times = frames.delays ? *frames.delays
-                                 : std::vector<unsigned>(line.files.size(), unsigned(frames.delay.value_or(100)));
+    frames.times = frames.delays
+        ? *frames.delays
+        : std::vector<unsigned>(line.files.size(), unsigned(frames.delay.value_or(100)));
     return CheckSetFormatOptions(line);
 }
 
@@ -116,20 +120,11 @@ int run(Invocation &line)
 
 const Command &FramesCommand()
 {
-    static const Command command = [] {
-        Command c;
-        c.name = "frames";
-        c.summary = "write the frames of an animation as one header with their delays, and a GIF";
-        c.help = kHelp;
-        c.output = OutputKind::File;
-        c.outputHint = "the header to write as -o FILE.h";
-        c.alsoWrites = alsoWrites;
-        c.options = options;
-        c.helper = helper;
-        c.validate = validate;
-        c.run = run;
-        return c;
-    }();
+    static const Command command = Command("frames", kSummary, kHelp, run)
+                                       .Writes(OutputKind::File, "the header to write as -o FILE.h")
+                                       .AlsoWrites(alsoWrites)
+                                       .Takes(options, validate)
+                                       .RunIn(helper);
     return command;
 }
 

@@ -5,7 +5,11 @@ namespace vexa::tool {
 
 namespace {
 
-const char kHelp[] = R"(usage: vexa-glyph icons [--format FORMAT | --target TARGET] [--name NAME] [--progmem]
+const char kSummary[]
+    = "write glyphs named by purpose (heart.L32, ...) as one header with a lookup by name";
+
+const char kHelp[]
+    = R"(usage: vexa-glyph icons [--format FORMAT | --target TARGET] [--name NAME] [--progmem]
                         [--source] [--attribute TEXT] [--background #RRGGBB] [--swap-bytes]
                         [--gamma G] [--size 16|32] [--follow-links] -o FILE.h FILE...
 
@@ -18,14 +22,6 @@ NAME_icon(name), which returns the icon of that name or a null pointer.
   --name NAME          the name of its arrays (default: FILE's name without .h)
   --format FORMAT      as for export, and --target, --progmem, --source and --force as for font
 )";
-
-OptionList options(Invocation &line)
-{
-    OptionList all = OutputOptions(line);
-    for (OptionList group : {FormatOptions(line), ForceOption(line), SizeOption(line)})
-        all.insert(all.end(), group.begin(), group.end());
-    return all;
-}
 
 int run(Invocation &line)
 {
@@ -41,18 +37,9 @@ int run(Invocation &line)
 
 const Command &IconsCommand()
 {
-    static const Command command = [] {
-        Command c;
-        c.name = "icons";
-        c.summary = "write glyphs named by purpose (heart.L32, ...) as one header with a lookup by name";
-        c.help = kHelp;
-        c.output = OutputKind::File;
-        c.outputHint = "the header to write as -o FILE.h";
-        c.options = options;
-        c.validate = CheckSetFormatOptions;
-        c.run = run;
-        return c;
-    }();
+    static const Command command = Command("icons", kSummary, kHelp, run)
+                                       .Writes(OutputKind::File, "the header to write as -o FILE.h")
+                                       .Takes(SetHeaderOptions, CheckSetFormatOptions);
     return command;
 }
 

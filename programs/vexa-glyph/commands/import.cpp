@@ -9,6 +9,8 @@ namespace vexa::tool {
 
 namespace {
 
+const char kSummary[] = "turn a 32x32 or 16x16 picture into a dot file";
+
 const char kHelp[] = R"(usage: vexa-glyph import [--follow-links] IMAGE -o FILE.L32|FILE.L16
        vexa-glyph import --split --size 16|32 [--scale K] [--gap G] [--margin M]
                          [--names STRING] [--empty] [--follow-links] IMAGE -o DIR
@@ -42,16 +44,11 @@ struct {
 
 OptionList options(Invocation &line)
 {
-    OptionList all = OutputOptions(line);
-    all.push_back(Flag("--split", importing.split));
-    for (const Option &size : SizeOption(line))
-        all.push_back(size);
-    all.push_back(WholeNumber("--scale", 1, 64, importing.scale));
-    all.push_back(WholeNumber("--gap", 0, 1000, importing.layout.gap));
-    all.push_back(WholeNumber("--margin", 0, 1000, importing.margin));
-    all.push_back(Text("--names", importing.layout.names));
-    all.push_back(Flag("--empty", importing.layout.keepEmpty));
-    return all;
+    return Joined({OutputOptions(line), SizeOption(line),
+        {Flag("--split", importing.split), WholeNumber("--scale", 1, 64, importing.scale),
+            WholeNumber("--gap", 0, 1000, importing.layout.gap),
+            WholeNumber("--margin", 0, 1000, importing.margin),
+            Text("--names", importing.layout.names), Flag("--empty", importing.layout.keepEmpty)}});
 }
 
 int validate(Invocation &line)
@@ -60,12 +57,12 @@ int validate(Invocation &line)
         return usageError("import: give one picture");
     if (line.output.empty())
         return usageError(importing.split ? "import: give the folder to write into with -o"
-                                       : "import: give the dot file to write with -o");
+                                          : "import: give the dot file to write with -o");
     if (importing.split != (line.size != 0))
         return usageError("import: --split goes with --size 16 or 32, the grid size of its cells");
     if (!importing.split
-        && (importing.scale || importing.layout.gap || importing.margin || !importing.layout.names.empty()
-            || importing.layout.keepEmpty))
+        && (importing.scale || importing.layout.gap || importing.margin
+            || !importing.layout.names.empty() || importing.layout.keepEmpty))
         return usageError("import: --scale, --gap, --margin, --names and --empty go with --split");
     importing.layout.size = line.size;
     importing.layout.scale = importing.scale.value_or(1);
@@ -100,43 +97,23 @@ int run(Invocation &line)
         report("import: nothing was written");
         return 1;
     }
-    const GlyphKind kind = *kindFor("", line.size);
-    std::vector<std::string> outputs;
-    for (SheetGlyph &cell : glyphs) {
-        cell.name = inDir(cell.name + kind.DotExtension, line.output + "/");
-        for (const std::string &output : saveFilesFor(cell.name, kind))
-            outputs.push_back(output);
-    }
-    if (!outputsTakenInto(line, line.output, outputs))
-        return 1;
-    int status = 0;
-    DotGrid grid(kind.GridSize);
-    for (const SheetGlyph &cell : glyphs) {
-        ReadDotFile(reinterpret_cast<const unsigned char *>(cell.dots.data()), grid);
-        Outcome outcome;
-        saveGlyph(cell.name, kind, grid, line.rules, outcome);
-        status |= reported(outcome);
-    }
-    return status;
+    std::vector<std::string> names;
+    for (const SheetGlyph &cell : glyphs)
+        names.push_back(cell.name);
+    return saveGlyphsInto(
+        line, line.output, *kindFor("", line.size), names, [&](std::size_t i, DotGrid &grid) {
+            ReadDotFile(reinterpret_cast<const unsigned char *>(glyphs[i].dots.data()), grid);
+        });
 }
 
 } // namespace
 
 const Command &ImportCommand()
 {
-    static const Command command = [] {
-        Command c;
-        c.name = "import";
-        c.summary = "turn a 32x32 or 16x16 picture into a dot file";
-        c.help = kHelp;
-        c.output = OutputKind::File;
-        c.writesDotFiles = true;
-        c.options = options;
-        c.helper = helper;
-        c.validate = validate;
-        c.run = run;
-        return c;
-    }();
+    static const Command command = Command("import", kSummary, kHelp, run)
+                                       .WritesDotFiles(OutputKind::File)
+                                       .Takes(options, validate)
+                                       .RunIn(helper);
     return command;
 }
 

@@ -6,7 +6,10 @@ namespace vexa::tool {
 
 namespace {
 
-const char kHelp[] = R"(usage: vexa-glyph png [-o DIR] [--scale K] [--size 16|32] [--jobs N] [--key #RRGGBB]
+const char kSummary[] = "write a PNG preview of each dot file";
+
+const char kHelp[]
+    = R"(usage: vexa-glyph png [-o DIR] [--scale K] [--size 16|32] [--jobs N] [--key #RRGGBB]
                       [--follow-links] FILE...
 
 Writes a PNG preview of each dot file (a.L32 -> a.png): at scale 1, the editor's own look, 10-pixel
@@ -24,12 +27,8 @@ int scale = 1;
 
 OptionList options(Invocation &line)
 {
-    OptionList all = OutputOptions(line);
-    for (OptionList group :
-        {SizeOption(line), JobsOption(line), Only(GlyphLayoutOptions(line), {"--key"})})
-        all.insert(all.end(), group.begin(), group.end());
-    all.push_back(WholeNumber("--scale", 1, 64, scale));
-    return all;
+    return Joined({OutputOptions(line), SizeOption(line), JobsOption(line),
+        Only(GlyphLayoutOptions(line), {"--key"}), {WholeNumber("--scale", 1, 64, scale)}});
 }
 
 Helper helper(const Invocation &)
@@ -48,7 +47,8 @@ int run(Invocation &line)
             return {pngPathFor(f, *kind, line.output)};
         },
         [&](const std::string &f) {
-            return ThisProgram().pictures.png(f, line.size, line.output, scale, line.key, line.rules);
+            return ThisProgram().pictures.png(
+                f, line.size, line.output, scale, line.key, line.rules);
         });
 }
 
@@ -56,17 +56,10 @@ int run(Invocation &line)
 
 const Command &PngCommand()
 {
-    static const Command command = [] {
-        Command c;
-        c.name = "png";
-        c.summary = "write a PNG preview of each dot file";
-        c.help = kHelp;
-        c.output = OutputKind::Folder;
-        c.options = options;
-        c.helper = helper;
-        c.run = run;
-        return c;
-    }();
+    static const Command command = Command("png", kSummary, kHelp, run)
+                                       .Writes(OutputKind::Folder)
+                                       .Takes(options)
+                                       .RunIn(helper);
     return command;
 }
 

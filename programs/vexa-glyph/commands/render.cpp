@@ -9,7 +9,10 @@ namespace vexa::tool {
 
 namespace {
 
-const char kHelp[] = R"(usage: vexa-glyph render FONT --size 16|32 --chars SET [--pixel-size P] [--color #RRGGBB]
+const char kSummary[] = "draw characters of a TrueType, OpenType, BDF or PCF font into dot files";
+
+const char kHelp[]
+    = R"(usage: vexa-glyph render FONT --size 16|32 --chars SET [--pixel-size P] [--color #RRGGBB]
                          [--background #RRGGBB] [--threshold T] [--clip] [--follow-links]
                          -o DIR
 
@@ -37,19 +40,17 @@ RenderRequest request;
 
 OptionList options(Invocation &line)
 {
-    OptionList all = OutputOptions(line);
-    for (OptionList group : {SizeOption(line), Only(FormatOptions(line), {"--background"})})
-        all.insert(all.end(), group.begin(), group.end());
-    all.push_back(Valued("--chars", [](const char *v) {
-        std::string error;
-        request.codes.clear();
-        return ParseCharacterSet(v, request.codes, error) ? std::string() : "--chars: " + error;
-    }));
-    all.push_back(WholeNumber("--pixel-size", 1, 256, request.pixelSize));
-    all.push_back(Color("--color", request.color));
-    all.push_back(WholeNumber("--threshold", 1, 255, request.threshold));
-    all.push_back(Flag("--clip", request.clip));
-    return all;
+    return Joined({OutputOptions(line), SizeOption(line),
+        Only(FormatOptions(line), {"--background"}),
+        {Valued("--chars",
+             [](const char *v) {
+                 std::string error;
+                 request.codes.clear();
+                 return ParseCharacterSet(v, request.codes, error) ? std::string()
+                                                                   : "--chars: " + error;
+             }),
+            WholeNumber("--pixel-size", 1, 256, request.pixelSize), Color("--color", request.color),
+            WholeNumber("--threshold", 1, 255, request.threshold), Flag("--clip", request.clip)}});
 }
 
 int validate(Invocation &line)
@@ -88,42 +89,21 @@ int run(Invocation &line)
         report("render: nothing was written");
         return 1;
     }
-    const GlyphKind kind = *kindFor("", line.size);
-    const auto pathOf = [&](std::uint32_t code) {
-        return inDir(FileNameOfCharacter(code) + kind.DotExtension, line.output + "/");
-    };
-    std::vector<std::string> outputs;
+    std::vector<std::string> names;
     for (const auto &[code, grid] : glyphs)
-        for (const std::string &output : saveFilesFor(pathOf(code), kind))
-            outputs.push_back(output);
-    if (!outputsTakenInto(line, line.output, outputs))
-        return 1;
-    int status = 0;
-    for (const auto &[code, grid] : glyphs) {
-        Outcome outcome;
-        saveGlyph(pathOf(code), kind, grid, line.rules, outcome);
-        status |= reported(outcome);
-    }
-    return status;
+        names.push_back(FileNameOfCharacter(code));
+    return saveGlyphsInto(line, line.output, *kindFor("", line.size), names,
+        [&](std::size_t i, DotGrid &grid) { grid.Dots = glyphs[i].second.Dots; });
 }
 
 } // namespace
 
 const Command &RenderCommand()
 {
-    static const Command command = [] {
-        Command c;
-        c.name = "render";
-        c.summary = "draw characters of a TrueType, OpenType, BDF or PCF font into dot files";
-        c.help = kHelp;
-        c.output = OutputKind::Folder;
-        c.writesDotFiles = true;
-        c.options = options;
-        c.helper = helper;
-        c.validate = validate;
-        c.run = run;
-        return c;
-    }();
+    static const Command command = Command("render", kSummary, kHelp, run)
+                                       .WritesDotFiles(OutputKind::Folder)
+                                       .Takes(options, validate)
+                                       .RunIn(helper);
     return command;
 }
 

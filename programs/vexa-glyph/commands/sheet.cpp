@@ -6,7 +6,10 @@ namespace vexa::tool {
 
 namespace {
 
-const char kHelp[] = R"(usage: vexa-glyph sheet [--scale K] [--columns C] [--text STRING] [--size 16|32]
+const char kSummary[] = "draw a set of glyphs, or a text in them, as one PNG";
+
+const char kHelp[]
+    = R"(usage: vexa-glyph sheet [--scale K] [--columns C] [--text STRING] [--size 16|32]
                         [--no-labels] [--key #RRGGBB] [--follow-links] -o FILE.png FILE...
 
 Draws a set of glyphs (named as for "vexa-glyph font") as one PNG: every glyph in code-point
@@ -34,18 +37,15 @@ struct {
 
 OptionList options(Invocation &line)
 {
-    OptionList all = OutputOptions(line);
-    for (OptionList group : {SizeOption(line), Only(GlyphLayoutOptions(line), {"--key"}),
-             FontLayoutOptions(sheet.proportional), Only(FormatOptions(line), {"--background"})})
-        all.insert(all.end(), group.begin(), group.end());
-    all.push_back(WholeNumber("--columns", 1, 1000, sheet.columns));
-    all.push_back(Valued("--text", [](const char *v) {
-        sheet.text = v;
-        return std::string();
-    }));
-    all.push_back(WholeNumber("--scale", 1, 64, sheet.scale));
-    all.push_back(Flag("--no-labels", sheet.noLabels));
-    return all;
+    return Joined({OutputOptions(line), SizeOption(line), Only(GlyphLayoutOptions(line), {"--key"}),
+        FontLayoutOptions(sheet.proportional), Only(FormatOptions(line), {"--background"}),
+        {WholeNumber("--columns", 1, 1000, sheet.columns),
+            Valued("--text",
+                [](const char *v) {
+                    sheet.text = v;
+                    return std::string();
+                }),
+            WholeNumber("--scale", 1, 64, sheet.scale), Flag("--no-labels", sheet.noLabels)}});
 }
 
 Helper helper(const Invocation &)
@@ -73,20 +73,12 @@ int run(Invocation &line)
 
 const Command &SheetCommand()
 {
-    static const Command command = [] {
-        Command c;
-        c.name = "sheet";
-        c.summary = "draw a set of glyphs, or a text in them, as one PNG";
-        c.help = kHelp;
-        c.output = OutputKind::File;
-        c.outputHint = "the picture to write as -o FILE.png";
-        c.drawsText = true;
-        c.options = options;
-        c.helper = helper;
-        c.validate = NeedsItsOutput;
-        c.run = run;
-        return c;
-    }();
+    static const Command command
+        = Command("sheet", kSummary, kHelp, run)
+              .Writes(OutputKind::File, "the picture to write as -o FILE.png")
+              .Takes(options, NeedsItsOutput)
+              .RunIn(helper)
+              .DrawsText();
     return command;
 }
 

@@ -9,6 +9,8 @@ namespace vexa::tool {
 
 namespace {
 
+const char kSummary[] = "list the display libraries' layouts of export --target";
+
 const char kHelp[] = R"(usage: vexa-glyph targets
 
 Lists the display libraries' layouts of "vexa-glyph export --target", one a line: the target,
@@ -26,15 +28,7 @@ int run(Invocation &)
 
 const Command &TargetsCommand()
 {
-    static const Command command = [] {
-        Command c;
-        c.name = "targets";
-        c.summary = "list the display libraries' layouts of export --target";
-        c.help = kHelp;
-        c.takesFiles = false;
-        c.run = run;
-        return c;
-    }();
+    static const Command command = Command("targets", kSummary, kHelp, run).TakesNoFiles();
     return command;
 }
 
