@@ -430,26 +430,6 @@ void TForm1::clickButton(const char *name)
             runCommand(command.id);
 }
 
-void TForm1::undo()
-{
-    runCommand(EditorCommandId::Undo);
-}
-
-void TForm1::redo()
-{
-    runCommand(EditorCommandId::Redo);
-}
-
-void TForm1::saveUnderCurrentName()
-{
-    runCommand(EditorCommandId::SaveToCurrent);
-}
-
-void TForm1::pageThroughFolder(int step)
-{
-    runCommand(step > 0 ? EditorCommandId::NextInFolder : EditorCommandId::PreviousInFolder);
-}
-
 void TForm1::showStatus(const QString &text, const QString &detail)
 {
     // One line in the label's own place, cut in the middle where it would run past the window.

@@ -65,18 +65,9 @@ public:
     /// The dot file last loaded or saved, which Ctrl+S saves to; empty before either.
     const std::string &currentName() const { return m_session->CurrentName(); }
 
-    /// Ctrl+Z and Ctrl+Shift+Z / Ctrl+Y: the last change of the dots undone, and done again.
-    void undo();
-    void redo();
-    /// Ctrl+S: save under the current name without a dialog; the Save dialog when there is none.
-    void saveUnderCurrentName();
     /// A dot file named on the command line: loaded right after the first tick has drawn the
     /// grid, through the same Load as the button.
     void openAtStart(const std::string &path);
-    /// Page Down (step 1) and Page Up (step -1): load the next or previous dot file of the
-    /// folder of the current name, after the close question when the glyph has changed; a beep
-    /// at the end of the folder.
-    void pageThroughFolder(int step);
     /// A line in Label3's place, with the detail as its tooltip.
     void showStatus(const QString &text, const QString &detail = {});
 
