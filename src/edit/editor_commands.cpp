@@ -6,74 +6,72 @@ namespace vexa {
 
 const std::vector<EditorCommand> &EditorCommands()
 {
-    using C = EditorCommandId;
     // Window-wide keys; a text box with the keyboard focus keeps its own editing keys (copy and
     // paste among them). The drawing commands take Alt, which no text box uses.
     static const std::vector<EditorCommand> commands = {
-        {C::Load, "Button1", "Load", nullptr, {"Ctrl+O"}, [](EditSession &s) { s.Load(); },
+        {"load", "Button1", "Load", nullptr, {"Ctrl+O"}, [](EditSession &s) { s.Load(); },
             "Load a dot file"},
-        {C::Save, "Button2", "Save", nullptr, {"Ctrl+Shift+S"}, [](EditSession &s) { s.Save(); },
+        {"save", "Button2", "Save", nullptr, {"Ctrl+Shift+S"}, [](EditSession &s) { s.Save(); },
             "Save the dot file and its C array under a name you choose"},
-        {C::SaveToCurrent, nullptr, nullptr, nullptr, {"Ctrl+S"},
+        {"save-to-current", nullptr, nullptr, nullptr, {"Ctrl+S"},
             [](EditSession &s) { s.SaveToCurrent(); }, "Save both files under the current name"},
-        {C::New, nullptr, nullptr, nullptr, {"Ctrl+N"}, [](EditSession &s) { s.New(); },
+        {"new", nullptr, nullptr, nullptr, {"Ctrl+N"}, [](EditSession &s) { s.New(); },
             "A new glyph of the base colour, with no file yet"},
-        {C::Flash, "Button3", "Flash", nullptr, {}, [](EditSession &s) { s.Flash(); },
+        {"flash", "Button3", "Flash", nullptr, {}, [](EditSession &s) { s.Flash(); },
             "Fill the whole glyph with the base colour"},
-        {C::DrawColor, "Button4", "Color", nullptr, {},
-            [](EditSession &s) { s.ChooseDrawColor(); },
+        {"draw-color", "Button4", "Color", nullptr, {}, [](EditSession &s) { s.ChooseDrawColor(); },
             "Choose the drawing colour, which a click on a dot of the base colour gives it"},
-        {C::BaseColor, "Button5", "BaseColor", nullptr, {},
+        {"base-color", "Button5", "BaseColor", nullptr, {},
             [](EditSession &s) { s.ChooseBaseColor(); },
             "Choose the base colour and fill the glyph with it"},
-        {C::ReWrite, "Button6", "ReWrite", nullptr, {}, [](EditSession &s) { s.ReWrite(); },
+        {"rewrite", "Button6", "ReWrite", nullptr, {}, [](EditSession &s) { s.ReWrite(); },
             "Draw every dot again"},
-        {C::Undo, nullptr, nullptr, "Undo", {"Ctrl+Z"}, [](EditSession &s) { s.Undo(); },
+        {"undo", nullptr, nullptr, "Undo", {"Ctrl+Z"}, [](EditSession &s) { s.Undo(); },
             "Undo the last change of the dots"},
-        {C::Redo, nullptr, nullptr, "Redo", {"Ctrl+Shift+Z", "Ctrl+Y"},
+        {"redo", nullptr, nullptr, "Redo", {"Ctrl+Shift+Z", "Ctrl+Y"},
             [](EditSession &s) { s.Redo(); }, "Do the undone change again"},
-        {C::Copy, nullptr, nullptr, nullptr, {"Ctrl+C"}, [](EditSession &s) { s.Copy(); },
+        {"copy", nullptr, nullptr, nullptr, {"Ctrl+C"}, [](EditSession &s) { s.Copy(); },
             "Copy the glyph, as a glyph and as a picture of one pixel a dot"},
-        {C::Paste, nullptr, nullptr, nullptr, {"Ctrl+V"}, [](EditSession &s) { s.Paste(); },
+        {"paste", nullptr, nullptr, nullptr, {"Ctrl+V"}, [](EditSession &s) { s.Paste(); },
             "Paste a glyph of this size, or a picture of exactly as many pixels"},
-        {C::ShiftLeft, nullptr, nullptr, nullptr, {"Alt+Left"},
+        {"shift-left", nullptr, nullptr, nullptr, {"Alt+Left"},
             [](EditSession &s) { s.Shift(-1, 0); },
             "Shift the glyph a dot left; the left column comes in on the right"},
-        {C::ShiftRight, nullptr, nullptr, nullptr, {"Alt+Right"},
+        {"shift-right", nullptr, nullptr, nullptr, {"Alt+Right"},
             [](EditSession &s) { s.Shift(1, 0); }, "Shift the glyph a dot right"},
-        {C::ShiftUp, nullptr, nullptr, nullptr, {"Alt+Up"}, [](EditSession &s) { s.Shift(0, -1); },
+        {"shift-up", nullptr, nullptr, nullptr, {"Alt+Up"}, [](EditSession &s) { s.Shift(0, -1); },
             "Shift the glyph a dot up"},
-        {C::ShiftDown, nullptr, nullptr, nullptr, {"Alt+Down"},
+        {"shift-down", nullptr, nullptr, nullptr, {"Alt+Down"},
             [](EditSession &s) { s.Shift(0, 1); }, "Shift the glyph a dot down"},
-        {C::FlipHorizontally, nullptr, nullptr, nullptr, {"Alt+H"},
+        {"flip-horizontally", nullptr, nullptr, nullptr, {"Alt+H"},
             [](EditSession &s) { s.FlipHorizontally(); }, "Flip the glyph left to right"},
-        {C::FlipVertically, nullptr, nullptr, nullptr, {"Alt+V"},
+        {"flip-vertically", nullptr, nullptr, nullptr, {"Alt+V"},
             [](EditSession &s) { s.FlipVertically(); }, "Flip the glyph top to bottom"},
-        {C::RotateClockwise, nullptr, nullptr, nullptr, {"Alt+R"},
+        {"rotate-clockwise", nullptr, nullptr, nullptr, {"Alt+R"},
             [](EditSession &s) { s.Rotate(true); }, "Turn the glyph a quarter clockwise"},
-        {C::RotateAnticlockwise, nullptr, nullptr, nullptr, {"Alt+Shift+R"},
+        {"rotate-anticlockwise", nullptr, nullptr, nullptr, {"Alt+Shift+R"},
             [](EditSession &s) { s.Rotate(false); }, "Turn the glyph a quarter anticlockwise"},
-        {C::SwapColors, nullptr, nullptr, nullptr, {"Alt+X"},
+        {"swap-colors", nullptr, nullptr, nullptr, {"Alt+X"},
             [](EditSession &s) { s.SwapColors(); },
             "Swap the drawing and the base colour wherever they stand in the glyph"},
-        {C::NextInFolder, nullptr, nullptr, nullptr, {"PgDown"}, [](EditSession &s) { s.Page(1); },
+        {"next-in-folder", nullptr, nullptr, nullptr, {"PgDown"}, [](EditSession &s) { s.Page(1); },
             "Open the next glyph of the folder"},
-        {C::PreviousInFolder, nullptr, nullptr, nullptr, {"PgUp"},
+        {"previous-in-folder", nullptr, nullptr, nullptr, {"PgUp"},
             [](EditSession &s) { s.Page(-1); }, "Open the previous glyph of the folder"},
-        {C::Keys, nullptr, nullptr, nullptr, {"F1"}, [](EditSession &s) { s.ShowKeys(); },
+        {"keys", nullptr, nullptr, nullptr, {"F1"}, [](EditSession &s) { s.ShowKeys(); },
             "Show these keys and gestures"},
-        {C::Close, nullptr, nullptr, nullptr, {"Ctrl+Q", "Ctrl+W"},
+        {"close", nullptr, nullptr, nullptr, {"Ctrl+Q", "Ctrl+W"},
             [](EditSession &s) { s.RequestClose(); },
             "Close the window, after asking about unsaved changes"},
     };
     return commands;
 }
 
-const EditorCommand &FindEditorCommand(EditorCommandId id)
+const EditorCommand &FindEditorCommand(const std::string &name)
 {
     const auto &commands = EditorCommands();
     return *std::find_if(
-        commands.begin(), commands.end(), [&](const EditorCommand &c) { return c.id == id; });
+        commands.begin(), commands.end(), [&](const EditorCommand &c) { return name == c.name; });
 }
 
 const std::vector<EditorGesture> &EditorGestures()

@@ -7,38 +7,10 @@
 
 namespace vexa {
 
-enum class EditorCommandId {
-    Load,
-    Save,
-    SaveToCurrent,
-    Flash,
-    DrawColor,
-    BaseColor,
-    ReWrite,
-    Undo,
-    Redo,
-    NextInFolder,
-    PreviousInFolder,
-    Close,
-    New,
-    Copy,
-    Paste,
-    ShiftLeft,
-    ShiftRight,
-    ShiftUp,
-    ShiftDown,
-    FlipHorizontally,
-    FlipVertically,
-    RotateClockwise,
-    RotateAnticlockwise,
-    SwapColors,
-    Keys,
-};
-
 /// One command of the editor, as the window binds it: the button of the layout that runs it,
 /// its keys, and what it does to the session.
 struct EditorCommand {
-    EditorCommandId id;
+    const char *name; ///< distinct, as "undo", for lookups
     const char *button; ///< the layout's name of its button ("Button1"), or nullptr
     const char *caption; ///< that button's caption, for the key list
     /// The platform's own keys for it ("Undo", "Redo": Qt's standard keys), or nullptr; the keys
@@ -51,7 +23,8 @@ struct EditorCommand {
 
 /// Every command, each once. A new command is one row here and its function in the session.
 const std::vector<EditorCommand> &EditorCommands();
-const EditorCommand &FindEditorCommand(EditorCommandId id);
+/// The command of that name; it must be one.
+const EditorCommand &FindEditorCommand(const std::string &name);
 
 /// A mouse gesture on the grid and what it does, for the key list.
 struct EditorGesture {

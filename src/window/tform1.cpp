@@ -16,10 +16,10 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include <cstring>
 #include <QScreen>
 #include <QShortcut>
 #include <QTimer>
+#include <cstring>
 
 #include <algorithm>
 #include <utility>
@@ -152,8 +152,8 @@ void TForm1::showState()
         QPalette palette = swatch->palette();
         palette.setColor(QPalette::Window, toQColor(color));
         swatch->setPalette(palette);
-        swatch->setToolTip(fromCore((swatch == drawSwatch ? "Drawing colour " : "Base colour ")
-            + ColorDescription(color)));
+        swatch->setToolTip(fromCore(
+            (swatch == drawSwatch ? "Drawing colour " : "Base colour ") + ColorDescription(color)));
     }
     if (Memo2)
         Memo2->setToolTip(fromCore("The drawing colour as a number, 0x00BBGGRR in decimal: "
@@ -217,9 +217,9 @@ void TForm1::createControls(const FormLayout &layout)
         {"Label3", &Label3}, {"Label4", &Label4}, {"Label5", &Label5}};
     for (auto [name, member] : labels)
         *member = findChild<QLabel *>(QLatin1String(name));
-    const std::pair<const char *, QPushButton **> buttons[] = {{"Button1", &Button1},
-        {"Button2", &Button2}, {"Button3", &Button3}, {"Button4", &Button4},
-        {"Button5", &Button5}, {"Button6", &Button6}};
+    const std::pair<const char *, QPushButton **> buttons[]
+        = {{"Button1", &Button1}, {"Button2", &Button2}, {"Button3", &Button3},
+            {"Button4", &Button4}, {"Button5", &Button5}, {"Button6", &Button6}};
     for (auto [name, member] : buttons)
         *member = findChild<QPushButton *>(QLatin1String(name));
     Memo1 = findChild<QPlainTextEdit *>(QStringLiteral("Memo1"));
@@ -351,14 +351,13 @@ void TForm1::createShortcuts()
             continue;
         auto *shortcut = new QShortcut(this);
         shortcut->setKeys(keys);
-        const EditorCommandId id = command.id;
-        connect(shortcut, &QShortcut::activated, this, [this, id] { runCommand(id); });
+        connect(shortcut, &QShortcut::activated, this, [this, &command] { runCommand(command); });
     }
 }
 
-void TForm1::runCommand(EditorCommandId id)
+void TForm1::runCommand(const EditorCommand &command)
 {
-    guarded([&] { FindEditorCommand(id).run(*m_session); });
+    guarded([&] { command.run(*m_session); });
     showPainted();
     showState();
 }
@@ -369,8 +368,8 @@ void TForm1::connectHandlers()
     for (const EditorCommand &command : EditorCommands())
         if (command.button)
             if (auto *button = findChild<QPushButton *>(QString::fromLatin1(command.button)))
-                connect(button, &QPushButton::clicked, this,
-                    [this, id = command.id] { runCommand(id); });
+                connect(
+                    button, &QPushButton::clicked, this, [this, &command] { runCommand(command); });
     connect(Timer1, &QTimer::timeout, this, [this] { guarded([this] { Timer1Timer(); }); });
     if (Memo2)
         connect(Memo2, &QPlainTextEdit::textChanged, this, [this] { m_readoutIntact = false; });
@@ -427,7 +426,7 @@ void TForm1::clickButton(const char *name)
 {
     for (const EditorCommand &command : EditorCommands())
         if (command.button && std::strcmp(command.button, name) == 0)
-            runCommand(command.id);
+            runCommand(command);
 }
 
 void TForm1::showStatus(const QString &text, const QString &detail)

@@ -114,7 +114,7 @@ private:
     void limitLength(QPlainTextEdit *memo, int maxLength);
     /// Runs an editor command on the session (an exception shown, not thrown) and shows what it
     /// painted.
-    void runCommand(EditorCommandId id);
+    void runCommand(const EditorCommand &command);
     /// Runs the command of the button of that name.
     void clickButton(const char *name);
     void ShowDrawColor();

@@ -530,10 +530,10 @@ TEST(EditSession, PasteTakesItsOwnFormOrAPictureOfTheSize)
 TEST(EditSession, EveryCommandIsOneRowWithDistinctKeysAndButtons)
 {
     std::set<std::string> keys, buttons;
-    std::set<EditorCommandId> ids;
+    std::set<std::string> names;
     for (const EditorCommand &command : EditorCommands()) {
-        EXPECT_TRUE(ids.insert(command.id).second);
-        EXPECT_EQ(&FindEditorCommand(command.id), &command);
+        EXPECT_TRUE(names.insert(command.name).second) << command.name;
+        EXPECT_EQ(&FindEditorCommand(command.name), &command);
         for (const char *key : command.keys)
             EXPECT_TRUE(keys.insert(key).second) << key;
         if (command.button) {
@@ -543,7 +543,7 @@ TEST(EditSession, EveryCommandIsOneRowWithDistinctKeysAndButtons)
     }
     EXPECT_EQ(buttons.size(), 6u);
     Session s;
-    FindEditorCommand(EditorCommandId::Close).run(s.session);
+    FindEditorCommand("close").run(s.session);
     EXPECT_EQ(s.closes, 1);
 }
 
