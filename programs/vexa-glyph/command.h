@@ -80,7 +80,8 @@ struct Command {
     bool drawsText = false; ///< needs a GUI application (offscreen) for its fonts
     /// Outputs it writes besides its -o (a GIF), checked with it before the run.
     std::vector<std::string> (*alsoWrites)(const Invocation &line) = nullptr;
-    /// Its options, bound to what they set: the shared groups' in line, its own in its file.
+    /// Its options, bound to what they set: the shared groups' in line, its own to its file's
+    /// state (a process runs one command).
     OptionList (*options)(Invocation &line) = nullptr;
     /// The program that runs it with these options; none: vexa-glyph itself.
     Helper (*helper)(const Invocation &line) = nullptr;

@@ -26,7 +26,9 @@ bool parseColor(const char *text, std::uint32_t &color)
     return true;
 }
 
-bool parseNumber(const char *text, int low, int high, int &value)
+} // namespace
+
+bool ParseWholeNumber(const char *text, int low, int high, int &value)
 {
     char *end = nullptr;
     errno = 0;
@@ -36,6 +38,8 @@ bool parseNumber(const char *text, int low, int high, int &value)
     value = int(n);
     return true;
 }
+
+namespace {
 
 std::string wholeNumberError(const char *name, int low, int high)
 {
@@ -61,7 +65,8 @@ Option Valued(const char *name, std::function<std::string(const char *)> parse)
 Option WholeNumber(const char *name, int low, int high, int &value)
 {
     return Valued(name, [=, &value](const char *v) {
-        return parseNumber(v, low, high, value) ? std::string() : wholeNumberError(name, low, high);
+        return ParseWholeNumber(v, low, high, value) ? std::string()
+                                                     : wholeNumberError(name, low, high);
     });
 }
 
@@ -69,7 +74,7 @@ Option WholeNumber(const char *name, int low, int high, std::optional<int> &valu
 {
     return Valued(name, [=, &value](const char *v) {
         int n = 0;
-        const bool good = parseNumber(v, low, high, n);
+        const bool good = ParseWholeNumber(v, low, high, n);
         value = n;
         return good ? std::string() : wholeNumberError(name, low, high);
     });
@@ -136,7 +141,7 @@ OptionList OutputOptions(Invocation &line)
 OptionList SizeOption(Invocation &line)
 {
     return {Valued("--size", [&line](const char *v) {
-        return parseNumber(v, 16, 32, line.size) && (line.size == 16 || line.size == 32)
+        return ParseWholeNumber(v, 16, 32, line.size) && (line.size == 16 || line.size == 32)
             ? std::string()
             : std::string("--size is 16 or 32");
     })};

@@ -37,6 +37,9 @@ struct Invocation {
     std::optional<std::uint32_t> key; ///< --key: the mask's 0, or the pictures' transparent colour
 };
 
+/// Whether text is a whole number from low to high, and which.
+bool ParseWholeNumber(const char *text, int low, int high, int &value);
+
 /// A flag that turns on.
 Option Flag(const char *name, bool &on);
 /// A whole number from low to high: "NAME is a whole number from LOW to HIGH" otherwise.

@@ -30,42 +30,49 @@ animated GIF that plays them in a loop, K pixels a dot, dots of the --key colour
 )";
 
 struct {
-    std::optional<int> delay; ///< milliseconds, every frame's
+    std::optional<unsigned> delay; ///< milliseconds, every frame's
     std::optional<std::vector<unsigned>> delays; ///< each frame's
     std::vector<unsigned> times; ///< what the header takes, one a frame
     std::string gif;
     std::optional<int> scale;
 } frames;
 
+/// A frame's time: milliseconds from 10 to 65535.
+bool milliseconds(const std::string &text, unsigned &ms)
+{
+    int n = 0;
+    const bool good = ParseWholeNumber(text.c_str(), 10, 65535, n);
+    ms = unsigned(n);
+    return good;
+}
+
+std::string delayOption(const char *value)
+{
+    frames.delay.emplace();
+    return milliseconds(value, *frames.delay)
+        ? std::string()
+        : "--delay is a whole number of milliseconds from 10 to 65535";
+}
+
+std::string delaysOption(const char *value)
+{
+    frames.delays.emplace();
+    const std::string list = value;
+    for (std::size_t at = 0; at <= list.size();) {
+        const std::size_t comma = std::min(list.find(',', at), list.size());
+        unsigned ms = 0;
+        if (!milliseconds(list.substr(at, comma - at), ms))
+            return "--delays is a list of milliseconds from 10 to 65535, as 100,100,250";
+        frames.delays->push_back(ms);
+        at = comma + 1;
+    }
+    return {};
+}
+
 OptionList options(Invocation &line)
 {
     return Joined({SetHeaderOptions(line), Only(GlyphLayoutOptions(line), {"--key"}),
-        {Valued("--delay",
-             [](const char *v) {
-                 frames.delay = 0;
-                 const std::string problem
-                     = WholeNumber("--delay", 10, 65535, *frames.delay).set(v);
-                 return problem.empty()
-                     ? problem
-                     : std::string("--delay is a whole number of milliseconds from 10 to 65535");
-             }),
-            Valued("--delays",
-                [](const char *v) {
-                    frames.delays.emplace();
-                    const std::string list = v;
-                    for (std::size_t at = 0; at <= list.size();) {
-                        const std::size_t comma = std::min(list.find(',', at), list.size());
-                        int ms = 0;
-                        if (!WholeNumber("--delays", 10, 65535, ms)
-                                 .set(list.substr(at, comma - at).c_str())
-                                 .empty())
-                            return std::string("--delays is a list of milliseconds from 10 to "
-                                               "65535, as 100,100,250");
-                        frames.delays->push_back(unsigned(ms));
-                        at = comma + 1;
-                    }
-                    return std::string();
-                }),
+        {Valued("--delay", delayOption), Valued("--delays", delaysOption),
             Text("--gif", frames.gif, true), WholeNumber("--scale", 1, 64, frames.scale)}});
 }
 
@@ -80,7 +87,7 @@ int validate(Invocation &line)
         return usageError("frames: --scale and --key go with --gif");
     frames.times = frames.delays
         ? *frames.delays
-        : std::vector<unsigned>(line.files.size(), unsigned(frames.delay.value_or(100)));
+        : std::vector<unsigned>(line.files.size(), frames.delay.value_or(100u));
     return CheckSetFormatOptions(line);
 }
 
