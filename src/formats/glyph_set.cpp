@@ -428,13 +428,35 @@ std::string hexByte(unsigned value)
 
 } // namespace
 
-void WriteGfxFont(std::string &out, std::string *source, const HeaderInfo &given,
-    const std::vector<CodedGlyph> &glyphs, const FontSpacing &layout)
+bool WriteGfxFont(std::string &out, std::string *source, const HeaderInfo &given,
+    const std::vector<CodedGlyph> &glyphs, const FontSpacing &layout, bool ranges,
+    std::string &error, std::string &warning)
 {
     // The font may not take the name of the library's own records.
     HeaderInfo info = given;
     if (info.name == "GFXfont" || info.name == "GFXglyph")
         info.name += '_';
+    if (glyphs.back().code > 0xFFFF) {
+        error = FileNameOfCharacter(glyphs.back().code) + " is past U+FFFF, and a GFXfont's first and last character are 16-bit; leave the "
+              "characters past U+FFFF out of the set, or write it as a cell font (--format mono)";
+        return false;
+    }
+    // The runs of consecutive characters, each [begin, end) in glyphs: one a font with ranges,
+    // else one for the whole set, its gaps filled with empty records.
+    std::vector<std::pair<std::size_t, std::size_t>> runs;
+    for (std::size_t i = 0; i < glyphs.size(); ++i)
+        if (ranges && i > 0 && glyphs[i].code == glyphs[i - 1].code + 1)
+            runs.back().second = i + 1;
+        else if (ranges || runs.empty())
+            runs.emplace_back(i, i + 1);
+        else
+            runs.back().second = i + 1;
+    const std::uint32_t gaps = glyphs.back().code - glyphs.front().code + 1 - std::uint32_t(glyphs.size());
+    if (!ranges && gaps > 0)
+        warning = "the gaps between the set's characters take " + std::to_string(gaps)
+            + " empty GFXglyph records, " + std::to_string(7 * std::uint64_t(gaps))
+            + " bytes of flash on an AVR (8 a record on a 32-bit chip); --ranges writes one "
+              "GFXfont a run of consecutive characters instead";
     std::vector<const DotGrid *> grids;
     for (const CodedGlyph &g : glyphs)
         grids.push_back(g.grid);
@@ -450,19 +472,32 @@ void WriteGfxFont(std::string &out, std::string *source, const HeaderInfo &given
                 "    int8_t yOffset;\n} GFXglyph;\n"
                 "typedef struct {\n    uint8_t *bitmap;\n    GFXglyph *glyph;\n    uint16_t first;\n"
                 "    uint16_t last;\n    uint8_t yAdvance;\n} GFXfont;\n#endif\n");
-    std::vector<std::uint32_t> bitmap;
-    std::string table;
-    const std::uint32_t first = glyphs.front().code, last = glyphs.back().code;
-    std::size_t next = 0;
-    for (std::uint32_t code = first; code <= last; ++code) {
-        GlyphMetrics m;
-        if (next < glyphs.size() && glyphs[next].code == code) {
-            const DotGrid &grid = *glyphs[next++].grid;
-            m = MeasureGlyph(grid, layout.background, layout.spacing, layout.spaceWidth);
-            if (!layout.proportional) {
-                m.advance = n;
+    for (std::size_t r = 0; r < runs.size(); ++r) {
+        const std::string part = ranges ? "_" + std::to_string(r + 1) : std::string();
+        std::vector<std::uint32_t> bitmap;
+        std::string table;
+        const std::uint32_t first = glyphs[runs[r].first].code,
+                            last = glyphs[runs[r].second - 1].code;
+        std::size_t next = runs[r].first;
+        for (std::uint32_t code = first; code <= last; ++code) {
+            if (glyphs[next].code != code) {
+                table += "    {0, 0, 0, 0, 0, 0}, /* " + CommentLabel(code) + ", none */\n";
+                continue;
             }
+            const DotGrid &grid = *glyphs[next++].grid;
+            GlyphMetrics m = MeasureGlyph(grid, layout.background, layout.spacing, layout.spaceWidth);
+            if (!layout.proportional)
+                m.advance = n;
             const std::size_t offset = bitmap.size();
+            if (offset > 0xFFFF) {
+                error = FileNameOfCharacter(code) + " would start at byte " + std::to_string(offset)
+                    + " of the bitmap, past the 65,535 that a GFXglyph's 16-bit bitmapOffset "
+                      "reaches; "
+                    + (ranges ? std::string("split the run into fonts of fewer characters")
+                              : "give --ranges for one GFXfont a run of consecutive characters, "
+                                "or split the set into fonts of fewer glyphs");
+                return false;
+            }
             const std::vector<bool> bits = litBox(grid, m, layout.background);
             for (std::size_t i = 0; i < bits.size(); i += 8) {
                 unsigned byte = 0;
@@ -475,19 +510,30 @@ void WriteGfxFont(std::string &out, std::string *source, const HeaderInfo &given
                 + ", " + std::to_string(m.height) + ", " + std::to_string(m.advance) + ", "
                 + std::to_string(xOffset) + ", " + std::to_string(m.top - baseline) + "}, /* "
                 + CommentLabel(code) + " */\n";
-        } else {
-            table += "    {0, 0, 0, 0, 0, 0}, /* " + CommentLabel(code) + ", none */\n";
         }
+        std::string body;
+        AppendInitialisers(body, bitmap.empty() ? std::vector<std::uint32_t> {0} : bitmap, 2);
+        const std::string bitmaps = part + "_bitmaps", records = part + "_glyphs";
+        header.Array("uint8_t", bitmaps.c_str(), std::to_string(bitmap.empty() ? 1 : bitmap.size()),
+            body);
+        header.Array("GFXglyph", records.c_str(), std::to_string(last - first + 1), table);
+        header.Object("GFXfont", part.c_str(),
+            "{(uint8_t *)" + name + bitmaps + ", (GFXglyph *)" + name + records + ", "
+                + std::to_string(first) + ", " + std::to_string(last) + ", " + std::to_string(n)
+                + "}",
+            true);
     }
-    std::string body;
-    AppendInitialisers(body, bitmap.empty() ? std::vector<std::uint32_t> {0} : bitmap, 2);
-    header.Array("uint8_t", "_bitmaps", std::to_string(bitmap.empty() ? 1 : bitmap.size()), body);
-    header.Array("GFXglyph", "_glyphs", std::to_string(last - first + 1), table);
-    header.Object("GFXfont", "",
-        "{(uint8_t *)" + name + "_bitmaps, (GFXglyph *)" + name + "_glyphs, " + std::to_string(first)
-            + ", " + std::to_string(last) + ", " + std::to_string(n) + "}",
-        true);
+    if (ranges) {
+        // The fonts in the order of their characters, for a driver that picks the one holding
+        // a character: NAME_fonts[k]->first <= code <= ->last.
+        std::string list;
+        for (std::size_t r = 0; r < runs.size(); ++r)
+            list += "    &" + name + "_" + std::to_string(r + 1) + ",\n";
+        header.Macro("_FONT_COUNT", std::to_string(runs.size()));
+        header.Array("GFXfont *", "_fonts", std::to_string(runs.size()), list, false);
+    }
     header.Close();
+    return true;
 }
 
 void WriteBdfFont(std::string &out, const std::string &name, int gridSize,

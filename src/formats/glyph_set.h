@@ -111,9 +111,14 @@ bool WriteFontHeader(std::string &out, std::string *source, const HeaderInfo &in
 /// Appends a set in Adafruit GFX's GFXfont form: one packed bitmap of every glyph's lit box
 /// (rows most significant bit first, a glyph ending on a whole byte), a GFXglyph for every code
 /// from the first to the last (bitmap offset, width, height, x advance, x and y offset from the
-/// baseline; an empty one where the set has no glyph) and the GFXfont NAME.
-void WriteGfxFont(std::string &out, std::string *source, const HeaderInfo &info,
-    const std::vector<CodedGlyph> &glyphs, const FontSpacing &layout);
+/// baseline; an empty one where the set has no glyph) and the GFXfont NAME. With ranges, one
+/// GFXfont a run of consecutive characters instead, NAME_1, NAME_2 ..., listed in NAME_fonts,
+/// so that gaps cost nothing. False with error set for what the records cannot hold: a code
+/// past U+FFFF (first and last are 16-bit) or a glyph that starts past byte 65,535 of its
+/// font's bitmap (bitmapOffset is 16-bit); warning says what the empty records of gaps cost.
+bool WriteGfxFont(std::string &out, std::string *source, const HeaderInfo &info,
+    const std::vector<CodedGlyph> &glyphs, const FontSpacing &layout, bool ranges,
+    std::string &error, std::string &warning);
 
 /// Appends a mono BDF 2.1 font of the set: a dot is set where it is not the background; each
 /// glyph's ENCODING, BBX of its lit dots, DWIDTH (the cell, or its proportional advance), and

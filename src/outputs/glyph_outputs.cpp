@@ -570,7 +570,11 @@ Outcome fontOne(const GlyphSet &set, const std::string &outPath, const std::stri
         // The library reads every part of a GFXfont through pgm_read_*, so on an AVR all of it
         // must be in program memory; elsewhere that costs nothing.
         info.progmem = true;
-        WriteGfxFont(header, choice.source ? &source : nullptr, info, glyphs, layout);
+        if (!WriteGfxFont(header, choice.source ? &source : nullptr, info, glyphs, layout,
+                choice.ranges, error, outcome.warning)) {
+            outcome.error = outPath + ": cannot be written as a GFXfont: " + error;
+            return outcome;
+        }
         writeSet(outPath, choice, header, source, rules, outcome);
         return outcome;
     }

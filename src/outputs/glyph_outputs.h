@@ -53,6 +53,7 @@ struct FormatChoice {
     std::string name; ///< export: the name of the arrays and files instead of the dot file's
     bool force = false; ///< replace a header that another format or glyph wrote
     FontSpacing font; ///< font: proportional widths
+    bool ranges = false; ///< adafruit-gfxfont: one GFXfont a run of consecutive characters
     bool codes() const { return !format || format->codes; }
 };
 

@@ -2,6 +2,7 @@
 // Unifont's PCF against its plain-text unifont.hex, a Terminus PCF against the BDF that pcf2bdf
 // makes of it, and an outline font's letters on one baseline.
 #include "cli/glyph_runs.h"
+#include "files/dot_file.h"
 
 #include <QImage>
 
@@ -320,6 +321,80 @@ TEST(GfxFont, TheLibrarysDrawingLoopWritesWhatAProportionalSheetShows)
         + "' && cc -std=c99 -pedantic -Wall -Wextra -Werror -o width width.c 2>log && ./width >w";
     ASSERT_EQ(std::system(build.c_str()), 0) << readFile(dir / "log");
     EXPECT_EQ(readFile(dir / "w"), std::to_string(picture.width()) + "\n");
+}
+
+// A GFXglyph's bitmapOffset and a GFXfont's first and last are 16-bit: what they cannot hold is
+// refused, gaps are costed, and --ranges writes one font a run, which the compiler takes.
+TEST(GfxFont, WhatItsRecordsCannotHoldIsRefusedAndRunsAreFontsOfTheirOwn)
+{
+    TempDir dir;
+    DotGrid full(32);
+    for (auto &column : full.Dots)
+        column.fill(clWhite);
+    std::string dots;
+    WriteDotFile(dots, full);
+    // 513 full 32 x 32 glyphs of 128 bytes: the last would start at byte 65,536.
+    std::vector<std::string> large {"font", "--target", "adafruit-gfxfont", "-o", dir / "large.h"};
+    for (unsigned code = 0x4E00; code < 0x4E00 + 513; ++code) {
+        char name[16];
+        std::snprintf(name, sizeof name, "U+%04X.L32", code);
+        writeFile(dir / name, dots);
+        large.push_back(dir / name);
+    }
+    Result run = vexaGlyph(large);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "vexa-glyph: " + dir / "large.h"
+            + ": cannot be written as a GFXfont: U+5000 would start at byte 65536 of the bitmap, "
+              "past the 65,535 that a GFXglyph's 16-bit bitmapOffset reaches; give --ranges for "
+              "one GFXfont a run of consecutive characters, or split the set into fonts of fewer "
+              "glyphs\n");
+    EXPECT_FALSE(exists(dir / "large.h"));
+    writeFile(dir / "U+1F600.L32", dots);
+    run = vexaGlyph({"font", "--target", "adafruit-gfxfont", "-o", dir / "emoji.h", dir / "U+4E00.L32",
+        dir / "U+1F600.L32"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("U+1F600 is past U+FFFF, and a GFXfont's first and last character are "
+                           "16-bit"),
+        std::string::npos)
+        << run.err;
+
+    // A, B, C and Z: 22 empty records in one font, or two fonts with --ranges.
+    std::vector<std::string> set;
+    for (const char *name : {"A.L32", "B.L32", "C.L32", "Z.L32"}) {
+        writeFile(dir / name, dots);
+        set.push_back(dir / name);
+    }
+    std::vector<std::string> one {"font", "--target", "adafruit-gfxfont", "-o", dir / "one.h"};
+    one.insert(one.end(), set.begin(), set.end());
+    run = vexaGlyph(one);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "vexa-glyph: warning: the gaps between the set's characters take 22 empty "
+                       "GFXglyph records, 154 bytes of flash on an AVR (8 a record on a 32-bit "
+                       "chip); --ranges writes one GFXfont a run of consecutive characters "
+                       "instead\n");
+    std::vector<std::string> runs {"font", "--target", "adafruit-gfxfont", "--ranges", "-o", dir / "runs.h"};
+    runs.insert(runs.end(), set.begin(), set.end());
+    run = vexaGlyph(runs);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    // A driver picks the font whose range holds the character, as the library's own fonts are
+    // chosen, and reads its record there.
+    writeFile(dir / "pick.c", "#include \"runs.h\"\n#include <stdio.h>\n"
+        "int main(void) {\n    const char *text = \"ABCZ\"; int i, k;\n"
+        "    printf(\"%d\\n\", runs_FONT_COUNT);\n"
+        "    for (i = 0; text[i]; ++i)\n"
+        "        for (k = 0; k < runs_FONT_COUNT; ++k) {\n"
+        "            const GFXfont *f = runs_fonts[k];\n"
+        "            if (text[i] < f->first || text[i] > f->last) continue;\n"
+        "            const GFXglyph *g = &f->glyph[text[i] - f->first];\n"
+        "            printf(\"%c %d %d-%d %u %u %u\\n\", text[i], k, f->first, f->last,\n"
+        "                g->bitmapOffset, g->width, g->height);\n        }\n"
+        "    return 0;\n}\n");
+    const std::string build = "cd '" + dir.path()
+        + "' && cc -std=c99 -pedantic -Wall -Wextra -Werror -o pick pick.c 2>log && ./pick >picked";
+    ASSERT_EQ(std::system(build.c_str()), 0) << readFile(dir / "log");
+    EXPECT_EQ(readFile(dir / "picked"),
+        "2\nA 0 65-67 0 32 32\nB 0 65-67 128 32 32\nC 0 65-67 256 32 32\nZ 1 90-90 0 32 32\n");
 }
 
 } // namespace

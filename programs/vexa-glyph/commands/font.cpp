@@ -10,7 +10,8 @@ const char kSummary[]
 
 const char kHelp[] = R"(usage: vexa-glyph font [--format FORMAT | --target TARGET] [--name NAME]
                        [--progmem] [--source] [--attribute TEXT] [--background #RRGGBB]
-                       [--swap-bytes] [--gamma G] [--size 16|32] [--follow-links]
+                       [--swap-bytes] [--gamma G] [--size 16|32] [--proportional] [--ranges]
+                       [--follow-links]
                        -o FILE.h FILE...
 
 Writes the dot files of a set as one C header: NAME_codes (the characters' code points in
@@ -26,6 +27,8 @@ character: the character itself (A.L32, é.L32), U+ and 4 to 6 hex digits (U+004
   --format FORMAT      as for export
   --target TARGET      as for export, a target of one array a glyph, or adafruit-gfxfont for
                        Adafruit GFX's GFXfont
+  --ranges             with adafruit-gfxfont: one GFXfont a run of consecutive characters
+                       (NAME_1, NAME_2 ..., listed in NAME_fonts), so that gaps cost nothing
   --proportional       each glyph as wide as its lit columns: NAME_widths, NAME_lefts and
                        NAME_advances beside the data, and NAME_index(code)
   --spacing K          dots after each glyph (default 1)
@@ -39,7 +42,8 @@ character: the character itself (A.L32, é.L32), U+ and 4 to 6 hex digits (U+004
 
 OptionList options(Invocation &line)
 {
-    return Joined({SetHeaderOptions(line), FontLayoutOptions(line.format.font)});
+    return Joined({SetHeaderOptions(line), FontLayoutOptions(line.format.font),
+        {Flag("--ranges", line.format.ranges)}});
 }
 
 int run(Invocation &line)
@@ -50,13 +54,21 @@ int run(Invocation &line)
     return reported(fontOne(glyphs, line.output, setName(line), line.format, line.rules));
 }
 
+int validate(Invocation &line)
+{
+    const int status = CheckSetFormatOptions(line);
+    if (status == 0 && line.format.ranges && !(line.format.target && line.format.target->gfxFont))
+        return usageError("--ranges goes with --target adafruit-gfxfont");
+    return status;
+}
+
 } // namespace
 
 const Command &FontCommand()
 {
     static const Command command = Command("font", kSummary, kHelp, run)
                                        .Writes(OutputKind::File, "the header to write as -o FILE.h")
-                                       .Takes(options, CheckSetFormatOptions);
+                                       .Takes(options, validate);
     return command;
 }
 
