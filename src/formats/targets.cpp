@@ -5,22 +5,26 @@ namespace vexa {
 const std::vector<LibraryTarget> &LibraryTargets()
 {
     using L = LvglLayout;
+    // name, library, format, call, mask, LVGL layout, GFX font, read from program memory
     static const std::vector<LibraryTarget> targets = {
         {"adafruit-gfx-rgb", "Adafruit GFX", "rgb565",
             "tft.drawRGBBitmap(x, y, @, @_WIDTH, @_HEIGHT); it reads each value whole and sends "
-            "it high byte first itself"},
+            "it high byte first itself",
+            false, L::None, false, true},
         {"adafruit-gfx-rgb-mask", "Adafruit GFX", "rgb565",
             "tft.drawRGBBitmap(x, y, @, @_mask, @_WIDTH, @_HEIGHT); dots of the --key colour are "
             "left as they are",
-            true},
+            true, L::None, false, true},
         {"adafruit-gfx-bitmap", "Adafruit GFX", "mono",
-            "tft.drawBitmap(x, y, @, @_WIDTH, @_HEIGHT, colour); rows most significant bit first"},
+            "tft.drawBitmap(x, y, @, @_WIDTH, @_HEIGHT, colour); rows most significant bit first",
+            false, L::None, false, true},
         {"adafruit-gfx-xbitmap", "Adafruit GFX", "mono-lsb",
             "tft.drawXBitmap(x, y, @, @_WIDTH, @_HEIGHT, colour); rows least significant bit "
-            "first"},
+            "first",
+            false, L::None, false, true},
         {"u8g2-xbm", "u8g2", "mono-lsb",
-            "u8g2.{drawXBM|drawXBMP}(x, y, @_WIDTH, @_HEIGHT, @); rows least significant bit "
-            "first"},
+            "u8g2.drawXBMP(x, y, @_WIDTH, @_HEIGHT, @); rows least significant bit first",
+            false, L::None, false, true},
         {"tft-espi", "TFT_eSPI", "rgb565",
             "tft.setSwapBytes(true); tft.pushImage(x, y, @_WIDTH, @_HEIGHT, @); the values as the "
             "processor holds them, which setSwapBytes(true) sends high byte first"},
@@ -31,7 +35,8 @@ const std::vector<LibraryTarget> &LibraryTargets()
         {"lvgl-rgb888", "LVGL 9", "rgb888", "lv_image_set_src(image, &@);", false, L::Rgb888},
         {"lvgl-indexed", "LVGL 9", "indexed", "lv_image_set_src(image, &@);", false, L::Indexed},
         {"adafruit-gfxfont", "Adafruit GFX", "mono",
-            "tft.setFont(&@); tft.print(text); (fonts only: a GFXfont)", false, L::None, true},
+            "tft.setFont(&@); tft.print(text); (fonts only: a GFXfont)", false, L::None, true,
+            true},
     };
     return targets;
 }

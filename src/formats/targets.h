@@ -23,6 +23,9 @@ struct LibraryTarget {
     bool mask = false; ///< a 1-bit mask beside the colours, NAME_mask: 1 where not --key
     LvglLayout lvgl = LvglLayout::None;
     bool gfxFont = false; ///< fonts only: Adafruit GFX's GFXfont
+    /// Its library reads the data through pgm_read_* on an AVR, so it is always in program
+    /// memory there (elsewhere that costs nothing).
+    bool readsFlash = false;
 
     const PixelFormat &pixelFormat() const;
     /// The call with the name in it, for data in program memory or not.

@@ -127,11 +127,11 @@ HeaderInfo headerInfoFor(
     info.format = choice.format;
     info.swapBytes = choice.encode.swapBytes && choice.format->elementBits == 16;
     info.attribute = choice.attribute;
-    info.progmem = choice.progmem;
+    info.progmem = choice.inFlash();
     if (choice.source)
         info.headerFile = info.guardBase + ".h";
     if (choice.target)
-        info.call = choice.target->callFor(info.name, choice.progmem);
+        info.call = choice.target->callFor(info.name, info.progmem);
     info.order = choice.encode.order;
     info.gamma = choice.gamma;
     return info;
@@ -489,7 +489,7 @@ HeaderInfo setInfo(const GlyphSet &set, const std::string &outPath, const std::s
     info.gridSize = set.gridSize;
     info.format = choice.format ? choice.format : FindPixelFormat("codes");
     info.attribute = choice.attribute;
-    info.progmem = choice.progmem;
+    info.progmem = choice.inFlash();
     info.swapBytes = choice.encode.swapBytes && info.format->elementBits == 16;
     info.order = choice.encode.order;
     info.gamma = choice.gamma;
@@ -559,7 +559,7 @@ Outcome fontOne(const GlyphSet &set, const std::string &outPath, const std::stri
     std::vector<const DotGrid *> pointers;
     HeaderInfo info = setInfo(set, outPath, name, choice, grids, pointers);
     if (choice.target)
-        info.call = choice.target->callFor(info.name, choice.progmem);
+        info.call = choice.target->callFor(info.name, info.progmem);
     std::vector<CodedGlyph> glyphs;
     for (std::size_t i = 0; i < set.codes.size(); ++i)
         glyphs.push_back({set.codes[i], &grids[i]});
@@ -567,9 +567,6 @@ Outcome fontOne(const GlyphSet &set, const std::string &outPath, const std::stri
     FontSpacing layout = choice.font;
     layout.background = choice.encode.background;
     if (choice.target && choice.target->gfxFont) {
-        // The library reads every part of a GFXfont through pgm_read_*, so on an AVR all of it
-        // must be in program memory; elsewhere that costs nothing.
-        info.progmem = true;
         if (!WriteGfxFont(header, choice.source ? &source : nullptr, info, glyphs, layout,
                 choice.ranges, error, outcome.warning)) {
             outcome.error = outPath + ": cannot be written as a GFXfont: " + error;

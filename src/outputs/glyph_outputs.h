@@ -55,6 +55,8 @@ struct FormatChoice {
     FontSpacing font; ///< font: proportional widths
     bool ranges = false; ///< adafruit-gfxfont: one GFXfont a run of consecutive characters
     bool codes() const { return !format || format->codes; }
+    /// Whether the arrays go to program memory: asked for, or what the target's library reads.
+    bool inFlash() const { return progmem || (target && target->readsFlash); }
 };
 
 /// The files an export of the dot file writes: its .C32/.C16 for codes, BASE.h (and BASE.bin,

@@ -373,6 +373,37 @@ TEST(ProgramMemory, EveryTargetBuildsForACortexMWithItsDataInFlash)
     }
 }
 
+// On an AVR, Adafruit GFX's drawBitmap, drawXBitmap and drawRGBBitmap take a const array as
+// program memory, and u8g2's drawXBMP reads it so: their targets' data is there without
+// --progmem. The others' stays where C puts it.
+TEST(ProgramMemory, TheTargetsWhoseLibraryReadsFlashOnAnAvrPutTheirDataThere)
+{
+    ASSERT_TRUE(have("avr-gcc")) << "scripts/install-deps installs gcc-avr";
+    const std::pair<const char *, bool> targets[] = {{"adafruit-gfx-rgb", true},
+        {"adafruit-gfx-rgb-mask", true}, {"adafruit-gfx-bitmap", true},
+        {"adafruit-gfx-xbitmap", true}, {"u8g2-xbm", true}, {"ssd1306", false},
+        {"tft-espi", false}};
+    for (const auto &[target, inFlash] : targets) {
+        TempDir dir;
+        const std::string name = exportOf(dir, "A1.L16", std::string("--target ") + target);
+        writeFile(dir / "keep.c", "#include \"" + name + ".h\"\nconst void *keep(void) { return " + name + "; }\n");
+        const std::string build = "cd '" + dir.path()
+            + "' && avr-gcc -mmcu=atmega328p -Os -std=c99 -Wall -Werror -c keep.c 2>log"
+              " && avr-objdump -t keep.o >symbols";
+        ASSERT_EQ(run(build), 0) << target << "\n" << readFile(dir / "log");
+        const std::string symbols = readFile(dir / "symbols");
+        std::string section;
+        for (std::size_t at = 0, end; (end = symbols.find('\n', at)) != std::string::npos; at = end + 1) {
+            const std::string line = symbols.substr(at, end - at);
+            if (line.size() > name.size() && line.compare(line.size() - name.size() - 1, name.size() + 1, " " + name) == 0)
+                section = line;
+        }
+        EXPECT_EQ(section.find(".progmem.data") != std::string::npos, inFlash) << target << ": " << section;
+        const std::string header = readFile(dir / (name + ".h"));
+        EXPECT_EQ(header.find("drawXBM(") == std::string::npos, true) << "u8g2 reads flash through drawXBMP";
+    }
+}
+
 TEST(XBitmap, ImageMagickReadsTheDotsThatAreSet)
 {
     if (!have("convert"))
