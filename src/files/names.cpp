@@ -301,9 +301,35 @@ std::string FileNameOfCharacter(std::uint32_t code)
     return text;
 }
 
+std::optional<GlyphKind> exportKindFor(const std::string &path)
+{
+    for (const GlyphKind &kind : {kGlyph32, kGlyph16}) {
+        const std::size_t len = std::strlen(kind.ExportExtension);
+        if (path.size() > len
+            && std::toupper(static_cast<unsigned char>(path[path.size() - len + 1])) == 'C'
+            && path.compare(path.size() - len + 2, len - 2, kind.ExportExtension + 2) == 0
+            && path[path.size() - len] == '.')
+            return kind;
+    }
+    return std::nullopt;
+}
+
+std::string dotPathOfExport(const std::string &exportPath, const GlyphKind &build)
+{
+    return exportPath.substr(0, exportPath.size() - std::strlen(build.ExportExtension))
+        + build.DotExtension;
+}
+
 const char *DotExtensionFor(int gridSize)
 {
     return gridSize == 16 ? kGlyph16.DotExtension : kGlyph32.DotExtension;
+}
+
+std::string DelaysFileFor(const std::string &firstFrame)
+{
+    const std::string stem = StemOf(firstFrame);
+    const std::size_t dash = stem.rfind('-');
+    return (dash == std::string::npos ? stem : stem.substr(0, dash)) + ".delays";
 }
 
 std::string NumberedName(const std::string &stem, std::size_t i, int digits)

@@ -45,6 +45,12 @@ SaveNames DeriveSaveNames(const std::string &chosen, const GlyphKind &build);
 /// The dot file extension of a grid of that size: ".L16" for 16, ".L32" otherwise.
 const char *DotExtensionFor(int gridSize);
 
+/// The build whose C array export a name is (".C32", ".c16" ...), if any.
+std::optional<GlyphKind> exportKindFor(const std::string &path);
+
+/// The dot file whose C array export the path is: a.C32 -> a.L32.
+std::string dotPathOfExport(const std::string &exportPath, const GlyphKind &build);
+
 /// The build whose dot files a name holds: by its extension (".L32", ".l16" ...), or the given
 /// size.
 std::optional<GlyphKind> kindFor(const std::string &dotPath, int sizeOption);
@@ -109,6 +115,10 @@ std::string IncludeGuard(HeaderKind kind, const std::string &base);
 /// A character as a dot file's name gives it (the name rule's inverse): a letter, digit or
 /// plain punctuation as itself, any other as U+XXXX.
 std::string FileNameOfCharacter(std::uint32_t code);
+
+/// Where decode puts a frames header's delays, beside its first frame ("walk-00.L16"):
+/// "walk.delays", one line that "frames --delays" takes.
+std::string DelaysFileFor(const std::string &firstFrame);
 
 /// The name of the i-th of a run of glyphs that have no names of their own (frames decoded,
 /// cells of a sheet): "stem-07", the number at least digits long.

@@ -103,8 +103,10 @@ bool decodeLvgl(const std::string &text, const std::vector<CArray> &arrays, cons
 } // namespace
 
 bool DecodeFile(const std::string &path, const DecodeRequest &request,
-    std::vector<DecodedGlyph> &glyphs, std::string &error)
+    std::vector<DecodedGlyph> &glyphs, std::string &error, std::string *delays)
 {
+    if (delays)
+        delays->clear();
     std::string text;
     if (!readWhole(path, text, error))
         return false;
@@ -114,6 +116,17 @@ bool DecodeFile(const std::string &path, const DecodeRequest &request,
     };
     DecodeOptions options = request.options;
     options.swapBytes = request.swapBytes;
+    // The editor's own C array tells its size and format by its extension.
+    const std::optional<GlyphKind> exported = request.format ? std::nullopt : exportKindFor(path);
+    if (exported) {
+        DecodeRequest asExported = request;
+        asExported.format = FindPixelFormat("codes");
+        asExported.size = exported->GridSize;
+        if (!DecodeFile(path, asExported, glyphs, error))
+            return false;
+        glyphs.back().fileName = fileNameOf(dotPathOfExport(path, *exported));
+        return true;
+    }
 
     if (request.format) {
         const int n = request.size;
@@ -277,6 +290,13 @@ bool DecodeFile(const std::string &path, const DecodeRequest &request,
         return failed("its codes and its glyphs do not match");
     if (d.kind == Kind::Icons && names.size() != count)
         return failed("its names and its icons do not match");
+    const CArray *times = find(arrays, name + "_delays");
+    if (d.kind == Kind::Frames && (!times || times->values.size() != count))
+        return failed("its delays and its frames do not match");
+    if (d.kind == Kind::Frames && delays) {
+        for (std::uint64_t ms : times->values)
+            *delays += (delays->empty() ? "" : ",") + std::to_string(ms);
+    }
     // Names come from the file, so each must be a dot file's name in the folder chosen.
     for (std::size_t i = 0; i < names.size(); ++i) {
         const std::string problem = GlyphFileNameProblem(names[i]);

@@ -28,7 +28,9 @@ struct DecodedGlyph {
 /// format and target, its first line telling which), or with a format given a raw .bin file
 /// (its palette in the .pal beside it) or the named or first integer array of any C source.
 /// False with error set, naming what is wrong and where.
+/// With delays, a frames header's delays go there as "frames --delays" takes them again
+/// ("100,100,250"); it is left empty for any other file.
 bool DecodeFile(const std::string &path, const DecodeRequest &request,
-    std::vector<DecodedGlyph> &glyphs, std::string &error);
+    std::vector<DecodedGlyph> &glyphs, std::string &error, std::string *delays = nullptr);
 
 } // namespace vexa

@@ -3,6 +3,7 @@
 // Reference headers come from the independent generator (tests/data/make-reference.py).
 #include "outputs/decode_files.h"
 #include "outputs/glyph_outputs.h"
+#include "files/dot_file.h"
 #include "support/glyphs.h"
 
 #include <gtest/gtest.h>
@@ -216,6 +217,43 @@ TEST(DecodeFile, ReadsBackTheHeadersExportAndFontWrite)
         "\"" + dir / "other.h"
             + "\": its first line is not that of a header Vexa "
               "wrote; give --format and --size to read an array of another program's");
+}
+
+TEST(DecodeFile, ReadsTheEditorsArraysAndFramesWithTheirDelays)
+{
+    // The editor's C arrays tell their size and format by their extension.
+    for (const char *name : {"red.C16", "abc.C32", "A1.C16"}) {
+        TempDir dir;
+        const std::string exported = std::string(name);
+        writeFile(dir / ("x." + exported), readFile(dataPath(exported)));
+        std::vector<DecodedGlyph> glyphs;
+        std::string error;
+        ASSERT_TRUE(DecodeFile(dir / ("x." + exported), {}, glyphs, error)) << error;
+        ASSERT_EQ(glyphs.size(), 1u);
+        const std::string dotFile = exported.substr(0, exported.size() - 4) + ".L" + exported.substr(exported.size() - 2);
+        EXPECT_EQ(glyphs[0].fileName, "x." + dotFile);
+        std::string dots;
+        WriteDotFile(dots, glyphs[0].grid);
+        EXPECT_EQ(dots, readFile(dataPath(dotFile))) << name;
+    }
+    // Frames come back with the delays that frames takes again.
+    SetFiles f;
+    std::vector<std::string> errors;
+    SetLoading frames;
+    frames.byName = frames.inOrder = frames.repeats = true;
+    const GlyphSet set = f.load({"walk.L16", "heart.L16", "walk.L16"}, frames, errors);
+    ASSERT_EQ(framesOne(set, {100, 250, 65535}, f.dir / "walk.h", "walk", {}, {}).error, "");
+    std::vector<DecodedGlyph> glyphs;
+    std::string error, delays;
+    ASSERT_TRUE(DecodeFile(f.dir / "walk.h", {}, glyphs, error, &delays)) << error;
+    EXPECT_EQ(delays, "100,250,65535");
+    ASSERT_EQ(glyphs.size(), 3u);
+    EXPECT_EQ(glyphs[2].fileName, "walk-02.L16");
+    EXPECT_EQ(DelaysFileFor(glyphs[0].fileName), "walk.delays");
+    // Any other header has none.
+    ASSERT_EQ(exportOne(f.dir / "A.L16", 0, "", formatOf("mono"), {}).error, "");
+    ASSERT_TRUE(DecodeFile(f.dir / "A.h", {}, glyphs, error, &delays)) << error;
+    EXPECT_EQ(delays, "");
 }
 
 } // namespace

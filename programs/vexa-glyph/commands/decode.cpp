@@ -18,12 +18,13 @@ const char kHelp[]
 Turns headers that vexa-glyph wrote (a glyph, a font, an icon set or frames, in any format and
 target) back into dot files, reading the format and size from the header itself: a glyph's
 header gives BASE.L32, a font's one file for each character (named by the set's name rule), an
-icon set's its names, frames NAME-00, NAME-01, ... With --format and --size, reads a raw .bin
-file (indexed: its palette from the .pal beside it) or the named (or first) initialised array of
-integers of any C source. The codes, rgb888, grb888 and indexed formats give back the exact
-colours; the others give each channel widened by repeating its top bits (a 5-bit r becomes
-(r << 3) | (r >> 2)). A wrong number of values, or a value out of the format's range, is an
-error that says which and where.
+icon set's its names, frames NAME-00, NAME-01, ... and NAME.delays (their delays, as frames
+--delays takes them). The editor's C arrays (a.C32, a.C16) give a.L32 and a.L16. With --format
+and --size, reads a raw .bin file (indexed: its palette from the .pal beside it) or the named
+(or first) initialised array of integers of any C source. The codes, rgb888, grb888 and indexed
+formats give back the exact colours; the others give each channel widened by repeating its top
+bits (a 5-bit r becomes (r << 3) | (r >> 2)). A wrong number of values, or a value out of the
+format's range, is an error that says which and where.
 
   -o, --output DIR     write into DIR instead of beside each file
   --png                also draw each glyph as a PNG, as "vexa-glyph png" does
@@ -74,36 +75,48 @@ int run(Invocation &line)
 {
     // Everything read first, so that every output is checked before the first is written.
     std::vector<std::pair<std::string, DotGrid>> outputs;
+    std::vector<std::pair<std::string, std::string>> delayFiles; // frames: NAME.delays
     int status = 0;
     for (const std::string &file : line.files) {
         std::vector<DecodedGlyph> glyphs;
-        std::string error;
-        if (!DecodeFile(file, decode.request, glyphs, error)) {
+        std::string error, delays;
+        if (!DecodeFile(file, decode.request, glyphs, error, &delays)) {
             report(error);
             status = 1;
             continue;
         }
         const std::string folder = file.substr(0, file.rfind('/') + 1);
+        if (!delays.empty())
+            delayFiles.emplace_back(
+                inDir(folder + DelaysFileFor(glyphs.front().fileName), line.output), delays + "\n");
         for (DecodedGlyph &g : glyphs)
             outputs.emplace_back(inDir(folder + g.fileName, line.output), std::move(g.grid));
     }
     std::vector<std::string> paths;
     for (const auto &[path, grid] : outputs)
         paths.push_back(path);
-    if (outputsCollide("decode", paths) || outputsRefused(line, paths, true, nullptr))
+    std::vector<std::string> all = paths;
+    for (const auto &[path, text] : delayFiles)
+        all.push_back(path);
+    if (outputsCollide("decode", all) || outputsRefused(line, all, true, nullptr))
         return 1;
+    std::string error;
     for (const auto &[path, grid] : outputs) {
-        std::string dots, error;
+        std::string dots;
         WriteDotFile(dots, grid);
         if (!writeOutput(path, dots, line.rules, error)) {
             report(error);
             status = 1;
         }
     }
+    for (const auto &[path, text] : delayFiles)
+        if (!writeOutput(path, text, line.rules, error)) {
+            report(error);
+            status = 1;
+        }
     if (status == 0 && decode.png)
         for (const std::string &path : paths)
-            status
-                |= reported(ThisProgram().pictures.png(path, 0, "", 1, std::nullopt, line.rules));
+            status |= reported(ThisProgram().pictures.png(path, 0, "", 1, std::nullopt, line.rules));
     return status;
 }
 
