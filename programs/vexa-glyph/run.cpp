@@ -156,6 +156,39 @@ bool outputsClash(const std::vector<std::string> &inputs,
     return false;
 }
 
+namespace {
+
+bool hasDotFileName(const std::string &output)
+{
+    return HasDotExtension(output, kGlyph32) || HasDotExtension(output, kGlyph16);
+}
+
+std::string dotFileNameRefusal(
+    const Invocation &line, const std::string &output, const char *outputHint)
+{
+    return "will not write " + quotedPath(output) + ": it has a dot file's name, and "
+        + line.command + " writes no dot file"
+        + (outputHint ? std::string(" (give ") + outputHint + ")" : "");
+}
+
+/// The outputs of a command that writes no dot file that have a dot file's name: said, and
+/// whether there were any.
+bool namedAsDotFiles(
+    const Invocation &line, const std::vector<std::string> &outputs, const char *outputHint)
+{
+    bool refused = false;
+    for (const std::string &output : outputs)
+        if (hasDotFileName(output)) {
+            report(dotFileNameRefusal(line, output, outputHint));
+            refused = true;
+        }
+    if (refused)
+        report(line.command + ": nothing was written");
+    return refused;
+}
+
+} // namespace
+
 bool outputsRefused(const Invocation &line, const std::vector<std::string> &outputs,
     bool writesDotFiles, const char *outputHint)
 {
@@ -170,11 +203,8 @@ bool outputsRefused(const Invocation &line, const std::vector<std::string> &outp
     for (const std::string &output : outputs) {
         std::string problem;
         struct stat st = {};
-        if (!writesDotFiles
-            && (HasDotExtension(output, kGlyph32) || HasDotExtension(output, kGlyph16))) {
-            problem = "will not write " + quotedPath(output) + ": it has a dot file's name, and "
-                + line.command + " writes no dot file"
-                + (outputHint ? std::string(" (give ") + outputHint + ")" : "");
+        if (!writesDotFiles && hasDotFileName(output)) {
+            problem = dotFileNameRefusal(line, output, outputHint);
         } else if (::stat(output.c_str(), &st) == 0) {
             const auto input = inputs.find({st.st_dev, st.st_ino});
             if (input != inputs.end())
@@ -344,19 +374,21 @@ int runEachFile(const Invocation &line,
     for (const std::string &f : line.files)
         for (std::string &output : outputsOf(f))
             outputs.push_back(std::move(output));
-    if (outputsRefused(line, outputs, false, nullptr))
+    if (!outputsTakenInto(line, line.output, outputs, false))
         return 1;
     return runBatch(line, work);
 }
 
-bool outputsTakenInto(
-    const Invocation &line, const std::string &folder, const std::vector<std::string> &outputs)
+bool outputsTakenInto(const Invocation &line, const std::string &folder,
+    const std::vector<std::string> &outputs, bool writesDotFiles)
 {
     if (outputsCollide(line.command, outputs))
         return false;
     struct stat st = {};
     if (folder.empty() || ::stat(folder.c_str(), &st) == 0)
-        return !outputsRefused(line, outputs, true, nullptr);
+        return !outputsRefused(line, outputs, writesDotFiles, nullptr);
+    if (!writesDotFiles && namedAsDotFiles(line, outputs, nullptr))
+        return false;
     if (::mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST) {
         report(cannot("make the folder", folder, errno) + "; nothing was written");
         return false;

@@ -63,12 +63,12 @@ int runEachFile(const Invocation &line,
     const std::function<std::vector<std::string>(const std::string &)> &outputsOf,
     const std::function<Outcome(const std::string &)> &work);
 
-/// A command that writes a folder of glyphs checks its outputs where the folder is there; a
-/// folder that is not there yet holds nothing in their way, and is made (one level, as mkdir
-/// makes it) only once every check has passed, so that a refused run leaves nothing behind.
-/// Whether the run may go on.
-bool outputsTakenInto(
-    const Invocation &line, const std::string &folder, const std::vector<std::string> &outputs);
+/// A command that writes into a folder (-o DIR) checks its outputs where the folder is there; a
+/// folder that is not there yet holds nothing in their way (only the names are looked at), and
+/// is made (one level, as mkdir makes it) only once every check has passed, so that a refused
+/// run leaves nothing behind. Whether the run may go on.
+bool outputsTakenInto(const Invocation &line, const std::string &folder,
+    const std::vector<std::string> &outputs, bool writesDotFiles = true);
 
 /// Saves glyphs into a folder as the editor's Save writes them, each dot file and its C array,
 /// after every output is checked (outputsTakenInto): the i-th named names[i] (without its

@@ -827,6 +827,39 @@ TEST(VexaGlyph, AnOutputThatIsAlreadyCurrentIsLeftAloneAndMadeNewForMake)
     }
 }
 
+// -o DIR is one rule in every command that writes into a folder: a folder that is not there is
+// made, one level, once every check has passed; a refused run leaves none behind.
+TEST(VexaGlyph, AnOutputFolderThatIsNotThereIsMadeOnceTheChecksPass)
+{
+    TempDir dir;
+    writeFile(dir / "A.L16", readFile(dataPath("A1.L16")));
+    ASSERT_EQ(vexaGlyph({"export", "--format", "mono", dir / "A.L16"}).status, 0);
+    writeFile(dir / "sheet.png", readFile(dataPath("A1-pixels.png")));
+    struct Case {
+        std::vector<std::string> args;
+        const char *written;
+    };
+    const Case cases[] = {
+        {{"export", dir / "A.L16"}, "A.C16"},
+        {{"export", "--format", "rgb565", dir / "A.L16"}, "A.h"},
+        {{"png", dir / "A.L16"}, "A.png"},
+        {{"decode", dir / "A.h"}, "A.L16"},
+        {{"import", "--split", "--size", "16", dir / "sheet.png"}, "sheet-00.L16"},
+    };
+    for (const Case &c : cases) {
+        const std::string out = dir / ("made-" + c.args[0] + "-" + c.written);
+        std::vector<std::string> args = c.args;
+        args.insert(args.begin() + 1, {"-o", out});
+        const Result run = vexaGlyph(args);
+        EXPECT_EQ(run.status, 0) << c.args[0] << ": " << run.err;
+        EXPECT_TRUE(exists(out + "/" + c.written)) << c.args[0];
+    }
+    // Refused: two of the run's inputs would write one output.
+    const Result refused = vexaGlyph({"export", "-o", dir / "none", dir / "A.L16", dir / "A.L16"});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_FALSE(exists(dir / "none"));
+}
+
 TEST(VexaGlyph, UsageErrors)
 {
     struct Case {

@@ -98,7 +98,7 @@ int run(Invocation &line)
     std::vector<std::string> all = paths;
     for (const auto &[path, text] : delayFiles)
         all.push_back(path);
-    if (outputsCollide("decode", all) || outputsRefused(line, all, true, nullptr))
+    if (!outputsTakenInto(line, line.output, all))
         return 1;
     std::string error;
     for (const auto &[path, grid] : outputs) {
