@@ -1,8 +1,8 @@
 // png and import of a PNG through libpng, with no toolkit loaded.
 #include "pictures.h"
 
-#include "files/file_errors.h"
 #include "files/dot_file.h"
+#include "files/file_errors.h"
 #include "files/names.h"
 #include "formats/decode.h"
 #include "grid/grid_view.h"
@@ -92,7 +92,8 @@ DotGrid dotsAt(const Picture &picture, int n, int x0, int y0, int scale)
         for (int c = 0; c < n; ++c) {
             const std::uint32_t pixel
                 = picture.at(x0 + c * scale + scale / 2, y0 + r * scale + scale / 2);
-            grid.Dots[c][r] = rgbColor(int(pixel >> 16 & 0xFF), int(pixel >> 8 & 0xFF), int(pixel & 0xFF));
+            grid.Dots[c][r]
+                = rgbColor(int(pixel >> 16 & 0xFF), int(pixel >> 8 & 0xFF), int(pixel & 0xFF));
         }
     return grid;
 }
@@ -143,7 +144,8 @@ Outcome pngOne(const std::string &dotPath, int sizeOption, const std::string &ou
             bool ok = writer.Begin(std::uint64_t(side), std::uint64_t(side));
             const std::uint32_t silver = 0xC0C0C0;
             for (int y = 0; ok && y < side; ++y) {
-                // Which row of dots this pixel row crosses, if any (the lattice's lines cross none).
+                // Which row of dots this pixel row crosses, if any (the lattice's lines cross
+                // none).
                 const int inRow = lattice ? y - CellGap : y;
                 const int r = inRow >= 0 ? inRow / pitch : -1;
                 const bool onDots = r >= 0 && r < n && (!lattice || inRow % pitch < CellSize);
@@ -164,8 +166,8 @@ Outcome pngOne(const std::string &dotPath, int sizeOption, const std::string &ou
         });
 }
 
-bool loadPicture(const std::string &path, std::size_t maxFile, int maxSide, Picture &picture,
-    std::string &error)
+bool loadPicture(
+    const std::string &path, std::size_t maxFile, int maxSide, Picture &picture, std::string &error)
 {
     std::string bytes;
     if (!readRegularFile(path, maxFile, bytes, error))
@@ -185,8 +187,9 @@ bool loadPicture(const std::string &path, std::size_t maxFile, int maxSide, Pict
     std::string why;
     if (ReadPng(bytes, maxSide, kSheetMaxPixels, picture, why))
         return true;
-    error = why.empty() ? quotedPath(path) + " is " + sizeText(picture.width, picture.height) + " pixels"
-                        : quotedPath(path) + " is not a picture this program can read (" + why + ")";
+    error = why.empty()
+        ? quotedPath(path) + " is " + sizeText(picture.width, picture.height) + " pixels"
+        : quotedPath(path) + " is not a picture this program can read (" + why + ")";
     return false;
 }
 
@@ -240,7 +243,6 @@ bool splitSheet(const std::string &imagePath, const SheetGeometry &layout,
     const int n = layout.size, tile = n * layout.scale, pitch = tile + layout.gap;
     int across = 0, down = 0, digits = 2;
     std::size_t cells = 0;
-    bool named = false; // every name of --names given out
     std::vector<DotGrid> band; // the row of cells being read, a row of dots at a time
 
     PngRowReader reader;
@@ -272,6 +274,15 @@ bool splitSheet(const std::string &imagePath, const SheetGeometry &layout,
                 + ", so check --size, --scale, --gap and --margin, or split the sheet";
             return false;
         }
+        // The names go to the cells one for one, in reading order, the cells of one colour
+        // among them; the empty cells past the last name may go without.
+        if (names.size() > cells) {
+            error = quotedPath(imagePath) + " holds " + std::to_string(cells) + " cells ("
+                + std::to_string(across) + " across, " + std::to_string(down)
+                + " down), and --names gives " + std::to_string(names.size())
+                + " characters; give one a cell";
+            return false;
+        }
         digits = cells > 100 ? int(std::to_string(cells - 1).size()) : 2;
         band.clear();
         band.reserve(std::size_t(across));
@@ -282,7 +293,7 @@ bool splitSheet(const std::string &imagePath, const SheetGeometry &layout,
     reader.row = [&](int y, const std::uint32_t *pixels) {
         // Each dot takes the pixel at its middle; rows that cross no dot's middle are passed.
         const int inGrid = y - layout.margin;
-        if (inGrid < 0 || named)
+        if (inGrid < 0)
             return true;
         const int cellRow = inGrid / pitch, in = inGrid % pitch;
         if (cellRow >= down || in >= tile || in % layout.scale != layout.scale / 2)
@@ -292,13 +303,13 @@ bool splitSheet(const std::string &imagePath, const SheetGeometry &layout,
             for (int c = 0; c < n; ++c) {
                 const std::uint32_t pixel
                     = pixels[layout.margin + col * pitch + c * layout.scale + layout.scale / 2];
-                band[std::size_t(col)].Dots[c][r] = rgbColor(
-                    int(pixel >> 16 & 0xFF), int(pixel >> 8 & 0xFF), int(pixel & 0xFF));
+                band[std::size_t(col)].Dots[c][r]
+                    = rgbColor(int(pixel >> 16 & 0xFF), int(pixel >> 8 & 0xFF), int(pixel & 0xFF));
             }
         if (r < n - 1)
             return true;
         // The row of cells is whole: each one all of one colour is left out unless asked for.
-        for (int col = 0; col < across && !named; ++col) {
+        for (int col = 0; col < across; ++col) {
             const DotGrid &grid = band[std::size_t(col)];
             const std::size_t i = std::size_t(cellRow) * std::size_t(across) + std::size_t(col);
             bool oneColor = true;
@@ -308,11 +319,16 @@ bool splitSheet(const std::string &imagePath, const SheetGeometry &layout,
             if (oneColor && !layout.keepEmpty)
                 continue;
             if (!names.empty() && i >= names.size()) {
-                named = true;
-                break;
+                error = quotedPath(imagePath) + " holds " + std::to_string(cells)
+                    + " cells, and --names gives " + std::to_string(names.size())
+                    + " characters, but cell " + std::to_string(i + 1) + " (row "
+                    + std::to_string(cellRow + 1) + ", column " + std::to_string(col + 1)
+                    + ") holds a glyph; give a character for every cell up to the last that does";
+                return false;
             }
             SheetGlyph cell;
-            cell.name = names.empty() ? NumberedName(stem, i, digits) : FileNameOfCharacter(names[i]);
+            cell.name
+                = names.empty() ? NumberedName(stem, i, digits) : FileNameOfCharacter(names[i]);
             WriteDotFile(cell.dots, grid);
             glyphs.push_back(std::move(cell));
         }
@@ -321,7 +337,8 @@ bool splitSheet(const std::string &imagePath, const SheetGeometry &layout,
 
     if (IsPng(bytes)) {
         if (!wholePng(bytes)) {
-            error = quotedPath(imagePath) + " is cut short: it holds less than its PNG header promises";
+            error = quotedPath(imagePath)
+                + " is cut short: it holds less than its PNG header promises";
             return false;
         }
         std::string why;

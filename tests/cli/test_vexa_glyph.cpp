@@ -680,6 +680,18 @@ TEST(VexaGlyph, ASheetWithoutLabelsAndAMontageImportBackIntoTheGlyphs)
     EXPECT_EQ(readFile(out / "U+00E9.L16"), readFile(dataPath("set/\u00e9.L16")));
     EXPECT_EQ(readFile(out / "A.C16"), readFile(dataPath("A1.C16")).replace(14, 2, "A"))
         << "the C array as the editor's Save writes it";
+    // Names that do not match the cells: every cell up to the last that holds a glyph takes one,
+    // and no more than the sheet has.
+    for (const auto &[names, message] :
+        {std::pair<std::string, std::string> {"/A", "holds 6 cells, and --names gives 2 characters, but cell 3 (row 1, column 3) holds a glyph"},
+            {"/AB\u00e9xyz", "holds 6 cells (3 across, 2 down), and --names gives 7 characters; give one a cell"}}) {
+        TempDir none;
+        const Result wrong = vexaGlyph({"import", "--split", "--size", "16", "--scale", "4", "--gap",
+            "8", "--names", names, dir / "sheet.png", "-o", none / "out"});
+        EXPECT_EQ(wrong.status, 1);
+        EXPECT_NE(wrong.err.find(message), std::string::npos) << wrong.err;
+        EXPECT_FALSE(exists(none / "out"));
+    }
 
     // Pictures of single glyphs, put side by side by another program.
     if (std::system("command -v montage >/dev/null") != 0)
