@@ -397,5 +397,35 @@ TEST(GfxFont, WhatItsRecordsCannotHoldIsRefusedAndRunsAreFontsOfTheirOwn)
         "2\nA 0 65-67 0 32 32\nB 0 65-67 128 32 32\nC 0 65-67 256 32 32\nZ 1 90-90 0 32 32\n");
 }
 
+// The README's loop reads its text as UTF-8 through the helper it gives, so é and € find their
+// glyphs; the helper is taken from the README as it stands.
+TEST(FontHeader, TheReadmesLoopFindsCharactersPastAscii)
+{
+    const std::string readme = readFile(dataPath("../../README.md"));
+    const std::size_t start = readme.find("    static uint32_t next_character(");
+    ASSERT_NE(start, std::string::npos);
+    const std::size_t end = readme.find("\n    }\n", start);
+    std::string helper;
+    for (std::size_t at = start; at <= end + 1; at = readme.find('\n', at) + 1)
+        helper += readme.substr(at + 4, readme.find('\n', at) - at - 4) + "\n";
+    TempDir dir;
+    std::vector<std::string> font {"font", "--format", "mono", "-o", dir / "font.h"};
+    for (const char *name : {"A.L16", "U+00E9.L16", "U+20AC.L16", "U+1F600.L16"}) {
+        writeFile(dir / name, readFile(dataPath("A1.L16")));
+        font.push_back(dir / name);
+    }
+    ASSERT_EQ(vexaGlyph(font).status, 0);
+    writeFile(dir / "walk.c", "#include \"font.h\"\n#include <stdio.h>\n" + helper
+        + "int main(void) {\n    const char *p = \"A\\xC3\\xA9 \\xE2\\x82\\xAC\\xF0\\x9F\\x98\\x80\\xE2\\x82\";\n"
+          "    while (*p) { const uint32_t code = next_character(&p);\n"
+          "        printf(\"%lX %d\\n\", (unsigned long)code, font_glyph(code) != 0); }\n"
+          "    return 0;\n}\n");
+    const std::string build = "cd '" + dir.path()
+        + "' && cc -std=c99 -pedantic -Wall -Wextra -Werror -o walk walk.c 2>log && ./walk >out";
+    ASSERT_EQ(std::system(build.c_str()), 0) << readFile(dir / "log") << helper;
+    EXPECT_EQ(readFile(dir / "out"), "41 1\nE9 1\n20 0\n20AC 1\n1F600 1\nE2 0\n82 0\n")
+        << "a character cut short gives its bytes alone";
+}
+
 } // namespace
 } // namespace vexa
