@@ -352,11 +352,19 @@ void WriteLvglImage(std::string &out, std::string *source, const HeaderInfo &inf
     AppendInitialisers(body, bytes, 2);
     header.Array("uint8_t", "_map", std::to_string(bytes.size()), body);
     const std::string size = std::to_string(n);
-    header.Object("lv_image_dsc_t", "",
-        "{\n    .header.magic = LV_IMAGE_HEADER_MAGIC,\n    .header.cf = " + format
-            + ",\n    .header.flags = 0,\n    .header.w = " + size + ",\n    .header.h = " + size
-            + ",\n    .header.stride = " + std::to_string(stride) + ",\n    .data_size = "
-            + std::to_string(bytes.size()) + ",\n    .data = " + info.name + "_map,\n}");
+    const std::string descriptor = "{\n    .header.magic = LV_IMAGE_HEADER_MAGIC,\n    .header.cf = "
+        + format + ",\n    .header.flags = 0,\n    .header.w = " + size + ",\n    .header.h = "
+        + size + ",\n    .header.stride = " + std::to_string(stride) + ",\n    .data_size = "
+        + std::to_string(bytes.size()) + ",\n    .data = " + info.name + "_map,\n}";
+    if (source) {
+        header.Object("lv_image_dsc_t", "", descriptor);
+    } else {
+        // LV_IMAGE_DECLARE(NAME) in any other file reaches the descriptor: it has external
+        // linkage, and the linker keeps one of the copies that the files including this make.
+        header.Text("\n/* LV_IMAGE_DECLARE(" + info.name + ") reaches it from any file. */\n"
+            "#if defined(__GNUC__)\n__attribute__((weak))\n#endif\nconst lv_image_dsc_t "
+            + info.name + " = " + descriptor + ";\n");
+    }
     header.Close();
 }
 

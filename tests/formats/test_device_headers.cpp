@@ -69,6 +69,7 @@ typedef struct {
     const uint8_t *data;
     const void *reserved;
 } lv_image_dsc_t;
+#define LV_IMAGE_DECLARE(var_name) extern const lv_image_dsc_t var_name
 )";
 
 const Target kTargets[] = {
@@ -401,6 +402,28 @@ TEST(ProgramMemory, TheTargetsWhoseLibraryReadsFlashOnAnAvrPutTheirDataThere)
         EXPECT_EQ(section.find(".progmem.data") != std::string::npos, inFlash) << target << ": " << section;
         const std::string header = readFile(dir / (name + ".h"));
         EXPECT_EQ(header.find("drawXBM(") == std::string::npos, true) << "u8g2 reads flash through drawXBMP";
+    }
+}
+
+// An LVGL image is declared elsewhere with LV_IMAGE_DECLARE, as LVGL's own images are, while
+// the header is included by as many files as draw it.
+TEST(LvglImage, LvImageDeclareReachesTheDescriptorFromAnyFile)
+{
+    for (const char *target : {"lvgl-rgb565", "lvgl-rgb888", "lvgl-indexed"}) {
+        TempDir dir;
+        const std::string name = exportOf(dir, "A1.L16", std::string("--target ") + target);
+        ::mkdir((dir / "lvgl").c_str(), 0755);
+        writeFile(dir / "lvgl/lvgl.h", kLvglStub);
+        writeFile(dir / "a.c", "#include \"" + name + ".h\"\nconst void *a(void) { return &" + name + "; }\n");
+        writeFile(dir / "b.c", "#include \"" + name + ".h\"\nconst void *b(void) { return &" + name + "; }\n");
+        writeFile(dir / "main.c", "#include \"lvgl/lvgl.h\"\n#include <stdio.h>\nLV_IMAGE_DECLARE(" + name
+            + ");\nconst void *a(void);\nconst void *b(void);\n"
+              "int main(void) { printf(\"%d %u\\n\", a() == &" + name + " && b() == &" + name
+            + ", (unsigned)" + name + ".header.w); return 0; }\n");
+        const std::string build = "cd '" + dir.path()
+            + "' && cc -std=c99 -Wall -Wextra -Werror -I. -o main main.c a.c b.c 2>log && ./main >out";
+        ASSERT_EQ(run(build), 0) << target << "\n" << readFile(dir / "log");
+        EXPECT_EQ(readFile(dir / "out"), "1 16\n") << target;
     }
 }
 
