@@ -62,16 +62,17 @@ constexpr std::size_t kMaxFontFile = std::size_t(256) << 20;
 
 } // namespace
 
-bool renderFont(const RenderRequest &request, std::vector<std::pair<std::uint32_t, DotGrid>> &glyphs,
-    std::vector<std::string> &missing, std::string &error)
+bool renderFont(const RenderRequest &request,
+    std::vector<std::pair<std::uint32_t, DotGrid>> &glyphs, std::vector<std::string> &missing,
+    std::string &error)
 {
     // Read here first, so that a pipe, a device or a folder is refused rather than waited on,
     // and FreeType reads the bytes from memory, which outlive the face.
     std::string bytes;
     if (!ReadSmallFile(request.font, kMaxFontFile, bytes, error, [&](const struct stat &st) {
-            return S_ISREG(st.st_mode)
-                ? std::string()
-                : "Cannot read " + quotedPath(request.font) + " as a font: it is not a regular file";
+            return S_ISREG(st.st_mode) ? std::string()
+                                       : "Cannot read " + quotedPath(request.font)
+                    + " as a font: it is not a regular file";
         }))
         return false;
     if (bytes.size() > kMaxFontFile) {
@@ -114,8 +115,9 @@ bool renderFont(const RenderRequest &request, std::vector<std::pair<std::uint32_
         int size = request.pixelSize;
         if (!size) {
             const std::int64_t extent = std::int64_t(f->ascender) - f->descender;
-            size = extent > 0 ? int(std::min<std::int64_t>(n, n * std::int64_t(f->units_per_EM) / extent))
-                              : n;
+            size = extent > 0
+                ? int(std::min<std::int64_t>(n, n * std::int64_t(f->units_per_EM) / extent))
+                : n;
         }
         e = FT_Set_Pixel_Sizes(f, 0, FT_UInt(std::max(1, size)));
     }
@@ -131,30 +133,34 @@ bool renderFont(const RenderRequest &request, std::vector<std::pair<std::uint32_
               "Unicode or ISO 8859-1 version of it";
         return false;
     }
-    // One baseline for the whole run: the font's ascent below the top of the cell.
-    const int ascent = int((f->size->metrics.ascender + 63) >> 6);
     const bool antialiased = FT_IS_SCALABLE(f) && request.threshold > 0;
-    const TColor on = rgbColor(int(request.color >> 16), int(request.color >> 8), int(request.color));
-    const TColor off
-        = rgbColor(int(request.background >> 16), int(request.background >> 8), int(request.background));
+    const TColor on
+        = rgbColor(int(request.color >> 16), int(request.color >> 8), int(request.color));
+    const TColor off = rgbColor(
+        int(request.background >> 16), int(request.background >> 8), int(request.background));
+    // Each glyph's ink first, as dots from the pen's origin on the baseline (x right, y down).
+    struct Ink {
+        std::uint32_t code;
+        std::vector<std::pair<int, int>> dots;
+        int left = 0, right = -1, top = 0, bottom = -1;
+    };
+    std::vector<Ink> inks;
     for (std::uint32_t code : request.codes) {
         if (FT_Get_Char_Index(f, code) == 0) {
             missing.push_back(CommentLabel(code));
             continue;
         }
         e = FT_Load_Char(f, code,
-            FT_LOAD_RENDER | (antialiased ? FT_LOAD_TARGET_NORMAL : FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME));
+            FT_LOAD_RENDER
+                | (antialiased ? FT_LOAD_TARGET_NORMAL : FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME));
         if (e) {
             error = quotedPath(request.font) + ": " + CommentLabel(code) + ": " + ftError(e);
             return false;
         }
         const FT_GlyphSlot slot = f->glyph;
         const FT_Bitmap &bitmap = slot->bitmap;
-        DotGrid grid(n);
-        for (int c = 0; c < n; ++c)
-            for (int r = 0; r < n; ++r)
-                grid.Dots[c][r] = off;
-        bool clipped = false;
+        Ink ink;
+        ink.code = code;
         for (unsigned y = 0; y < bitmap.rows; ++y)
             for (unsigned x = 0; x < bitmap.width; ++x) {
                 const unsigned char *row = bitmap.buffer + std::ptrdiff_t(y) * bitmap.pitch;
@@ -163,20 +169,71 @@ bool renderFont(const RenderRequest &request, std::vector<std::pair<std::uint32_
                     : row[x] >= request.threshold;
                 if (!set)
                     continue;
-                const int c = slot->bitmap_left + int(x), r = ascent - slot->bitmap_top + int(y);
-                if (c < 0 || r < 0 || c >= n || r >= n) {
-                    clipped = true;
-                    continue;
+                const int dx = slot->bitmap_left + int(x), dy = int(y) - slot->bitmap_top;
+                if (ink.dots.empty()) {
+                    ink.left = ink.right = dx;
+                    ink.top = ink.bottom = dy;
                 }
-                grid.Dots[c][r] = on;
+                ink.left = std::min(ink.left, dx);
+                ink.right = std::max(ink.right, dx);
+                ink.top = std::min(ink.top, dy);
+                ink.bottom = std::max(ink.bottom, dy);
+                ink.dots.emplace_back(dx, dy);
             }
+        inks.push_back(std::move(ink));
+    }
+    // The set's ink, all glyphs on one origin.
+    int left = 0, right = -1, top = 0, bottom = -1;
+    bool any = false;
+    for (const Ink &ink : inks) {
+        if (ink.dots.empty())
+            continue;
+        left = any ? std::min(left, ink.left) : ink.left;
+        right = any ? std::max(right, ink.right) : ink.right;
+        top = any ? std::min(top, ink.top) : ink.top;
+        bottom = any ? std::max(bottom, ink.bottom) : ink.bottom;
+        any = true;
+    }
+    // Where the origin goes in the cell: a column that keeps the set's ink inside (the origin
+    // at column 0 unless a left bearing reaches past it), and the baseline --baseline gives,
+    // else the font's ascent below the top, moved as little as keeps the ink inside.
+    const auto placed = [](int at, int low, int high) {
+        return high < low ? at : std::max(low, std::min(at, high));
+    };
+    const int column = any ? placed(0, -left, n - 1 - right) : 0;
+    const int ascent = int((f->size->metrics.ascender + 63) >> 6);
+    const int baseline = request.baseline >= 0 ? request.baseline
+        : any                                  ? placed(ascent, -top, n - 1 - bottom)
+                                               : ascent;
+    for (const Ink &ink : inks) {
+        // A set wider than the cell: each glyph moved in as little as it needs; all of them keep
+        // the one baseline.
+        const int dx = ink.dots.empty() ? column : placed(column, -ink.left, n - 1 - ink.right);
+        const int dy = baseline;
+        DotGrid grid(n);
+        for (int c = 0; c < n; ++c)
+            for (int r = 0; r < n; ++r)
+                grid.Dots[c][r] = off;
+        bool clipped = false;
+        for (const auto &[x, y] : ink.dots) {
+            const int c = dx + x, r = dy + y;
+            if (c < 0 || r < 0 || c >= n || r >= n) {
+                clipped = true;
+                continue;
+            }
+            grid.Dots[c][r] = on;
+        }
         if (clipped && !request.clip) {
-            error = quotedPath(request.font) + ": " + CommentLabel(code) + " does not fit a "
-                + std::to_string(n) + "x" + std::to_string(n) + " cell at this size; give a "
-                + "smaller --pixel-size, or --clip to cut it";
+            error = quotedPath(request.font) + ": " + CommentLabel(ink.code) + " does not fit a "
+                + std::to_string(n) + "x" + std::to_string(n) + " cell at this size ("
+                + std::to_string(ink.right - ink.left + 1) + "x"
+                + std::to_string(ink.bottom - ink.top + 1) + " dots of ink"
+                + (request.baseline >= 0 ? " on baseline row " + std::to_string(request.baseline)
+                                         : "")
+                + "); give a smaller --pixel-size, or --clip to cut it";
             return false;
         }
-        glyphs.emplace_back(code, grid);
+        glyphs.emplace_back(ink.code, grid);
     }
     return true;
 }

@@ -359,6 +359,16 @@ bool loadSet(const Invocation &line, GlyphSet &set, const SetLoading &how)
     return false;
 }
 
+bool baselineInside(const Invocation &line, const GlyphSet &set, const FontSpacing &spacing)
+{
+    if (spacing.baseline < set.gridSize)
+        return true;
+    report("--baseline " + std::to_string(spacing.baseline) + " is past the " + std::to_string(set.gridSize)
+        + " rows of the set's glyphs");
+    report(line.command + ": nothing was written");
+    return false;
+}
+
 std::string setName(const Invocation &line)
 {
     return SetNameFor(line.output, line.format.name);

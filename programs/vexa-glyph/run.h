@@ -54,6 +54,9 @@ int reported(const Outcome &outcome);
 /// The glyph set of the run's files, or false after saying why there is none.
 bool loadSet(const Invocation &line, GlyphSet &set, const SetLoading &how = {});
 
+/// Whether --baseline, if given, is a row of the set's cell; said when it is not.
+bool baselineInside(const Invocation &line, const GlyphSet &set, const FontSpacing &spacing);
+
 /// The name a set's arrays take: --name, or the output's file name without .h.
 std::string setName(const Invocation &line);
 

@@ -461,7 +461,7 @@ bool WriteGfxFont(std::string &out, std::string *source, const HeaderInfo &given
     for (const CodedGlyph &g : glyphs)
         grids.push_back(g.grid);
     const int n = info.gridSize;
-    const int baseline = SetBaseline(grids, layout.background);
+    const int baseline = layout.baseline >= 0 ? layout.baseline : SetBaseline(grids, layout.background);
     const std::string &name = info.name;
     HeaderWriter header(out, info, HeaderKind::GfxFont, source);
     header.Open(HeaderLineOf(info, HeaderLine::Kind::GfxFont, glyphs.size()).Text());
@@ -543,7 +543,8 @@ void WriteBdfFont(std::string &out, const std::string &name, int gridSize,
     for (const CodedGlyph &g : glyphs)
         grids.push_back(g.grid);
     const int n = gridSize;
-    const int ascent = SetBaseline(grids, layout.background), descent = n - ascent;
+    const int ascent = layout.baseline >= 0 ? layout.baseline : SetBaseline(grids, layout.background);
+    const int descent = n - ascent;
     out += "STARTFONT 2.1\n";
     out += "FONT -vexa-" + name + "-medium-r-normal--" + std::to_string(n) + "-" + std::to_string(10 * n)
         + "-75-75-" + (layout.proportional ? "p" : "c") + "-" + std::to_string(10 * n) + "-iso10646-1\n";

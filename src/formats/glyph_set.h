@@ -97,6 +97,9 @@ struct FontSpacing {
     int spacing = 1;
     int spaceWidth = 0; ///< 0: a quarter of the grid
     std::uint32_t background = 0;
+    /// The baseline's row from the top (the first row under A), for BDF and GFX fonts; -1: the
+    /// row under most glyphs' lit dots.
+    int baseline = -1;
 };
 
 /// Appends the font header of a set: its glyphs (in ascending code order) as one static const

@@ -16,6 +16,7 @@ struct RenderRequest {
     std::uint32_t background = 0x000000;
     int threshold = 0; ///< 1 to 255: an outline anti-aliased and cut there; 0: monochrome
     bool clip = false; ///< cut a glyph larger than the cell instead of refusing it
+    int baseline = -1; ///< the baseline's row from the top; -1: placed by the set's ink
 };
 
 } // namespace vexa

@@ -3,14 +3,17 @@
 // makes of it, and an outline font's letters on one baseline.
 #include "cli/glyph_runs.h"
 #include "files/dot_file.h"
+#include "files/names.h"
 
 #include <QImage>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <sys/stat.h>
 
@@ -425,6 +428,66 @@ TEST(FontHeader, TheReadmesLoopFindsCharactersPastAscii)
     ASSERT_EQ(std::system(build.c_str()), 0) << readFile(dir / "log") << helper;
     EXPECT_EQ(readFile(dir / "out"), "41 1\nE9 1\n20 0\n20AC 1\n1F600 1\nE2 0\n82 0\n")
         << "a character cut short gives its bytes alone";
+}
+
+// DejaVu Sans's J and j reach left of the pen, past column 0: the set's origin moves right as far
+// as that, and every glyph's ink lands in the cell on one origin and one baseline, as FreeType
+// itself (through its Python binding) draws them.
+TEST(Render, AnOutlineFontIsPlacedByItsInkOnOneOriginAndBaseline)
+{
+    const std::string font = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    if (!have(font) || std::system("/usr/bin/python3 -c 'import freetype' 2>/dev/null") != 0)
+        GTEST_SKIP() << "needs fonts-dejavu-core and python3-freetype (scripts/install-deps)";
+    for (const auto &[size, pixels] : {std::pair {16, 13}, std::pair {32, 27}}) {
+        TempDir dir;
+        const Result run = vexaGlyph({"render", font, "--size", std::to_string(size), "--pixel-size",
+            std::to_string(pixels), "--chars", "U+0021-U+007E", "-o", dir / "set"});
+        ASSERT_EQ(run.status, 0) << run.err;
+        writeFile(dir / "ink.py",
+            "import freetype, sys\n"
+            "face = freetype.Face(sys.argv[1])\nface.set_pixel_sizes(0, int(sys.argv[2]))\n"
+            "for code in range(0x21, 0x7F):\n"
+            "    face.load_char(chr(code), freetype.FT_LOAD_RENDER | freetype.FT_LOAD_TARGET_MONO"
+            " | freetype.FT_LOAD_MONOCHROME)\n"
+            "    g = face.glyph; b = g.bitmap\n"
+            "    dots = [(g.bitmap_left + x, y - g.bitmap_top) for y in range(b.rows)"
+            " for x in range(b.width) if b.buffer[y * b.pitch + x // 8] >> (7 - x % 8) & 1]\n"
+            "    print(code, ' '.join('%d,%d' % d for d in sorted(dots)))\n");
+        const std::string ink = "/usr/bin/python3 '" + dir / "ink.py" + "' '" + font + "' "
+            + std::to_string(pixels) + " >'" + dir / "ink" + "'";
+        ASSERT_EQ(std::system(ink.c_str()), 0);
+        std::istringstream lines(readFile(dir / "ink"));
+        std::optional<std::pair<int, int>> origin;
+        int checked = 0;
+        for (std::string line; std::getline(lines, line);) {
+            std::istringstream words(line);
+            unsigned code = 0;
+            words >> code;
+            std::vector<std::pair<int, int>> expected;
+            for (std::string dot; words >> dot;)
+                expected.emplace_back(std::stoi(dot), std::stoi(dot.substr(dot.find(',') + 1)));
+            const std::string name = FileNameOfCharacter(code) + (size == 16 ? ".L16" : ".L32");
+            const std::vector<Dot> dots = dotsOf(readFile(dir / ("set/" + name)));
+            std::vector<std::pair<int, int>> lit;
+            for (int k = 0; k < size * size; ++k)
+                if (dots[std::size_t(k)].rgb() != 0)
+                    lit.emplace_back(k % size, k / size);
+            ASSERT_EQ(lit.size(), expected.size()) << name << ": every dot of ink in the cell";
+            if (lit.empty())
+                continue;
+            std::sort(lit.begin(), lit.end());
+            std::sort(expected.begin(), expected.end());
+            const std::pair<int, int> here {lit[0].first - expected[0].first, lit[0].second - expected[0].second};
+            if (!origin)
+                origin = here;
+            EXPECT_EQ(here, *origin) << name << ": one origin and one baseline for the set";
+            for (std::size_t k = 0; k < lit.size(); ++k)
+                ASSERT_EQ(lit[k], std::make_pair(expected[k].first + here.first, expected[k].second + here.second)) << name;
+            ++checked;
+        }
+        EXPECT_EQ(checked, 94);
+        EXPECT_GT(origin->first, 0) << "J's negative left bearing moved the origin right";
+    }
 }
 
 } // namespace

@@ -448,8 +448,9 @@ TEST(Frames, TheHeaderHoldsTheFramesAndTheirDelaysInOrder)
     ASSERT_EQ(
         run(std::string(VEXA_GLYPH) + " decode -o '" + out.path() + "' '" + dir / "walk.h" + "'"),
         0);
-    EXPECT_EQ(
-        out.entries(), (std::vector<std::string> {"walk-00.L16", "walk-01.L16", "walk-02.L16"}));
+    EXPECT_EQ(out.entries(),
+        (std::vector<std::string> {"walk-00.L16", "walk-01.L16", "walk-02.L16", "walk.delays"}));
+    EXPECT_EQ(readFile(out / "walk.delays"), "120,40,500\n");
     EXPECT_EQ(readFile(out / "walk-00.L16"), readFile(dir / "b.L16"));
     EXPECT_EQ(readFile(out / "walk-01.L16"), readFile(dir / "a.L16"));
     EXPECT_EQ(readFile(out / "walk-02.L16"), readFile(dir / "b.L16"));

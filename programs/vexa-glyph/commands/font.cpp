@@ -11,8 +11,7 @@ const char kSummary[]
 const char kHelp[] = R"(usage: vexa-glyph font [--format FORMAT | --target TARGET] [--name NAME]
                        [--progmem] [--source] [--attribute TEXT] [--background #RRGGBB]
                        [--swap-bytes] [--gamma G] [--size 16|32] [--proportional] [--ranges]
-                       [--follow-links]
-                       -o FILE.h FILE...
+                       [--baseline ROW] [--follow-links] -o FILE.h FILE...
 
 Writes the dot files of a set as one C header: NAME_codes (the characters' code points in
 ascending order), NAME_data (the glyphs in that order, in the format; codes by default, one
@@ -27,6 +26,8 @@ character: the character itself (A.L32, é.L32), U+ and 4 to 6 hex digits (U+004
   --format FORMAT      as for export
   --target TARGET      as for export, a target of one array a glyph, or adafruit-gfxfont for
                        Adafruit GFX's GFXfont
+  --baseline ROW       with adafruit-gfxfont: the baseline's row, from 0 at the top, the first
+                       row under A (by default the row under most glyphs' lit dots)
   --ranges             with adafruit-gfxfont: one GFXfont a run of consecutive characters
                        (NAME_1, NAME_2 ..., listed in NAME_fonts), so that gaps cost nothing
   --proportional       each glyph as wide as its lit columns: NAME_widths, NAME_lefts and
@@ -43,13 +44,14 @@ character: the character itself (A.L32, é.L32), U+ and 4 to 6 hex digits (U+004
 OptionList options(Invocation &line)
 {
     return Joined({SetHeaderOptions(line), FontLayoutOptions(line.format.font),
-        {Flag("--ranges", line.format.ranges)}});
+        {Flag("--ranges", line.format.ranges),
+            WholeNumber("--baseline", 0, 31, line.format.font.baseline)}});
 }
 
 int run(Invocation &line)
 {
     GlyphSet glyphs;
-    if (!loadSet(line, glyphs))
+    if (!loadSet(line, glyphs) || !baselineInside(line, glyphs, line.format.font))
         return 1;
     return reported(fontOne(glyphs, line.output, setName(line), line.format, line.rules));
 }
@@ -57,8 +59,9 @@ int run(Invocation &line)
 int validate(Invocation &line)
 {
     const int status = CheckSetFormatOptions(line);
-    if (status == 0 && line.format.ranges && !(line.format.target && line.format.target->gfxFont))
-        return usageError("--ranges goes with --target adafruit-gfxfont");
+    const bool gfx = line.format.target && line.format.target->gfxFont;
+    if (status == 0 && !gfx && (line.format.ranges || line.format.font.baseline >= 0))
+        return usageError("--ranges and --baseline go with --target adafruit-gfxfont");
     return status;
 }
 

@@ -13,16 +13,20 @@ const char kSummary[] = "draw characters of a TrueType, OpenType, BDF or PCF fon
 
 const char kHelp[]
     = R"(usage: vexa-glyph render FONT --size 16|32 --chars SET [--pixel-size P] [--color #RRGGBB]
-                         [--background #RRGGBB] [--threshold T] [--clip] [--follow-links]
-                         -o DIR
+                         [--background #RRGGBB] [--threshold T] [--baseline ROW] [--clip]
+                         [--follow-links] -o DIR
 
 Draws characters of a TrueType, OpenType, BDF or PCF font, through FreeType, into dot files
 named by the set's name rule (A.L16, U+00E9.L16), each with its C array. Every glyph of a run
-sits on one baseline at one horizontal origin, so that the set lines up. A bitmap font is copied
-dot for dot at its own size (the largest that fits the cell, or P); an outline font is drawn at
-P pixels (by default the size whose ascent and descent fill the cell), in monochrome, or
-anti-aliased and cut at T. A character the font lacks is named on standard error and skipped; a
-glyph larger than the cell is an error unless --clip.
+sits on one baseline at one horizontal origin, so that the set lines up, placed by the set's ink:
+the origin at the cell's left edge unless a glyph's ink reaches left of it (a negative left
+bearing), then moved right as far as that; the baseline at the font's ascent below the top,
+unless the ink would leave the cell, then moved as little as keeps it in (or at ROW). A set whose
+ink is wider than the cell moves each glyph that would leave it in, as little as it needs. A
+bitmap font is copied dot for dot at its own size (the largest that fits the cell, or P); an
+outline font is drawn at P pixels (by default the size whose ascent and descent fill the cell),
+in monochrome, or anti-aliased and cut at T. A character the font lacks is named on standard
+error and skipped; a glyph whose ink is larger than the cell is an error unless --clip.
 
 SET is characters and ranges of them: A-Z0-9, U+0020-U+007E, "-" first or last for itself.
 
@@ -33,6 +37,7 @@ SET is characters and ranges of them: A-Z0-9, U+0020-U+007E, "-" first or last f
   --color COLOUR       a set dot's colour (default #FFFFFF)
   --background COLOUR  a clear dot's colour (default #000000)
   --threshold T        1 to 255: anti-aliased, a dot set where the coverage is at least T
+  --baseline ROW       the baseline's row, from 0 at the top: the first row under A
   --clip               cut what does not fit the cell
 )";
 
@@ -50,7 +55,8 @@ OptionList options(Invocation &line)
                                                                    : "--chars: " + error;
              }),
             WholeNumber("--pixel-size", 1, 256, request.pixelSize), Color("--color", request.color),
-            WholeNumber("--threshold", 1, 255, request.threshold), Flag("--clip", request.clip)}});
+            WholeNumber("--threshold", 1, 255, request.threshold),
+            WholeNumber("--baseline", 0, 31, request.baseline), Flag("--clip", request.clip)}});
 }
 
 int validate(Invocation &line)
@@ -61,6 +67,9 @@ int validate(Invocation &line)
         return usageError("render: give the grid size with --size and the characters with --chars");
     if (line.output.empty())
         return usageError("render: give the folder to write into with -o");
+    if (request.baseline >= line.size)
+        return usageError(
+            "render: --baseline is a row of the cell, 0 to " + std::to_string(line.size - 1));
     request.font = line.files[0];
     request.size = line.size;
     request.background = line.format.encode.background;
