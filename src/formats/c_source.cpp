@@ -359,12 +359,9 @@ bool ReadCArrays(const std::string &text, std::vector<CArray> &arrays, std::stri
                         + (u.why.empty() ? "\"" + Shortened(u.text) + "\" is not a number" : u.why);
                     return false;
                 }
-                if (negative) {
-                    error = "line " + std::to_string(u.line) + ": " + array.name
-                        + " holds a negative value";
-                    return false;
-                }
-                array.values.push_back(u.value);
+                if (negative && array.negativeLine == 0)
+                    array.negativeLine = u.line;
+                array.values.push_back(negative ? std::uint64_t(0) - u.value : u.value);
                 array.lines.push_back(u.line);
             } else if (u.kind == Token::Punct && u.text == "(") {
                 // a cast: ( words and * ) before a value

@@ -14,6 +14,8 @@ struct CArray {
     std::vector<std::uint64_t> values;
     std::vector<int> lines;
     int line = 0; ///< where the declaration starts
+    /// The line of its first negative value, whose two's complement values holds; 0 for none.
+    int negativeLine = 0;
 };
 
 /// The initialised arrays of integers in C source text: hex, decimal, octal, binary and

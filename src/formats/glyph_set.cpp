@@ -466,6 +466,8 @@ bool WriteGfxFont(std::string &out, std::string *source, const HeaderInfo &given
     HeaderWriter header(out, info, HeaderKind::GfxFont, source);
     header.Open(HeaderLineOf(info, HeaderLine::Kind::GfxFont, glyphs.size()).Text());
     // The library's two records, as its documentation gives them, unless its header came first.
+    // Where the y offsets count from, so that decode puts the glyphs back in their cells.
+    header.Macro("_BASELINE", std::to_string(baseline));
     header.Text("#ifndef _GFXFONT_H_\n#define _GFXFONT_H_\n"
                 "typedef struct {\n    uint16_t bitmapOffset;\n    uint8_t width;\n"
                 "    uint8_t height;\n    uint8_t xAdvance;\n    int8_t xOffset;\n"

@@ -91,6 +91,18 @@ bool HeaderLine::Parse(const std::string &text, HeaderLine &line)
         return false;
     first = first.substr(3, first.size() - 3 - tail.size());
     line = HeaderLine();
+    // "COUNT glyphs of NxN as an Adafruit GFX font": the layout is the library's.
+    static const std::string gfx = " as an Adafruit GFX font";
+    if (endsWith(first, gfx)) {
+        const std::string head = first.substr(0, first.size() - gfx.size());
+        const std::size_t of = head.find(" glyphs of ");
+        if (of == std::string::npos)
+            return false;
+        line.kind = Kind::GfxFont;
+        line.count = std::size_t(std::strtoull(head.c_str(), nullptr, 10));
+        line.gridSize = std::atoi(head.c_str() + of + 11);
+        return line.gridSize == 16 || line.gridSize == 32;
+    }
     const std::size_t in = first.rfind(" in ");
     if (in == std::string::npos)
         return false;

@@ -26,7 +26,8 @@ struct HeaderLine {
     /// columns serpentine from the bottom right, gamma 2.2, made by vexa-glyph".
     std::string Text() const;
     /// The line of a header's text (its first; a CR before the LF is allowed) as Text wrote it;
-    /// false for a line that Text did not write, or that names no format of the table.
+    /// false for a line that Text did not write, or that names no format of the table (a GFX
+    /// font's names none).
     static bool Parse(const std::string &text, HeaderLine &line);
     /// Whether a header's first line (without its line end) is one that vexa-glyph wrote, of
     /// any kind and format.

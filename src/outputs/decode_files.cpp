@@ -9,6 +9,7 @@
 #include "grid/glyph_kind.h"
 
 #include <algorithm>
+#include <optional>
 #include <cctype>
 #include <cstdlib>
 
@@ -100,6 +101,81 @@ bool decodeLvgl(const std::string &text, const std::vector<CArray> &arrays, cons
     return false;
 }
 
+/// The glyphs of a GFX font header this tool wrote, back in their cells: each GFXfont's glyph
+/// records from its first character, their lit boxes at their x offsets (the cell's column; 0
+/// for a proportional font) and at their y offsets from NAME_BASELINE. The records of gaps
+/// (all 0) are passed over.
+bool decodeGfxFont(const std::string &text, int n,
+    const std::vector<std::pair<std::string, std::uint64_t>> &defines, const DecodeOptions &options,
+    std::vector<DecodedGlyph> &glyphs, std::string &error)
+{
+    std::optional<int> baseline;
+    for (const auto &[macro, value] : defines)
+        if (macro.size() > 9 && macro.compare(macro.size() - 9, 9, "_BASELINE") == 0)
+            baseline = int(value);
+    if (!baseline) {
+        error = "it defines no NAME_BASELINE (a GFX font of an older vexa-glyph), which places "
+                "the glyphs in their cells";
+        return false;
+    }
+    std::vector<CArray> arrays;
+    if (!ReadCArrays(text, arrays, error))
+        return false;
+    const auto on = rgbColor(int(options.foreground >> 16), int(options.foreground >> 8),
+                   int(options.foreground)),
+               off = rgbColor(int(options.background >> 16), int(options.background >> 8),
+                   int(options.background));
+    for (const CArray &records : arrays) {
+        const std::string &name = records.name;
+        if (name.size() < 8 || name.compare(name.size() - 7, 7, "_glyphs") != 0)
+            continue;
+        const std::string font = name.substr(0, name.size() - 7);
+        const CArray *bitmap = find(arrays, font + "_bitmaps");
+        // The font record: {(uint8_t *)FONT_bitmaps, (GFXglyph *)FONT_glyphs, first, last, n}.
+        const std::string mark = "(GFXglyph *)" + name + ", ";
+        const std::size_t at = text.find(mark);
+        if (!bitmap || at == std::string::npos || records.values.size() % 6 != 0) {
+            error = "its GFX font " + font + " lacks its bitmap or its record";
+            return false;
+        }
+        const unsigned long first = std::strtoul(text.c_str() + at + mark.size(), nullptr, 10);
+        for (std::size_t i = 0; i < records.values.size() / 6; ++i) {
+            const std::uint64_t *g = &records.values[6 * i];
+            const std::size_t offset = std::size_t(g[0]);
+            const int width = int(g[1]), height = int(g[2]), advance = int(g[3]);
+            const int xOffset = int(std::int8_t(g[4] & 0xFF)), yOffset = int(std::int8_t(g[5] & 0xFF));
+            if (advance == 0 && width == 0 && height == 0)
+                continue; // a gap
+            DotGrid grid(n);
+            for (auto &column : grid.Dots)
+                column.fill(off);
+            for (int k = 0; k < width * height; ++k) {
+                const std::size_t byte = offset + std::size_t(k) / 8;
+                if (byte >= bitmap->values.size()) {
+                    error = "its glyph " + std::to_string(i) + " runs past the end of " + font + "_bitmaps";
+                    return false;
+                }
+                if (!(bitmap->values[byte] >> (7 - k % 8) & 1))
+                    continue;
+                const int c = xOffset + k % width, r = *baseline + yOffset + k / width;
+                if (c < 0 || r < 0 || c >= n || r >= n) {
+                    error = "its glyph " + std::to_string(i) + " lies outside its " + std::to_string(n)
+                        + "x" + std::to_string(n) + " cell";
+                    return false;
+                }
+                grid.Dots[c][r] = on;
+            }
+            glyphs.push_back(
+                {FileNameOfCharacter(std::uint32_t(first + i)) + DotExtensionFor(n), grid});
+        }
+    }
+    if (glyphs.empty()) {
+        error = "it holds no GFX font";
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 bool DecodeFile(const std::string &path, const DecodeRequest &request,
@@ -158,6 +234,9 @@ bool DecodeFile(const std::string &path, const DecodeRequest &request,
                 return failed(request.array.empty() ? "it holds no initialised array of integers"
                                                     : "it holds no array named " + request.array);
             chosen = *a;
+            if (chosen.negativeLine)
+                return failed("line " + std::to_string(chosen.negativeLine) + ": " + chosen.name
+                    + " holds a negative value");
             values = chosen.values;
             lines = &chosen.lines;
             if (request.format->palette) {
@@ -183,6 +262,9 @@ bool DecodeFile(const std::string &path, const DecodeRequest &request,
     std::vector<std::pair<std::string, std::uint64_t>> defines;
     if (!ReadCDefines(text, defines, error))
         return failed(error);
+    if (d.kind == Kind::GfxFont)
+        return decodeGfxFont(text, d.gridSize, defines, request.options, glyphs, error)
+            || failed(error);
     std::string name;
     for (const auto &[macro, value] : defines)
         if (macro.size() > 6 && macro.compare(macro.size() - 6, 6, "_WIDTH") == 0)

@@ -195,7 +195,11 @@ TEST(HeaderLine, ReadsBackWhatItWrites)
     gfx.kind = Kind::GfxFont;
     HeaderLine back;
     EXPECT_TRUE(HeaderLine::IsOurs("/* " + gfx.Text() + " */"));
-    EXPECT_FALSE(HeaderLine::Parse("/* " + gfx.Text() + " */", back)) << "its layout is the library's";
+    ASSERT_TRUE(HeaderLine::Parse("/* " + gfx.Text() + " */", back));
+    EXPECT_EQ(back.kind, Kind::GfxFont);
+    EXPECT_EQ(back.count, 12u);
+    EXPECT_EQ(back.gridSize, 16);
+    EXPECT_EQ(back.format, nullptr) << "its layout is the library's";
     EXPECT_FALSE(HeaderLine::Parse("/* a.L32: 32x32 glyph in rgb999, made by vexa-glyph */", back));
     EXPECT_FALSE(HeaderLine::Parse("/* a.L32: 24x24 glyph in mono, made by vexa-glyph */", back));
     EXPECT_FALSE(HeaderLine::Parse("/* a.L32: 32x32 glyph in mono */", back));

@@ -256,5 +256,49 @@ TEST(DecodeFile, ReadsTheEditorsArraysAndFramesWithTheirDelays)
     EXPECT_EQ(delays, "");
 }
 
+TEST(DecodeFile, ReadsAGfxFontBackIntoItsCells)
+{
+    TempDir dir;
+    // Glyphs with ink in different places of the cell, and one with none.
+    GlyphSet set;
+    set.gridSize = 16;
+    set.codes = {' ', 'A', 'B', 'Z'};
+    const std::vector<std::pair<int, int>> inks[] = {{}, {{3, 2}, {9, 12}}, {{0, 15}, {15, 0}}, {{7, 7}}};
+    for (const auto &ink : inks) {
+        DotGrid grid(16);
+        for (const auto &[c, r] : ink)
+            grid.Dots[c][r] = clWhite;
+        set.grids.push_back(grid);
+    }
+    FormatChoice gfx;
+    gfx.target = FindLibraryTarget("adafruit-gfxfont");
+    gfx.format = &gfx.target->pixelFormat();
+    for (bool proportional : {false, true}) {
+        for (bool ranges : {false, true}) {
+            gfx.font.proportional = proportional;
+            gfx.ranges = ranges;
+            const Outcome written = fontOne(set, dir / "gfx.h", "gfx", gfx, {});
+            ASSERT_EQ(written.error, "");
+            std::vector<DecodedGlyph> glyphs;
+            std::string error;
+            ASSERT_TRUE(DecodeFile(dir / "gfx.h", {}, glyphs, error)) << error;
+            ASSERT_EQ(glyphs.size(), 4u);
+            for (std::size_t g = 0; g < 4; ++g) {
+                EXPECT_EQ(glyphs[g].fileName, FileNameOfCharacter(set.codes[g]) + ".L16");
+                // A proportional font's boxes start at the cell's left edge.
+                int left = 16;
+                for (const auto &[c, r] : inks[g])
+                    left = std::min(left, c);
+                DotGrid expected(16);
+                for (const auto &[c, r] : inks[g])
+                    expected.Dots[proportional ? c - left : c][r] = clWhite;
+                EXPECT_EQ(glyphs[g].grid.Dots, expected.Dots)
+                    << glyphs[g].fileName << (proportional ? " proportional" : "")
+                    << (ranges ? " in ranges" : "");
+            }
+        }
+    }
+}
+
 } // namespace
 } // namespace vexa

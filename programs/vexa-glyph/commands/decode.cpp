@@ -15,8 +15,8 @@ const char kHelp[]
                          [--array NAME]] [--color #RRGGBB] [--background #RRGGBB]
                          [--follow-links] FILE...
 
-Turns headers that vexa-glyph wrote (a glyph, a font, an icon set or frames, in any format and
-target) back into dot files, reading the format and size from the header itself: a glyph's
+Turns headers that vexa-glyph wrote (a glyph, a font, a GFX font, an icon set or frames, in any
+format and target) back into dot files, reading the format and size from the header itself: a glyph's
 header gives BASE.L32, a font's one file for each character (named by the set's name rule), an
 icon set's its names, frames NAME-00, NAME-01, ... and NAME.delays (their delays, as frames
 --delays takes them). The editor's C arrays (a.C32, a.C16) give a.L32 and a.L16. With --format
