@@ -240,8 +240,8 @@ void HeaderWriter::Store(const char *type, int elementBits, std::size_t count,
         m_out += "\n#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__\n#error \""
             + name + "_data holds its values little-endian, as the controllers Vexa writes for "
                      "do\"\n#endif\n";
-    const std::string comment = "\n/* " + name + "_data[i] is the glyph of " + name
-        + "_codes[i]; the bytes stand in one string, which compiles fast. */\n";
+    const std::string comment = "\n/* " + name + "_data[" + name + "_index(code)] is the glyph of a "
+        "character; the bytes stand in one string, which compiles fast. */\n";
     if (!m_source) {
         m_out += comment + kLongStringsOn + "static const " + tag + " {\n" + members + "} "
             + name + "_store" + attribute + " = {\n" + literal + "};\n" + kLongStringsOff;

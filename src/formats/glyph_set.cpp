@@ -590,6 +590,46 @@ void WriteBdfFont(std::string &out, const std::string &name, int gridSize,
     out += "ENDFONT\n";
 }
 
+FontIndex IndexOfCodes(const std::vector<CodedGlyph> &glyphs)
+{
+    FontIndex index;
+    index.direct = !glyphs.empty()
+        && glyphs.back().code - glyphs.front().code + 1 == std::uint32_t(glyphs.size());
+    std::vector<std::size_t> singles;
+    for (std::size_t start = 0, end; start < glyphs.size(); start = end) {
+        end = start + 1;
+        while (end < glyphs.size() && glyphs[end].code == glyphs[end - 1].code + 1)
+            ++end;
+        if (index.direct || end - start >= 4) {
+            if (!index.direct)
+                index.ranges.push_back({glyphs[start].code, glyphs[end - 1].code,
+                    std::uint32_t(index.order.size())});
+            for (std::size_t i = start; i < end; ++i)
+                index.order.push_back(i);
+        } else {
+            for (std::size_t i = start; i < end; ++i)
+                singles.push_back(i);
+        }
+    }
+    index.ranged = index.order.size();
+    for (std::size_t i : singles) {
+        index.singles.push_back(glyphs[i].code);
+        index.order.push_back(i);
+    }
+    return index;
+}
+
+namespace {
+
+std::string CodeText(std::uint32_t code, int digits)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%0*X", digits, unsigned(code));
+    return text;
+}
+
+} // namespace
+
 bool WriteFontHeader(std::string &out, std::string *source, const HeaderInfo &info,
     const EncodeOptions &options, const std::vector<CodedGlyph> &glyphs, std::string &error,
     const FontSpacing &layout)
@@ -606,19 +646,46 @@ bool WriteFontHeader(std::string &out, std::string *source, const HeaderInfo &in
     const std::string count = std::to_string(glyphs.size());
     HeaderWriter header(out, info, HeaderKind::Glyphs, source);
     openSet(header, info, HeaderLine::Kind::Glyphs, glyphs.size(), encoded);
+    // The index: one run of characters is a direct one (NAME_FIRST); otherwise runs of four or
+    // more are ranges (first, last, index of the first), whose glyphs come first, and the rest
+    // are single codes, whose glyphs follow in their order. Codes take the narrowest type.
+    const FontIndex index = IndexOfCodes(glyphs);
+    const bool narrow = glyphs.back().code <= 0xFFFF;
+    const char *codeType = narrow ? "uint16_t" : "uint32_t";
+    const int codeDigits = narrow ? 4 : 6;
+    if (index.direct) {
+        header.Macro("_FIRST", CodeText(glyphs.front().code, codeDigits));
+    } else {
+        if (!index.ranges.empty()) {
+            header.Macro("_RANGES", std::to_string(index.ranges.size()));
+            header.Macro("_RANGED", std::to_string(index.ranged));
+            std::string body;
+            for (std::size_t i = 0; i < index.ranges.size(); ++i) {
+                std::string values;
+                AppendInitialisers(values,
+                    {index.ranges[i][0], index.ranges[i][1], index.ranges[i][2]}, codeDigits);
+                body += "    {" + values.substr(4, values.size() - 5) + "}"
+                    + (i + 1 < index.ranges.size() ? ",\n" : "\n");
+            }
+            header.Array(codeType, "_ranges", std::to_string(index.ranges.size()) + "][3", body);
+        }
+        if (!index.singles.empty()) {
+            header.Macro("_SINGLES", std::to_string(index.singles.size()));
+            std::string body;
+            AppendInitialisers(body, index.singles, codeDigits);
+            header.Array(codeType, "_codes", std::to_string(index.singles.size()), body);
+        }
+    }
     std::vector<std::uint32_t> codes;
-    for (const CodedGlyph &g : glyphs)
-        codes.push_back(g.code);
-    std::string body;
-    AppendInitialisers(body, codes, 6);
-    header.Array("uint32_t", "_codes", count, body);
+    for (std::size_t i : index.order)
+        codes.push_back(glyphs[i].code);
     // The glyphs as one string literal, 32 bytes a line, each glyph under its character.
     std::vector<std::string> lines, labels;
-    for (std::size_t i = 0; i < data.size(); ++i) {
+    for (std::size_t i : index.order) {
         const std::string bytes = RawBytes(data[i]);
         for (std::size_t at = 0; at < bytes.size(); at += 32) {
             lines.push_back(bytes.substr(at, 32));
-            labels.push_back(at == 0 ? CommentLabel(codes[i]) : std::string());
+            labels.push_back(at == 0 ? CommentLabel(glyphs[i].code) : std::string());
         }
     }
     header.Store(info.format->elementType(), info.format->elementBits, data.size(),
@@ -628,8 +695,8 @@ bool WriteFontHeader(std::string &out, std::string *source, const HeaderInfo &in
         // What a driver needs to set the glyphs side by side: each one's lit columns, and how
         // far the next one starts.
         std::vector<std::uint32_t> widths, lefts, advances;
-        for (const CodedGlyph &g : glyphs) {
-            const GlyphMetrics m = MeasureGlyph(*g.grid, layout.background, layout.spacing, layout.spaceWidth);
+        for (std::size_t i : index.order) {
+            const GlyphMetrics m = MeasureGlyph(*glyphs[i].grid, layout.background, layout.spacing, layout.spaceWidth);
             widths.push_back(std::uint32_t(m.width));
             lefts.push_back(std::uint32_t(m.left));
             advances.push_back(std::uint32_t(m.advance));
@@ -641,30 +708,50 @@ bool WriteFontHeader(std::string &out, std::string *source, const HeaderInfo &in
             header.Array("uint8_t", suffix, count, body);
         }
     }
-    // A binary search over the sorted codes; found and missing say what it returns. From
-    // program memory the code at the middle is read once.
-    const auto search = [&](const std::string &found, const std::string &missing) {
-        const std::string head = "    uint32_t low = 0, high = " + name
-            + "_COUNT;\n"
-              "    while (low < high) {\n"
-              "        const uint32_t middle = low + (high - low) / 2;\n";
-        const std::string tail = "        else\n            return " + found + ";\n    }\n    return "
-            + missing + ";\n";
-        if (info.progmem)
-            return head + "        const uint32_t here = " + header.Read(32, "&" + name + "_codes[middle]")
-                + ";\n"
-                  "        if (here < code)\n            low = middle + 1;\n"
-                  "        else if (here > code)\n            high = middle;\n"
-                + tail;
-        return head + "        if (" + name + "_codes[middle] < code)\n            low = middle + 1;\n"
-            + "        else if (" + name + "_codes[middle] > code)\n            high = middle;\n" + tail;
+    // NAME_index: a direct index, or a binary search of the ranges by their first code and
+    // then of the single codes, in the codes' own width; tables in program memory are read
+    // through VEXA_READ_*.
+    const int codeBits = narrow ? 16 : 32;
+    const auto read = [&](const std::string &what) {
+        return info.progmem ? header.Read(codeBits, "&" + name + what) : name + what;
     };
-    if (layout.proportional)
-        header.Function("Where a character sits in the arrays above, or -1 when the set has none.",
-            "int32_t " + name + "_index(uint32_t code)", search("(int32_t)middle", "-1"));
-    const std::string lookup = search(name + "_data[middle]", "0");
+    std::string body;
+    if (index.direct) {
+        body = "    const uint32_t i = code - " + name + "_FIRST;\n    return i < " + name
+            + "_COUNT ? (int32_t)i : -1;\n";
+    } else {
+        const std::string counter = glyphs.size() <= 0xFFFF ? "uint16_t" : "uint32_t";
+        const std::string middle = "        const " + counter + " middle = (" + counter
+            + ")(low + (high - low) / 2);\n";
+        body += std::string("    const ") + codeType + " c = (" + codeType + ")code;\n    " + counter
+            + " low = 0, high = " + name + (index.ranges.empty() ? "_SINGLES" : "_RANGES") + ";\n";
+        if (narrow)
+            body += "    if (code > 0xFFFF)\n        return -1;\n";
+        if (!index.ranges.empty()) {
+            body += "    while (low < high) {\n" + middle + "        if (" + read("_ranges[middle][0]")
+                + " <= c)\n            low = middle + 1;\n        else\n            high = middle;\n    }\n"
+                + "    if (low > 0 && c <= " + read("_ranges[low - 1][1]") + ")\n        return (int32_t)("
+                + read("_ranges[low - 1][2]") + " + (c - " + read("_ranges[low - 1][0]") + "));\n";
+            if (!index.singles.empty())
+                body += "    low = 0;\n    high = " + name + "_SINGLES;\n";
+        }
+        if (!index.singles.empty())
+            body += "    while (low < high) {\n" + middle + "        const " + codeType + " here = "
+                + read("_codes[middle]") + ";\n"
+                + "        if (here < c)\n            low = middle + 1;\n"
+                  "        else if (here > c)\n            high = middle;\n"
+                  "        else\n            return (int32_t)"
+                + (index.ranges.empty() ? std::string("middle") : "(" + name + "_RANGED + middle)")
+                + ";\n    }\n";
+        body += "    return -1;\n";
+    }
+    header.Function(std::string("Where a character's glyph sits in ") + name
+            + "_data (and the arrays beside it), or -1 when the set has none.",
+        "int32_t " + name + "_index(uint32_t code)", body);
     header.Function("The glyph of a character, or a null pointer when the set has none.",
-        std::string("const ") + element + " *" + name + "_glyph(uint32_t code)", lookup);
+        std::string("const ") + element + " *" + name + "_glyph(uint32_t code)",
+        "    const int32_t i = " + name + "_index(code);\n    return i < 0 ? 0 : " + name
+            + "_data[i];\n");
     if (info.progmem) {
         const int bits = info.format->elementBits;
         header.Function(

@@ -3,6 +3,7 @@
 #include "formats/c_header.h"
 #include "formats/pixel_formats.h"
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -101,6 +102,19 @@ struct FontSpacing {
     /// row under most glyphs' lit dots.
     int baseline = -1;
 };
+
+/// How a font header finds a character's glyph: directly, when the set is one run of
+/// characters; otherwise by its ranges (runs of four or more: first, last, the index of the
+/// first) and its single codes. order is the glyphs (their places in the set) in the data's
+/// order: the ranges' glyphs, then the singles'.
+struct FontIndex {
+    bool direct = false;
+    std::vector<std::array<std::uint32_t, 3>> ranges;
+    std::vector<std::uint32_t> singles;
+    std::size_t ranged = 0; ///< the glyphs in ranges
+    std::vector<std::size_t> order;
+};
+FontIndex IndexOfCodes(const std::vector<CodedGlyph> &glyphs);
 
 /// Appends the font header of a set: its glyphs (in ascending code order) as one static const
 /// two-dimensional array in the format, their code points, for indexed one palette for all, and

@@ -364,11 +364,31 @@ bool DecodeFile(const std::string &path, const DecodeRequest &request,
             return failed("it declares " + std::to_string(declared) + " " + what + " and holds "
                 + std::to_string(count));
     }
-    const CArray *codes = find(arrays, name + "_codes");
+    // A font's characters in its data's order: from NAME_FIRST on, or its ranges' and then its
+    // single codes (all of them its codes, in a header of an earlier vexa-glyph).
+    std::vector<std::uint64_t> fontCodes;
+    if (d.kind == Kind::Glyphs) {
+        std::optional<std::uint64_t> first;
+        for (const auto &[macro, value] : defines)
+            if (macro == name + "_FIRST")
+                first = value;
+        if (first) {
+            for (std::size_t i = 0; i < count; ++i)
+                fontCodes.push_back(*first + i);
+        } else {
+            if (const CArray *ranges = find(arrays, name + "_ranges"))
+                for (std::size_t i = 0; i + 2 < ranges->values.size() && fontCodes.size() <= count; i += 3)
+                    for (std::uint64_t code = ranges->values[i];
+                         code <= ranges->values[i + 1] && fontCodes.size() <= count; ++code)
+                        fontCodes.push_back(code);
+            if (const CArray *singles = find(arrays, name + "_codes"))
+                fontCodes.insert(fontCodes.end(), singles->values.begin(), singles->values.end());
+        }
+    }
     std::vector<std::string> names;
     if (d.kind == Kind::Icons && !ReadCStrings(text, name + "_names", names, error))
         return failed(error);
-    if (d.kind == Kind::Glyphs && (!codes || codes->values.size() != count))
+    if (d.kind == Kind::Glyphs && fontCodes.size() != count)
         return failed("its codes and its glyphs do not match");
     if (d.kind == Kind::Icons && names.size() != count)
         return failed("its names and its icons do not match");
@@ -388,7 +408,7 @@ bool DecodeFile(const std::string &path, const DecodeRequest &request,
     }
     for (std::size_t i = 0; i < count; ++i) {
         const std::string file = d.kind == Kind::Glyphs
-            ? FileNameOfCharacter(std::uint32_t(codes->values[i]))
+            ? FileNameOfCharacter(std::uint32_t(fontCodes[i]))
             : d.kind == Kind::Icons ? names[i]
                                 : NumberedName(name, i);
         if (!decodeOne(slice(*data, i * per, per), file))

@@ -333,6 +333,29 @@ def font_header(name, n, format_name, glyphs):
     element = "unsigned char" if format_name == "codes" else "uint16_t" if element_bits == 16 else "uint8_t"
     guard = "VEXA_FONT_%s_H" % name
     count = len(glyphs)
+    codes = [code for code, _ in glyphs]
+    # The index: one run of characters is looked up directly; otherwise runs of four or more are
+    # ranges (first, last, the index of the first), whose glyphs come first in the data, and the
+    # other characters single codes, whose glyphs follow. Codes take 16 bits when all fit.
+    direct = codes[-1] - codes[0] + 1 == count
+    ranges, singles, order = [], [], []
+    start = 0
+    while start < count:
+        end = start + 1
+        while end < count and codes[end] == codes[end - 1] + 1:
+            end += 1
+        if direct or end - start >= 4:
+            if not direct:
+                ranges.append((codes[start], codes[end - 1], len(order)))
+            order.extend(range(start, end))
+        else:
+            singles.extend(range(start, end))
+        start = end
+    ranged = len(order)
+    order.extend(singles)
+    narrow = codes[-1] <= 0xFFFF
+    code_type = "uint16_t" if narrow else "uint32_t"
+    digits = 4 if narrow else 6
     text = "/* %d glyphs of %dx%d in %s%s, made by vexa-glyph */\n" % (
         count, n, n, shown, ", bytes swapped" if swapped else "")
     text += "#ifndef %s\n#define %s\n\n#include <stdint.h>\n\n" % (guard, guard)
@@ -341,37 +364,70 @@ def font_header(name, n, format_name, glyphs):
         text += "#define %s_BITS %d\n#define %s_COLOURS %d\n" % (name, bits, name, len(palette))
         text += "\nstatic const uint32_t %s_palette[%d] = {\n" % (name, len(palette))
         text += initialisers(palette, 6) + "};\n"
-    text += "\nstatic const uint32_t %s_codes[%d] = {\n" % (name, count)
-    text += initialisers([code for code, _ in glyphs], 6) + "};\n"
+    if direct:
+        text += "#define %s_FIRST 0x%0*X\n" % (name, digits, codes[0])
+    if ranges:
+        text += "#define %s_RANGES %d\n#define %s_RANGED %d\n" % (name, len(ranges), name, ranged)
+        text += "\nstatic const %s %s_ranges[%d][3] = {\n" % (code_type, name, len(ranges))
+        text += ",\n".join("    {%s}" % ", ".join("0x%0*X" % (digits, v) for v in r) for r in ranges) + "\n};\n"
+    if not direct and singles:
+        text += "#define %s_SINGLES %d\n" % (name, len(singles))
+        text += "\nstatic const %s %s_codes[%d] = {\n" % (code_type, name, len(singles))
+        text += initialisers([codes[i] for i in singles], digits) + "};\n"
     # The glyphs as one string: every byte \xNN, 32 a line, 16-bit values low byte first.
     per_glyph = len(datas[0][1])
     if element_bits == 16:
         text += ("\n#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__\n"
                  "#error \"%s_data holds its values little-endian, as the controllers Vexa writes for do\"\n"
                  "#endif\n" % name)
-    text += "\n/* %s_data[i] is the glyph of %s_codes[i]; the bytes stand in one string, which compiles fast. */\n" % (name, name)
+    text += "\n/* %s_data[%s_index(code)] is the glyph of a character; the bytes stand in one string, which compiles fast. */\n" % (name, name)
     text += ("#if defined(__GNUC__)\n#pragma GCC diagnostic push\n"
              "#pragma GCC diagnostic ignored \"-Woverlength-strings\"\n#endif\n")
     text += "static const union %s_store {\n" % name
     text += "    unsigned char bytes[%d];\n" % (count * per_glyph * element_bits // 8 + 1)
     text += "    %s data[%d][%d];\n" % (element, count, per_glyph)
     text += "} %s_store = {\n" % name
-    for (code, _), (_, values) in zip(glyphs, datas):
+    for i in order:
+        code, (_, values) = glyphs[i][0], datas[i]
         data = raw(element_bits, values)
         text += "    /* %s */\n" % (chr(code) if 0x20 < code < 0x7F else "U+%04X" % code)
-        for i in range(0, len(data), 32):
-            text += '    "' + "".join("\\x%02X" % b for b in data[i:i + 32]) + '"\n'
+        for k in range(0, len(data), 32):
+            text += '    "' + "".join("\\x%02X" % b for b in data[k:k + 32]) + '"\n'
     text += "};\n#if defined(__GNUC__)\n#pragma GCC diagnostic pop\n#endif\n"
     text += "#define %s_data (%s_store.data)\n\n" % (name, name)
+    text += "/* Where a character's glyph sits in %s_data (and the arrays beside it), or -1 when the set has none. */\n" % name
+    text += "static inline int32_t %s_index(uint32_t code)\n{\n" % name
+    if direct:
+        text += "    const uint32_t i = code - %s_FIRST;\n    return i < %s_COUNT ? (int32_t)i : -1;\n" % (name, name)
+    else:
+        counter = "uint16_t" if count <= 0xFFFF else "uint32_t"
+        middle = "        const %s middle = (%s)(low + (high - low) / 2);\n" % (counter, counter)
+        text += "    const %s c = (%s)code;\n" % (code_type, code_type)
+        text += "    %s low = 0, high = %s_%s;\n" % (counter, name, "RANGES" if ranges else "SINGLES")
+        if narrow:
+            text += "    if (code > 0xFFFF)\n        return -1;\n"
+        if ranges:
+            text += "    while (low < high) {\n" + middle
+            text += "        if (%s_ranges[middle][0] <= c)\n            low = middle + 1;\n" % name
+            text += "        else\n            high = middle;\n    }\n"
+            text += "    if (low > 0 && c <= %s_ranges[low - 1][1])\n" % name
+            text += "        return (int32_t)(%s_ranges[low - 1][2] + (c - %s_ranges[low - 1][0]));\n" % (name, name)
+            if singles:
+                text += "    low = 0;\n    high = %s_SINGLES;\n" % name
+        if singles:
+            text += "    while (low < high) {\n" + middle
+            text += "        const %s here = %s_codes[middle];\n" % (code_type, name)
+            text += "        if (here < c)\n            low = middle + 1;\n"
+            text += "        else if (here > c)\n            high = middle;\n"
+            text += "        else\n            return (int32_t)%s;\n    }\n" % (
+                "(%s_RANGED + middle)" % name if ranges else "middle")
+        text += "    return -1;\n"
+    text += "}\n\n"
     text += "/* The glyph of a character, or a null pointer when the set has none. */\n"
     text += "static inline const %s *%s_glyph(uint32_t code)\n{\n" % (element, name)
-    text += "    uint32_t low = 0, high = %s_COUNT;\n" % name
-    text += "    while (low < high) {\n"
-    text += "        const uint32_t middle = low + (high - low) / 2;\n"
-    text += "        if (%s_codes[middle] < code)\n            low = middle + 1;\n" % name
-    text += "        else if (%s_codes[middle] > code)\n            high = middle;\n" % name
-    text += "        else\n            return %s_data[middle];\n" % name
-    text += "    }\n    return 0;\n}\n\n#endif /* %s */\n" % guard
+    text += "    const int32_t i = %s_index(code);\n" % name
+    text += "    return i < 0 ? 0 : %s_data[i];\n" % name
+    text += "}\n\n#endif /* %s */\n" % guard
     return text.encode("utf-8")
 
 

@@ -2,6 +2,7 @@
 // drawn by that library's pixel loop (written here from its documentation) into a frame buffer;
 // program memory read on an ATmega328P in simavr and on the host; every target built for a
 // Cortex-M with its data in flash; an X bitmap read by ImageMagick.
+#include "files/dot_file.h"
 #include "support/glyphs.h"
 
 #include <gtest/gtest.h>
@@ -310,6 +311,112 @@ TEST(ProgramMemory, AFontInFlashIsFoundAndReadOnTheHostAndOnAnAvr)
     std::istringstream expected(expectedLookup());
     for (std::string line; std::getline(expected, line);)
         EXPECT_NE(shown.find(line + "."), std::string::npos) << line << " in:\n" << shown;
+}
+
+/// A glyph that shows its character: row 0 holds its code's bits 0 to 15 (dot c lit for bit c),
+/// row 1 its bits 16 to 23.
+std::string dotsShowing(std::uint32_t code)
+{
+    DotGrid grid(16);
+    for (int bit = 0; bit < 24; ++bit)
+        if (code >> bit & 1)
+            grid.Dots[bit % 16][bit / 16] = clWhite;
+    std::string dots;
+    WriteDotFile(dots, grid);
+    return dots;
+}
+
+// Whatever the set's characters, the lookup finds each glyph and none for the rest: one run is
+// a direct index, runs of four or more are ranges, the rest single codes, 16-bit while they fit;
+// on the host and, from program memory, on an ATmega328P.
+TEST(FontIndex, EveryCharacterIsFoundDirectlyInItsRangeOrAmongTheSingles)
+{
+    struct Set {
+        const char *what;
+        std::vector<std::uint32_t> codes;
+        const char *kind; ///< what the header must hold for it
+    };
+    std::vector<std::uint32_t> ascii, mixed, wide;
+    for (std::uint32_t c = 0x20; c < 0x7F; ++c)
+        ascii.push_back(c);
+    for (std::uint32_t c = 0x41; c <= 0x5A; ++c)
+        mixed.push_back(c);
+    for (std::uint32_t c = 0x400; c < 0x410; ++c)
+        mixed.push_back(c);
+    mixed.insert(mixed.end(), {0x30, 0x32, 0x33, 0x2000, 0xFFFF});
+    wide = {0x41, 0x42, 0x1F600, 0x1F601, 0x1F602, 0x1F603, 0x1F604, 0x10FFFF};
+    const Set sets[] = {{"one run", ascii, "#define font_FIRST 0x0020"},
+        {"ranges and singles", mixed, "static const uint16_t font_ranges[2][3]"},
+        {"past U+FFFF", wide, "static const uint32_t font_ranges[1][3]"}};
+    for (const Set &set : sets) {
+        TempDir dir;
+        std::string files, looked;
+        std::ostringstream expected;
+        std::vector<std::uint32_t> tried = set.codes;
+        // and characters the set lacks: beside each of its characters, and far off
+        for (std::uint32_t c : set.codes)
+            for (std::uint32_t near : {c - 1, c + 1})
+                if (std::find(set.codes.begin(), set.codes.end(), near) == set.codes.end())
+                    tried.push_back(near);
+        tried.insert(tried.end(), {0x10000u, 0xFFFFFFFFu, 0u});
+        for (std::uint32_t c : set.codes) {
+            char name[24];
+            std::snprintf(name, sizeof name, "U+%04X.L16", unsigned(c));
+            writeFile(dir / name, dotsShowing(c));
+            files += " '" + dir / name + "'";
+        }
+        for (std::uint32_t c : tried) {
+            looked += std::to_string(c) + "ul, ";
+            const bool in = std::find(set.codes.begin(), set.codes.end(), c) != set.codes.end();
+            // mono rows most significant bit first: column k of row 0 is bit 7 - k % 8 of byte k / 8
+            unsigned bytes[4] = {};
+            for (int bit = 0; bit < 32 && in; ++bit)
+                if (bit < 24 && (c >> bit & 1))
+                    bytes[bit / 16 * 2 + bit % 16 / 8] |= 0x80u >> (bit % 8);
+            expected << c << ":";
+            if (in)
+                expected << " " << bytes[0] << " " << bytes[1] << " " << bytes[2] << " " << bytes[3];
+            else
+                expected << " none";
+            expected << "\n";
+        }
+        expected << "done\n";
+        const std::string command = std::string(VEXA_GLYPH) + " font --format mono --progmem -o '"
+            + dir / "font.h" + "'" + files;
+        ASSERT_EQ(run(command), 0) << command;
+        EXPECT_NE(readFile(dir / "font.h").find(set.kind), std::string::npos) << set.what;
+        writeFile(dir / "lookup.c",
+            "#include \"font.h\"\n#include <stdio.h>\n#ifdef __AVR__\n#include <avr/io.h>\n"
+            "static int put(char c, FILE *f) { (void)f; while (!(UCSR0A & (1 << UDRE0))) {} UDR0 = c; return 0; }\n"
+            "static FILE uart = FDEV_SETUP_STREAM(put, NULL, _FDEV_SETUP_WRITE);\n#endif\n"
+            "static const uint32_t codes[] = {" + looked + "};\n"
+            "int main(void)\n{\n    unsigned i;\n#ifdef __AVR__\n    UBRR0 = 8; UCSR0B = 1 << TXEN0; stdout = &uart;\n#endif\n"
+            "    for (i = 0; i < sizeof codes / sizeof codes[0]; ++i) {\n"
+            "        const uint8_t *glyph = font_glyph(codes[i]);\n"
+            "        printf(\"%lu:\", (unsigned long)codes[i]);\n"
+            "        if (glyph)\n"
+            "            printf(\" %u %u %u %u\\n\", (unsigned)font_element(glyph, 0), (unsigned)font_element(glyph, 1),\n"
+            "                (unsigned)font_element(glyph, 2), (unsigned)font_element(glyph, 3));\n"
+            "        else\n            printf(\" none\\n\");\n    }\n    printf(\"done\\n\");\n    return 0;\n}\n");
+        const std::string host = "cc -std=c99 -Wall -Wextra -Werror -pedantic -I'" + dir.path() + "' -o '"
+            + dir / "lookup" + "' '" + dir / "lookup.c" + "' 2>'" + dir / "log" + "' && '" + dir / "lookup"
+            + "' >'" + dir / "out" + "'";
+        ASSERT_EQ(run(host), 0) << set.what << "\n" << readFile(dir / "log");
+        EXPECT_EQ(readFile(dir / "out"), expected.str()) << set.what;
+        const std::string avr = "avr-gcc -mmcu=atmega328p -DF_CPU=16000000UL -Os -std=gnu99 -Wall -Wextra "
+                                "-Werror -I'" + dir.path() + "' -o '" + dir / "lookup.elf" + "' '"
+            + dir / "lookup.c" + "' 2>'" + dir / "log" + "'";
+        ASSERT_EQ(run(avr), 0) << set.what << "\n" << readFile(dir / "log");
+        run("timeout -s INT 30 simavr -m atmega328p -f 16000000 '" + dir / "lookup.elf" + "' 2>'"
+            + dir / "uart" + "' >/dev/null; true");
+        std::string shown;
+        for (char ch : readFile(dir / "uart"))
+            if (ch != '\x1b')
+                shown += ch;
+        std::istringstream lines(expected.str());
+        for (std::string line; std::getline(lines, line);)
+            EXPECT_NE(shown.find(line + "."), std::string::npos) << set.what << ": " << line;
+    }
 }
 
 TEST(ProgramMemory, ASourceBesideTheHeaderDefinesEachArrayOnce)

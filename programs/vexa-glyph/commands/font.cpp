@@ -13,12 +13,13 @@ const char kHelp[] = R"(usage: vexa-glyph font [--format FORMAT | --target TARGE
                        [--swap-bytes] [--gamma G] [--size 16|32] [--proportional] [--ranges]
                        [--baseline ROW] [--follow-links] -o FILE.h FILE...
 
-Writes the dot files of a set as one C header: NAME_codes (the characters' code points in
-ascending order), NAME_data (the glyphs in that order, in the format; codes by default, one
-unsigned char a dot), for indexed one palette for the set, and NAME_glyph(code), which returns
-that character's data or a null pointer. A file's name without its extension names its
-character: the character itself (A.L32, é.L32), U+ and 4 to 6 hex digits (U+0041.L32) or 0x and
-1 to 6 hex digits (0x41.L32). All glyphs of a set have one size.
+Writes the dot files of a set as one C header: its index (NAME_FIRST for one run of characters,
+else NAME_ranges for runs of four or more and NAME_codes for the rest, 16-bit while the
+characters are), NAME_data (the glyphs, in the format; codes by default, one unsigned char a
+dot), for indexed one palette for the set, NAME_index(code), the glyph's place in NAME_data or
+-1, and NAME_glyph(code), which returns that character's data or a null pointer. A file's name
+without its extension names its character: the character itself (A.L32, é.L32), U+ and 4 to 6
+hex digits (U+0041.L32) or 0x and 1 to 6 hex digits (0x41.L32). All glyphs of a set have one size.
 
   -o, --output FILE.h  the header to write
   --name NAME          the name of its arrays (default: FILE's name without .h), made a C
@@ -31,7 +32,7 @@ character: the character itself (A.L32, é.L32), U+ and 4 to 6 hex digits (U+004
   --ranges             with adafruit-gfxfont: one GFXfont a run of consecutive characters
                        (NAME_1, NAME_2 ..., listed in NAME_fonts), so that gaps cost nothing
   --proportional       each glyph as wide as its lit columns: NAME_widths, NAME_lefts and
-                       NAME_advances beside the data, and NAME_index(code)
+                       NAME_advances beside the data, in its order
   --spacing K          dots after each glyph (default 1)
   --space-width W      the width of a glyph with no dot lit (default a quarter of the grid)
   --progmem            the arrays in program memory, read on an AVR through pgm_read_*; the
