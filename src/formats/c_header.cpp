@@ -214,9 +214,10 @@ const char kLongStringsOff[] = "#if defined(__GNUC__)\n#pragma GCC diagnostic po
 
 void HeaderWriter::Store(const char *type, int elementBits, std::size_t count,
     std::size_t perGlyph, const std::vector<std::string> &lines,
-    const std::vector<std::string> &labels)
+    const std::vector<std::string> &labels, const std::string &part)
 {
     const std::string &name = m_info.name;
+    const std::string store = name + "_store" + part;
     const std::size_t elementBytes = std::size_t(elementBits / 8);
     // One byte more than the values: the literal's terminating zero, for which C++ wants room.
     const std::string members = "    unsigned char bytes[" + std::to_string(count * perGlyph * elementBytes + 1)
@@ -234,24 +235,26 @@ void HeaderWriter::Store(const char *type, int elementBits, std::size_t count,
         literal += "    \"\"\n";
     const std::string attribute = (m_info.attribute.empty() ? "" : " " + m_info.attribute)
         + (m_info.progmem ? " VEXA_PROGMEM" : "");
-    const std::string tag = "union " + name + "_store";
+    const std::string tag = "union " + store;
     declare();
-    if (elementBits > 8)
+    if (elementBits > 8 && (part.empty() || part == "0"))
         m_out += "\n#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__\n#error \""
             + name + "_data holds its values little-endian, as the controllers Vexa writes for "
                      "do\"\n#endif\n";
-    const std::string comment = "\n/* " + name + "_data[" + name + "_index(code)] is the glyph of a "
-        "character; the bytes stand in one string, which compiles fast. */\n";
+    const std::string comment = part.empty()
+        ? "\n/* " + name + "_data[" + name + "_index(code)] is the glyph of a character; the bytes "
+                "stand in one string, which compiles fast. */\n"
+        : "\n/* Part " + part + " of the glyphs, in the order of " + name + "_index; one string, "
+                "which compiles fast, and one object, which the compiler takes. */\n";
     if (!m_source) {
         m_out += comment + kLongStringsOn + "static const " + tag + " {\n" + members + "} "
-            + name + "_store" + attribute + " = {\n" + literal + "};\n" + kLongStringsOff;
+            + store + attribute + " = {\n" + literal + "};\n" + kLongStringsOff;
     } else {
-        m_out += comment + "extern const " + tag + " {\n" + members + "} " + name + "_store" + attribute
-            + ";\n";
-        *m_source += "\n" + std::string(kLongStringsOn) + "const " + tag + " " + name + "_store"
-            + attribute + " = {\n" + literal + "};\n" + kLongStringsOff;
+        m_out += comment + "extern const " + tag + " {\n" + members + "} " + store + attribute + ";\n";
+        *m_source += "\n" + std::string(kLongStringsOn) + "const " + tag + " " + store + attribute + " = {\n" + literal + "};\n" + kLongStringsOff;
     }
-    m_out += "#define " + name + "_data (" + name + "_store.data)\n";
+    if (part.empty())
+        m_out += "#define " + name + "_data (" + name + "_store.data)\n";
 }
 
 void HeaderWriter::Function(

@@ -78,9 +78,11 @@ public:
     /// (NAME_store.data), so that NAME_data reads as the array it stands for. bytes are the
     /// values as a little-endian controller holds them (one literal line each of lines, with
     /// the comment of labels before it, when not empty); a 16-bit store stops a big-endian
-    /// compiler with an #error.
+    /// compiler with an #error. A store too large for one object is in parts, NAME_store0,
+    /// NAME_store1 ..., each part's glyphs in lines[first, end): then no NAME_data stands for all.
     void Store(const char *type, int elementBits, std::size_t count, std::size_t perGlyph,
-        const std::vector<std::string> &lines, const std::vector<std::string> &labels);
+        const std::vector<std::string> &lines, const std::vector<std::string> &labels,
+        const std::string &part = {});
     /// Lines of the header's own (an #include).
     void Text(const std::string &text) { m_out += text; }
     /// A blank line, the comment, then static inline SIGNATURE { body } (with a source: the

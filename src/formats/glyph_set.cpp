@@ -124,7 +124,8 @@ std::optional<std::uint32_t> CharacterOfName(const std::string &name)
     return std::nullopt;
 }
 
-bool ParseCharacterSet(const std::string &text, std::vector<std::uint32_t> &codes, std::string &error)
+bool ParseCharacterSet(
+    const std::string &text, std::vector<std::uint32_t> &codes, std::string &error)
 {
     std::vector<std::uint32_t> chars;
     if (!DecodeUtf8(text, chars)) {
@@ -162,7 +163,8 @@ bool ParseCharacterSet(const std::string &text, std::vector<std::uint32_t> &code
         }
         const std::uint32_t from = items[i - 1], to = items[i + 1];
         if (to < from) {
-            error = "the range " + CharacterLabel(from) + "-" + CharacterLabel(to) + " runs backwards";
+            error = "the range " + CharacterLabel(from) + "-" + CharacterLabel(to)
+                + " runs backwards";
             return false;
         }
         for (std::uint32_t code = from + 1; code <= to; ++code)
@@ -238,8 +240,8 @@ namespace {
 
 /// The opening shared by the headers of several glyphs: the comment, the guard, the size and the
 /// count, and the palette of a palette format.
-void openSet(HeaderWriter &header, const HeaderInfo &info, HeaderLine::Kind kind,
-    std::size_t count, const EncodedSet &encoded)
+void openSet(HeaderWriter &header, const HeaderInfo &info, HeaderLine::Kind kind, std::size_t count,
+    const EncodedSet &encoded)
 {
     const std::string n = std::to_string(info.gridSize);
     header.Open(HeaderLineOf(info, kind, count).Text());
@@ -368,7 +370,8 @@ bool WriteFramesHeader(std::string &out, std::string *source, const HeaderInfo &
     return true;
 }
 
-GlyphMetrics MeasureGlyph(const DotGrid &grid, std::uint32_t background, int spacing, int spaceWidth)
+GlyphMetrics MeasureGlyph(
+    const DotGrid &grid, std::uint32_t background, int spacing, int spaceWidth)
 {
     const int n = grid.GridSize;
     int left = n, right = -1, top = n, bottom = -1;
@@ -437,7 +440,8 @@ bool WriteGfxFont(std::string &out, std::string *source, const HeaderInfo &given
     if (info.name == "GFXfont" || info.name == "GFXglyph")
         info.name += '_';
     if (glyphs.back().code > 0xFFFF) {
-        error = FileNameOfCharacter(glyphs.back().code) + " is past U+FFFF, and a GFXfont's first and last character are 16-bit; leave the "
+        error = FileNameOfCharacter(glyphs.back().code)
+            + " is past U+FFFF, and a GFXfont's first and last character are 16-bit; leave the "
               "characters past U+FFFF out of the set, or write it as a cell font (--format mono)";
         return false;
     }
@@ -451,7 +455,8 @@ bool WriteGfxFont(std::string &out, std::string *source, const HeaderInfo &given
             runs.emplace_back(i, i + 1);
         else
             runs.back().second = i + 1;
-    const std::uint32_t gaps = glyphs.back().code - glyphs.front().code + 1 - std::uint32_t(glyphs.size());
+    const std::uint32_t gaps
+        = glyphs.back().code - glyphs.front().code + 1 - std::uint32_t(glyphs.size());
     if (!ranges && gaps > 0)
         warning = "the gaps between the set's characters take " + std::to_string(gaps)
             + " empty GFXglyph records, " + std::to_string(7 * std::uint64_t(gaps))
@@ -461,19 +466,21 @@ bool WriteGfxFont(std::string &out, std::string *source, const HeaderInfo &given
     for (const CodedGlyph &g : glyphs)
         grids.push_back(g.grid);
     const int n = info.gridSize;
-    const int baseline = layout.baseline >= 0 ? layout.baseline : SetBaseline(grids, layout.background);
+    const int baseline
+        = layout.baseline >= 0 ? layout.baseline : SetBaseline(grids, layout.background);
     const std::string &name = info.name;
     HeaderWriter header(out, info, HeaderKind::GfxFont, source);
     header.Open(HeaderLineOf(info, HeaderLine::Kind::GfxFont, glyphs.size()).Text());
     // The library's two records, as its documentation gives them, unless its header came first.
     // Where the y offsets count from, so that decode puts the glyphs back in their cells.
     header.Macro("_BASELINE", std::to_string(baseline));
-    header.Text("#ifndef _GFXFONT_H_\n#define _GFXFONT_H_\n"
-                "typedef struct {\n    uint16_t bitmapOffset;\n    uint8_t width;\n"
-                "    uint8_t height;\n    uint8_t xAdvance;\n    int8_t xOffset;\n"
-                "    int8_t yOffset;\n} GFXglyph;\n"
-                "typedef struct {\n    uint8_t *bitmap;\n    GFXglyph *glyph;\n    uint16_t first;\n"
-                "    uint16_t last;\n    uint8_t yAdvance;\n} GFXfont;\n#endif\n");
+    header.Text(
+        "#ifndef _GFXFONT_H_\n#define _GFXFONT_H_\n"
+        "typedef struct {\n    uint16_t bitmapOffset;\n    uint8_t width;\n"
+        "    uint8_t height;\n    uint8_t xAdvance;\n    int8_t xOffset;\n"
+        "    int8_t yOffset;\n} GFXglyph;\n"
+        "typedef struct {\n    uint8_t *bitmap;\n    GFXglyph *glyph;\n    uint16_t first;\n"
+        "    uint16_t last;\n    uint8_t yAdvance;\n} GFXfont;\n#endif\n");
     for (std::size_t r = 0; r < runs.size(); ++r) {
         const std::string part = ranges ? "_" + std::to_string(r + 1) : std::string();
         std::vector<std::uint32_t> bitmap;
@@ -487,7 +494,8 @@ bool WriteGfxFont(std::string &out, std::string *source, const HeaderInfo &given
                 continue;
             }
             const DotGrid &grid = *glyphs[next++].grid;
-            GlyphMetrics m = MeasureGlyph(grid, layout.background, layout.spacing, layout.spaceWidth);
+            GlyphMetrics m
+                = MeasureGlyph(grid, layout.background, layout.spacing, layout.spaceWidth);
             if (!layout.proportional)
                 m.advance = n;
             const std::size_t offset = bitmap.size();
@@ -508,16 +516,16 @@ bool WriteGfxFont(std::string &out, std::string *source, const HeaderInfo &given
                 bitmap.push_back(byte);
             }
             const int xOffset = layout.proportional ? 0 : m.left;
-            table += "    {" + std::to_string(offset) + ", " + std::to_string(m.height ? m.width : 0)
-                + ", " + std::to_string(m.height) + ", " + std::to_string(m.advance) + ", "
-                + std::to_string(xOffset) + ", " + std::to_string(m.top - baseline) + "}, /* "
-                + CommentLabel(code) + " */\n";
+            table += "    {" + std::to_string(offset) + ", "
+                + std::to_string(m.height ? m.width : 0) + ", " + std::to_string(m.height) + ", "
+                + std::to_string(m.advance) + ", " + std::to_string(xOffset) + ", "
+                + std::to_string(m.top - baseline) + "}, /* " + CommentLabel(code) + " */\n";
         }
         std::string body;
         AppendInitialisers(body, bitmap.empty() ? std::vector<std::uint32_t> {0} : bitmap, 2);
         const std::string bitmaps = part + "_bitmaps", records = part + "_glyphs";
-        header.Array("uint8_t", bitmaps.c_str(), std::to_string(bitmap.empty() ? 1 : bitmap.size()),
-            body);
+        header.Array(
+            "uint8_t", bitmaps.c_str(), std::to_string(bitmap.empty() ? 1 : bitmap.size()), body);
         header.Array("GFXglyph", records.c_str(), std::to_string(last - first + 1), table);
         header.Object("GFXfont", part.c_str(),
             "{(uint8_t *)" + name + bitmaps + ", (GFXglyph *)" + name + records + ", "
@@ -545,11 +553,13 @@ void WriteBdfFont(std::string &out, const std::string &name, int gridSize,
     for (const CodedGlyph &g : glyphs)
         grids.push_back(g.grid);
     const int n = gridSize;
-    const int ascent = layout.baseline >= 0 ? layout.baseline : SetBaseline(grids, layout.background);
+    const int ascent
+        = layout.baseline >= 0 ? layout.baseline : SetBaseline(grids, layout.background);
     const int descent = n - ascent;
     out += "STARTFONT 2.1\n";
-    out += "FONT -vexa-" + name + "-medium-r-normal--" + std::to_string(n) + "-" + std::to_string(10 * n)
-        + "-75-75-" + (layout.proportional ? "p" : "c") + "-" + std::to_string(10 * n) + "-iso10646-1\n";
+    out += "FONT -vexa-" + name + "-medium-r-normal--" + std::to_string(n) + "-"
+        + std::to_string(10 * n) + "-75-75-" + (layout.proportional ? "p" : "c") + "-"
+        + std::to_string(10 * n) + "-iso10646-1\n";
     out += "SIZE " + std::to_string(n) + " 75 75\n";
     out += "FONTBOUNDINGBOX " + std::to_string(n) + " " + std::to_string(n) + " 0 "
         + std::to_string(-descent) + "\n";
@@ -559,19 +569,23 @@ void WriteBdfFont(std::string &out, const std::string &name, int gridSize,
         + "CHARSET_ENCODING \"1\"\nENDPROPERTIES\n";
     out += "CHARS " + std::to_string(glyphs.size()) + "\n";
     for (const CodedGlyph &g : glyphs) {
-        GlyphMetrics m = MeasureGlyph(*g.grid, layout.background, layout.spacing, layout.spaceWidth);
+        GlyphMetrics m
+            = MeasureGlyph(*g.grid, layout.background, layout.spacing, layout.spaceWidth);
         const int advance = layout.proportional ? m.advance : n;
         const int xOffset = layout.proportional ? 0 : m.left;
         char glyphName[24];
         std::snprintf(glyphName, sizeof glyphName, "uni%04X", unsigned(g.code));
-        out += std::string("STARTCHAR ") + glyphName + "\nENCODING " + std::to_string(g.code) + "\n";
-        out += "SWIDTH " + std::to_string(advance * 1000 / n) + " 0\nDWIDTH " + std::to_string(advance) + " 0\n";
+        out += std::string("STARTCHAR ") + glyphName + "\nENCODING " + std::to_string(g.code)
+            + "\n";
+        out += "SWIDTH " + std::to_string(advance * 1000 / n) + " 0\nDWIDTH "
+            + std::to_string(advance) + " 0\n";
         if (m.height == 0) {
             out += "BBX 0 0 0 0\nBITMAP\nENDCHAR\n";
             continue;
         }
         out += "BBX " + std::to_string(m.width) + " " + std::to_string(m.height) + " "
-            + std::to_string(xOffset) + " " + std::to_string(ascent - (m.top + m.height)) + "\nBITMAP\n";
+            + std::to_string(xOffset) + " " + std::to_string(ascent - (m.top + m.height))
+            + "\nBITMAP\n";
         const std::vector<bool> bits = litBox(*g.grid, m, layout.background);
         const int rowBytes = (m.width + 7) / 8;
         for (int r = 0; r < m.height; ++r) {
@@ -590,6 +604,9 @@ void WriteBdfFont(std::string &out, const std::string &name, int gridSize,
     out += "ENDFONT\n";
 }
 
+/// The most bytes of one object that every compiler takes: avr-gcc's limit.
+constexpr std::size_t kMostObjectBytes = 32766; // and the literal's zero
+
 FontIndex IndexOfCodes(const std::vector<CodedGlyph> &glyphs)
 {
     FontIndex index;
@@ -602,8 +619,8 @@ FontIndex IndexOfCodes(const std::vector<CodedGlyph> &glyphs)
             ++end;
         if (index.direct || end - start >= 4) {
             if (!index.direct)
-                index.ranges.push_back({glyphs[start].code, glyphs[end - 1].code,
-                    std::uint32_t(index.order.size())});
+                index.ranges.push_back(
+                    {glyphs[start].code, glyphs[end - 1].code, std::uint32_t(index.order.size())});
             for (std::size_t i = start; i < end; ++i)
                 index.order.push_back(i);
         } else {
@@ -679,30 +696,50 @@ bool WriteFontHeader(std::string &out, std::string *source, const HeaderInfo &in
     std::vector<std::uint32_t> codes;
     for (std::size_t i : index.order)
         codes.push_back(glyphs[i].code);
-    // The glyphs as one string literal, 32 bytes a line, each glyph under its character.
-    std::vector<std::string> lines, labels;
-    for (std::size_t i : index.order) {
-        const std::string bytes = RawBytes(data[i]);
-        for (std::size_t at = 0; at < bytes.size(); at += 32) {
-            lines.push_back(bytes.substr(at, 32));
-            labels.push_back(at == 0 ? CommentLabel(glyphs[i].code) : std::string());
+    // The glyphs as string literals, 32 bytes a line, each glyph under its character: one
+    // object, or parts of as many glyphs as an object may hold on an AVR (32,767 bytes).
+    const std::size_t perGlyph = data.empty() ? 0 : data.front().values.size();
+    const std::size_t glyphBytes = perGlyph * std::size_t(info.format->elementBits / 8);
+    const std::size_t perPart
+        = std::max<std::size_t>(1, kMostObjectBytes / std::max<std::size_t>(1, glyphBytes));
+    const std::size_t parts = (data.size() + perPart - 1) / perPart;
+    for (std::size_t part = 0; part < std::max<std::size_t>(parts, 1); ++part) {
+        std::vector<std::string> lines, labels;
+        const std::size_t from = part * perPart, to = std::min(data.size(), from + perPart);
+        for (std::size_t k = from; k < to; ++k) {
+            const std::size_t i = index.order[k];
+            const std::string bytes = RawBytes(data[i]);
+            for (std::size_t at = 0; at < bytes.size(); at += 32) {
+                lines.push_back(bytes.substr(at, 32));
+                labels.push_back(at == 0 ? CommentLabel(glyphs[i].code) : std::string());
+            }
         }
+        header.Store(info.format->elementType(), info.format->elementBits, to - from, perGlyph,
+            lines, labels, parts > 1 ? std::to_string(part) : std::string());
     }
-    header.Store(info.format->elementType(), info.format->elementBits, data.size(),
-        data.empty() ? 0 : data.front().values.size(), lines, labels);
     const char *element = info.format->elementType();
+    const int elementBits = info.format->elementBits;
+    // On an AVR with more than 64 KiB of flash, data in program memory may lie past the first
+    // 64 KiB, which only the far reads reach: there a glyph is its far address.
+    if (info.progmem)
+        header.Text(
+            std::string(
+                "\n#if defined(__AVR__) && defined(FLASHEND) && FLASHEND > 0xFFFF\n#define ")
+            + name + "_FAR 1\ntypedef uint32_t " + name + "_glyph_t;\n#else\ntypedef const "
+            + element + " *" + name + "_glyph_t;\n#endif\n");
     if (layout.proportional) {
         // What a driver needs to set the glyphs side by side: each one's lit columns, and how
         // far the next one starts.
         std::vector<std::uint32_t> widths, lefts, advances;
         for (std::size_t i : index.order) {
-            const GlyphMetrics m = MeasureGlyph(*glyphs[i].grid, layout.background, layout.spacing, layout.spaceWidth);
+            const GlyphMetrics m = MeasureGlyph(
+                *glyphs[i].grid, layout.background, layout.spacing, layout.spaceWidth);
             widths.push_back(std::uint32_t(m.width));
             lefts.push_back(std::uint32_t(m.left));
             advances.push_back(std::uint32_t(m.advance));
         }
-        for (const auto &[suffix, values] : {std::pair {"_widths", &widths}, std::pair {"_lefts", &lefts},
-                 std::pair {"_advances", &advances}}) {
+        for (const auto &[suffix, values] : {std::pair {"_widths", &widths},
+                 std::pair {"_lefts", &lefts}, std::pair {"_advances", &advances}}) {
             std::string body;
             AppendInitialisers(body, *values, 2);
             header.Array("uint8_t", suffix, count, body);
@@ -712,53 +749,106 @@ bool WriteFontHeader(std::string &out, std::string *source, const HeaderInfo &in
     // then of the single codes, in the codes' own width; tables in program memory are read
     // through VEXA_READ_*.
     const int codeBits = narrow ? 16 : 32;
-    const auto read = [&](const std::string &what) {
-        return info.progmem ? header.Read(codeBits, "&" + name + what) : name + what;
+    // A value of the index: array[i] or array[i][k], read as the data lies.
+    bool far = false;
+    const auto read = [&](const std::string &array, const std::string &i, int k = -1) {
+        const std::string element
+            = name + array + "[" + i + "]" + (k < 0 ? "" : "[" + std::to_string(k) + "]");
+        if (!info.progmem)
+            return element;
+        if (!far)
+            return header.Read(codeBits, "&" + element);
+        const std::string at = k < 0 ? "(uint32_t)(" + i + ")"
+                                     : "(3 * (uint32_t)(" + i + ") + " + std::to_string(k) + ")";
+        return std::string(narrow ? "pgm_read_word_far" : "pgm_read_dword_far")
+            + "(pgm_get_far_address(" + name + array + ") + " + (narrow ? "2" : "4") + " * " + at
+            + ")";
     };
-    std::string body;
-    if (index.direct) {
-        body = "    const uint32_t i = code - " + name + "_FIRST;\n    return i < " + name
-            + "_COUNT ? (int32_t)i : -1;\n";
-    } else {
-        const std::string counter = glyphs.size() <= 0xFFFF ? "uint16_t" : "uint32_t";
-        const std::string middle = "        const " + counter + " middle = (" + counter
-            + ")(low + (high - low) / 2);\n";
-        body += std::string("    const ") + codeType + " c = (" + codeType + ")code;\n    " + counter
-            + " low = 0, high = " + name + (index.ranges.empty() ? "_SINGLES" : "_RANGES") + ";\n";
-        if (narrow)
-            body += "    if (code > 0xFFFF)\n        return -1;\n";
-        if (!index.ranges.empty()) {
-            body += "    while (low < high) {\n" + middle + "        if (" + read("_ranges[middle][0]")
-                + " <= c)\n            low = middle + 1;\n        else\n            high = middle;\n    }\n"
-                + "    if (low > 0 && c <= " + read("_ranges[low - 1][1]") + ")\n        return (int32_t)("
-                + read("_ranges[low - 1][2]") + " + (c - " + read("_ranges[low - 1][0]") + "));\n";
+    const auto indexBody = [&] {
+        std::string body;
+        if (index.direct) {
+            body = "    const uint32_t i = code - " + name + "_FIRST;\n    return i < " + name
+                + "_COUNT ? (int32_t)i : -1;\n";
+        } else {
+            const std::string counter = glyphs.size() <= 0xFFFF ? "uint16_t" : "uint32_t";
+            const std::string middle = "        const " + counter + " middle = (" + counter
+                + ")(low + (high - low) / 2);\n";
+            body += std::string("    const ") + codeType + " c = (" + codeType + ")code;\n    "
+                + counter + " low = 0, high = " + name
+                + (index.ranges.empty() ? "_SINGLES" : "_RANGES") + ";\n";
+            if (narrow)
+                body += "    if (code > 0xFFFF)\n        return -1;\n";
+            if (!index.ranges.empty()) {
+                body += "    while (low < high) {\n" + middle + "        if ("
+                    + read("_ranges", "middle", 0)
+                    + " <= c)\n            low = middle + 1;\n        else\n            high = "
+                      "middle;\n    }\n"
+                    + "    if (low > 0 && c <= " + read("_ranges", "low - 1", 1)
+                    + ")\n        return (int32_t)(" + read("_ranges", "low - 1", 2) + " + (c - "
+                    + read("_ranges", "low - 1", 0) + "));\n";
+                if (!index.singles.empty())
+                    body += "    low = 0;\n    high = " + name + "_SINGLES;\n";
+            }
             if (!index.singles.empty())
-                body += "    low = 0;\n    high = " + name + "_SINGLES;\n";
+                body += "    while (low < high) {\n" + middle + "        const " + codeType
+                    + " here = " + read("_codes", "middle") + ";\n"
+                    + "        if (here < c)\n            low = middle + 1;\n"
+                      "        else if (here > c)\n            high = middle;\n"
+                      "        else\n            return (int32_t)"
+                    + (index.ranges.empty() ? std::string("middle")
+                                            : "(" + name + "_RANGED + middle)")
+                    + ";\n    }\n";
+            body += "    return -1;\n";
         }
-        if (!index.singles.empty())
-            body += "    while (low < high) {\n" + middle + "        const " + codeType + " here = "
-                + read("_codes[middle]") + ";\n"
-                + "        if (here < c)\n            low = middle + 1;\n"
-                  "        else if (here > c)\n            high = middle;\n"
-                  "        else\n            return (int32_t)"
-                + (index.ranges.empty() ? std::string("middle") : "(" + name + "_RANGED + middle)")
-                + ";\n    }\n";
-        body += "    return -1;\n";
+        return body;
+    };
+    std::string body = indexBody();
+    if (info.progmem && !index.direct) {
+        far = true;
+        body = "#if defined(" + name + "_FAR)\n" + indexBody() + "#else\n" + body + "#endif\n";
     }
     header.Function(std::string("Where a character's glyph sits in ") + name
             + "_data (and the arrays beside it), or -1 when the set has none.",
         "int32_t " + name + "_index(uint32_t code)", body);
-    header.Function("The glyph of a character, or a null pointer when the set has none.",
-        std::string("const ") + element + " *" + name + "_glyph(uint32_t code)",
-        "    const int32_t i = " + name + "_index(code);\n    return i < 0 ? 0 : " + name
-            + "_data[i];\n");
+    // The glyph: NAME_data[i] or the part that holds it; on a far AVR its far address.
+    const auto glyphOf = [&](bool farAddress) {
+        std::string out = "    const int32_t i = " + name + "_index(code);\n";
+        const std::string single = name + "_store";
+        if (parts <= 1)
+            return out + "    return i < 0 ? 0 : "
+                + (farAddress ? "pgm_get_far_address(" + single + ") + (uint32_t)i * "
+                            + std::to_string(glyphBytes)
+                              : name + "_data[i]")
+                + ";\n";
+        out += "    if (i < 0)\n        return 0;\n    switch (i / " + std::to_string(perPart)
+            + ") {\n";
+        for (std::size_t part = 0; part < parts; ++part) {
+            const std::string store = single + std::to_string(part);
+            const std::string within = "i - " + std::to_string(part * perPart);
+            out += "    case " + std::to_string(part) + ":\n        return "
+                + (farAddress ? "pgm_get_far_address(" + store + ") + (uint32_t)(" + within + ") * "
+                            + std::to_string(glyphBytes)
+                              : store + ".data[" + within + "]")
+                + ";\n";
+        }
+        return out + "    }\n    return 0;\n";
+    };
     if (info.progmem) {
-        const int bits = info.format->elementBits;
+        header.Function("The glyph of a character, or 0 when the set has none.",
+            name + "_glyph_t " + name + "_glyph(uint32_t code)",
+            "#if defined(" + name + "_FAR)\n" + glyphOf(true) + "#else\n" + glyphOf(false)
+                + "#endif\n");
+        const std::string farRead = elementBits == 16 ? "pgm_read_word_far(glyph + 2 * k)"
+                                                      : "pgm_read_byte_far(glyph + k)";
         header.Function(
             "Element k of a glyph that " + name + "_glyph found, read from wherever it lives.",
-            std::string(element) + " " + name + "_element(const " + element
-                + " *glyph, uint32_t k)",
-            std::string("    return ") + header.Read(bits, "&glyph[k]") + ";\n");
+            std::string(element) + " " + name + "_element(" + name + "_glyph_t glyph, uint32_t k)",
+            "#if defined(" + name + "_FAR)\n    return " + farRead + ";\n#else\n    return "
+                + header.Read(elementBits, "&glyph[k]") + ";\n#endif\n");
+    } else {
+        header.Function("The glyph of a character, or a null pointer when the set has none.",
+            std::string("const ") + element + " *" + name + "_glyph(uint32_t code)",
+            glyphOf(false));
     }
     header.Close();
     return true;

@@ -322,10 +322,23 @@ bool DecodeFile(const std::string &path, const DecodeRequest &request,
     const CArray *data = find(arrays, name + (d.kind == Kind::Frames ? "_frames" : "_data"));
     CArray stored;
     if (!data && d.kind == Kind::Glyphs && text.find(name + "_store") != std::string::npos) {
-        // A font's glyphs as the bytes of one string, 16-bit values little-endian.
+        // A font's glyphs as the bytes of one string, 16-bit values little-endian; a large
+        // font's in parts, NAME_store0, NAME_store1 ..., one after the other.
         std::string bytes;
-        if (!ReadCStringObject(text, name + "_store", bytes, error))
-            return failed(error);
+        if (text.find(name + "_store0") == std::string::npos) {
+            if (!ReadCStringObject(text, name + "_store", bytes, error))
+                return failed(error);
+        } else {
+            for (int part = 0;; ++part) {
+                const std::string store = name + "_store" + std::to_string(part);
+                if (text.find(store + " ") == std::string::npos)
+                    break;
+                std::string partBytes;
+                if (!ReadCStringObject(text, store, partBytes, error))
+                    return failed(error);
+                bytes += partBytes;
+            }
+        }
         stored.values = littleEndianValues(bytes, d.format->elementBits);
         stored.dims = {"", ""};
         data = &stored;

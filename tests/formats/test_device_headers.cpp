@@ -216,7 +216,9 @@ INSTANTIATE_TEST_SUITE_P(Targets, LibraryTarget, testing::ValuesIn(kTargets), []
 const char kLookup[] = R"(#include "font.h"
 #include <stdio.h>
 #ifdef __AVR__
+#include <avr/interrupt.h>
 #include <avr/io.h>
+#include <avr/sleep.h>
 static int put(char c, FILE *f) { (void)f; while (!(UCSR0A & (1 << UDRE0))) {} UDR0 = c; return 0; }
 static FILE uart = FDEV_SETUP_STREAM(put, NULL, _FDEV_SETUP_WRITE);
 #endif
@@ -237,6 +239,11 @@ int main(void)
         printf(" %lu %u %u\n", (unsigned long)sum, (unsigned)font_element(glyph, 0), (unsigned)font_element(glyph, 255));
     }
     printf("done\n");
+#ifdef __AVR__
+    while (!(UCSR0A & (1 << TXC0))) {}
+    cli();
+    sleep_mode(); /* simavr ends here */
+#endif
     return 0;
 }
 )";
@@ -387,6 +394,7 @@ TEST(FontIndex, EveryCharacterIsFoundDirectlyInItsRangeOrAmongTheSingles)
         EXPECT_NE(readFile(dir / "font.h").find(set.kind), std::string::npos) << set.what;
         writeFile(dir / "lookup.c",
             "#include \"font.h\"\n#include <stdio.h>\n#ifdef __AVR__\n#include <avr/io.h>\n"
+            "#include <avr/interrupt.h>\n#include <avr/sleep.h>\n"
             "static int put(char c, FILE *f) { (void)f; while (!(UCSR0A & (1 << UDRE0))) {} UDR0 = c; return 0; }\n"
             "static FILE uart = FDEV_SETUP_STREAM(put, NULL, _FDEV_SETUP_WRITE);\n#endif\n"
             "static const uint32_t codes[] = {" + looked + "};\n"
@@ -397,7 +405,9 @@ TEST(FontIndex, EveryCharacterIsFoundDirectlyInItsRangeOrAmongTheSingles)
             "        if (glyph)\n"
             "            printf(\" %u %u %u %u\\n\", (unsigned)font_element(glyph, 0), (unsigned)font_element(glyph, 1),\n"
             "                (unsigned)font_element(glyph, 2), (unsigned)font_element(glyph, 3));\n"
-            "        else\n            printf(\" none\\n\");\n    }\n    printf(\"done\\n\");\n    return 0;\n}\n");
+            "        else\n            printf(\" none\\n\");\n    }\n    printf(\"done\\n\");\n"
+            "#ifdef __AVR__\n    while (!(UCSR0A & (1 << TXC0))) {}\n    cli();\n    sleep_mode(); /* simavr ends here */\n#endif\n"
+            "    return 0;\n}\n");
         const std::string host = "cc -std=c99 -Wall -Wextra -Werror -pedantic -I'" + dir.path() + "' -o '"
             + dir / "lookup" + "' '" + dir / "lookup.c" + "' 2>'" + dir / "log" + "' && '" + dir / "lookup"
             + "' >'" + dir / "out" + "'";
@@ -416,6 +426,94 @@ TEST(FontIndex, EveryCharacterIsFoundDirectlyInItsRangeOrAmongTheSingles)
         std::istringstream lines(expected.str());
         for (std::string line; std::getline(lines, line);)
             EXPECT_NE(shown.find(line + "."), std::string::npos) << set.what << ": " << line;
+    }
+}
+
+/// The dot at column c, row r of the glyph of code, lit or not: a pattern the target works out
+/// again to check what it reads.
+bool litDot(std::uint32_t code, int c, int r)
+{
+    return (code * 7 + std::uint32_t(c) * 3 + std::uint32_t(r) * 5) % 11 < 4;
+}
+
+// Fonts larger than an AVR object may be, and past the first 64 KiB of an ATmega2560's flash:
+// every character is found and read through NAME_element, and checked on the target against
+// the pattern it was drawn from.
+TEST(ProgramMemory, LargeFontsAreFoundAndReadAcrossTheWholeFlashOfAnAtmega2560)
+{
+    ASSERT_TRUE(have("avr-gcc simavr")) << "scripts/install-deps installs gcc-avr and simavr";
+    struct Font {
+        const char *what;
+        const char *format;
+        std::vector<std::uint32_t> codes;
+        const char *codesInC; ///< the same codes, as the target makes them: code(i)
+        const char *elementInC; ///< element k of the glyph of code, from lit(code, c, r)
+    };
+    std::vector<std::uint32_t> ascii, large;
+    for (std::uint32_t c = 0x20; c < 0x7F; ++c)
+        ascii.push_back(c);
+    large = ascii;
+    for (std::uint32_t i = 0; i < 4900; ++i)
+        large.push_back(0x4E00 + i);
+    for (std::uint32_t i = 0; i < 5; ++i)
+        large.push_back(0x2000 + 2 * i);
+    std::sort(large.begin(), large.end());
+    const Font fonts[] = {
+        {"rgb565 printable ASCII", "rgb565", ascii, "0x20 + i",
+            "lit(code, k % 16, k / 16) ? 0xFFFFu : 0u"},
+        {"5,000 mono glyphs", "mono", large,
+            "i < 95 ? 0x20 + i : i < 100 ? 0x2000 + 2 * (i - 95) : 0x4E00 + (i - 100)",
+            "(unsigned)((lit(code, k % 2 * 8, k / 2) << 7) | (lit(code, k % 2 * 8 + 1, k / 2) << 6)"
+            " | (lit(code, k % 2 * 8 + 2, k / 2) << 5) | (lit(code, k % 2 * 8 + 3, k / 2) << 4)"
+            " | (lit(code, k % 2 * 8 + 4, k / 2) << 3) | (lit(code, k % 2 * 8 + 5, k / 2) << 2)"
+            " | (lit(code, k % 2 * 8 + 6, k / 2) << 1) | lit(code, k % 2 * 8 + 7, k / 2))"},
+    };
+    for (const Font &font : fonts) {
+        TempDir dir;
+        for (std::uint32_t code : font.codes) {
+            DotGrid grid(16);
+            for (int c = 0; c < 16; ++c)
+                for (int r = 0; r < 16; ++r)
+                    grid.Dots[c][r] = litDot(code, c, r) ? clWhite : clBlack;
+            std::string dots;
+            WriteDotFile(dots, grid);
+            char name[24];
+            std::snprintf(name, sizeof name, "U+%04X.L16", unsigned(code));
+            writeFile(dir / name, dots);
+        }
+        // The names from the folder: thousands of them would pass what one argument may hold.
+        const std::string command = "cd '" + dir.path() + "' && '" + VEXA_GLYPH + "' font --format "
+            + font.format + " --progmem -o font.h U+*.L16";
+        ASSERT_EQ(run(command), 0) << font.what;
+        const int perGlyph = std::string(font.format) == "mono" ? 32 : 256;
+        writeFile(dir / "check.c",
+            std::string("#include \"font.h\"\n#include <stdio.h>\n#include <avr/io.h>\n#include <avr/interrupt.h>\n"
+            "#include <avr/sleep.h>\n"
+            "static int put(char c, FILE *f) { (void)f; while (!(UCSR0A & (1 << UDRE0))) {} UDR0 = c; return 0; }\n"
+            "static FILE uart = FDEV_SETUP_STREAM(put, NULL, _FDEV_SETUP_WRITE);\n"
+            "static unsigned lit(uint32_t code, unsigned c, unsigned r) { return (code * 7 + c * 3 + r * 5) % 11 < 4; }\n"
+            "int main(void)\n{\n    uint32_t i, k, wrong = 0;\n    UBRR0 = 8; UCSR0B = 1 << TXEN0; stdout = &uart;\n"
+            "    for (i = 0; i < ") + std::to_string(font.codes.size()) + "; ++i) {\n"
+            "        const uint32_t code = " + font.codesInC + ";\n"
+            "        const font_glyph_t glyph = font_glyph(code);\n"
+            "        if (!glyph) { ++wrong; continue; }\n"
+            "        for (k = 0; k < " + std::to_string(perGlyph) + "; ++k)\n"
+            "            if (font_element(glyph, k) != (" + font.elementInC + "))\n                ++wrong;\n    }\n"
+            "    printf(\"found %lu, wrong %lu, none for 0x7F %d, far %d.\\n\", (unsigned long)i,\n"
+            "        (unsigned long)wrong, font_glyph(0x7F) == 0, font_FAR);\n"
+            "    while (!(UCSR0A & (1 << TXC0))) {}\n"
+            "    cli();\n    sleep_mode(); /* simavr ends here */\n    return 0;\n}\n");
+        const std::string avr = "cd '" + dir.path() + "' && avr-gcc -mmcu=atmega2560 -DF_CPU=16000000UL -Os "
+            "-std=gnu99 -Wall -Wextra -Werror -o check.elf check.c 2>log && avr-size -A check.elf >size";
+        ASSERT_EQ(run(avr), 0) << font.what << "\n" << readFile(dir / "log");
+        run("timeout -s INT 120 simavr -m atmega2560 -f 16000000 '" + dir / "check.elf" + "' 2>'"
+            + dir / "uart" + "' >/dev/null; true");
+        std::string shown;
+        for (char ch : readFile(dir / "uart"))
+            if (ch != '\x1b')
+                shown += ch;
+        EXPECT_NE(shown.find("found " + std::to_string(font.codes.size()) + ", wrong 0, none for 0x7F 1, far 1."),
+            std::string::npos) << font.what << ":\n" << shown << readFile(dir / "size");
     }
 }
 
