@@ -28,6 +28,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <spawn.h>
 #include <string>
@@ -1019,6 +1020,99 @@ int main(int argc, char **argv)
                                       "convert -size 32x32 xc:black x.png, a process", "ms", 0, 0,
                                       1.1, "two starts: vexa-glyph, then vexa-glyph-png with libpng"},
             png, convert));
+    }
+
+    // On the device: a font's lookup in simavr, cycles counted by Timer1, against the floors a
+    // firmware developer would write by hand over the same codes: a direct index for one run, a
+    // 16-bit binary search for a sparse set.
+    if (std::system("command -v avr-gcc >/dev/null && command -v simavr >/dev/null") == 0) {
+        const auto lookupCycles = [&](const std::vector<std::uint32_t> &codes, const char *mcu,
+                                      bool direct) -> std::pair<double, double> {
+            const std::string folder = g_workDir + "/device";
+            std::filesystem::remove_all(folder);
+            std::filesystem::create_directories(folder);
+            DotGrid grid(16);
+            grid.Dots[3][3] = clWhite;
+            std::string bytes;
+            WriteDotFile(bytes, grid);
+            std::string table;
+            for (std::uint32_t code : codes) {
+                char name[32];
+                std::snprintf(name, sizeof name, "/U+%04X.L16", unsigned(code));
+                std::ofstream(folder + name, std::ios::binary) << bytes;
+                table += std::to_string(code) + "u,";
+            }
+            const std::string make = "cd '" + folder + "' && '" + vexaGlyph
+                + "' font --format mono --progmem -o font.h U+*.L16 >/dev/null 2>&1";
+            if (std::system(make.c_str()) != 0)
+                return {0, 0};
+            const std::string floorBody = direct
+                ? "    if ((uint16_t)(c - 0x20) < font_COUNT)\n"
+                  "        return font_store.bytes + (uint16_t)(c - 0x20) * 32u;\n    return 0;\n"
+                : "    uint16_t low = 0, high = COUNT;\n    while (low < high) {\n"
+                  "        const uint16_t middle = (uint16_t)((low + high) / 2);\n"
+                  "        const uint16_t here = pgm_read_word(&codes[middle]);\n"
+                  "        if (here < c) low = middle + 1;\n        else if (here > c) high = middle;\n"
+                  "        else return (const uint8_t *)0 + middle * 32u;\n    }\n    return 0;\n";
+            std::ofstream(folder + "/bench.c")
+                << "#include \"font.h\"\n#include <avr/interrupt.h>\n#include <avr/io.h>\n"
+                   "#include <avr/sleep.h>\n#include <stdio.h>\n"
+                   "static int put(char c, FILE *f) { (void)f; while (!(UCSR0A & (1 << UDRE0))) {} UDR0 = c; return 0; }\n"
+                   "static FILE uart = FDEV_SETUP_STREAM(put, NULL, _FDEV_SETUP_WRITE);\n"
+                   "#define COUNT " << codes.size() << "\n"
+                   "static const uint16_t codes[COUNT] PROGMEM = {" << table << "};\n"
+                   "static inline const uint8_t *floorLookup(uint16_t c)\n{\n" << floorBody << "}\n"
+                   "volatile uint16_t next;\n"
+                   "int main(void)\n{\n    uint32_t work = 0, bound = 0;\n    uint16_t i;\n"
+                   "    UBRR0 = 8; UCSR0B = 1 << TXEN0; stdout = &uart;\n    TCCR1A = 0; TCCR1B = 1;\n"
+                   "    for (i = 0; i < COUNT; ++i) {\n        uint16_t t0, t1, c;\n"
+                   "        next = pgm_read_word(&codes[i]);\n"
+                   "        t0 = TCNT1; c = next;\n        font_glyph_t g = font_glyph(c);\n"
+                   "        __asm__ volatile(\"\" : \"+r\"(g));\n        t1 = TCNT1; work += (uint16_t)(t1 - t0);\n"
+                   "        next = pgm_read_word(&codes[i]);\n"
+                   "        t0 = TCNT1; c = next;\n        const uint8_t *h = floorLookup(c);\n"
+                   "        __asm__ volatile(\"\" : \"+r\"(h));\n        t1 = TCNT1; bound += (uint16_t)(t1 - t0);\n    }\n"
+                   "    printf(\"cycles %lu %lu.\\n\", (unsigned long)work, (unsigned long)bound);\n"
+                   "    while (!(UCSR0A & (1 << TXC0))) {}\n    cli();\n    sleep_mode();\n    return 0;\n}\n";
+            const std::string build = "cd '" + folder + "' && avr-gcc -mmcu=" + mcu
+                + " -DF_CPU=16000000UL -Os -std=gnu99 -o bench.elf bench.c 2>log"
+                  " && timeout -s INT 120 simavr -m " + mcu + " -f 16000000 bench.elf 2>uart >/dev/null; true";
+            std::system(build.c_str());
+            std::ifstream uart(folder + "/uart");
+            const std::string shown((std::istreambuf_iterator<char>(uart)), std::istreambuf_iterator<char>());
+            const std::size_t at = shown.find("cycles ");
+            if (at == std::string::npos)
+                return {0, 0};
+            unsigned long work = 0, bound = 0;
+            std::sscanf(shown.c_str() + at, "cycles %lu %lu", &work, &bound);
+            return {double(work) / double(codes.size()), double(bound) / double(codes.size())};
+        };
+        std::vector<std::uint32_t> ascii, sparse;
+        for (std::uint32_t c = 0x20; c < 0x7F; ++c)
+            ascii.push_back(c);
+        // Runs of six and single characters: ranges and codes alike.
+        const auto sparseSet = [](std::size_t count) {
+            std::vector<std::uint32_t> codes;
+            for (std::uint32_t c = 0x20; codes.size() < count / 2; ++c)
+                if (c % 7 != 0)
+                    codes.push_back(c);
+            for (std::uint32_t c = 0x4E00; codes.size() < count; c += 3)
+                codes.push_back(c);
+            return codes;
+        };
+        const auto [contiguous, directFloor] = lookupCycles(ascii, "atmega328p", true);
+        figures.push_back({"font lookup, one run", "NAME_glyph over printable ASCII, ATmega328P, from flash",
+            "a direct index with its bounds check over the same codes", "cycles", contiguous, directFloor,
+            2, "the index's one subtraction and comparison, and the handle made from it", 0, 0});
+        const auto [sparseWork, searchFloor] = lookupCycles(sparseSet(380), "atmega328p", false);
+        figures.push_back({"font lookup, sparse", "NAME_glyph over 380 characters in runs of six and alone, ATmega328P",
+            "a 16-bit binary search of all the codes in flash", "cycles", sparseWork, searchFloor, 1.5,
+            "two 16-bit searches: of the ranges, then of the single codes", 0, 0});
+        Growth lookups {"font lookup, ATmega2560 (far reads)", "cycles", {}};
+        for (std::size_t count : {std::size_t(95), std::size_t(1000), std::size_t(5000)})
+            lookups.points.push_back({std::to_string(count) + " glyphs",
+                lookupCycles(sparseSet(count), "atmega2560", false).first});
+        growth.push_back(lookups);
     }
 
     const double total = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
