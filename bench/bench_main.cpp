@@ -27,6 +27,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <filesystem>
+#include <cmath>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -1113,6 +1114,70 @@ int main(int argc, char **argv)
             lookups.points.push_back({std::to_string(count) + " glyphs",
                 lookupCycles(sparseSet(count), "atmega2560", false).first});
         growth.push_back(lookups);
+
+        // Flash: a font of Terminus Bold 16's printable ASCII, as avr-size counts what a program
+        // that uses it gains, against its payload: the glyphs' bytes and the least index (a
+        // first code and a count) for the cell font, each glyph's lit box in bits and 7 bytes of
+        // metrics (Adafruit GFX's record) for the proportional ones.
+        const std::string terminus = "/usr/share/fonts/X11/misc/ter-u16b_iso-8859-1.pcf.gz";
+        const std::string folder = g_workDir + "/flash";
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder + "/set");
+        const std::string render = "'" + vexaGlyph + "' render " + terminus
+            + " --size 16 --chars U+0020-U+007E -o '" + folder + "/set' >/dev/null 2>&1";
+        if (std::filesystem::exists(terminus) && std::system(render.c_str()) == 0) {
+            double boxes = 0;
+            int glyphs = 0;
+            for (const auto &entry : std::filesystem::directory_iterator(folder + "/set")) {
+                if (entry.path().extension() != ".L16")
+                    continue;
+                std::ifstream in(entry.path(), std::ios::binary);
+                const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+                DotGrid grid(16);
+                ReadDotFile(reinterpret_cast<const unsigned char *>(bytes.data()), grid);
+                int left = 16, right = -1, top = 16, bottom = -1;
+                for (int c = 0; c < 16; ++c)
+                    for (int r = 0; r < 16; ++r)
+                        if (grid.Dots[c][r] != clBlack) {
+                            left = std::min(left, c), right = std::max(right, c);
+                            top = std::min(top, r), bottom = std::max(bottom, r);
+                        }
+                if (right >= 0)
+                    boxes += std::ceil((right - left + 1) * (bottom - top + 1) / 8.0);
+                boxes += 7;
+                ++glyphs;
+            }
+            const auto flashOf = [&](const std::string &options, const std::string &use) {
+                const std::string make = "cd '" + folder + "' && '" + vexaGlyph + "' font " + options
+                    + " -o font.h set/*.L16 >/dev/null 2>&1";
+                std::ofstream(folder + "/with.c") << "#include \"font.h\"\nconst volatile void *kept;\n"
+                                                     "int main(void) { " << use << " return 0; }\n";
+                std::ofstream(folder + "/without.c")
+                    << "const volatile void *kept;\nint main(void) { kept = 0; return 0; }\n";
+                const std::string size = "cd '" + folder + "' && avr-gcc -mmcu=atmega328p -Os -std=gnu99 -o with.elf with.c"
+                    " && avr-gcc -mmcu=atmega328p -Os -o without.elf without.c"
+                    " && avr-size -B with.elf without.elf | awk 'NR > 1 { print $1 + $2 }' >sizes";
+                if (std::system(make.c_str()) != 0 || std::system(size.c_str()) != 0)
+                    return 0.0;
+                std::ifstream sizes(folder + "/sizes");
+                double with = 0, without = 0;
+                sizes >> with >> without;
+                return with - without;
+            };
+            const double cell = flashOf("--format mono --progmem", "kept = (const void *)font_glyph(0x41);");
+            figures.push_back({"font flash, cells", "a mono cell font of Terminus 16's printable ASCII, ATmega328P",
+                "its glyphs' bytes and a first code and count", "bytes", cell, glyphs * 32.0 + 4, 1.1,
+                "the lookup's code beside the data", 0, 0});
+            const double gfx = flashOf("--target adafruit-gfxfont --proportional", "kept = &font;");
+            figures.push_back({"font flash, GFX", "the same as a proportional GFXfont", "the lit boxes' bits and 7 bytes a glyph",
+                "bytes", gfx, boxes, 1.2, "the font record and each box's last byte", 0, 0});
+            const double proportional = flashOf("--format mono --progmem --proportional",
+                "kept = (const void *)font_glyph(0x41); kept = font_widths; kept = font_lefts; "
+                "kept = font_advances;");
+            figures.push_back({"font flash, proportional", "the same as a proportional font header",
+                "the lit boxes' bits and 7 bytes a glyph", "bytes", proportional, boxes, 1.2,
+                "whole cells: the header keeps every glyph's 16 x 16 dots beside its widths", 0, 0});
+        }
     }
 
     const double total = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
