@@ -1150,10 +1150,10 @@ int main(int argc, char **argv)
             const auto flashOf = [&](const std::string &options, const std::string &use) {
                 const std::string make = "cd '" + folder + "' && '" + vexaGlyph + "' font " + options
                     + " -o font.h set/*.L16 >/dev/null 2>&1";
-                std::ofstream(folder + "/with.c") << "#include \"font.h\"\nconst volatile void *kept;\n"
+                std::ofstream(folder + "/with.c") << "#include \"font.h\"\nconst void *volatile kept;\n"
                                                      "int main(void) { " << use << " return 0; }\n";
                 std::ofstream(folder + "/without.c")
-                    << "const volatile void *kept;\nint main(void) { kept = 0; return 0; }\n";
+                    << "const void *volatile kept;\nint main(void) { kept = 0; return 0; }\n";
                 const std::string size = "cd '" + folder + "' && avr-gcc -mmcu=atmega328p -Os -std=gnu99 -o with.elf with.c"
                     " && avr-gcc -mmcu=atmega328p -Os -o without.elf without.c"
                     " && avr-size -B with.elf without.elf | awk 'NR > 1 { print $1 + $2 }' >sizes";
