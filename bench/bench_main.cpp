@@ -27,6 +27,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <filesystem>
+#include <array>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -1109,6 +1110,71 @@ int main(int argc, char **argv)
         figures.push_back({"font lookup, sparse", "NAME_glyph over 380 characters in runs of six and alone, ATmega328P",
             "a 16-bit binary search of all the codes in flash", "cycles", sparseWork, searchFloor, 1.5,
             "two 16-bit searches: of the ranges, then of the single codes", 0, 0});
+        // A draw's reads: every element of every glyph of printable ASCII read in order through
+        // NAME_next, and through NAME_element, against the tightest loop a driver would write
+        // over the same bytes from the glyph's address (pgm_read_byte, or its far form).
+        const auto drawCycles = [&](const char *mcu) -> std::array<double, 3> {
+            const std::string folder = g_workDir + "/draw";
+            std::filesystem::remove_all(folder);
+            std::filesystem::create_directories(folder);
+            DotGrid grid(16);
+            grid.Dots[3][3] = clWhite;
+            std::string bytes;
+            WriteDotFile(bytes, grid);
+            for (std::uint32_t code : ascii) {
+                char name[32];
+                std::snprintf(name, sizeof name, "/U+%04X.L16", unsigned(code));
+                std::ofstream(folder + name, std::ios::binary) << bytes;
+            }
+            const std::string make = "cd '" + folder + "' && '" + vexaGlyph
+                + "' font --format mono --progmem -o font.h U+*.L16 >/dev/null 2>&1";
+            if (std::system(make.c_str()) != 0)
+                return {0, 0, 0};
+            std::ofstream(folder + "/draw.c")
+                << "#include \"font.h\"\n#include <avr/interrupt.h>\n#include <avr/io.h>\n"
+                   "#include <avr/sleep.h>\n#include <stdio.h>\n"
+                   "static int put(char c, FILE *f) { (void)f; while (!(UCSR0A & (1 << UDRE0))) {} UDR0 = c; return 0; }\n"
+                   "static FILE uart = FDEV_SETUP_STREAM(put, NULL, _FDEV_SETUP_WRITE);\n"
+                   "volatile uint8_t out;\n"
+                   "int main(void)\n{\n    uint32_t next = 0, element = 0, bound = 0;\n    uint16_t c, t0, t1;\n"
+                   "    uint8_t k, sum;\n    UBRR0 = 8; UCSR0B = 1 << TXEN0; stdout = &uart;\n    TCCR1A = 0; TCCR1B = 1;\n"
+                   "    for (c = 0x20; c < 0x7F; ++c) {\n        const font_glyph_t glyph = font_glyph(c);\n"
+                   "        font_glyph_t walk = glyph;\n"
+                   "        t0 = TCNT1; sum = 0;\n        for (k = 0; k < 32; ++k)\n            sum += font_next(&walk);\n"
+                   "        out = sum; t1 = TCNT1; next += (uint16_t)(t1 - t0);\n"
+                   "        t0 = TCNT1; sum = 0;\n        for (k = 0; k < 32; ++k)\n            sum += font_element(glyph, k);\n"
+                   "        out = sum; t1 = TCNT1; element += (uint16_t)(t1 - t0);\n"
+                   "#if defined(font_FAR)\n        uint32_t p = glyph;\n        t0 = TCNT1; sum = 0;\n"
+                   "        for (k = 0; k < 32; ++k)\n            sum += pgm_read_byte_far(p++);\n#else\n"
+                   "        const uint8_t *p = glyph;\n        t0 = TCNT1; sum = 0;\n"
+                   "        for (k = 0; k < 32; ++k)\n            sum += pgm_read_byte(p++);\n#endif\n"
+                   "        out = sum; t1 = TCNT1; bound += (uint16_t)(t1 - t0);\n    }\n"
+                   "    printf(\"cycles %lu %lu %lu.\\n\", (unsigned long)next, (unsigned long)element, (unsigned long)bound);\n"
+                   "    while (!(UCSR0A & (1 << TXC0))) {}\n    cli();\n    sleep_mode();\n    return 0;\n}\n";
+            const std::string build = "cd '" + folder + "' && avr-gcc -mmcu=" + mcu
+                + " -DF_CPU=16000000UL -Os -std=gnu99 -o draw.elf draw.c 2>log"
+                  " && timeout -s INT 120 simavr -m " + mcu + " -f 16000000 draw.elf 2>uart >/dev/null; true";
+            std::system(build.c_str());
+            std::ifstream uart(folder + "/uart");
+            const std::string shown((std::istreambuf_iterator<char>(uart)), std::istreambuf_iterator<char>());
+            const std::size_t at = shown.find("cycles ");
+            unsigned long next = 0, element = 0, bound = 0;
+            if (at != std::string::npos)
+                std::sscanf(shown.c_str() + at, "cycles %lu %lu %lu", &next, &element, &bound);
+            const double glyphs = double(ascii.size());
+            return {next / glyphs, element / glyphs, bound / glyphs};
+        };
+        for (const char *mcu : {"atmega328p", "atmega2560"}) {
+            const auto [next, element, bound] = drawCycles(mcu);
+            const std::string chip = std::string(mcu) == "atmega328p" ? "ATmega328P" : "ATmega2560 (far reads)";
+            figures.push_back({"glyph draw, " + chip, "a glyph's 32 bytes read in order through NAME_next",
+                "the tightest loop over the same bytes from the glyph's address", "cycles", next, bound, 1.1,
+                "one read a byte, the address stepped, as the loop's", 0, 0});
+            figures.push_back({"glyph draw by element, " + chip, "the same through NAME_element(glyph, k)",
+                "the tightest loop, as above", "cycles", element, bound, 0,
+                "the address worked out again for each byte", 0, 0});
+        }
+
         Growth lookups {"font lookup, ATmega2560 (far reads)", "cycles", {}};
         for (std::size_t count : {std::size_t(95), std::size_t(1000), std::size_t(5000)})
             lookups.points.push_back({std::to_string(count) + " glyphs",

@@ -845,6 +845,15 @@ bool WriteFontHeader(std::string &out, std::string *source, const HeaderInfo &in
             std::string(element) + " " + name + "_element(" + name + "_glyph_t glyph, uint32_t k)",
             "#if defined(" + name + "_FAR)\n    return " + farRead + ";\n#else\n    return "
                 + header.Read(elementBits, "&glyph[k]") + ";\n#endif\n");
+        // A draw reads a glyph's elements in order: one read each, the address only stepped.
+        const std::string bytes = std::to_string(elementBits / 8);
+        header.Function("The element a glyph handle points at, the handle moved on to the next: a "
+                        "driver walks a glyph with it.",
+            std::string(element) + " " + name + "_next(" + name + "_glyph_t *glyph)",
+            "#if defined(" + name + "_FAR)\n    const " + element + " value = "
+                + (elementBits == 16 ? "pgm_read_word_far(*glyph)" : "pgm_read_byte_far(*glyph)")
+                + ";\n    *glyph += " + bytes + ";\n    return value;\n#else\n    return "
+                + header.Read(elementBits, "(*glyph)++") + ";\n#endif\n");
     } else {
         header.Function("The glyph of a character, or a null pointer when the set has none.",
             std::string("const ") + element + " *" + name + "_glyph(uint32_t code)",

@@ -37,7 +37,8 @@ hex digits (U+0041.L32) or 0x and 1 to 6 hex digits (0x41.L32). All glyphs of a 
   --space-width W      the width of a glyph with no dot lit (default a quarter of the grid)
   --progmem            the arrays in program memory, read on an AVR through pgm_read_* (the
                        far reads past 64 KiB of flash); NAME_glyph gives a NAME_glyph_t, and
-                       NAME_element(glyph, k) reads element k of it
+                       NAME_element(glyph, k) reads element k of it, NAME_next(&glyph) the
+                       next element in order
   --source             also write FILE.c, which defines what FILE.h declares
   --force              write the header even when it already holds these bytes (left alone,
                        its modification time renewed, without)
