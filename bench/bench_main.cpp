@@ -1239,10 +1239,10 @@ int main(int argc, char **argv)
                 "bytes", gfx, boxes, 1.2, "the font record and each box's last byte", 0, 0});
             const double proportional = flashOf("--format mono --progmem --proportional",
                 "kept = (const void *)font_glyph(0x41); kept = font_widths; kept = font_lefts; "
-                "kept = font_advances;");
+                "kept = font_advances; kept = font_tops; kept = font_heights;");
             figures.push_back({"font flash, proportional", "the same as a proportional font header",
                 "the lit boxes' bits and 7 bytes a glyph", "bytes", proportional, boxes, 1.2,
-                "whole cells: the header keeps every glyph's 16 x 16 dots beside its widths", 0, 0});
+                "the boxes and their metrics, as the GFX font's; the lookup's code", 0, 0});
         }
     }
 

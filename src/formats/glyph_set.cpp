@@ -647,6 +647,45 @@ std::string CodeText(std::uint32_t code, int digits)
 
 } // namespace
 
+namespace {
+
+/// A glyph's lit box in the format, row after row from its top left dot: the bits of a 1-bit
+/// format (or a palette's indices) one after the other, the last byte filled up with 0; the
+/// values of any other format as its encoding holds them.
+std::string BoxBytes(const PixelFormat &format, const DotGrid &grid, const GlyphData &cell,
+    const EncodedSet &set, const EncodeOptions &options, const FontSpacing &layout)
+{
+    const GlyphMetrics m = MeasureGlyph(grid, layout.background, layout.spacing, layout.spaceWidth);
+    const int n = grid.GridSize, width = m.height ? m.width : 0;
+    GlyphData box;
+    box.elementBits = cell.elementBits;
+    if (format.bitsPerDot == 1 || format.palette) {
+        const int bits = format.palette ? set.indexBits : 1;
+        BitPacker packer(box.values, format.palette || format.msbFirst);
+        const std::uint32_t zero = format.byKey ? options.key : options.background;
+        int pushed = 0;
+        for (int r = m.top; r < m.top + m.height; ++r)
+            for (int c = m.left; c < m.left + width; ++c, pushed += bits) {
+                const std::uint32_t rgb = rgbValue(grid.Dots[c][r]);
+                if (format.palette)
+                    packer.Push(unsigned(std::find(set.palette.begin(), set.palette.end(), rgb) - set.palette.begin()), bits);
+                else
+                    packer.Push(rgb != zero, 1);
+            }
+        for (; pushed % 8 != 0; pushed += bits)
+            packer.Push(0, bits);
+    } else {
+        const std::size_t per = format.bitsPerDot == 24 ? 3 : 1;
+        for (int r = m.top; r < m.top + m.height; ++r)
+            for (int c = m.left; c < m.left + width; ++c)
+                for (std::size_t k = 0; k < per; ++k)
+                    box.values.push_back(cell.values[(std::size_t(r) * std::size_t(n) + std::size_t(c)) * per + k]);
+    }
+    return RawBytes(box);
+}
+
+} // namespace
+
 bool WriteFontHeader(std::string &out, std::string *source, const HeaderInfo &info,
     const EncodeOptions &options, const std::vector<CodedGlyph> &glyphs, std::string &error,
     const FontSpacing &layout)
@@ -697,25 +736,50 @@ bool WriteFontHeader(std::string &out, std::string *source, const HeaderInfo &in
     for (std::size_t i : index.order)
         codes.push_back(glyphs[i].code);
     // The glyphs as string literals, 32 bytes a line, each glyph under its character: one
-    // object, or parts of as many glyphs as an object may hold on an AVR (32,767 bytes).
+    // object, or parts of as many glyphs as an object may hold on an AVR (32,767 bytes). A
+    // proportional font keeps each glyph's lit box only, and says where each starts.
+    const int elementBytes = info.format->elementBits / 8;
+    std::vector<std::string> blobs;
+    for (std::size_t i : index.order)
+        blobs.push_back(layout.proportional
+                ? BoxBytes(*info.format, *glyphs[i].grid, data[i], encoded, options, layout)
+                : RawBytes(data[i]));
+    // Each part: its first glyph (in data order) and its glyphs' offsets in elements.
+    std::vector<std::size_t> partStarts;
+    std::vector<std::uint32_t> offsets;
+    for (std::size_t k = 0, bytes = 0; k < blobs.size(); ++k) {
+        if (partStarts.empty() || bytes + blobs[k].size() > kMostObjectBytes) {
+            partStarts.push_back(k);
+            bytes = 0;
+        }
+        offsets.push_back(std::uint32_t(bytes / std::size_t(elementBytes)));
+        bytes += blobs[k].size();
+    }
+    if (partStarts.empty())
+        partStarts.push_back(0);
+    const std::size_t parts = partStarts.size();
     const std::size_t perGlyph = data.empty() ? 0 : data.front().values.size();
-    const std::size_t glyphBytes = perGlyph * std::size_t(info.format->elementBits / 8);
-    const std::size_t perPart
-        = std::max<std::size_t>(1, kMostObjectBytes / std::max<std::size_t>(1, glyphBytes));
-    const std::size_t parts = (data.size() + perPart - 1) / perPart;
-    for (std::size_t part = 0; part < std::max<std::size_t>(parts, 1); ++part) {
+    const std::size_t glyphBytes = perGlyph * std::size_t(elementBytes);
+    const std::size_t perPart = parts > 1 ? partStarts[1] : std::max<std::size_t>(1, blobs.size());
+    for (std::size_t part = 0; part < parts; ++part) {
         std::vector<std::string> lines, labels;
-        const std::size_t from = part * perPart, to = std::min(data.size(), from + perPart);
+        const std::size_t from = partStarts[part],
+                          to = part + 1 < parts ? partStarts[part + 1] : blobs.size();
+        std::size_t elements = 0;
         for (std::size_t k = from; k < to; ++k) {
-            const std::size_t i = index.order[k];
-            const std::string bytes = RawBytes(data[i]);
+            const std::string &bytes = blobs[k];
+            elements += bytes.size() / std::size_t(elementBytes);
             for (std::size_t at = 0; at < bytes.size(); at += 32) {
                 lines.push_back(bytes.substr(at, 32));
-                labels.push_back(at == 0 ? CommentLabel(glyphs[i].code) : std::string());
+                labels.push_back(at == 0 ? CommentLabel(glyphs[index.order[k]].code) : std::string());
             }
         }
-        header.Store(info.format->elementType(), info.format->elementBits, to - from, perGlyph,
-            lines, labels, parts > 1 ? std::to_string(part) : std::string());
+        if (layout.proportional)
+            header.Store(info.format->elementType(), info.format->elementBits, 1,
+                std::max<std::size_t>(elements, 1), lines, labels, std::to_string(part));
+        else
+            header.Store(info.format->elementType(), info.format->elementBits, to - from, perGlyph,
+                lines, labels, parts > 1 ? std::to_string(part) : std::string());
     }
     const char *element = info.format->elementType();
     const int elementBits = info.format->elementBits;
@@ -730,20 +794,30 @@ bool WriteFontHeader(std::string &out, std::string *source, const HeaderInfo &in
     if (layout.proportional) {
         // What a driver needs to set the glyphs side by side: each one's lit columns, and how
         // far the next one starts.
-        std::vector<std::uint32_t> widths, lefts, advances;
+        std::vector<std::uint32_t> widths, lefts, advances, tops, heights;
         for (std::size_t i : index.order) {
             const GlyphMetrics m = MeasureGlyph(
                 *glyphs[i].grid, layout.background, layout.spacing, layout.spaceWidth);
             widths.push_back(std::uint32_t(m.width));
             lefts.push_back(std::uint32_t(m.left));
             advances.push_back(std::uint32_t(m.advance));
+            tops.push_back(std::uint32_t(m.top));
+            heights.push_back(std::uint32_t(m.height));
         }
+        // Where the glyph's lit box lies in its cell: left, top, width and height; a glyph with
+        // no dot lit is W wide and 0 high. Its box's dots come row after row, in the format.
+        header.Macro("_BACKGROUND", CodeText(layout.background, 6));
         for (const auto &[suffix, values] : {std::pair {"_widths", &widths},
-                 std::pair {"_lefts", &lefts}, std::pair {"_advances", &advances}}) {
+                 std::pair {"_lefts", &lefts}, std::pair {"_advances", &advances},
+                 std::pair {"_tops", &tops}, std::pair {"_heights", &heights}}) {
             std::string body;
             AppendInitialisers(body, *values, 2);
             header.Array("uint8_t", suffix, count, body);
         }
+        std::string body;
+        // Each box's first element in its part of the store: a part holds at most 32,766 bytes.
+        AppendInitialisers(body, offsets, 4);
+        header.Array("uint16_t", "_offsets", count, body);
     }
     // NAME_index: a direct index, or a binary search of the ranges by their first code and
     // then of the single codes, in the codes' own width; tables in program memory are read
@@ -807,11 +881,30 @@ bool WriteFontHeader(std::string &out, std::string *source, const HeaderInfo &in
         far = true;
         body = "#if defined(" + name + "_FAR)\n" + indexBody() + "#else\n" + body + "#endif\n";
     }
-    header.Function(std::string("Where a character's glyph sits in ") + name
-            + "_data (and the arrays beside it), or -1 when the set has none.",
+    header.Function(std::string("Where a character's glyph sits in ")
+            + (layout.proportional ? std::string("the arrays above") : name + "_data (and the arrays beside it)")
+            + ", or -1 when the set has none.",
         "int32_t " + name + "_index(uint32_t code)", body);
-    // The glyph: NAME_data[i] or the part that holds it; on a far AVR its far address.
+    // The glyph: NAME_data[i] or the part that holds it; on a far AVR its far address. A
+    // proportional glyph is its box, where NAME_offsets says in its part.
+    const auto boxOf = [&](bool farAddress) {
+        std::string out = "    const int32_t i = " + name + "_index(code);\n    if (i < 0)\n        return 0;\n";
+        const std::string offset = !info.progmem ? name + "_offsets[i]"
+            : farAddress ? "pgm_read_word_far(pgm_get_far_address(" + name + "_offsets) + 2 * (uint32_t)i)"
+                         : header.Read(16, "&" + name + "_offsets[i]");
+        for (std::size_t part = 0; part < parts; ++part) {
+            const std::string store = name + "_store" + std::to_string(part);
+            const std::string at = farAddress
+                ? "pgm_get_far_address(" + store + ") + (uint32_t)" + offset + " * " + std::to_string(elementBytes)
+                : store + ".data[0] + " + offset;
+            out += part + 1 < parts ? "    if (i < " + std::to_string(partStarts[part + 1]) + ")\n        return " + at + ";\n"
+                                    : "    return " + at + ";\n";
+        }
+        return out;
+    };
     const auto glyphOf = [&](bool farAddress) {
+        if (layout.proportional)
+            return boxOf(farAddress);
         std::string out = "    const int32_t i = " + name + "_index(code);\n";
         const std::string single = name + "_store";
         if (parts <= 1)

@@ -9,6 +9,7 @@
 #include "grid/glyph_kind.h"
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <cctype>
 #include <cstdlib>
@@ -172,6 +173,111 @@ bool decodeGfxFont(const std::string &text, int n,
     if (glyphs.empty()) {
         error = "it holds no GFX font";
         return false;
+    }
+    return true;
+}
+
+/// The glyphs of a proportional font back in their cells: each box's dots at its left and top,
+/// the rest NAME_BACKGROUND (for 1-bit formats, the background asked for).
+bool decodeBoxes(const std::string &text, const std::vector<CArray> &arrays,
+    const std::vector<std::pair<std::string, std::uint64_t>> &defines, const std::string &name, int n,
+    const PixelFormat &format, const DecodeOptions &options,
+    const std::function<std::vector<std::uint64_t>(std::size_t)> &codesOf,
+    std::vector<DecodedGlyph> &glyphs, std::string &error)
+{
+    const CArray *offsets = find(arrays, name + "_offsets");
+    const CArray *widths = find(arrays, name + "_widths"), *heights = find(arrays, name + "_heights");
+    const CArray *lefts = find(arrays, name + "_lefts"), *tops = find(arrays, name + "_tops");
+    if (!offsets || !widths || !heights || !lefts || !tops) {
+        error = "its proportional glyphs lack their metrics (" + name + "_widths, _heights, _lefts, _tops)";
+        return false;
+    }
+    const std::size_t count = offsets->values.size();
+    const std::vector<std::uint64_t> codes = codesOf(count);
+    if (codes.size() != count || widths->values.size() != count || heights->values.size() != count
+        || lefts->values.size() != count || tops->values.size() != count) {
+        error = "its codes, metrics and boxes do not match";
+        return false;
+    }
+    // The parts of the store, each its bytes.
+    std::vector<std::string> parts;
+    for (int part = 0;; ++part) {
+        const std::string store = name + "_store" + std::to_string(part);
+        if (text.find(store + " ") == std::string::npos)
+            break;
+        parts.emplace_back();
+        if (!ReadCStringObject(text, store, parts.back(), error))
+            return false;
+    }
+    std::uint32_t background = 0;
+    for (const auto &[macro, value] : defines)
+        if (macro == name + "_BACKGROUND")
+            background = std::uint32_t(value);
+    const int elementBytes = format.elementBits / 8;
+    const int indexBits = format.palette ? IndexBitsFor(options.palette.size()) : 1;
+    const std::size_t per = format.bitsPerDot == 24 ? 3 : 1;
+    std::size_t part = 0, at = 0; // where the next box starts: the part and its element
+    for (std::size_t i = 0; i < count; ++i) {
+        const int w = int(widths->values[i]), h = int(heights->values[i]);
+        const int left = int(lefts->values[i]), top = int(tops->values[i]);
+        const int boxWidth = h ? w : 0;
+        const std::size_t elements = format.bitsPerDot == 1 || format.palette
+            ? (std::size_t(boxWidth) * std::size_t(h) * std::size_t(indexBits) + 7) / 8
+            : std::size_t(boxWidth) * std::size_t(h) * per;
+        if (offsets->values[i] != at) {
+            ++part;
+            at = 0;
+        }
+        if (part >= parts.size() || offsets->values[i] != at
+            || (at + elements) * std::size_t(elementBytes) > parts[part].size() || left + boxWidth > n
+            || top + h > n) {
+            error = "its glyph " + std::to_string(i) + "'s box does not lie where its metrics say";
+            return false;
+        }
+        const std::string &bytes = parts[part];
+        const auto element = [&](std::size_t k) {
+            const std::size_t byte = (at + k) * std::size_t(elementBytes);
+            std::uint64_t v = static_cast<unsigned char>(bytes[byte]);
+            if (elementBytes == 2)
+                v |= std::uint64_t(static_cast<unsigned char>(bytes[byte + 1])) << 8;
+            return v;
+        };
+        DotGrid grid(n);
+        if (format.bitsPerDot == 1 || format.palette) {
+            const std::uint32_t off = format.bitsPerDot == 1 ? options.background : background;
+            for (auto &column : grid.Dots)
+                column.fill(rgbColor(int(off >> 16), int(off >> 8 & 0xFF), int(off & 0xFF)));
+            for (int k = 0; k < boxWidth * h; ++k) {
+                const std::size_t bit = std::size_t(k) * std::size_t(indexBits);
+                const unsigned byte = unsigned(element(bit / 8));
+                const int shift = format.palette || format.msbFirst ? 8 - indexBits - int(bit % 8) : int(bit % 8);
+                const unsigned v = byte >> shift & ((1u << indexBits) - 1);
+                std::uint32_t rgb = format.palette
+                    ? (v < options.palette.size() ? options.palette[v] : 0)
+                    : (v ? options.foreground : options.background);
+                grid.Dots[left + k % boxWidth][top + k / boxWidth]
+                    = rgbColor(int(rgb >> 16), int(rgb >> 8 & 0xFF), int(rgb & 0xFF));
+            }
+        } else {
+            // The cell as the format encodes the background, the box's values put in.
+            DotGrid plain(n);
+            for (auto &column : plain.Dots)
+                column.fill(rgbColor(int(background >> 16), int(background >> 8 & 0xFF), int(background & 0xFF)));
+            GlyphData encoded;
+            EncodeOptions encode;
+            encode.swapBytes = options.swapBytes;
+            if (!format.encode(plain, encode, encoded, error))
+                return false;
+            std::vector<std::uint64_t> values(encoded.values.begin(), encoded.values.end());
+            for (int k = 0; k < boxWidth * h; ++k)
+                for (std::size_t c = 0; c < per; ++c)
+                    values[(std::size_t(top + k / boxWidth) * std::size_t(n) + std::size_t(left + k % boxWidth)) * per + c]
+                        = element(std::size_t(k) * per + c);
+            if (!DecodeGlyph(format, n, values, nullptr, options, grid, error))
+                return false;
+        }
+        glyphs.push_back({FileNameOfCharacter(std::uint32_t(codes[i])) + DotExtensionFor(n), grid});
+        at += elements;
     }
     return true;
 }
@@ -346,6 +452,33 @@ bool DecodeFile(const std::string &path, const DecodeRequest &request,
     if (!data || data->dims.size() != 2)
         return failed(
             "it holds no two-dimensional " + name + (d.kind == Kind::Frames ? "_frames" : "_data"));
+    // A font's characters in its data's order: from NAME_FIRST on, or its ranges' and then its
+    // single codes (all of them its codes, in a header of an earlier vexa-glyph).
+    const auto codesOfFont = [&](std::size_t count) {
+        std::vector<std::uint64_t> fontCodes;
+        std::optional<std::uint64_t> first;
+        for (const auto &[macro, value] : defines)
+            if (macro == name + "_FIRST")
+                first = value;
+        if (first) {
+            for (std::size_t i = 0; i < count; ++i)
+                fontCodes.push_back(*first + i);
+        } else {
+            if (const CArray *ranges = find(arrays, name + "_ranges"))
+                for (std::size_t i = 0; i + 2 < ranges->values.size() && fontCodes.size() <= count; i += 3)
+                    for (std::uint64_t code = ranges->values[i];
+                         code <= ranges->values[i + 1] && fontCodes.size() <= count; ++code)
+                        fontCodes.push_back(code);
+            if (const CArray *singles = find(arrays, name + "_codes"))
+                fontCodes.insert(fontCodes.end(), singles->values.begin(), singles->values.end());
+        }
+        return fontCodes;
+    };
+    // A proportional font: each glyph's lit box, where its metrics say.
+    if (d.kind == Kind::Glyphs && find(arrays, name + "_offsets"))
+        return decodeBoxes(text, arrays, defines, name, n, *d.format, options, codesOfFont, glyphs,
+                   error)
+            || failed(error);
     const std::size_t per = d.format->valuesPerGlyph(
         n, options.palette.empty() ? 0 : IndexBitsFor(options.palette.size()));
     const char *what = d.kind == Kind::Frames ? "frames" : d.kind == Kind::Icons ? "icons" : "glyphs";
@@ -377,30 +510,11 @@ bool DecodeFile(const std::string &path, const DecodeRequest &request,
             return failed("it declares " + std::to_string(declared) + " " + what + " and holds "
                 + std::to_string(count));
     }
-    // A font's characters in its data's order: from NAME_FIRST on, or its ranges' and then its
-    // single codes (all of them its codes, in a header of an earlier vexa-glyph).
-    std::vector<std::uint64_t> fontCodes;
-    if (d.kind == Kind::Glyphs) {
-        std::optional<std::uint64_t> first;
-        for (const auto &[macro, value] : defines)
-            if (macro == name + "_FIRST")
-                first = value;
-        if (first) {
-            for (std::size_t i = 0; i < count; ++i)
-                fontCodes.push_back(*first + i);
-        } else {
-            if (const CArray *ranges = find(arrays, name + "_ranges"))
-                for (std::size_t i = 0; i + 2 < ranges->values.size() && fontCodes.size() <= count; i += 3)
-                    for (std::uint64_t code = ranges->values[i];
-                         code <= ranges->values[i + 1] && fontCodes.size() <= count; ++code)
-                        fontCodes.push_back(code);
-            if (const CArray *singles = find(arrays, name + "_codes"))
-                fontCodes.insert(fontCodes.end(), singles->values.begin(), singles->values.end());
-        }
-    }
     std::vector<std::string> names;
     if (d.kind == Kind::Icons && !ReadCStrings(text, name + "_names", names, error))
         return failed(error);
+    const std::vector<std::uint64_t> fontCodes
+        = d.kind == Kind::Glyphs ? codesOfFont(count) : std::vector<std::uint64_t>();
     if (d.kind == Kind::Glyphs && fontCodes.size() != count)
         return failed("its codes and its glyphs do not match");
     if (d.kind == Kind::Icons && names.size() != count)

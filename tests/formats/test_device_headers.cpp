@@ -520,6 +520,78 @@ TEST(ProgramMemory, LargeFontsAreFoundAndReadAcrossTheWholeFlashOfAnAtmega2560)
     }
 }
 
+// A proportional font keeps each glyph's lit box, its bits row after row: a driver finds the
+// box's place in the cell from the metrics and walks its bytes with font_next, on the host and
+// on an ATmega328P.
+TEST(ProportionalFont, EachGlyphIsItsLitBoxWalkedInOrder)
+{
+    TempDir dir;
+    std::string files;
+    std::ostringstream expected;
+    const std::vector<std::uint32_t> codes = {0x69, 0x20, 0x41, 0x42, 0x43, 0x57};
+    for (std::uint32_t code : codes) {
+        DotGrid grid(16);
+        std::vector<std::pair<int, int>> lit;
+        if (code != 0x20)
+            lit = {{int(code % 13), int(code % 7)}, {int(code % 13) + 2, int(code % 7) + 5},
+                {int(code % 13) + 1, int(code % 7) + 3}};
+        for (const auto &[c, r] : lit)
+            grid.Dots[c][r] = clWhite;
+        std::string dots;
+        WriteDotFile(dots, grid);
+        char name[24];
+        std::snprintf(name, sizeof name, "U+%04X.L16", unsigned(code));
+        writeFile(dir / name, dots);
+        files += " '" + dir / name + "'";
+        // what the walk must find: the lit dots, in reading order
+        std::sort(lit.begin(), lit.end(), [](auto a, auto b) { return a.second != b.second ? a.second < b.second : a.first < b.first; });
+        expected << code << ":";
+        for (const auto &[c, r] : lit)
+            expected << " " << c << "," << r;
+        expected << "\n";
+    }
+    expected << "done\n";
+    ASSERT_EQ(run(std::string(VEXA_GLYPH) + " font --format mono --progmem --proportional -o '" + dir / "font.h" + "'" + files), 0);
+    const std::string header = readFile(dir / "font.h");
+    EXPECT_EQ(header.find("define font_data"), std::string::npos) << "no whole cells";
+    writeFile(dir / "walk.c",
+        "#include \"font.h\"\n#include <stdio.h>\n#ifdef __AVR__\n#include <avr/interrupt.h>\n#include <avr/io.h>\n"
+        "#include <avr/sleep.h>\n"
+        "static int put(char c, FILE *f) { (void)f; while (!(UCSR0A & (1 << UDRE0))) {} UDR0 = c; return 0; }\n"
+        "static FILE uart = FDEV_SETUP_STREAM(put, NULL, _FDEV_SETUP_WRITE);\n#define READ(a) pgm_read_byte(&(a))\n"
+        "#else\n#define READ(a) (a)\n#endif\n"
+        // In another order than the font's own table: avr-gcc 5.4 at -Os folds a table in flash
+        // into an identical one in RAM (its identical code folding ignores PROGMEM).
+        "static const uint16_t codes[] = {0x69, 0x20, 0x41, 0x42, 0x43, 0x57};\n"
+        "int main(void)\n{\n    unsigned i, k;\n#ifdef __AVR__\n    UBRR0 = 8; UCSR0B = 1 << TXEN0; stdout = &uart;\n#endif\n"
+        "    for (i = 0; i < sizeof codes / sizeof codes[0]; ++i) {\n"
+        "        const int32_t at = font_index(codes[i]);\n        font_glyph_t g = font_glyph(codes[i]);\n"
+        "        const unsigned w = READ(font_widths[at]), h = READ(font_heights[at]);\n"
+        "        const unsigned left = READ(font_lefts[at]), top = READ(font_tops[at]);\n"
+        "        uint8_t bits = 0;\n        printf(\"%u:\", codes[i]);\n"
+        "        for (k = 0; h && k < w * h; ++k) {\n"
+        "            if (k % 8 == 0) bits = font_next(&g);\n"
+        "            if (bits & 0x80) printf(\" %u,%u\", left + k % w, top + k / w);\n"
+        "            bits <<= 1;\n        }\n        printf(\"\\n\");\n    }\n    printf(\"done\\n\");\n"
+        "#ifdef __AVR__\n    while (!(UCSR0A & (1 << TXC0))) {}\n    cli();\n    sleep_mode();\n#endif\n"
+        "    return 0;\n}\n");
+    const std::string host = "cd '" + dir.path() + "' && cc -std=c99 -Wall -Wextra -Werror -pedantic -o walk walk.c 2>log && ./walk >out";
+    ASSERT_EQ(run(host), 0) << readFile(dir / "log");
+    EXPECT_EQ(readFile(dir / "out"), expected.str());
+    ASSERT_TRUE(have("avr-gcc simavr")) << "scripts/install-deps installs gcc-avr and simavr";
+    const std::string avr = "cd '" + dir.path() + "' && avr-gcc -mmcu=atmega328p -DF_CPU=16000000UL -Os -std=gnu99 "
+        "-Wall -Wextra -Werror -o walk.elf walk.c 2>log";
+    ASSERT_EQ(run(avr), 0) << readFile(dir / "log");
+    run("timeout -s INT 30 simavr -m atmega328p -f 16000000 '" + dir / "walk.elf" + "' 2>'" + dir / "uart" + "' >/dev/null; true");
+    std::string shown;
+    for (char ch : readFile(dir / "uart"))
+        if (ch != '\x1b')
+            shown += ch;
+    std::istringstream lines(expected.str());
+    for (std::string line; std::getline(lines, line);)
+        EXPECT_NE(shown.find(line + "."), std::string::npos) << line << " in:\n" << shown;
+}
+
 TEST(ProgramMemory, ASourceBesideTheHeaderDefinesEachArrayOnce)
 {
     TempDir dir;

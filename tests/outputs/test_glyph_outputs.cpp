@@ -300,5 +300,48 @@ TEST(DecodeFile, ReadsAGfxFontBackIntoItsCells)
     }
 }
 
+// A proportional font keeps the lit boxes only; decode puts each back where its metrics say, the
+// rest of the cell the background.
+TEST(DecodeFile, ReadsAProportionalFontsBoxesBackIntoTheirCells)
+{
+    TempDir dir;
+    GlyphSet set;
+    set.gridSize = 16;
+    set.codes = {' ', 'A', 'B', 0x4E00};
+    for (int g = 0; g < 4; ++g) {
+        DotGrid grid(16);
+        for (int k = 0; g > 0 && k < 5 * g; ++k)
+            grid.Dots[(3 * k + g) % 11 + g][(5 * k) % 9 + g] = k % 3 ? clRed : rgbColor(0x12, 0x34, 0x56);
+        set.grids.push_back(grid);
+    }
+    for (const char *format : {"rgb888", "indexed", "codes", "rgb565"}) {
+        FormatChoice choice = formatOf(format);
+        choice.font.proportional = true;
+        if (std::string(format) == "codes")
+            choice = FormatChoice(), choice.font.proportional = true;
+        ASSERT_EQ(fontOne(set, dir / "p.h", "p", choice, {}).error, "") << format;
+        const std::string text = readFile(dir / "p.h");
+        EXPECT_EQ(text.find("define p_data"), std::string::npos) << format << ": no whole cells";
+        std::vector<DecodedGlyph> glyphs;
+        std::string error;
+        ASSERT_TRUE(DecodeFile(dir / "p.h", {}, glyphs, error)) << format << ": " << error;
+        ASSERT_EQ(glyphs.size(), 4u);
+        for (std::size_t g = 0; g < 4; ++g) {
+            DotGrid expected = set.grids[g];
+            if (std::string(format) == "rgb565") // 5, 6 and 5 bits a channel, widened back
+                for (auto &column : expected.Dots)
+                    for (TColor &dot : column)
+                        if (dot == rgbColor(0x12, 0x34, 0x56))
+                            dot = rgbColor(0x10, 0x34, 0x52);
+            if (std::string(format) == "codes") // the C array's codes keep only the sixteen
+                for (auto &column : expected.Dots)
+                    for (TColor &dot : column)
+                        if (dot == rgbColor(0x12, 0x34, 0x56))
+                            dot = clBlack;
+            EXPECT_EQ(glyphs[g].grid.Dots, expected.Dots) << format << " " << glyphs[g].fileName;
+        }
+    }
+}
+
 } // namespace
 } // namespace vexa

@@ -31,8 +31,9 @@ hex digits (U+0041.L32) or 0x and 1 to 6 hex digits (0x41.L32). All glyphs of a 
                        row under A (by default the row under most glyphs' lit dots)
   --ranges             with adafruit-gfxfont: one GFXfont a run of consecutive characters
                        (NAME_1, NAME_2 ..., listed in NAME_fonts), so that gaps cost nothing
-  --proportional       each glyph as wide as its lit columns: NAME_widths, NAME_lefts and
-                       NAME_advances beside the data, in its order
+  --proportional       each glyph only its lit box, in NAME_store0 ... (no NAME_data), with
+                       NAME_widths, NAME_heights, NAME_lefts, NAME_tops, NAME_offsets and
+                       NAME_advances beside it
   --spacing K          dots after each glyph (default 1)
   --space-width W      the width of a glyph with no dot lit (default a quarter of the grid)
   --progmem            the arrays in program memory, read on an AVR through pgm_read_* (the
