@@ -490,5 +490,15 @@ TEST(Render, AnOutlineFontIsPlacedByItsInkOnOneOriginAndBaseline)
     }
 }
 
+TEST(Render, AFontThatCannotBeOpenedIsNamedWithTheSystemsReason)
+{
+    TempDir dir;
+    const Result run = vexaGlyph({"render", dir / "none.ttf", "--size", "16", "--chars", "A", "-o", dir / "out"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "vexa-glyph: Cannot open \"" + dir / "none.ttf"
+            + "\": No such file or directory\nvexa-glyph: render: nothing was written\n");
+    EXPECT_FALSE(exists(dir / "out"));
+}
+
 } // namespace
 } // namespace vexa
