@@ -20,15 +20,15 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
 #include <filesystem>
-#include <array>
-#include <cmath>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -193,8 +193,8 @@ protected:
             std::fill(line + cell.left(), line + cell.right() + 1, QRgb(0xFF000000u | after));
         }
         update(cell);
-        m_status.setText(QString::asprintf(
-            "No file yet (changed) \u2014 Toggled column %d, row %d", c, r));
+        m_status.setText(
+            QString::asprintf("No file yet (changed) \u2014 Toggled column %d, row %d", c, r));
     }
     void paintEvent(QPaintEvent *event) override
     {
@@ -601,8 +601,8 @@ void fontSources(const std::string &vexaGlyph, const std::string &folder, int co
     }
     runProcess(args);
     std::ofstream(folder + "/use.c") << "#include \"font.h\"\n"
-                                         "const unsigned char *find(uint32_t code) { return "
-                                         "font_glyph(code); }\n";
+                                        "const unsigned char *find(uint32_t code) { return "
+                                        "font_glyph(code); }\n";
     std::ofstream floor(folder + "/floor.c");
     floor << "static const unsigned char data[" << std::size_t(count) * 1024 + 1 << "] =\n";
     static const char digits[] = "0123456789ABCDEF";
@@ -630,14 +630,12 @@ int main(int argc, char **argv)
         return 2;
     }
     // Absolute, as batches run in their own folders.
-    const std::string jsonPath = argv[1],
-                      programs = std::filesystem::absolute(argv[2]).string(),
+    const std::string jsonPath = argv[1], programs = std::filesystem::absolute(argv[2]).string(),
                       vexaGlyph = std::filesystem::absolute(argv[3]).string();
-    const std::string timedVexa = programs + "/bench_timed_vexa32",
-                      minimalQt = programs + "/bench_minimal_qt",
-                      layoutFloor = programs + "/bench_layout_floor",
-                      exportFloor = programs + "/bench_export_floor",
-                      peakOf = programs + "/bench_peak_of";
+    const std::string timedVexa
+        = programs + "/bench_timed_vexa32",
+        minimalQt = programs + "/bench_minimal_qt", layoutFloor = programs + "/bench_layout_floor",
+        exportFloor = programs + "/bench_export_floor", peakOf = programs + "/bench_peak_of";
     argv[3] = argv[0];
     argc -= 3;
     argv += 3;
@@ -729,33 +727,41 @@ int main(int argc, char **argv)
 
     std::vector<Figure> figures;
     std::vector<Growth> growth;
-    figures.push_back(paired({"full repaint", "RedrawGrid, 32 x 32, on the window's surface",
-                                 "the same pixels stored straight into the same QImage", "ns", 0,
-                                 0, 1.3, "a canvas call a cell, each asking QImage::bits(), which checks that the surface is not shared"},
-        "RedrawGridOnSurface", "RawStoresOnSurface"));
-    figures.push_back(paired({"full repaint, QPainter", "RedrawGrid, as above",
-                                 "1024 QPainter::fillRect on the same QImage", "ns", 0, 0, 0,
-                                 "the earlier floor"},
+    figures.push_back(
+        paired({"full repaint", "RedrawGrid, 32 x 32, on the window's surface",
+                   "the same pixels stored straight into the same QImage", "ns", 0, 0, 1.3,
+                   "a canvas call a cell, each asking QImage::bits(), which checks that the "
+                   "surface is not shared"},
+            "RedrawGridOnSurface", "RawStoresOnSurface"));
+    figures.push_back(paired(
+        {"full repaint, QPainter", "RedrawGrid, as above",
+            "1024 QPainter::fillRect on the same QImage", "ns", 0, 0, 0, "the earlier floor"},
         "RedrawGridOnSurface", "FillRect1024"));
-    figures.push_back(paired({"one press", "press and release on a cell of the real window, undo step and paint",
-                                 "a bare widget: the same events, the cell's pixels, an undo record, a label's text, its paint",
-                                 "ns", 0, 0, 3, "Qt's event delivery, and the status line's text laid out for each press"},
-        "PressAndReleaseOnTheWindow", "PressAndReleaseOnTheFloor"));
+    figures.push_back(
+        paired({"one press", "press and release on a cell of the real window, undo step and paint",
+                   "a bare widget: the same events, the cell's pixels, an undo record, a label's "
+                   "text, its paint",
+                   "ns", 0, 0, 3,
+                   "Qt's event delivery, and the status line's text laid out for each press"},
+            "PressAndReleaseOnTheWindow", "PressAndReleaseOnTheFloor"));
     figures.push_back(paired({"dot file + export, in memory", "WriteDotFile + WriteCArrayExport",
                                  "a plain loop writing the same bytes", "ns", 0, 0, 1.2,
                                  "a few KiB of stores, the same as the loop's"},
         "WriteBothInMemory", "PlainLoopSameBytes"));
-    figures.push_back(paired({"save to disk", "both files as Save writes them: copies, fsync, rename; the folder's fsync",
-                                 "write, fsync, rename twice, one fsync of the folder", "ns", 0, 0,
-                                 1.2, "the disk's three flushes, the same as the floor's"},
-        "SaveBothFiles", "WriteFsyncRenameTwice"));
-    figures.push_back(paired({"load", "checks + ReadDotFile of 3072 bytes",
-                                 "open, fstat, read, close, decode into dots", "ns", 0, 0, 1.5,
-                                 "the system calls, the same as the floor's"},
+    figures.push_back(
+        paired({"save to disk",
+                   "both files as Save writes them: copies, fsync, rename; the folder's fsync",
+                   "write, fsync, rename twice, one fsync of the folder", "ns", 0, 0, 1.2,
+                   "the disk's three flushes, the same as the floor's"},
+            "SaveBothFiles", "WriteFsyncRenameTwice"));
+    figures.push_back(paired(
+        {"load", "checks + ReadDotFile of 3072 bytes", "open, fstat, read, close, decode into dots",
+            "ns", 0, 0, 1.5, "the system calls, the same as the floor's"},
         "LoadDotFileOf3072", "OpenFstatReadDecode"));
-    figures.push_back(paired({"Page Down, 100,000 entries",
-                                 "a press in a folder of 50,000 dot files and their arrays",
-                                 "the full repaint", "ns", 0, 0, 2, "the load and the repaint; the folder's list is kept while its times stay"},
+    figures.push_back(paired(
+        {"Page Down, 100,000 entries", "a press in a folder of 50,000 dot files and their arrays",
+            "the full repaint", "ns", 0, 0, 2,
+            "the load and the repaint; the folder's list is kept while its times stay"},
         "PageThroughTheFolder/100000", "RedrawGridOnSurface"));
     growth.push_back({"Page Down", "us",
         {{"100 entries", at("PageThroughTheFolder/100") / 1e3},
@@ -778,34 +784,37 @@ int main(int argc, char **argv)
     }
     for (int i = 0; i < 3; ++i)
         undo.push_back(double(runProcess({timedVexa, "undo"}).printed));
-    const auto process = [](Figure f, const std::vector<double> &work,
-                             const std::vector<double> &floor) {
-        f.workValue = median(work);
-        f.baselineValue = median(floor);
-        f.workSpread = spread(work);
-        f.baselineSpread = spread(floor);
-        return f;
-    };
-    figures.push_back(process({"start-up", "vexa32 to its first black grid, offscreen",
-                                  "the layout's 13 controls, same fonts and texts, to their first paint after a tick",
-                                  "ms", 0, 0, 1.1, "Qt's start and fonts, which the floor pays too"},
+    const auto process
+        = [](Figure f, const std::vector<double> &work, const std::vector<double> &floor) {
+              f.workValue = median(work);
+              f.baselineValue = median(floor);
+              f.workSpread = spread(work);
+              f.baselineSpread = spread(floor);
+              return f;
+          };
+    figures.push_back(process(
+        {"start-up", "vexa32 to its first black grid, offscreen",
+            "the layout's 13 controls, same fonts and texts, to their first paint after a tick",
+            "ms", 0, 0, 1.1, "Qt's start and fonts, which the floor pays too"},
         vexaStart, floorStart));
-    figures.push_back(process({"memory", "vexa32 peak RSS after start-up and 1000 toggles",
-                                  "the same 13-control floor's peak RSS", "KiB", 0, 0, 1.1,
-                                  "Qt, fontconfig and fonts, as the floor's; the 1 MB drawing surface on top"},
-        vexaRss, floorRss));
-    figures.push_back(process({"start-up, blank", "vexa32 to its first black grid, offscreen",
-                                  "a blank Qt window to its first 100 ms tick", "ms", 0, 0, 0,
-                                  "the 13 controls"},
-        vexaStart, minimalStart));
-    figures.push_back(process({"memory, blank", "vexa32 peak RSS after start-up and 1000 toggles",
-                                  "the blank Qt window's peak RSS", "KiB", 0, 0, 0,
-                                  "the 13 controls"},
-        vexaRss, minimalRss));
-    figures.push_back(process({"undo memory", "vexa32's RSS growth over 1000 whole-grid fills, each an undo step",
-                                  "the history's bound, 8 MiB", "KiB", 0, 0, 1.1,
-                                  "the history's own bound, which drops the oldest steps past it"},
-        undo, {8192}));
+    figures.push_back(
+        process({"memory", "vexa32 peak RSS after start-up and 1000 toggles",
+                    "the same 13-control floor's peak RSS", "KiB", 0, 0, 1.1,
+                    "Qt, fontconfig and fonts, as the floor's; the 1 MB drawing surface on top"},
+            vexaRss, floorRss));
+    figures.push_back(
+        process({"start-up, blank", "vexa32 to its first black grid, offscreen",
+                    "a blank Qt window to its first 100 ms tick", "ms", 0, 0, 0, "the 13 controls"},
+            vexaStart, minimalStart));
+    figures.push_back(
+        process({"memory, blank", "vexa32 peak RSS after start-up and 1000 toggles",
+                    "the blank Qt window's peak RSS", "KiB", 0, 0, 0, "the 13 controls"},
+            vexaRss, minimalRss));
+    figures.push_back(
+        process({"undo memory", "vexa32's RSS growth over 1000 whole-grid fills, each an undo step",
+                    "the history's bound, 8 MiB", "KiB", 0, 0, 1.1,
+                    "the history's own bound, which drops the oldest steps past it"},
+            undo, {8192}));
 
     // One file, as a build runs vexa-glyph once per changed glyph: whole processes, taken in
     // turn on the same file in the same folder.
@@ -838,22 +847,25 @@ int main(int argc, char **argv)
             exportOne.push_back(runProcess({vexaGlyph, "export", "--force", dot}).seconds * 1e3);
             floor.push_back(runProcess({exportFloor, floorDot}).seconds * 1e3);
         }
-        figures.push_back(process({"check, one file", "vexa-glyph check a.L32, a process",
-                                      "cmp of the export and a copy of it, a process", "ms", 0, 0,
-                                      1.2, "a process's start; vexa-glyph loads no picture library"},
-            check, cmp));
-        figures.push_back(process({"check, one file, xxd", "vexa-glyph check a.L32, a process",
-                                      "xxd -i a.L32 a.h, a process", "ms", 0, 0, 0,
-                                      "the earlier floor"},
-            check, xxd));
-        figures.push_back(process({"export, one file", "vexa-glyph export --force a.L32, a process",
-                                      "a C process: read, format the same bytes, write, fsync, rename, fsync the folder",
-                                      "ms", 0, 0, 1.2, "the disk's two flushes, as the floor's, and a C++ program's start"},
+        figures.push_back(
+            process({"check, one file", "vexa-glyph check a.L32, a process",
+                        "cmp of the export and a copy of it, a process", "ms", 0, 0, 1.2,
+                        "a process's start; vexa-glyph loads no picture library"},
+                check, cmp));
+        figures.push_back(
+            process({"check, one file, xxd", "vexa-glyph check a.L32, a process",
+                        "xxd -i a.L32 a.h, a process", "ms", 0, 0, 0, "the earlier floor"},
+                check, xxd));
+        figures.push_back(process(
+            {"export, one file", "vexa-glyph export --force a.L32, a process",
+                "a C process: read, format the same bytes, write, fsync, rename, fsync the folder",
+                "ms", 0, 0, 1.2,
+                "the disk's two flushes, as the floor's, and a C++ program's start"},
             exportOne, floor));
-        figures.push_back(process({"export floor, xxd", "that C process",
-                                      "xxd -i a.L32 a.h, a process (no fsync)", "ms", 0, 0, 0,
-                                      "the flushes"},
-            floor, xxd));
+        figures.push_back(
+            process({"export floor, xxd", "that C process",
+                        "xxd -i a.L32 a.h, a process (no fsync)", "ms", 0, 0, 0, "the flushes"},
+                floor, xxd));
     }
 
     // Batches: one vexa-glyph export over all the files against one C process doing the least
@@ -870,22 +882,23 @@ int main(int argc, char **argv)
         for (int round = 0; round < 3; ++round) {
             glyph.push_back(
                 runProcess(concat({vexaGlyph, "export", "--force"}, tenThousand), here).seconds);
-            jobs.push_back(runProcess(concat({vexaGlyph, "export", "--force", "--jobs",
-                                                 std::to_string(cores)},
-                                          tenThousand),
-                here)
-                               .seconds);
+            jobs.push_back(
+                runProcess(concat({vexaGlyph, "export", "--force", "--jobs", std::to_string(cores)},
+                               tenThousand),
+                    here)
+                    .seconds);
             floor.push_back(runProcess(concat({exportFloor}, floorFiles), there).seconds);
         }
-        figures.push_back(process({"batch export, in memory",
-                                      "vexa-glyph export of 10,000 dot files, one process",
-                                      "the C floor over the same 10,000 files, one process", "s", 0,
-                                      0, 1.2, "the checks of each output (its folder, owner, write permission and attributes; signals held while the copy is made): 22 system calls to the floor's 8"},
+        figures.push_back(process(
+            {"batch export, in memory", "vexa-glyph export of 10,000 dot files, one process",
+                "the C floor over the same 10,000 files, one process", "s", 0, 0, 1.2,
+                "the checks of each output (its folder, owner, write permission and attributes; "
+                "signals held while the copy is made): 22 system calls to the floor's 8"},
             glyph, floor));
-        figures.push_back(process({"batch export, --jobs " + std::to_string(cores),
-                                      "the same, --jobs at the machine's cores",
-                                      "the C floor over the same 10,000 files", "s", 0, 0, 1.2,
-                                      "the one folder, whose entries all jobs' renames change"},
+        figures.push_back(process(
+            {"batch export, --jobs " + std::to_string(cores),
+                "the same, --jobs at the machine's cores", "the C floor over the same 10,000 files",
+                "s", 0, 0, 1.2, "the one folder, whose entries all jobs' renames change"},
             jobs, floor));
         double xxd = 0;
         for (const std::string &in : tenThousand)
@@ -902,11 +915,12 @@ int main(int argc, char **argv)
             again.push_back(runProcess(concat({vexaGlyph, "export"}, tenThousand), here).seconds);
             checked.push_back(runProcess(concat({vexaGlyph, "check"}, tenThousand), here).seconds);
         }
-        figures.push_back(process({"export, nothing changed",
-                                      "vexa-glyph export of the 10,000 current files, one process",
-                                      "vexa-glyph check of them", "s", 0, 0, 1.5,
-                                      "each output read and compared, its time renewed; check renews nothing"},
-            again, checked));
+        figures.push_back(
+            process({"export, nothing changed",
+                        "vexa-glyph export of the 10,000 current files, one process",
+                        "vexa-glyph check of them", "s", 0, 0, 1.5,
+                        "each output read and compared, its time renewed; check renews nothing"},
+                again, checked));
     }
     // The same on the disk, where each file's flush is most of the work: fewer files, so that
     // the bench stays short.
@@ -916,14 +930,16 @@ int main(int argc, char **argv)
                                        floorFiles = batchOf(there, 2000, dotBytes);
         std::vector<double> glyph, floor;
         for (int round = 0; round < 3; ++round) {
-            glyph.push_back(runProcess(concat({vexaGlyph, "export", "--force"}, files), here).seconds);
+            glyph.push_back(
+                runProcess(concat({vexaGlyph, "export", "--force"}, files), here).seconds);
             floor.push_back(runProcess(concat({exportFloor}, floorFiles), there).seconds);
         }
-        figures.push_back(process({"batch export, on disk",
-                                      "vexa-glyph export of 2,000 dot files on the disk, one process",
-                                      "the C floor over the same 2,000 files", "s", 0, 0, 1.2,
-                                      "a flush a file, as the floor's"},
-            glyph, floor));
+        figures.push_back(
+            process({"batch export, on disk",
+                        "vexa-glyph export of 2,000 dot files on the disk, one process",
+                        "the C floor over the same 2,000 files", "s", 0, 0, 1.2,
+                        "a flush a file, as the floor's"},
+                glyph, floor));
         std::filesystem::remove_all(g_workDir + "/disk");
     }
     {
@@ -944,7 +960,8 @@ int main(int argc, char **argv)
     // A font header of 10,000 glyphs compiled (cc -O2 -c) against the same bytes as a string
     // literal: time and peak memory, in turn; 1,000 glyphs for the growth.
     {
-        Growth time {"font header, cc -O2 -c", "s", {}}, memory {"font header, cc's peak", "MiB", {}};
+        Growth time {"font header, cc -O2 -c", "s", {}},
+            memory {"font header, cc's peak", "MiB", {}};
         for (int count : {1000, 10000}) {
             const std::string folder = g_workDir + "/font" + std::to_string(count);
             fontSources(vexaGlyph, folder, count);
@@ -962,14 +979,15 @@ int main(int argc, char **argv)
             time.points.push_back({std::to_string(count) + " glyphs", median(fontSeconds)});
             memory.points.push_back({std::to_string(count) + " glyphs", median(fontPeak)});
             if (count == 10000) {
-                figures.push_back(process({"font compile, time",
-                                              "cc -O2 -c of a C file using a 10,000-glyph font header (32 x 32)",
-                                              "the same bytes as a string literal, compiled alike", "s",
-                                              0, 0, 2, "the compiler reading 40 MB of string literal, as the floor's"},
-                    fontSeconds, floorSeconds));
+                figures.push_back(
+                    process({"font compile, time",
+                                "cc -O2 -c of a C file using a 10,000-glyph font header (32 x 32)",
+                                "the same bytes as a string literal, compiled alike", "s", 0, 0, 2,
+                                "the compiler reading 40 MB of string literal, as the floor's"},
+                        fontSeconds, floorSeconds));
                 figures.push_back(process({"font compile, memory", "cc's peak RSS for that header",
-                                              "cc's peak RSS for the string literal", "MiB", 0, 0, 2,
-                                              "the literal's bytes, held once, as the floor's"},
+                                              "cc's peak RSS for the string literal", "MiB", 0, 0,
+                                              2, "the literal's bytes, held once, as the floor's"},
                     fontPeak, floorPeak));
             }
             std::filesystem::remove_all(folder);
@@ -1004,7 +1022,8 @@ int main(int argc, char **argv)
         }
         figures.push_back(process({"sheet memory", "vexa-glyph sheet of 10,000 glyphs, peak RSS",
                                       "the same of 100 glyphs", "MiB", 0, 0, 1.2,
-                                      "the label font's outlines of 10,000 distinct characters, and the set's file names"},
+                                      "the label font's outlines of 10,000 distinct characters, "
+                                      "and the set's file names"},
             {peaks[1]}, {peaks[0]}));
         growth.push_back(sheet);
     }
@@ -1016,37 +1035,66 @@ int main(int argc, char **argv)
         for (int i = 0; i < 15; ++i) {
             png.push_back(runProcess({vexaGlyph, "png", "--scale", "2", dot}).seconds * 1e3);
             convert.push_back(
-                runProcess({"/usr/bin/convert", "-size", "32x32", "xc:black", picture}).seconds * 1e3);
+                runProcess({"/usr/bin/convert", "-size", "32x32", "xc:black", picture}).seconds
+                * 1e3);
         }
-        figures.push_back(process({"png, one file", "vexa-glyph png of a.L32, a process",
-                                      "convert -size 32x32 xc:black x.png, a process", "ms", 0, 0,
-                                      1.1, "two starts: vexa-glyph, then vexa-glyph-png with libpng"},
-            png, convert));
+        figures.push_back(
+            process({"png, one file", "vexa-glyph png of a.L32, a process",
+                        "convert -size 32x32 xc:black x.png, a process", "ms", 0, 0, 1.1,
+                        "two starts: vexa-glyph, then vexa-glyph-png with libpng"},
+                png, convert));
     }
 
     // On the device: a font's lookup in simavr, cycles counted by Timer1, against the floors a
     // firmware developer would write by hand over the same codes: a direct index for one run, a
     // 16-bit binary search for a sparse set.
+    // A program for the simulated chip: its standard output the UART, and its end a sleep with
+    // interrupts off, where simavr stops.
+    static const char kUart[]
+        = "#include <avr/interrupt.h>\n#include <avr/io.h>\n#include <avr/sleep.h>\n#include "
+          "<stdio.h>\n"
+          "static int put(char c, FILE *f) { (void)f; while (!(UCSR0A & (1 << UDRE0))) {} UDR0 = "
+          "c; return 0; }\n"
+          "static FILE uart = FDEV_SETUP_STREAM(put, NULL, _FDEV_SETUP_WRITE);\n";
+    static const char kEnd[] = "    while (!(UCSR0A & (1 << TXC0))) {}\n    cli();\n    "
+                               "sleep_mode();\n    return 0;\n}\n";
+    // Builds folder/NAME.c for the chip, runs it and gives what it wrote.
+    const auto simulate = [](const std::string &folder, const std::string &name, const char *mcu) {
+        const std::string build = "cd '" + folder + "' && avr-gcc -mmcu=" + mcu
+            + " -DF_CPU=16000000UL -Os -std=gnu99 -o " + name + ".elf " + name
+            + ".c 2>log"
+              " && timeout -s INT 120 simavr -m "
+            + mcu + " -f 16000000 " + name + ".elf 2>uart >/dev/null; true";
+        std::system(build.c_str());
+        std::ifstream uart(folder + "/uart");
+        return std::string(
+            (std::istreambuf_iterator<char>(uart)), std::istreambuf_iterator<char>());
+    };
+    // A folder of the same small glyph under the codes' names, and its font header, font.h.
+    const auto fontOf = [&](const std::string &folder, const std::vector<std::uint32_t> &codes) {
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        DotGrid grid(16);
+        grid.Dots[3][3] = clWhite;
+        std::string bytes;
+        WriteDotFile(bytes, grid);
+        for (std::uint32_t code : codes) {
+            char name[32];
+            std::snprintf(name, sizeof name, "/U+%04X.L16", unsigned(code));
+            std::ofstream(folder + name, std::ios::binary) << bytes;
+        }
+        const std::string make = "cd '" + folder + "' && '" + vexaGlyph
+            + "' font --format mono --progmem -o font.h U+*.L16 >/dev/null 2>&1";
+        return std::system(make.c_str()) == 0;
+    };
     if (std::system("command -v avr-gcc >/dev/null && command -v simavr >/dev/null") == 0) {
         const auto lookupCycles = [&](const std::vector<std::uint32_t> &codes, const char *mcu,
                                       bool direct) -> std::pair<double, double> {
             const std::string folder = g_workDir + "/device";
-            std::filesystem::remove_all(folder);
-            std::filesystem::create_directories(folder);
-            DotGrid grid(16);
-            grid.Dots[3][3] = clWhite;
-            std::string bytes;
-            WriteDotFile(bytes, grid);
             std::string table;
-            for (std::uint32_t code : codes) {
-                char name[32];
-                std::snprintf(name, sizeof name, "/U+%04X.L16", unsigned(code));
-                std::ofstream(folder + name, std::ios::binary) << bytes;
+            for (std::uint32_t code : codes)
                 table += std::to_string(code) + "u,";
-            }
-            const std::string make = "cd '" + folder + "' && '" + vexaGlyph
-                + "' font --format mono --progmem -o font.h U+*.L16 >/dev/null 2>&1";
-            if (std::system(make.c_str()) != 0)
+            if (!fontOf(folder, codes))
                 return {0, 0};
             const std::string floorBody = direct
                 ? "    if ((uint16_t)(c - 0x20) < font_COUNT)\n"
@@ -1054,34 +1102,36 @@ int main(int argc, char **argv)
                 : "    uint16_t low = 0, high = COUNT;\n    while (low < high) {\n"
                   "        const uint16_t middle = (uint16_t)((low + high) / 2);\n"
                   "        const uint16_t here = pgm_read_word(&codes[middle]);\n"
-                  "        if (here < c) low = middle + 1;\n        else if (here > c) high = middle;\n"
+                  "        if (here < c) low = middle + 1;\n        else if (here > c) high = "
+                  "middle;\n"
                   "        else return (const uint8_t *)0 + middle * 32u;\n    }\n    return 0;\n";
             std::ofstream(folder + "/bench.c")
-                << "#include \"font.h\"\n#include <avr/interrupt.h>\n#include <avr/io.h>\n"
-                   "#include <avr/sleep.h>\n#include <stdio.h>\n"
-                   "static int put(char c, FILE *f) { (void)f; while (!(UCSR0A & (1 << UDRE0))) {} UDR0 = c; return 0; }\n"
-                   "static FILE uart = FDEV_SETUP_STREAM(put, NULL, _FDEV_SETUP_WRITE);\n"
-                   "#define COUNT " << codes.size() << "\n"
-                   "static const uint16_t codes[COUNT] PROGMEM = {" << table << "};\n"
-                   "static inline const uint8_t *floorLookup(uint16_t c)\n{\n" << floorBody << "}\n"
+                << "#include \"font.h\"\n"
+                << kUart << "#define COUNT " << codes.size()
+                << "\n"
+                   "static const uint16_t codes[COUNT] PROGMEM = {"
+                << table
+                << "};\n"
+                   "static inline const uint8_t *floorLookup(uint16_t c)\n{\n"
+                << floorBody
+                << "}\n"
                    "volatile uint16_t next;\n"
                    "int main(void)\n{\n    uint32_t work = 0, bound = 0;\n    uint16_t i;\n"
-                   "    UBRR0 = 8; UCSR0B = 1 << TXEN0; stdout = &uart;\n    TCCR1A = 0; TCCR1B = 1;\n"
+                   "    UBRR0 = 8; UCSR0B = 1 << TXEN0; stdout = &uart;\n    TCCR1A = 0; TCCR1B = "
+                   "1;\n"
                    "    for (i = 0; i < COUNT; ++i) {\n        uint16_t t0, t1, c;\n"
                    "        next = pgm_read_word(&codes[i]);\n"
                    "        t0 = TCNT1; c = next;\n        font_glyph_t g = font_glyph(c);\n"
-                   "        __asm__ volatile(\"\" : \"+r\"(g));\n        t1 = TCNT1; work += (uint16_t)(t1 - t0);\n"
+                   "        __asm__ volatile(\"\" : \"+r\"(g));\n        t1 = TCNT1; work += "
+                   "(uint16_t)(t1 - t0);\n"
                    "        next = pgm_read_word(&codes[i]);\n"
                    "        t0 = TCNT1; c = next;\n        const uint8_t *h = floorLookup(c);\n"
-                   "        __asm__ volatile(\"\" : \"+r\"(h));\n        t1 = TCNT1; bound += (uint16_t)(t1 - t0);\n    }\n"
-                   "    printf(\"cycles %lu %lu.\\n\", (unsigned long)work, (unsigned long)bound);\n"
-                   "    while (!(UCSR0A & (1 << TXC0))) {}\n    cli();\n    sleep_mode();\n    return 0;\n}\n";
-            const std::string build = "cd '" + folder + "' && avr-gcc -mmcu=" + mcu
-                + " -DF_CPU=16000000UL -Os -std=gnu99 -o bench.elf bench.c 2>log"
-                  " && timeout -s INT 120 simavr -m " + mcu + " -f 16000000 bench.elf 2>uart >/dev/null; true";
-            std::system(build.c_str());
-            std::ifstream uart(folder + "/uart");
-            const std::string shown((std::istreambuf_iterator<char>(uart)), std::istreambuf_iterator<char>());
+                   "        __asm__ volatile(\"\" : \"+r\"(h));\n        t1 = TCNT1; bound += "
+                   "(uint16_t)(t1 - t0);\n    }\n"
+                   "    printf(\"cycles %lu %lu.\\n\", (unsigned long)work, (unsigned "
+                   "long)bound);\n"
+                << kEnd;
+            const std::string shown = simulate(folder, "bench", mcu);
             const std::size_t at = shown.find("cycles ");
             if (at == std::string::npos)
                 return {0, 0};
@@ -1103,60 +1153,52 @@ int main(int argc, char **argv)
             return codes;
         };
         const auto [contiguous, directFloor] = lookupCycles(ascii, "atmega328p", true);
-        figures.push_back({"font lookup, one run", "NAME_glyph over printable ASCII, ATmega328P, from flash",
-            "a direct index with its bounds check over the same codes", "cycles", contiguous, directFloor,
-            2, "the index's one subtraction and comparison, and the handle made from it", 0, 0});
+        figures.push_back(
+            {"font lookup, one run", "NAME_glyph over printable ASCII, ATmega328P, from flash",
+                "a direct index with its bounds check over the same codes", "cycles", contiguous,
+                directFloor, 2,
+                "the index's one subtraction and comparison, and the handle made from it", 0, 0});
         const auto [sparseWork, searchFloor] = lookupCycles(sparseSet(380), "atmega328p", false);
-        figures.push_back({"font lookup, sparse", "NAME_glyph over 380 characters in runs of six and alone, ATmega328P",
-            "a 16-bit binary search of all the codes in flash", "cycles", sparseWork, searchFloor, 1.5,
-            "two 16-bit searches: of the ranges, then of the single codes", 0, 0});
+        figures.push_back({"font lookup, sparse",
+            "NAME_glyph over 380 characters in runs of six and alone, ATmega328P",
+            "a 16-bit binary search of all the codes in flash", "cycles", sparseWork, searchFloor,
+            1.5, "two 16-bit searches: of the ranges, then of the single codes", 0, 0});
         // A draw's reads: every element of every glyph of printable ASCII read in order through
         // NAME_next, and through NAME_element, against the tightest loop a driver would write
         // over the same bytes from the glyph's address (pgm_read_byte, or its far form).
         const auto drawCycles = [&](const char *mcu) -> std::array<double, 3> {
             const std::string folder = g_workDir + "/draw";
-            std::filesystem::remove_all(folder);
-            std::filesystem::create_directories(folder);
-            DotGrid grid(16);
-            grid.Dots[3][3] = clWhite;
-            std::string bytes;
-            WriteDotFile(bytes, grid);
-            for (std::uint32_t code : ascii) {
-                char name[32];
-                std::snprintf(name, sizeof name, "/U+%04X.L16", unsigned(code));
-                std::ofstream(folder + name, std::ios::binary) << bytes;
-            }
-            const std::string make = "cd '" + folder + "' && '" + vexaGlyph
-                + "' font --format mono --progmem -o font.h U+*.L16 >/dev/null 2>&1";
-            if (std::system(make.c_str()) != 0)
+            if (!fontOf(folder, ascii))
                 return {0, 0, 0};
             std::ofstream(folder + "/draw.c")
-                << "#include \"font.h\"\n#include <avr/interrupt.h>\n#include <avr/io.h>\n"
-                   "#include <avr/sleep.h>\n#include <stdio.h>\n"
-                   "static int put(char c, FILE *f) { (void)f; while (!(UCSR0A & (1 << UDRE0))) {} UDR0 = c; return 0; }\n"
-                   "static FILE uart = FDEV_SETUP_STREAM(put, NULL, _FDEV_SETUP_WRITE);\n"
-                   "volatile uint8_t out;\n"
-                   "int main(void)\n{\n    uint32_t next = 0, element = 0, bound = 0;\n    uint16_t c, t0, t1;\n"
-                   "    uint8_t k, sum;\n    UBRR0 = 8; UCSR0B = 1 << TXEN0; stdout = &uart;\n    TCCR1A = 0; TCCR1B = 1;\n"
-                   "    for (c = 0x20; c < 0x7F; ++c) {\n        const font_glyph_t glyph = font_glyph(c);\n"
+                << "#include \"font.h\"\n"
+                << kUart
+                << "volatile uint8_t out;\n"
+                   "int main(void)\n{\n    uint32_t next = 0, element = 0, bound = 0;\n    "
+                   "uint16_t c, t0, t1;\n"
+                   "    uint8_t k, sum;\n    UBRR0 = 8; UCSR0B = 1 << TXEN0; stdout = &uart;\n    "
+                   "TCCR1A = 0; TCCR1B = 1;\n"
+                   "    for (c = 0x20; c < 0x7F; ++c) {\n        const font_glyph_t glyph = "
+                   "font_glyph(c);\n"
                    "        font_glyph_t walk = glyph;\n"
-                   "        t0 = TCNT1; sum = 0;\n        for (k = 0; k < 32; ++k)\n            sum += font_next(&walk);\n"
+                   "        t0 = TCNT1; sum = 0;\n        for (k = 0; k < 32; ++k)\n            "
+                   "sum += font_next(&walk);\n"
                    "        out = sum; t1 = TCNT1; next += (uint16_t)(t1 - t0);\n"
-                   "        t0 = TCNT1; sum = 0;\n        for (k = 0; k < 32; ++k)\n            sum += font_element(glyph, k);\n"
+                   "        t0 = TCNT1; sum = 0;\n        for (k = 0; k < 32; ++k)\n            "
+                   "sum += font_element(glyph, k);\n"
                    "        out = sum; t1 = TCNT1; element += (uint16_t)(t1 - t0);\n"
-                   "#if defined(font_FAR)\n        uint32_t p = glyph;\n        t0 = TCNT1; sum = 0;\n"
-                   "        for (k = 0; k < 32; ++k)\n            sum += pgm_read_byte_far(p++);\n#else\n"
+                   "#if defined(font_FAR)\n        uint32_t p = glyph;\n        t0 = TCNT1; sum = "
+                   "0;\n"
+                   "        for (k = 0; k < 32; ++k)\n            sum += "
+                   "pgm_read_byte_far(p++);\n#else\n"
                    "        const uint8_t *p = glyph;\n        t0 = TCNT1; sum = 0;\n"
-                   "        for (k = 0; k < 32; ++k)\n            sum += pgm_read_byte(p++);\n#endif\n"
+                   "        for (k = 0; k < 32; ++k)\n            sum += "
+                   "pgm_read_byte(p++);\n#endif\n"
                    "        out = sum; t1 = TCNT1; bound += (uint16_t)(t1 - t0);\n    }\n"
-                   "    printf(\"cycles %lu %lu %lu.\\n\", (unsigned long)next, (unsigned long)element, (unsigned long)bound);\n"
-                   "    while (!(UCSR0A & (1 << TXC0))) {}\n    cli();\n    sleep_mode();\n    return 0;\n}\n";
-            const std::string build = "cd '" + folder + "' && avr-gcc -mmcu=" + mcu
-                + " -DF_CPU=16000000UL -Os -std=gnu99 -o draw.elf draw.c 2>log"
-                  " && timeout -s INT 120 simavr -m " + mcu + " -f 16000000 draw.elf 2>uart >/dev/null; true";
-            std::system(build.c_str());
-            std::ifstream uart(folder + "/uart");
-            const std::string shown((std::istreambuf_iterator<char>(uart)), std::istreambuf_iterator<char>());
+                   "    printf(\"cycles %lu %lu %lu.\\n\", (unsigned long)next, (unsigned "
+                   "long)element, (unsigned long)bound);\n"
+                << kEnd;
+            const std::string shown = simulate(folder, "draw", mcu);
             const std::size_t at = shown.find("cycles ");
             unsigned long next = 0, element = 0, bound = 0;
             if (at != std::string::npos)
@@ -1166,13 +1208,15 @@ int main(int argc, char **argv)
         };
         for (const char *mcu : {"atmega328p", "atmega2560"}) {
             const auto [next, element, bound] = drawCycles(mcu);
-            const std::string chip = std::string(mcu) == "atmega328p" ? "ATmega328P" : "ATmega2560 (far reads)";
-            figures.push_back({"glyph draw, " + chip, "a glyph's 32 bytes read in order through NAME_next",
-                "the tightest loop over the same bytes from the glyph's address", "cycles", next, bound, 1.1,
-                "one read a byte, the address stepped, as the loop's", 0, 0});
-            figures.push_back({"glyph draw by element, " + chip, "the same through NAME_element(glyph, k)",
-                "the tightest loop, as above", "cycles", element, bound, 0,
-                "the address worked out again for each byte", 0, 0});
+            const std::string chip
+                = std::string(mcu) == "atmega328p" ? "ATmega328P" : "ATmega2560 (far reads)";
+            figures.push_back(
+                {"glyph draw, " + chip, "a glyph's 32 bytes read in order through NAME_next",
+                    "the tightest loop over the same bytes from the glyph's address", "cycles",
+                    next, bound, 1.1, "one read a byte, the address stepped, as the loop's", 0, 0});
+            figures.push_back({"glyph draw by element, " + chip,
+                "the same through NAME_element(glyph, k)", "the tightest loop, as above", "cycles",
+                element, bound, 0, "the address worked out again for each byte", 0, 0});
         }
 
         Growth lookups {"font lookup, ATmega2560 (far reads)", "cycles", {}};
@@ -1198,7 +1242,8 @@ int main(int argc, char **argv)
                 if (entry.path().extension() != ".L16")
                     continue;
                 std::ifstream in(entry.path(), std::ios::binary);
-                const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+                const std::string bytes(
+                    (std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
                 DotGrid grid(16);
                 ReadDotFile(reinterpret_cast<const unsigned char *>(bytes.data()), grid);
                 int left = 16, right = -1, top = 16, bottom = -1;
@@ -1214,15 +1259,19 @@ int main(int argc, char **argv)
                 ++glyphs;
             }
             const auto flashOf = [&](const std::string &options, const std::string &use) {
-                const std::string make = "cd '" + folder + "' && '" + vexaGlyph + "' font " + options
-                    + " -o font.h set/*.L16 >/dev/null 2>&1";
-                std::ofstream(folder + "/with.c") << "#include \"font.h\"\nconst void *volatile kept;\n"
-                                                     "int main(void) { " << use << " return 0; }\n";
+                const std::string make = "cd '" + folder + "' && '" + vexaGlyph + "' font "
+                    + options + " -o font.h set/*.L16 >/dev/null 2>&1";
+                std::ofstream(folder + "/with.c")
+                    << "#include \"font.h\"\nconst void *volatile kept;\n"
+                       "int main(void) { "
+                    << use << " return 0; }\n";
                 std::ofstream(folder + "/without.c")
                     << "const void *volatile kept;\nint main(void) { kept = 0; return 0; }\n";
-                const std::string size = "cd '" + folder + "' && avr-gcc -mmcu=atmega328p -Os -std=gnu99 -o with.elf with.c"
-                    " && avr-gcc -mmcu=atmega328p -Os -o without.elf without.c"
-                    " && avr-size -B with.elf without.elf | awk 'NR > 1 { print $1 + $2 }' >sizes";
+                const std::string size = "cd '" + folder
+                    + "' && avr-gcc -mmcu=atmega328p -Os -std=gnu99 -o with.elf with.c"
+                      " && avr-gcc -mmcu=atmega328p -Os -o without.elf without.c"
+                      " && avr-size -B with.elf without.elf | awk 'NR > 1 { print $1 + $2 }' "
+                      ">sizes";
                 if (std::system(make.c_str()) != 0 || std::system(size.c_str()) != 0)
                     return 0.0;
                 std::ifstream sizes(folder + "/sizes");
@@ -1230,13 +1279,16 @@ int main(int argc, char **argv)
                 sizes >> with >> without;
                 return with - without;
             };
-            const double cell = flashOf("--format mono --progmem", "kept = (const void *)font_glyph(0x41);");
-            figures.push_back({"font flash, cells", "a mono cell font of Terminus 16's printable ASCII, ATmega328P",
-                "its glyphs' bytes and a first code and count", "bytes", cell, glyphs * 32.0 + 4, 1.1,
-                "the lookup's code beside the data", 0, 0});
+            const double cell
+                = flashOf("--format mono --progmem", "kept = (const void *)font_glyph(0x41);");
+            figures.push_back({"font flash, cells",
+                "a mono cell font of Terminus 16's printable ASCII, ATmega328P",
+                "its glyphs' bytes and a first code and count", "bytes", cell, glyphs * 32.0 + 4,
+                1.1, "the lookup's code beside the data", 0, 0});
             const double gfx = flashOf("--target adafruit-gfxfont --proportional", "kept = &font;");
-            figures.push_back({"font flash, GFX", "the same as a proportional GFXfont", "the lit boxes' bits and 7 bytes a glyph",
-                "bytes", gfx, boxes, 1.2, "the font record and each box's last byte", 0, 0});
+            figures.push_back({"font flash, GFX", "the same as a proportional GFXfont",
+                "the lit boxes' bits and 7 bytes a glyph", "bytes", gfx, boxes, 1.2,
+                "the font record and each box's last byte", 0, 0});
             const double proportional = flashOf("--format mono --progmem --proportional",
                 "kept = (const void *)font_glyph(0x41); kept = font_widths; kept = font_lefts; "
                 "kept = font_advances; kept = font_tops; kept = font_heights;");
@@ -1246,7 +1298,8 @@ int main(int argc, char **argv)
         }
     }
 
-    const double total = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    const double total
+        = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     std::printf("\n%-30s %14s %14s %8s %8s\n", "figure", "median", "floor", "ratio", "goal");
     std::string json = "{\n  \"cores\": " + std::to_string(cores) + ",\n  \"seconds\": "
         + std::to_string(total) + ",\n  \"batches\": \"" + where + "\",\n  \"figures\": [\n";
@@ -1278,7 +1331,8 @@ int main(int argc, char **argv)
         json += "    {\"figure\": \"" + jsonEscape(g.name) + "\", \"unit\": \"" + g.unit
             + "\", \"points\": [";
         for (std::size_t k = 0; k < g.points.size(); ++k) {
-            std::printf("  %s: %.3f %s", g.points[k].first.c_str(), g.points[k].second, g.unit.c_str());
+            std::printf(
+                "  %s: %.3f %s", g.points[k].first.c_str(), g.points[k].second, g.unit.c_str());
             char point[160];
             std::snprintf(point, sizeof point, "{\"size\": \"%s\", \"value\": %.4f}%s",
                 jsonEscape(g.points[k].first).c_str(), g.points[k].second,
@@ -1290,8 +1344,8 @@ int main(int argc, char **argv)
     }
     json += "  ]\n}\n";
     std::ofstream(jsonPath) << json;
-    std::printf("\n%u cores, batches %s, %.0f s in all; written to %s\n", cores, where.c_str(), total,
-        jsonPath.c_str());
+    std::printf("\n%u cores, batches %s, %.0f s in all; written to %s\n", cores, where.c_str(),
+        total, jsonPath.c_str());
     std::filesystem::remove_all(g_workDir);
     return 0;
 }

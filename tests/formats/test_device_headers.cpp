@@ -320,6 +320,37 @@ TEST(ProgramMemory, AFontInFlashIsFoundAndReadOnTheHostAndOnAnAvr)
         EXPECT_NE(shown.find(line + "."), std::string::npos) << line << " in:\n" << shown;
 }
 
+/// For a program that runs on the host and in simavr: on an AVR its output goes to UART0
+/// (kUartOn at the start of main), and it ends asleep with interrupts off (kUartOff), where
+/// simavr stops.
+const std::string kUart = "#include <stdio.h>\n#ifdef __AVR__\n#include <avr/interrupt.h>\n#include <avr/io.h>\n"
+                          "#include <avr/sleep.h>\n"
+                          "static int put(char c, FILE *f) { (void)f; while (!(UCSR0A & (1 << UDRE0))) {} UDR0 = c; return 0; }\n"
+                          "static FILE uart = FDEV_SETUP_STREAM(put, NULL, _FDEV_SETUP_WRITE);\n#endif\n";
+const std::string kUartOn = "#ifdef __AVR__\n    UBRR0 = 8; UCSR0B = 1 << TXEN0; stdout = &uart;\n#endif\n";
+const std::string kUartOff = "#ifdef __AVR__\n    while (!(UCSR0A & (1 << TXC0))) {}\n    cli();\n"
+                             "    sleep_mode(); /* simavr ends here */\n#endif\n";
+
+/// NAME.c built for the chip and run in simavr: what it wrote to its UART, the terminal's colour
+/// codes left out; "" (and the compiler's words in log) when it does not build.
+std::string simulated(const TempDir &dir, const std::string &name, const char *mcu, std::string &log)
+{
+    const std::string build = "cd '" + dir.path() + "' && avr-gcc -mmcu=" + mcu
+        + " -DF_CPU=16000000UL -Os -std=gnu99 -Wall -Wextra -Werror -o " + name + ".elf " + name
+        + ".c 2>log && avr-size -A " + name + ".elf >size";
+    if (run(build) != 0) {
+        log = readFile(dir / "log");
+        return {};
+    }
+    run(std::string("cd '") + dir.path() + "' && timeout -s INT 120 simavr -m " + mcu + " -f 16000000 " + name
+        + ".elf 2>uart >/dev/null; true");
+    std::string shown;
+    for (char ch : readFile(dir / "uart"))
+        if (ch != '\x1b')
+            shown += ch;
+    return shown;
+}
+
 /// A glyph that shows its character: row 0 holds its code's bits 0 to 15 (dot c lit for bit c),
 /// row 1 its bits 16 to 23.
 std::string dotsShowing(std::uint32_t code)
@@ -393,12 +424,8 @@ TEST(FontIndex, EveryCharacterIsFoundDirectlyInItsRangeOrAmongTheSingles)
         ASSERT_EQ(run(command), 0) << command;
         EXPECT_NE(readFile(dir / "font.h").find(set.kind), std::string::npos) << set.what;
         writeFile(dir / "lookup.c",
-            "#include \"font.h\"\n#include <stdio.h>\n#ifdef __AVR__\n#include <avr/io.h>\n"
-            "#include <avr/interrupt.h>\n#include <avr/sleep.h>\n"
-            "static int put(char c, FILE *f) { (void)f; while (!(UCSR0A & (1 << UDRE0))) {} UDR0 = c; return 0; }\n"
-            "static FILE uart = FDEV_SETUP_STREAM(put, NULL, _FDEV_SETUP_WRITE);\n#endif\n"
-            "static const uint32_t codes[] = {" + looked + "};\n"
-            "int main(void)\n{\n    unsigned i;\n#ifdef __AVR__\n    UBRR0 = 8; UCSR0B = 1 << TXEN0; stdout = &uart;\n#endif\n"
+            "#include \"font.h\"\n" + kUart + "static const uint32_t codes[] = {" + looked + "};\n"
+            "int main(void)\n{\n    unsigned i;\n" + kUartOn +
             "    for (i = 0; i < sizeof codes / sizeof codes[0]; ++i) {\n"
             "        const uint8_t *glyph = font_glyph(codes[i]);\n"
             "        printf(\"%lu:\", (unsigned long)codes[i]);\n"
@@ -406,23 +433,15 @@ TEST(FontIndex, EveryCharacterIsFoundDirectlyInItsRangeOrAmongTheSingles)
             "            printf(\" %u %u %u %u\\n\", (unsigned)font_element(glyph, 0), (unsigned)font_element(glyph, 1),\n"
             "                (unsigned)font_element(glyph, 2), (unsigned)font_element(glyph, 3));\n"
             "        else\n            printf(\" none\\n\");\n    }\n    printf(\"done\\n\");\n"
-            "#ifdef __AVR__\n    while (!(UCSR0A & (1 << TXC0))) {}\n    cli();\n    sleep_mode(); /* simavr ends here */\n#endif\n"
-            "    return 0;\n}\n");
+            + kUartOff + "    return 0;\n}\n");
         const std::string host = "cc -std=c99 -Wall -Wextra -Werror -pedantic -I'" + dir.path() + "' -o '"
             + dir / "lookup" + "' '" + dir / "lookup.c" + "' 2>'" + dir / "log" + "' && '" + dir / "lookup"
             + "' >'" + dir / "out" + "'";
         ASSERT_EQ(run(host), 0) << set.what << "\n" << readFile(dir / "log");
         EXPECT_EQ(readFile(dir / "out"), expected.str()) << set.what;
-        const std::string avr = "avr-gcc -mmcu=atmega328p -DF_CPU=16000000UL -Os -std=gnu99 -Wall -Wextra "
-                                "-Werror -I'" + dir.path() + "' -o '" + dir / "lookup.elf" + "' '"
-            + dir / "lookup.c" + "' 2>'" + dir / "log" + "'";
-        ASSERT_EQ(run(avr), 0) << set.what << "\n" << readFile(dir / "log");
-        run("timeout -s INT 30 simavr -m atmega328p -f 16000000 '" + dir / "lookup.elf" + "' 2>'"
-            + dir / "uart" + "' >/dev/null; true");
-        std::string shown;
-        for (char ch : readFile(dir / "uart"))
-            if (ch != '\x1b')
-                shown += ch;
+        std::string log;
+        const std::string shown = simulated(dir, "lookup", "atmega328p", log);
+        ASSERT_NE(shown, "") << set.what << "\n" << log;
         std::istringstream lines(expected.str());
         for (std::string line; std::getline(lines, line);)
             EXPECT_NE(shown.find(line + "."), std::string::npos) << set.what << ": " << line;
@@ -487,13 +506,10 @@ TEST(ProgramMemory, LargeFontsAreFoundAndReadAcrossTheWholeFlashOfAnAtmega2560)
         ASSERT_EQ(run(command), 0) << font.what;
         const int perGlyph = std::string(font.format) == "mono" ? 32 : 256;
         writeFile(dir / "check.c",
-            std::string("#include \"font.h\"\n#include <stdio.h>\n#include <avr/io.h>\n#include <avr/interrupt.h>\n"
-            "#include <avr/sleep.h>\n"
-            "static int put(char c, FILE *f) { (void)f; while (!(UCSR0A & (1 << UDRE0))) {} UDR0 = c; return 0; }\n"
-            "static FILE uart = FDEV_SETUP_STREAM(put, NULL, _FDEV_SETUP_WRITE);\n"
-            "static unsigned lit(uint32_t code, unsigned c, unsigned r) { return (code * 7 + c * 3 + r * 5) % 11 < 4; }\n"
-            "int main(void)\n{\n    uint32_t i, k, wrong = 0;\n    UBRR0 = 8; UCSR0B = 1 << TXEN0; stdout = &uart;\n"
-            "    for (i = 0; i < ") + std::to_string(font.codes.size()) + "; ++i) {\n"
+            "#include \"font.h\"\n" + kUart
+            + "static unsigned lit(uint32_t code, unsigned c, unsigned r) { return (code * 7 + c * 3 + r * 5) % 11 < 4; }\n"
+            "int main(void)\n{\n    uint32_t i, k, wrong = 0;\n" + kUartOn +
+            "    for (i = 0; i < " + std::to_string(font.codes.size()) + "; ++i) {\n"
             "        const uint32_t code = " + font.codesInC + ";\n"
             "        const font_glyph_t glyph = font_glyph(code);\n"
             "        if (!glyph) { ++wrong; continue; }\n"
@@ -504,17 +520,10 @@ TEST(ProgramMemory, LargeFontsAreFoundAndReadAcrossTheWholeFlashOfAnAtmega2560)
             "        }\n    }\n"
             "    printf(\"found %lu, wrong %lu, none for 0x7F %d, far %d.\\n\", (unsigned long)i,\n"
             "        (unsigned long)wrong, font_glyph(0x7F) == 0, font_FAR);\n"
-            "    while (!(UCSR0A & (1 << TXC0))) {}\n"
-            "    cli();\n    sleep_mode(); /* simavr ends here */\n    return 0;\n}\n");
-        const std::string avr = "cd '" + dir.path() + "' && avr-gcc -mmcu=atmega2560 -DF_CPU=16000000UL -Os "
-            "-std=gnu99 -Wall -Wextra -Werror -o check.elf check.c 2>log && avr-size -A check.elf >size";
-        ASSERT_EQ(run(avr), 0) << font.what << "\n" << readFile(dir / "log");
-        run("timeout -s INT 120 simavr -m atmega2560 -f 16000000 '" + dir / "check.elf" + "' 2>'"
-            + dir / "uart" + "' >/dev/null; true");
-        std::string shown;
-        for (char ch : readFile(dir / "uart"))
-            if (ch != '\x1b')
-                shown += ch;
+            + kUartOff + "    return 0;\n}\n");
+        std::string log;
+        const std::string shown = simulated(dir, "check", "atmega2560", log);
+        ASSERT_NE(shown, "") << font.what << "\n" << log;
         EXPECT_NE(shown.find("found " + std::to_string(font.codes.size()) + ", wrong 0, none for 0x7F 1, far 1."),
             std::string::npos) << font.what << ":\n" << shown << readFile(dir / "size");
     }
@@ -555,15 +564,12 @@ TEST(ProportionalFont, EachGlyphIsItsLitBoxWalkedInOrder)
     const std::string header = readFile(dir / "font.h");
     EXPECT_EQ(header.find("define font_data"), std::string::npos) << "no whole cells";
     writeFile(dir / "walk.c",
-        "#include \"font.h\"\n#include <stdio.h>\n#ifdef __AVR__\n#include <avr/interrupt.h>\n#include <avr/io.h>\n"
-        "#include <avr/sleep.h>\n"
-        "static int put(char c, FILE *f) { (void)f; while (!(UCSR0A & (1 << UDRE0))) {} UDR0 = c; return 0; }\n"
-        "static FILE uart = FDEV_SETUP_STREAM(put, NULL, _FDEV_SETUP_WRITE);\n#define READ(a) pgm_read_byte(&(a))\n"
+        "#include \"font.h\"\n" + kUart + "#ifdef __AVR__\n#define READ(a) pgm_read_byte(&(a))\n"
         "#else\n#define READ(a) (a)\n#endif\n"
         // In another order than the font's own table: avr-gcc 5.4 at -Os folds a table in flash
         // into an identical one in RAM (its identical code folding ignores PROGMEM).
         "static const uint16_t codes[] = {0x69, 0x20, 0x41, 0x42, 0x43, 0x57};\n"
-        "int main(void)\n{\n    unsigned i, k;\n#ifdef __AVR__\n    UBRR0 = 8; UCSR0B = 1 << TXEN0; stdout = &uart;\n#endif\n"
+        "int main(void)\n{\n    unsigned i, k;\n" + kUartOn +
         "    for (i = 0; i < sizeof codes / sizeof codes[0]; ++i) {\n"
         "        const int32_t at = font_index(codes[i]);\n        font_glyph_t g = font_glyph(codes[i]);\n"
         "        const unsigned w = READ(font_widths[at]), h = READ(font_heights[at]);\n"
@@ -573,20 +579,14 @@ TEST(ProportionalFont, EachGlyphIsItsLitBoxWalkedInOrder)
         "            if (k % 8 == 0) bits = font_next(&g);\n"
         "            if (bits & 0x80) printf(\" %u,%u\", left + k % w, top + k / w);\n"
         "            bits <<= 1;\n        }\n        printf(\"\\n\");\n    }\n    printf(\"done\\n\");\n"
-        "#ifdef __AVR__\n    while (!(UCSR0A & (1 << TXC0))) {}\n    cli();\n    sleep_mode();\n#endif\n"
-        "    return 0;\n}\n");
+        + kUartOff + "    return 0;\n}\n");
     const std::string host = "cd '" + dir.path() + "' && cc -std=c99 -Wall -Wextra -Werror -pedantic -o walk walk.c 2>log && ./walk >out";
     ASSERT_EQ(run(host), 0) << readFile(dir / "log");
     EXPECT_EQ(readFile(dir / "out"), expected.str());
     ASSERT_TRUE(have("avr-gcc simavr")) << "scripts/install-deps installs gcc-avr and simavr";
-    const std::string avr = "cd '" + dir.path() + "' && avr-gcc -mmcu=atmega328p -DF_CPU=16000000UL -Os -std=gnu99 "
-        "-Wall -Wextra -Werror -o walk.elf walk.c 2>log";
-    ASSERT_EQ(run(avr), 0) << readFile(dir / "log");
-    run("timeout -s INT 30 simavr -m atmega328p -f 16000000 '" + dir / "walk.elf" + "' 2>'" + dir / "uart" + "' >/dev/null; true");
-    std::string shown;
-    for (char ch : readFile(dir / "uart"))
-        if (ch != '\x1b')
-            shown += ch;
+    std::string log;
+    const std::string shown = simulated(dir, "walk", "atmega328p", log);
+    ASSERT_NE(shown, "") << log;
     std::istringstream lines(expected.str());
     for (std::string line; std::getline(lines, line);)
         EXPECT_NE(shown.find(line + "."), std::string::npos) << line << " in:\n" << shown;
