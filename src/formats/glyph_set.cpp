@@ -732,9 +732,6 @@ bool WriteFontHeader(std::string &out, std::string *source, const HeaderInfo &in
             header.Array(codeType, "_codes", std::to_string(index.singles.size()), body);
         }
     }
-    std::vector<std::uint32_t> codes;
-    for (std::size_t i : index.order)
-        codes.push_back(glyphs[i].code);
     // The glyphs as string literals, 32 bytes a line, each glyph under its character: one
     // object, or parts of as many glyphs as an object may hold on an AVR (32,767 bytes). A
     // proportional font keeps each glyph's lit box only, and says where each starts.
@@ -823,9 +820,9 @@ bool WriteFontHeader(std::string &out, std::string *source, const HeaderInfo &in
     // then of the single codes, in the codes' own width; tables in program memory are read
     // through VEXA_READ_*.
     const int codeBits = narrow ? 16 : 32;
-    // A value of the index: array[i] or array[i][k], read as the data lies.
-    bool far = false;
-    const auto read = [&](const std::string &array, const std::string &i, int k = -1) {
+    // A value of the index: array[i] or array[i][k], read as the data lies (far: on an AVR past
+    // 64 KiB of flash).
+    const auto read = [&](bool far, const std::string &array, const std::string &i, int k = -1) {
         const std::string element
             = name + array + "[" + i + "]" + (k < 0 ? "" : "[" + std::to_string(k) + "]");
         if (!info.progmem)
@@ -838,7 +835,7 @@ bool WriteFontHeader(std::string &out, std::string *source, const HeaderInfo &in
             + "(pgm_get_far_address(" + name + array + ") + " + (narrow ? "2" : "4") + " * " + at
             + ")";
     };
-    const auto indexBody = [&] {
+    const auto indexBody = [&](bool far) {
         std::string body;
         if (index.direct) {
             body = "    const uint32_t i = code - " + name + "_FIRST;\n    return i < " + name
@@ -854,18 +851,18 @@ bool WriteFontHeader(std::string &out, std::string *source, const HeaderInfo &in
                 body += "    if (code > 0xFFFF)\n        return -1;\n";
             if (!index.ranges.empty()) {
                 body += "    while (low < high) {\n" + middle + "        if ("
-                    + read("_ranges", "middle", 0)
+                    + read(far, "_ranges", "middle", 0)
                     + " <= c)\n            low = middle + 1;\n        else\n            high = "
                       "middle;\n    }\n"
-                    + "    if (low > 0 && c <= " + read("_ranges", "low - 1", 1)
-                    + ")\n        return (int32_t)(" + read("_ranges", "low - 1", 2) + " + (c - "
-                    + read("_ranges", "low - 1", 0) + "));\n";
+                    + "    if (low > 0 && c <= " + read(far, "_ranges", "low - 1", 1)
+                    + ")\n        return (int32_t)(" + read(far, "_ranges", "low - 1", 2) + " + (c - "
+                    + read(far, "_ranges", "low - 1", 0) + "));\n";
                 if (!index.singles.empty())
                     body += "    low = 0;\n    high = " + name + "_SINGLES;\n";
             }
             if (!index.singles.empty())
                 body += "    while (low < high) {\n" + middle + "        const " + codeType
-                    + " here = " + read("_codes", "middle") + ";\n"
+                    + " here = " + read(far, "_codes", "middle") + ";\n"
                     + "        if (here < c)\n            low = middle + 1;\n"
                       "        else if (here > c)\n            high = middle;\n"
                       "        else\n            return (int32_t)"
@@ -876,11 +873,9 @@ bool WriteFontHeader(std::string &out, std::string *source, const HeaderInfo &in
         }
         return body;
     };
-    std::string body = indexBody();
-    if (info.progmem && !index.direct) {
-        far = true;
-        body = "#if defined(" + name + "_FAR)\n" + indexBody() + "#else\n" + body + "#endif\n";
-    }
+    std::string body = indexBody(false);
+    if (info.progmem && !index.direct)
+        body = "#if defined(" + name + "_FAR)\n" + indexBody(true) + "#else\n" + body + "#endif\n";
     header.Function(std::string("Where a character's glyph sits in ")
             + (layout.proportional ? std::string("the arrays above") : name + "_data (and the arrays beside it)")
             + ", or -1 when the set has none.",
@@ -917,7 +912,7 @@ bool WriteFontHeader(std::string &out, std::string *source, const HeaderInfo &in
             + ") {\n";
         for (std::size_t part = 0; part < parts; ++part) {
             const std::string store = single + std::to_string(part);
-            const std::string within = "i - " + std::to_string(part * perPart);
+            const std::string within = "i - " + std::to_string(partStarts[part]);
             out += "    case " + std::to_string(part) + ":\n        return "
                 + (farAddress ? "pgm_get_far_address(" + store + ") + (uint32_t)(" + within + ") * "
                             + std::to_string(glyphBytes)

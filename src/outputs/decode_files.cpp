@@ -177,6 +177,24 @@ bool decodeGfxFont(const std::string &text, int n,
     return true;
 }
 
+/// The bytes of a font's store: NAME_store, or its parts NAME_store0, NAME_store1 ... in order.
+bool readStoreParts(
+    const std::string &text, const std::string &name, std::vector<std::string> &parts, std::string &error)
+{
+    if (text.find(name + "_store0") == std::string::npos) {
+        parts.emplace_back();
+        return ReadCStringObject(text, name + "_store", parts.back(), error);
+    }
+    for (int part = 0;; ++part) {
+        const std::string store = name + "_store" + std::to_string(part);
+        if (text.find(store + " ") == std::string::npos)
+            return true;
+        parts.emplace_back();
+        if (!ReadCStringObject(text, store, parts.back(), error))
+            return false;
+    }
+}
+
 /// The glyphs of a proportional font back in their cells: each box's dots at its left and top,
 /// the rest NAME_BACKGROUND (for 1-bit formats, the background asked for).
 bool decodeBoxes(const std::string &text, const std::vector<CArray> &arrays,
@@ -199,16 +217,9 @@ bool decodeBoxes(const std::string &text, const std::vector<CArray> &arrays,
         error = "its codes, metrics and boxes do not match";
         return false;
     }
-    // The parts of the store, each its bytes.
     std::vector<std::string> parts;
-    for (int part = 0;; ++part) {
-        const std::string store = name + "_store" + std::to_string(part);
-        if (text.find(store + " ") == std::string::npos)
-            break;
-        parts.emplace_back();
-        if (!ReadCStringObject(text, store, parts.back(), error))
-            return false;
-    }
+    if (!readStoreParts(text, name, parts, error))
+        return false;
     std::uint32_t background = 0;
     for (const auto &[macro, value] : defines)
         if (macro == name + "_BACKGROUND")
@@ -430,21 +441,12 @@ bool DecodeFile(const std::string &path, const DecodeRequest &request,
     if (!data && d.kind == Kind::Glyphs && text.find(name + "_store") != std::string::npos) {
         // A font's glyphs as the bytes of one string, 16-bit values little-endian; a large
         // font's in parts, NAME_store0, NAME_store1 ..., one after the other.
+        std::vector<std::string> parts;
+        if (!readStoreParts(text, name, parts, error))
+            return failed(error);
         std::string bytes;
-        if (text.find(name + "_store0") == std::string::npos) {
-            if (!ReadCStringObject(text, name + "_store", bytes, error))
-                return failed(error);
-        } else {
-            for (int part = 0;; ++part) {
-                const std::string store = name + "_store" + std::to_string(part);
-                if (text.find(store + " ") == std::string::npos)
-                    break;
-                std::string partBytes;
-                if (!ReadCStringObject(text, store, partBytes, error))
-                    return failed(error);
-                bytes += partBytes;
-            }
-        }
+        for (const std::string &part : parts)
+            bytes += part;
         stored.values = littleEndianValues(bytes, d.format->elementBits);
         stored.dims = {"", ""};
         data = &stored;
