@@ -38,15 +38,6 @@ TColor fromRgb(std::uint32_t rgb)
     return rgbColor(int(rgb >> 16), int(rgb >> 8), int(rgb));
 }
 
-/// A channel of bits bits widened to 8 by repeating its top bits.
-int widen(unsigned value, int bits)
-{
-    unsigned out = 0;
-    for (int filled = 0; filled < 8; filled += bits)
-        out = out << bits | value;
-    return int(out >> ((8 + bits - 1) / bits * bits - 8));
-}
-
 /// The channels of a format's description ("r5g6b5"), from the most significant.
 struct Channels {
     int count = 0;
@@ -95,26 +86,43 @@ bool decodeCodes(const PixelFormat &, int n, const std::vector<std::uint64_t> &v
     return true;
 }
 
-/// A value a dot of the channels, each its top bits; or with 24 bits a dot, a byte a channel.
+/// A channel of every dot, cell by cell in reading order, quantised to bits as asked.
+std::vector<int> channelLevels(const DotGrid &grid, char channel, int bits, const Quantizing &how)
+{
+    const int n = grid.GridSize;
+    std::vector<int> plane(std::size_t(n) * std::size_t(n));
+    for (int k = 0; k < n * n; ++k)
+        plane[std::size_t(k)] = Channels::of(grid.at(Cell {k % n, k / n}), channel);
+    return QuantizePlane(plane, n, bits, how);
+}
+
+/// A value a dot of the channels, each its top bits (or as quantising asks); or with 24 bits a
+/// dot, a byte a channel.
 bool encodeChannels(const PixelFormat &format, const DotGrid &grid, const EncodeOptions &options,
     GlyphData &out, std::string &)
 {
     const Channels ch(format.channels);
+    const int n = grid.GridSize;
     out.elementBits = format.elementBits;
     const bool bytes = format.bitsPerDot == 24;
-    eachDot(grid, options.order, [&](TColor v) {
+    std::vector<int> levels[3];
+    for (int i = 0; i < ch.count; ++i)
+        levels[i] = channelLevels(grid, ch.name[i], ch.bits[i], options.quantizing);
+    for (int k = 0; k < n * n; ++k) {
+        const Cell cell = options.order.cellAt(k, n);
+        const std::size_t at = std::size_t(cell.r * n + cell.c);
         if (bytes) {
             for (int i = 0; i < ch.count; ++i)
-                out.values.push_back(std::uint16_t(Channels::of(v, ch.name[i])));
-            return;
+                out.values.push_back(std::uint16_t(levels[i][at]));
+            continue;
         }
         unsigned value = 0;
         for (int i = 0; i < ch.count; ++i)
-            value = value << ch.bits[i] | unsigned(Channels::of(v, ch.name[i])) >> (8 - ch.bits[i]);
+            value = value << ch.bits[i] | unsigned(levels[i][at]);
         out.values.push_back(format.elementBits == 16 && options.swapBytes
                 ? swapped(std::uint16_t(value))
                 : std::uint16_t(value));
-    });
+    }
     return true;
 }
 
@@ -135,11 +143,125 @@ bool decodeChannels(const PixelFormat &format, int n, const std::vector<std::uin
             if (format.elementBits == 16 && options.swapBytes)
                 v = swapped(std::uint16_t(v));
             for (int i = ch.count - 1; i >= 0; --i) {
-                channel[i] = widen(v & ((1u << ch.bits[i]) - 1), ch.bits[i]);
+                channel[i] = WidenLevel(int(v & ((1u << ch.bits[i]) - 1)), ch.bits[i]);
                 v >>= ch.bits[i];
             }
         }
         out.at(options.order.cellAt(int(k), n)) = fromChannels(ch, channel);
+    }
+    return true;
+}
+
+/// A level a dot, its grey (luma) or its alpha, each taken to the nearest of the format's levels
+/// (dithered as asked) and packed in rows, the first dot in the most significant bits.
+bool encodeLevels(const PixelFormat &format, const DotGrid &grid, const EncodeOptions &options,
+    GlyphData &out, std::string &)
+{
+    const int n = grid.GridSize, bits = format.bitsPerDot;
+    std::vector<int> plane(std::size_t(n) * std::size_t(n));
+    CoverageOf coverage(options.foreground, options.background);
+    for (int k = 0; k < n * n; ++k) {
+        const TColor dot = grid.at(Cell {k % n, k / n});
+        plane[std::size_t(k)] = format.level == PixelFormat::Level::Gray ? Luma(dot) : coverage(dot);
+    }
+    Quantizing how = options.quantizing;
+    how.round = true;
+    const std::vector<int> levels = QuantizePlane(plane, n, bits, how);
+    if (bits == 8) {
+        for (int k = 0; k < n * n; ++k) {
+            const Cell cell = options.order.cellAt(k, n);
+            out.values.push_back(std::uint16_t(levels[std::size_t(cell.r * n + cell.c)]));
+        }
+        return true;
+    }
+    BitPacker packer(out.values, true);
+    for (int level : levels)
+        packer.Push(unsigned(level), bits);
+    return true;
+}
+
+bool decodeLevels(const PixelFormat &format, int n, const std::vector<std::uint64_t> &values,
+    const DecodeOptions &options, DotGrid &out, std::string &)
+{
+    const int bits = format.bitsPerDot, perByte = 8 / bits;
+    const int dots = bits == 8 ? int(values.size()) : int(values.size()) * perByte;
+    for (int k = 0; k < dots; ++k) {
+        const unsigned byte = unsigned(values[std::size_t(k / perByte)]);
+        const int level = int(byte >> (8 - bits - bits * (k % perByte))) & ((1 << bits) - 1);
+        const int v = WidenLevel(level, bits);
+        out.at(bits == 8 ? options.order.cellAt(k, n) : Cell {k % n, k / n})
+            = format.level == PixelFormat::Level::Gray
+            ? rgbColor(v, v, v)
+            : Blend(v, options.foreground, options.background);
+    }
+    return true;
+}
+
+/// Each dot taken apart into a colour and the alpha that over the background give it back: as
+/// RGB565 then an alpha plane (planar), or as the bytes blue, green, red, alpha.
+bool encodeUnblended(const PixelFormat &format, const DotGrid &grid, const EncodeOptions &options,
+    GlyphData &out, std::string &)
+{
+    const int n = grid.GridSize;
+    DotGrid colors(n);
+    std::vector<int> alpha(std::size_t(n) * std::size_t(n));
+    for (int k = 0; k < n * n; ++k) {
+        const Unblended u = Unblend(grid.at(Cell {k % n, k / n}), options.background);
+        colors.at(Cell {k % n, k / n}) = fromRgb(u.color);
+        alpha[std::size_t(k)] = u.alpha;
+    }
+    out.elementBits = 8;
+    const auto inOrder = [&](int k) {
+        const Cell cell = options.order.cellAt(k, n);
+        return std::size_t(cell.r * n + cell.c);
+    };
+    if (format.planar) {
+        const std::vector<int> r = channelLevels(colors, 'r', 5, options.quantizing),
+                               g = channelLevels(colors, 'g', 6, options.quantizing),
+                               b = channelLevels(colors, 'b', 5, options.quantizing);
+        for (int k = 0; k < n * n; ++k) {
+            const std::size_t at = inOrder(k);
+            std::uint16_t v = std::uint16_t(r[at] << 11 | g[at] << 5 | b[at]);
+            if (options.swapBytes)
+                v = swapped(v);
+            out.values.insert(out.values.end(), {std::uint16_t(v & 0xFF), std::uint16_t(v >> 8)});
+        }
+        for (int k = 0; k < n * n; ++k)
+            out.values.push_back(std::uint16_t(alpha[inOrder(k)]));
+        return true;
+    }
+    for (int k = 0; k < n * n; ++k) {
+        const std::size_t at = inOrder(k);
+        const TColor c = colors.at(Cell {int(at) % n, int(at) / n});
+        out.values.insert(out.values.end(),
+            {std::uint16_t(blueOf(c)), std::uint16_t(greenOf(c)), std::uint16_t(redOf(c)),
+                std::uint16_t(alpha[at])});
+    }
+    return true;
+}
+
+bool decodeUnblended(const PixelFormat &format, int n, const std::vector<std::uint64_t> &values,
+    const DecodeOptions &options, DotGrid &out, std::string &)
+{
+    const std::size_t dots = std::size_t(n) * std::size_t(n);
+    for (std::size_t k = 0; k < dots; ++k) {
+        int r, g, b, a;
+        if (format.planar) {
+            unsigned v = unsigned(values[2 * k] | values[2 * k + 1] << 8);
+            if (options.swapBytes)
+                v = swapped(std::uint16_t(v));
+            r = WidenLevel(int(v >> 11), 5);
+            g = WidenLevel(int(v >> 5 & 0x3F), 6);
+            b = WidenLevel(int(v & 0x1F), 5);
+            a = int(values[2 * dots + k]);
+        } else {
+            b = int(values[4 * k]);
+            g = int(values[4 * k + 1]);
+            r = int(values[4 * k + 2]);
+            a = int(values[4 * k + 3]);
+        }
+        const std::uint32_t color = std::uint32_t(r) << 16 | std::uint32_t(g) << 8 | std::uint32_t(b);
+        out.at(options.order.cellAt(int(k), n)) = Blend(a, color, options.background);
     }
     return true;
 }
@@ -298,9 +420,22 @@ std::size_t PixelFormat::valuesPerGlyph(int n, int indexBits) const
     const std::size_t dots = std::size_t(n) * std::size_t(n);
     if (palette)
         return dots * std::size_t(indexBits) / 8;
-    if (bitsPerDot == 1)
-        return dots / 8;
-    return bitsPerDot == 24 ? 3 * dots : dots;
+    if (bitsPerDot < 8)
+        return dots * std::size_t(bitsPerDot) / 8;
+    return dots * valuesPerDot();
+}
+
+bool PixelFormat::quantizes() const
+{
+    if (level == Level::Unblended)
+        return planar;
+    if (level != Level::None)
+        return true;
+    const Channels ch(channels);
+    for (int i = 0; i < ch.count; ++i)
+        if (ch.bits[i] < 8)
+            return true;
+    return false;
 }
 
 const char *PixelFormat::elementType() const
@@ -358,6 +493,21 @@ const std::vector<PixelFormat> &PixelFormats()
         f.palette = true;
         return f;
     };
+    const auto levels = [](const char *name, const char *purpose, PixelFormat::Level level,
+                            int bits) {
+        PixelFormat f {name, purpose, encodeLevels, decodeLevels};
+        f.level = level;
+        f.bitsPerDot = bits;
+        return f;
+    };
+    const auto unblended = [](const char *name, const char *purpose, bool planar) {
+        PixelFormat f {name, purpose, encodeUnblended, decodeUnblended};
+        f.level = PixelFormat::Level::Unblended;
+        f.planar = planar;
+        f.bitsPerDot = planar ? 24 : 32;
+        return f;
+    };
+    using L = PixelFormat::Level;
     static const std::vector<PixelFormat> formats = {
         codes(),
         channels("rgb565",
@@ -383,6 +533,24 @@ const std::vector<PixelFormat> &PixelFormats()
             "g8r8b8", 24),
         bits("xbm", "an X bitmap, BASE.xbm, that image programs read: 1 where not --background",
             false, false, false, C::Xbm),
+        levels("gray8", "greyscale: a byte a dot, its luma (LVGL's L8)", L::Gray, 8),
+        levels("gray4",
+            "16 greys, 2 dots a byte, the first in the high nibble (SSD1322, SSD1327 and e-paper)",
+            L::Gray, 4),
+        levels("gray2", "4 greys, 4 dots a byte, the first in the top bits (e-paper)", L::Gray, 2),
+        levels("alpha1",
+            "1 bit a dot of the --color's coverage over --background, most significant first",
+            L::Alpha, 1),
+        levels("alpha2", "4 levels of the --color's coverage, 4 dots a byte, the first on top",
+            L::Alpha, 2),
+        levels("alpha4", "16 levels of the --color's coverage, 2 dots a byte, the first on top",
+            L::Alpha, 4),
+        levels("alpha8", "the --color's coverage over --background, a byte a dot", L::Alpha, 8),
+        unblended("rgb565a8",
+            "RGB565 of every dot, little-endian, then a byte of alpha a dot (LVGL's RGB565A8)",
+            true),
+        unblended("argb8888", "4 bytes a dot: blue, green, red, alpha (0xAARRGGBB little-endian)",
+            false),
     };
     return formats;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "formats/levels.h"
 #include "grid/dot_grid.h"
 
 #include <cstdint>
@@ -28,15 +29,18 @@ struct EncodeOptions {
     bool swapBytes = false; ///< 16-bit formats: the two bytes of each value swapped
     std::uint32_t background = 0; ///< mono formats: the colour that is 0 (0xRRGGBB)
     std::uint32_t key = 0; ///< mask: the colour that is 0 (0xRRGGBB)
+    std::uint32_t foreground = 0xFFFFFF; ///< alpha formats: the colour whose coverage they hold
     DotOrder order; ///< formats of whole values a dot
+    Quantizing quantizing; ///< formats of fewer levels than a dot's 8 bits a channel
 };
 
 /// How values are read back into dots, beyond their format.
 struct DecodeOptions {
     bool swapBytes = false; ///< 16-bit values with their two bytes swapped
     DotOrder order; ///< formats of whole values a dot
-    std::uint32_t foreground = 0xFFFFFF; ///< 1-bit formats: the colour of a set dot (0xRRGGBB)
-    std::uint32_t background = 0x000000; ///< and of a clear one
+    /// 1-bit formats: the colour of a set dot, alpha formats the colour at full alpha (0xRRGGBB)
+    std::uint32_t foreground = 0xFFFFFF;
+    std::uint32_t background = 0x000000; ///< and of a clear dot, or of alpha 0
     std::vector<std::uint32_t> palette; ///< indexed: the colours (0xRRGGBB)
     int indexBits = 0; ///< indexed: bits an index; 0 for the fewest that hold the palette
 };
@@ -70,7 +74,8 @@ struct PixelFormat {
     Encoder encoder;
     Decoder decoder;
     int elementBits = 8; ///< the array's element: 8 (uint8_t) or 16 (uint16_t)
-    int bitsPerDot = 8; ///< 0: as few as the colours need (1, 2, 4 or 8)
+    /// 0: as few as the colours need (1, 2, 4 or 8); a level 1, 2, 4 or 8; 16, 24 or 32
+    int bitsPerDot = 8;
     /// A value a dot (or with 24 bits a byte a channel): its channels from the most significant
     /// bits, each a letter and its bits, as "r5g6b5"; empty for other formats.
     const char *channels = "";
@@ -79,12 +84,23 @@ struct PixelFormat {
     bool byKey = false; ///< 1 bit a dot: 0 where the dot is the key colour, not the background
     bool palette = false; ///< the glyph's colours go beside the array, and the dots index them
     bool codes = false; ///< the C array's colour codes, written as the editor's own export
+    /// What a dot's value is beside its colour's channels: a grey level (its luma), an alpha
+    /// (the coverage of --color over --background), or a colour and an alpha that over the
+    /// background give the dot back.
+    enum class Level { None, Gray, Alpha, Unblended } level = Level::None;
+    /// Unblended: the colour values of every dot, then an alpha plane of a byte a dot (LVGL's
+    /// RGB565A8); else each dot's colour and alpha together.
+    bool planar = false;
     /// What holds the array: a C header (BASE.h), or an X bitmap (BASE.xbm) that image programs
     /// read.
     enum class Container { Header, Xbm } container = Container::Header;
 
     /// Whether the dots may be laid out in another order (DotOrder): whole values a dot.
-    bool ordered() const { return bitsPerDot >= 8 && !palette && !codes; }
+    bool ordered() const { return bitsPerDot >= 8 && !palette && !codes && !planar; }
+    /// Whether encoding it drops levels that dithering and rounding can spread.
+    bool quantizes() const;
+    /// The elements a dot takes in a format of whole values a dot: 3 with 24 bits, 4 with 32.
+    std::size_t valuesPerDot() const { return bitsPerDot == 24 ? 3 : bitsPerDot == 32 ? 4 : 1; }
     /// Whether a dot's colour is written at all, not only whether it is lit (so gamma counts).
     bool colored() const { return bitsPerDot != 1 && !codes; }
     bool encode(const DotGrid &grid, const EncodeOptions &options, GlyphData &out,

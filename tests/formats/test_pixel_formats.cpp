@@ -106,7 +106,7 @@ TEST(PixelFormats, EveryRowReadsBackWhatItWrites)
                 GlyphData again;
                 ASSERT_TRUE(format.encode(back, encode, again, error)) << error;
                 EXPECT_EQ(again.values, data.values);
-                if (format.codes || format.palette || format.bitsPerDot == 24) {
+                if (format.codes || format.palette || (format.bitsPerDot >= 24 && !format.quantizes())) {
                     for (int k = 0; k < n * n; ++k)
                         ASSERT_EQ(back.at(Cell {k % n, k / n}), grid.at(Cell {k % n, k / n}))
                             << "dot " << k;
