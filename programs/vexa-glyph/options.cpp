@@ -174,6 +174,18 @@ OptionList FormatOptions(Invocation &line)
             }),
         Flag("--swap-bytes", f.encode.swapBytes),
         Color("--background", f.encode.background),
+        Color("--color", line.color),
+        Valued("--dither",
+            [&f](const char *v) {
+                const std::string how = v;
+                f.encode.quantizing.dither = how == "ordered" ? Dither::Ordered
+                    : how == "floyd-steinberg"                ? Dither::FloydSteinberg
+                                                              : Dither::None;
+                return how == "none" || f.encode.quantizing.dither != Dither::None
+                    ? std::string()
+                    : std::string("--dither is none, ordered or floyd-steinberg");
+            }),
+        Flag("--round", f.encode.quantizing.round),
         Valued("--gamma",
             [&f](const char *v) {
                 char *end = nullptr;
@@ -274,6 +286,26 @@ int CheckFormatOptions(Invocation &line, bool oneArrayOnly)
     if (line.order && !format.ordered())
         return usageError(std::string("--order, --serpentine and --start go with a format of "
                                       "whole values a dot, not ")
+            + format.name);
+    if (f.encode.quantizing.dither != Dither::None && !format.quantizes())
+        return usageError(std::string("--dither goes with a format of fewer levels than the dots "
+                                      "(rgb565, rgb332, gray4, alpha4 ...), not ")
+            + format.name);
+    if (f.encode.quantizing.round
+        && (!format.quantizes() || format.level == PixelFormat::Level::Gray
+            || format.level == PixelFormat::Level::Alpha))
+        return usageError(std::string("--round goes with a colour format of fewer bits a channel "
+                                      "(rgb565, bgr565, rgb332, rgb565a8; grey and alpha levels are "
+                                      "always the nearest), not ")
+            + format.name);
+    if (line.color && format.level != PixelFormat::Level::Alpha)
+        return usageError(
+            std::string("--color goes with an alpha format (alpha1 ... alpha8), not ") + format.name);
+    f.encode.foreground = line.color.value_or(0xFFFFFF);
+    if (f.font.proportional && format.level != PixelFormat::Level::None
+        && (format.bitsPerDot < 8 || format.planar))
+        return usageError(std::string("--proportional takes a format of whole values a dot or of "
+                                      "1 bit, not ")
             + format.name);
     if (f.gamma > 0 && !format.colored())
         return usageError(std::string("--gamma goes with a colour format, not ") + format.name);

@@ -35,6 +35,7 @@ struct Invocation {
     FormatChoice format; ///< the format group, and --background for every command
     std::optional<DotOrder> order; ///< --order, --serpentine, --start
     std::optional<std::uint32_t> key; ///< --key: the mask's 0, or the pictures' transparent colour
+    std::optional<std::uint32_t> color; ///< --color: the alpha formats' colour at full alpha
 };
 
 /// Whether text is a whole number from low to high, and which.

@@ -336,6 +336,22 @@ void WriteLvglImage(std::string &out, std::string *source, const HeaderInfo &inf
         format = "LV_COLOR_FORMAT_RGB888";
         stride = 3 * n;
         break;
+    case LvglLayout::L8:
+    case LvglLayout::A1:
+    case LvglLayout::A2:
+    case LvglLayout::A4:
+    case LvglLayout::A8:
+    case LvglLayout::Rgb565A8:
+    case LvglLayout::Argb8888: {
+        // The values are the image's bytes; the stride is a row's (of the colour plane with
+        // an alpha plane after it).
+        static const char *const names[] = {"L8", "A1", "A2", "A4", "A8", "RGB565A8", "ARGB8888"};
+        bytes.assign(data.values.begin(), data.values.end());
+        format = std::string("LV_COLOR_FORMAT_") + names[int(layout) - int(LvglLayout::L8)];
+        const int bits = layout == LvglLayout::Rgb565A8 ? 16 : info.format->bitsPerDot;
+        stride = n * bits / 8;
+        break;
+    }
     case LvglLayout::Indexed:
     case LvglLayout::None:
         for (std::size_t i = 0; i < (std::size_t(1) << data.indexBits); ++i) {

@@ -7,8 +7,9 @@
 
 namespace vexa {
 
-/// How an LVGL 9 image descriptor (lv_image_dsc_t) holds a glyph.
-enum class LvglLayout { None, Rgb565, Rgb888, Indexed };
+/// How an LVGL 9 image descriptor (lv_image_dsc_t) holds a glyph: in the colour format of that
+/// name. Of the level formats LVGL takes the values as they are.
+enum class LvglLayout { None, Rgb565, Rgb888, Indexed, L8, A1, A2, A4, A8, Rgb565A8, Argb8888 };
 
 /// A display library's own way to take a glyph: the pixel format its call reads, a mask beside
 /// it, the container, and the call that draws it. A target is a chosen row of each stage of the

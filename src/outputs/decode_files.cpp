@@ -64,7 +64,7 @@ std::vector<std::uint64_t> slice(const CArray &a, std::size_t first, std::size_t
 }
 
 bool decodeLvgl(const std::string &text, const std::vector<CArray> &arrays, const std::string &name,
-    int n, DotGrid &grid, std::string &error)
+    int n, const DecodeOptions &colors, DotGrid &grid, std::string &error)
 {
     const CArray *map = find(arrays, name + "_map");
     if (!map) {
@@ -97,6 +97,17 @@ bool decodeLvgl(const std::string &text, const std::vector<CArray> &arrays, cons
         options.indexBits = bits;
         values.assign(bytes.begin() + long(std::min(bytes.size(), 4 * entries)), bytes.end());
         return DecodeGlyph(*FindPixelFormat("indexed"), n, values, nullptr, options, grid, error);
+    }
+    // The level formats: the image's bytes are the format's values.
+    for (const LibraryTarget &target : LibraryTargets()) {
+        if (target.lvgl < LvglLayout::L8)
+            continue;
+        const PixelFormat &format = target.pixelFormat();
+        std::string upper = std::string(target.name).substr(5);
+        for (char &c : upper)
+            c = char(std::toupper(static_cast<unsigned char>(c)));
+        if (has("LV_COLOR_FORMAT_" + upper + ","))
+            return DecodeGlyph(format, n, bytes, nullptr, colors, grid, error);
     }
     error = "its LVGL colour format is none that Vexa writes";
     return false;
@@ -426,7 +437,7 @@ bool DecodeFile(const std::string &path, const DecodeRequest &request,
     if (d.kind == Kind::Glyph) {
         if (text.find("lv_image_dsc_t") != std::string::npos) {
             DotGrid grid(n);
-            if (!decodeLvgl(text, arrays, name, n, grid, error))
+            if (!decodeLvgl(text, arrays, name, n, options, grid, error))
                 return failed(error);
             glyphs.push_back({StemOf(path) + extension, grid});
             return true;

@@ -12,7 +12,8 @@ const char kSummary[]
       "display's pixel format (--format, a.L32 -> a.h)";
 
 const char kHelp[] = R"(usage: vexa-glyph export [--format FORMAT | --target TARGET] [--swap-bytes]
-                         [--background #RRGGBB] [--key #RRGGBB] [--order rows|columns]
+                         [--background #RRGGBB] [--color #RRGGBB] [--key #RRGGBB]
+                         [--dither none|ordered|floyd-steinberg] [--round] [--order rows|columns]
                          [--serpentine] [--start CORNER] [--gamma G] [--progmem] [--source]
                          [--attribute TEXT] [--raw] [--name NAME] [--force] [--size 16|32]
                          [-o DIR] [--jobs N] [--any-name] [--follow-links] FILE...
@@ -34,7 +35,13 @@ is not replaced without --force.
   --target TARGET      a display library's layout: its format, bit order and container, and
                        the call that draws it in a comment
   --swap-bytes         16-bit formats: swap the two bytes of each value
-  --background COLOUR  1-bit formats: the colour that is 0, as #RRGGBB (default #000000)
+  --background COLOUR  1-bit formats: the colour that is 0, as #RRGGBB (default #000000); alpha
+                       formats: the colour of alpha 0
+  --color COLOUR       alpha formats: the colour whose coverage they hold (default #FFFFFF)
+  --dither HOW         formats of fewer levels than the dots: none (the default), ordered (a
+                       4x4 Bayer matrix) or floyd-steinberg
+  --round              colour formats of fewer bits a channel: the nearest level, not the top
+                       bits
   --key COLOUR         mask: the colour that is 0, as #RRGGBB (default #000000)
   --order rows|columns formats of whole values a dot: the dots along rows (the default) or
                        columns, as an LED panel is wired
