@@ -133,7 +133,8 @@ bool renderFont(const RenderRequest &request,
               "Unicode or ISO 8859-1 version of it";
         return false;
     }
-    const bool antialiased = FT_IS_SCALABLE(f) && request.threshold > 0;
+    const bool leveled = FT_IS_SCALABLE(f) && request.levels > 0;
+    const bool antialiased = FT_IS_SCALABLE(f) && (request.threshold > 0 || leveled);
     const TColor on
         = rgbColor(int(request.color >> 16), int(request.color >> 8), int(request.color));
     const TColor off = rgbColor(
@@ -142,6 +143,7 @@ bool renderFont(const RenderRequest &request,
     struct Ink {
         std::uint32_t code;
         std::vector<std::pair<int, int>> dots;
+        std::vector<int> coverage; ///< with levels, each dot's, 1 to 255
         int left = 0, right = -1, top = 0, bottom = -1;
     };
     std::vector<Ink> inks;
@@ -166,7 +168,8 @@ bool renderFont(const RenderRequest &request,
                 const unsigned char *row = bitmap.buffer + std::ptrdiff_t(y) * bitmap.pitch;
                 const bool set = bitmap.pixel_mode == FT_PIXEL_MODE_MONO
                     ? (row[x / 8] >> (7 - x % 8)) & 1
-                    : row[x] >= request.threshold;
+                    : leveled ? row[x] > 0
+                              : row[x] >= request.threshold;
                 if (!set)
                     continue;
                 const int dx = slot->bitmap_left + int(x), dy = int(y) - slot->bitmap_top;
@@ -179,6 +182,8 @@ bool renderFont(const RenderRequest &request,
                 ink.top = std::min(ink.top, dy);
                 ink.bottom = std::max(ink.bottom, dy);
                 ink.dots.emplace_back(dx, dy);
+                if (leveled)
+                    ink.coverage.push_back(row[x]);
             }
         inks.push_back(std::move(ink));
     }
@@ -215,13 +220,28 @@ bool renderFont(const RenderRequest &request,
             for (int r = 0; r < n; ++r)
                 grid.Dots[c][r] = off;
         bool clipped = false;
-        for (const auto &[x, y] : ink.dots) {
-            const int c = dx + x, r = dy + y;
+        std::vector<int> plane(std::size_t(n) * std::size_t(n), 0);
+        for (std::size_t k = 0; k < ink.dots.size(); ++k) {
+            const int c = dx + ink.dots[k].first, r = dy + ink.dots[k].second;
             if (c < 0 || r < 0 || c >= n || r >= n) {
                 clipped = true;
                 continue;
             }
             grid.Dots[c][r] = on;
+            if (leveled)
+                plane[std::size_t(r * n + c)] = ink.coverage[k];
+        }
+        if (leveled) {
+            // Each dot the colour over the background at its coverage, in as many levels.
+            int bits = 1;
+            while ((1 << bits) < request.levels)
+                ++bits;
+            const std::vector<int> levels
+                = QuantizePlane(plane, n, bits, Quantizing {request.dither, true});
+            for (int r = 0; r < n; ++r)
+                for (int c = 0; c < n; ++c)
+                    grid.Dots[c][r] = Blend(WidenLevel(levels[std::size_t(r * n + c)], bits),
+                        request.color, request.background);
         }
         if (clipped && !request.clip) {
             error = quotedPath(request.font) + ": " + CommentLabel(ink.code) + " does not fit a "

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "formats/levels.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -15,6 +17,10 @@ struct RenderRequest {
     std::uint32_t color = 0xFFFFFF; ///< 0xRRGGBB of a set dot
     std::uint32_t background = 0x000000;
     int threshold = 0; ///< 1 to 255: an outline anti-aliased and cut there; 0: monochrome
+    /// 2, 4, 16 or 256: an outline anti-aliased, each dot its coverage in that many levels of
+    /// the colour over the background; 0: as threshold says
+    int levels = 0;
+    Dither dither = Dither::None; ///< how levels spread what they lose
     bool clip = false; ///< cut a glyph larger than the cell instead of refusing it
     int baseline = -1; ///< the baseline's row from the top; -1: placed by the set's ink
 };

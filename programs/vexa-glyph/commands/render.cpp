@@ -13,7 +13,8 @@ const char kSummary[] = "draw characters of a TrueType, OpenType, BDF or PCF fon
 
 const char kHelp[]
     = R"(usage: vexa-glyph render FONT --size 16|32 --chars SET [--pixel-size P] [--color #RRGGBB]
-                         [--background #RRGGBB] [--threshold T] [--baseline ROW] [--clip]
+                         [--background #RRGGBB] [--threshold T | --levels 2|4|16|256]
+                         [--dither none|ordered|floyd-steinberg] [--baseline ROW] [--clip]
                          [--follow-links] -o DIR
 
 Draws characters of a TrueType, OpenType, BDF or PCF font, through FreeType, into dot files
@@ -25,7 +26,8 @@ unless the ink would leave the cell, then moved as little as keeps it in (or at 
 ink is wider than the cell moves each glyph that would leave it in, as little as it needs. A
 bitmap font is copied dot for dot at its own size (the largest that fits the cell, or P); an
 outline font is drawn at P pixels (by default the size whose ascent and descent fill the cell),
-in monochrome, or anti-aliased and cut at T. A character the font lacks is named on standard
+in monochrome, anti-aliased and cut at T, or anti-aliased in levels: each dot the colour over the
+background at FreeType's coverage of it, taken to the nearest of L levels (dithered as asked). A character the font lacks is named on standard
 error and skipped; a glyph whose ink is larger than the cell is an error unless --clip.
 
 SET is characters and ranges of them: A-Z0-9, U+0020-U+007E, "-" first or last for itself.
@@ -37,6 +39,8 @@ SET is characters and ranges of them: A-Z0-9, U+0020-U+007E, "-" first or last f
   --color COLOUR       a set dot's colour (default #FFFFFF)
   --background COLOUR  a clear dot's colour (default #000000)
   --threshold T        1 to 255: anti-aliased, a dot set where the coverage is at least T
+  --levels L           2, 4, 16 or 256: anti-aliased, each dot its coverage in L levels
+  --dither HOW         with --levels: none (the default), ordered or floyd-steinberg
   --baseline ROW       the baseline's row, from 0 at the top: the first row under A
   --clip               cut what does not fit the cell
 )";
@@ -46,7 +50,7 @@ RenderRequest request;
 OptionList options(Invocation &line)
 {
     return Joined({OutputOptions(line), SizeOption(line),
-        Only(FormatOptions(line), {"--background"}),
+        Only(FormatOptions(line), {"--background", "--dither"}),
         {Valued("--chars",
              [](const char *v) {
                  std::string error;
@@ -56,6 +60,12 @@ OptionList options(Invocation &line)
              }),
             WholeNumber("--pixel-size", 1, 256, request.pixelSize), Color("--color", request.color),
             WholeNumber("--threshold", 1, 255, request.threshold),
+            Valued("--levels",
+                [](const char *v) {
+                    const std::string l = v;
+                    request.levels = l == "2" ? 2 : l == "4" ? 4 : l == "16" ? 16 : l == "256" ? 256 : 0;
+                    return request.levels ? std::string() : std::string("--levels is 2, 4, 16 or 256");
+                }),
             WholeNumber("--baseline", 0, 31, request.baseline), Flag("--clip", request.clip)}});
 }
 
@@ -70,6 +80,11 @@ int validate(Invocation &line)
     if (request.baseline >= line.size)
         return usageError(
             "render: --baseline is a row of the cell, 0 to " + std::to_string(line.size - 1));
+    if (request.levels && request.threshold)
+        return usageError("render: give --threshold or --levels, not both");
+    request.dither = line.format.encode.quantizing.dither;
+    if (request.dither != Dither::None && !request.levels)
+        return usageError("render: --dither goes with --levels");
     request.font = line.files[0];
     request.size = line.size;
     request.background = line.format.encode.background;
