@@ -193,7 +193,8 @@ bool loadPicture(
     return false;
 }
 
-Outcome importOne(const std::string &imagePath, const std::string &dotPath, const WriteRules &rules)
+Outcome importOne(const std::string &imagePath, const std::string &dotPath,
+    const std::optional<Dither> &toCodes, const WriteRules &rules)
 {
     Outcome outcome;
     const auto build = kindFor(dotPath, 0);
@@ -215,7 +216,10 @@ Outcome importOne(const std::string &imagePath, const std::string &dotPath, cons
             + " pixels; " + needs;
         return outcome;
     }
-    saveGlyph(dotPath, *build, dotsAt(picture, n, 0, 0, 1), rules, outcome);
+    DotGrid grid = dotsAt(picture, n, 0, 0, 1);
+    if (toCodes)
+        QuantizeToCodes(grid, *toCodes);
+    saveGlyph(dotPath, *build, grid, rules, outcome);
     return outcome;
 }
 

@@ -62,9 +62,9 @@ bool loadPicture(const std::string &path, std::size_t maxFile, int maxSide, Pict
     std::string &error);
 
 /// import: the picture of exactly N x N pixels into the dot file and its C array, as the
-/// editor's Save writes them.
-Outcome importOne(
-    const std::string &imagePath, const std::string &dotPath, const WriteRules &rules);
+/// editor's Save writes them; with toCodes, each dot the nearest coded colour, dithered so.
+Outcome importOne(const std::string &imagePath, const std::string &dotPath,
+    const std::optional<Dither> &toCodes, const WriteRules &rules);
 
 /// The most cells import --split reads from one sheet: a plane of Unicode.
 inline constexpr std::size_t kMostSplitCells = 65536;

@@ -17,8 +17,8 @@ struct Pictures {
     Outcome (*png)(const std::string &dotPath, int sizeOption, const std::string &outDir, int scale,
         const std::optional<std::uint32_t> &key, const WriteRules &rules)
         = nullptr;
-    Outcome (*import)(
-        const std::string &imagePath, const std::string &dotPath, const WriteRules &rules)
+    Outcome (*import)(const std::string &imagePath, const std::string &dotPath,
+        const std::optional<Dither> &toCodes, const WriteRules &rules)
         = nullptr;
     bool (*splitSheet)(const std::string &imagePath, const SheetGeometry &layout,
         std::vector<SheetGlyph> &glyphs, std::string &error)

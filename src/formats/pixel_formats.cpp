@@ -392,6 +392,17 @@ Cell DotOrder::cellAt(int k, int n) const
     return cell;
 }
 
+void QuantizeToCodes(DotGrid &grid, Dither dither)
+{
+    const int n = grid.GridSize;
+    std::vector<TColor> dots;
+    for (int k = 0; k < n * n; ++k)
+        dots.push_back(grid.at(Cell {k % n, k / n}));
+    const std::vector<TColor> coded = NearestCodes(dots, n, dither);
+    for (int k = 0; k < n * n; ++k)
+        grid.at(Cell {k % n, k / n}) = coded[std::size_t(k)];
+}
+
 void ApplyGamma(DotGrid &grid, double gamma)
 {
     int table[256];

@@ -45,6 +45,9 @@ struct DecodeOptions {
     int indexBits = 0; ///< indexed: bits an index; 0 for the fewest that hold the palette
 };
 
+/// Every dot made the nearest of the sixteen coded colours, dithered as asked (NearestCodes).
+void QuantizeToCodes(DotGrid &grid, Dither dither);
+
 /// Every channel c of every dot mapped through round(255 * (c / 255)^gamma).
 void ApplyGamma(DotGrid &grid, double gamma);
 

@@ -11,9 +11,11 @@ namespace {
 
 const char kSummary[] = "turn a 32x32 or 16x16 picture into a dot file";
 
-const char kHelp[] = R"(usage: vexa-glyph import [--follow-links] IMAGE -o FILE.L32|FILE.L16
+const char kHelp[] = R"(usage: vexa-glyph import [--quantize codes [--dither HOW]] [--follow-links] IMAGE
+                         -o FILE.L32|FILE.L16
        vexa-glyph import --split --size 16|32 [--scale K] [--gap G] [--margin M]
-                         [--names STRING] [--empty] [--follow-links] IMAGE -o DIR
+                         [--names STRING] [--empty] [--quantize codes [--dither HOW]]
+                         [--follow-links] IMAGE -o DIR
 
 Reads a 32x32 or 16x16 picture (PNG, BMP, GIF, ... whatever Qt reads) into a dot file, one dot
 per pixel, colours as they are, and writes its C array beside it, as the editor's Save does;
@@ -32,6 +34,8 @@ or numbered IMAGE-00, IMAGE-01, ... A cell all of one colour is left out unless 
   --margin M           pixels around the cells (default: the gap)
   --names STRING       the cells' characters
   --empty              keep cells of one colour
+  --quantize codes     each dot the nearest of the sixteen colours the C array codes
+  --dither HOW         with --quantize: none (the default), ordered or floyd-steinberg
   --follow-links       write through a symbolic link at an output's name
 )";
 
@@ -40,6 +44,7 @@ struct {
     std::optional<int> scale;
     std::optional<int> margin;
     SheetGeometry layout;
+    std::optional<Dither> toCodes;
 } importing;
 
 OptionList options(Invocation &line)
@@ -48,7 +53,15 @@ OptionList options(Invocation &line)
         {Flag("--split", importing.split), WholeNumber("--scale", 1, 64, importing.scale),
             WholeNumber("--gap", 0, 1000, importing.layout.gap),
             WholeNumber("--margin", 0, 1000, importing.margin),
-            Text("--names", importing.layout.names), Flag("--empty", importing.layout.keepEmpty)}});
+            Text("--names", importing.layout.names), Flag("--empty", importing.layout.keepEmpty),
+            Valued("--quantize",
+                [](const char *v) {
+                    if (std::string(v) != "codes")
+                        return std::string("--quantize takes codes, the sixteen coded colours");
+                    importing.toCodes = Dither::None;
+                    return std::string();
+                })},
+        Only(FormatOptions(line), {"--dither"})});
 }
 
 int validate(Invocation &line)
@@ -64,6 +77,11 @@ int validate(Invocation &line)
         && (importing.scale || importing.layout.gap || importing.margin
             || !importing.layout.names.empty() || importing.layout.keepEmpty))
         return usageError("import: --scale, --gap, --margin, --names and --empty go with --split");
+    const Dither dither = line.format.encode.quantizing.dither;
+    if (dither != Dither::None && !importing.toCodes)
+        return usageError("import: --dither goes with --quantize codes");
+    if (importing.toCodes)
+        importing.toCodes = dither;
     importing.layout.size = line.size;
     importing.layout.scale = importing.scale.value_or(1);
     importing.layout.margin = importing.margin.value_or(importing.layout.gap);
@@ -88,7 +106,7 @@ int run(Invocation &line)
         const auto kind = kindFor(line.output, 0);
         if (kind && outputsRefused(line, saveFilesFor(line.output, *kind), true, nullptr))
             return 1;
-        return reported(pictures.import(line.files[0], line.output, line.rules));
+        return reported(pictures.import(line.files[0], line.output, importing.toCodes, line.rules));
     }
     std::vector<SheetGlyph> glyphs;
     std::string error;
@@ -103,6 +121,8 @@ int run(Invocation &line)
     return saveGlyphsInto(
         line, line.output, *kindFor("", line.size), names, [&](std::size_t i, DotGrid &grid) {
             ReadDotFile(reinterpret_cast<const unsigned char *>(glyphs[i].dots.data()), grid);
+            if (importing.toCodes)
+                QuantizeToCodes(grid, *importing.toCodes);
         });
 }
 
