@@ -121,11 +121,18 @@ bool KeyedPng::Begin(std::uint64_t width, std::uint64_t height)
 }
 
 Outcome pngOne(const std::string &dotPath, int sizeOption, const std::string &outDir, int scale,
-    const std::optional<std::uint32_t> &key, const WriteRules &rules)
+    const std::optional<std::uint32_t> &key, const FormatChoice *as, const WriteRules &rules)
 {
     return withGlyph(
-        dotPath, sizeOption, [&](const GlyphKind &build, const DotGrid &grid, Outcome &outcome) {
+        dotPath, sizeOption, [&](const GlyphKind &build, const DotGrid &dots, Outcome &outcome) {
             const int n = build.GridSize;
+            DotGrid grid = dots;
+            std::string error;
+            if (as && !ShowAs(*as, grid, error)) {
+                outcome.error = dotPath + ": cannot be shown as "
+                    + (as->target ? as->target->name : as->format->name) + ": " + error;
+                return;
+            }
             // Scale 1 is the editor's own look: its cells on its silver lattice, framed by it. Any
             // other scale gives K-pixel square dots side by side.
             const bool lattice = scale == 1;

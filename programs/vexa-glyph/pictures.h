@@ -52,9 +52,9 @@ private:
 };
 
 /// png: the dot file drawn as a PNG, at scale 1 in the editor's look, at K > 1 in K-pixel dots;
-/// dots of the key colour transparent.
+/// dots of the key colour transparent; with as, as a display shows that format (ShowAs).
 Outcome pngOne(const std::string &dotPath, int sizeOption, const std::string &outDir, int scale,
-    const std::optional<std::uint32_t> &key, const WriteRules &rules);
+    const std::optional<std::uint32_t> &key, const FormatChoice *as, const WriteRules &rules);
 
 /// The picture at path, read whole (at most maxFile bytes); its size from its header first,
 /// refused past maxSide a side. A PNG through libpng; in the helper, any other format Qt reads.

@@ -15,7 +15,7 @@ namespace vexa::tool {
 /// on before its run).
 struct Pictures {
     Outcome (*png)(const std::string &dotPath, int sizeOption, const std::string &outDir, int scale,
-        const std::optional<std::uint32_t> &key, const WriteRules &rules)
+        const std::optional<std::uint32_t> &key, const FormatChoice *as, const WriteRules &rules)
         = nullptr;
     Outcome (*import)(const std::string &imagePath, const std::string &dotPath,
         const std::optional<Dither> &toCodes, const WriteRules &rules)

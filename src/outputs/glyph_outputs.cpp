@@ -5,9 +5,9 @@
 #include "files/file_errors.h"
 #include "files/names.h"
 #include "files/replace_file.h"
-#include "files/names.h"
 #include "files/small_file.h"
 #include "formats/c_header.h"
+#include "formats/decode.h"
 #include "formats/glyph_set.h"
 
 #include <algorithm>
@@ -549,6 +549,28 @@ Outcome framesOne(const GlyphSet &set, const std::vector<unsigned> &delays,
     }
     writeSet(outPath, choice, header, source, rules, outcome);
     return outcome;
+}
+
+bool ShowAs(const FormatChoice &choice, DotGrid &grid, std::string &error)
+{
+    const PixelFormat &format = choice.format ? *choice.format : PixelFormats().front();
+    DotGrid shown = grid;
+    if (choice.gamma > 0 && format.colored())
+        ApplyGamma(shown, choice.gamma);
+    GlyphData data;
+    if (!format.encode(shown, choice.encode, data, error))
+        return false;
+    DecodeOptions options;
+    options.swapBytes = choice.encode.swapBytes;
+    options.order = choice.encode.order;
+    options.background = choice.encode.background;
+    if (format.level == PixelFormat::Level::Alpha)
+        options.foreground = choice.encode.foreground;
+    options.palette = data.palette;
+    options.indexBits = data.indexBits;
+    return DecodeGlyph(format, grid.GridSize,
+        std::vector<std::uint64_t>(data.values.begin(), data.values.end()), nullptr, options, grid,
+        error);
 }
 
 Outcome fontOne(const GlyphSet &set, const std::string &outPath, const std::string &name,

@@ -59,6 +59,12 @@ struct FormatChoice {
     bool inFlash() const { return progmem || (target && target->readsFlash); }
 };
 
+/// The glyph as a display shows what the format stores of it: gamma applied, encoded (quantised
+/// and dithered as chosen) and decoded back, 1-bit formats' set dots white over the background,
+/// alpha formats' levels of the colour over the background. False with error set when the
+/// format cannot hold the glyph.
+bool ShowAs(const FormatChoice &choice, DotGrid &grid, std::string &error);
+
 /// The files an export of the dot file writes: its .C32/.C16 for codes, BASE.h (and BASE.bin,
 /// BASE.pal) for a header format; none when the grid size is unknown.
 std::vector<std::string> exportOutputsFor(const std::string &dotPath, int sizeOption,

@@ -116,7 +116,7 @@ int run(Invocation &line)
         }
     if (status == 0 && decode.png)
         for (const std::string &path : paths)
-            status |= reported(ThisProgram().pictures.png(path, 0, "", 1, std::nullopt, line.rules));
+            status |= reported(ThisProgram().pictures.png(path, 0, "", 1, std::nullopt, nullptr, line.rules));
     return status;
 }
 
