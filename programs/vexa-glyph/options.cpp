@@ -269,8 +269,10 @@ int CheckFormatOptions(Invocation &line, bool oneArrayOnly)
         if (f.encode.swapBytes)
             return usageError("--target sends the bytes as its library reads them; leave out "
                               "--swap-bytes");
-        if (f.target->gfxFont && line.command != "font")
-            return usageError("--target adafruit-gfxfont makes a font; give it to font");
+        if (f.target->fontForm != LibraryTarget::FontForm::None && line.command != "font"
+            && line.command != "png")
+            return usageError(
+                std::string("--target ") + f.target->name + " makes a font; give it to font");
         if (oneArrayOnly && (f.target->mask || f.target->lvgl != LvglLayout::None))
             return usageError(std::string("--target ") + f.target->name
                 + " makes more than one array a glyph; a font takes a target of one");

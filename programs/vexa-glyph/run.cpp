@@ -371,6 +371,16 @@ bool baselineInside(const Invocation &line, const GlyphSet &set, const FontSpaci
 
 std::string setName(const Invocation &line)
 {
+    // A library's font file is named for what it is: an LVGL font's FILE.c, a smooth font's
+    // FILE.vlw beside FILE.h.
+    using F = LibraryTarget::FontForm;
+    const F form = line.format.target ? line.format.target->fontForm : F::None;
+    if (line.format.name.empty() && (form == F::Lvgl || form == F::SmoothFont)) {
+        std::string name = fileNameOf(form == F::Lvgl ? line.output
+                                                      : SmoothFontPathsFor(line.output).header);
+        const std::size_t dot = name.rfind('.');
+        return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
+    }
     return SetNameFor(line.output, line.format.name);
 }
 

@@ -195,6 +195,18 @@ std::string FontSourcePath(const std::string &headerPath)
     return headerPath + ".c";
 }
 
+SmoothFontPaths SmoothFontPathsFor(const std::string &outPath)
+{
+    std::string base = outPath;
+    for (const std::string tail : {".vlw", ".h"})
+        if (base.size() > tail.size() && base.compare(base.size() - tail.size(), tail.size(), tail) == 0
+            && base[base.size() - tail.size() - 1] != '/') {
+            base.resize(base.size() - tail.size());
+            break;
+        }
+    return {base + ".vlw", base + ".h"};
+}
+
 std::string SetNameFor(const std::string &headerPath, const std::string &chosenName)
 {
     if (!chosenName.empty())

@@ -73,6 +73,12 @@ std::string headerBaseFor(const std::string &dotPath, const GlyphKind &build,
 /// The C file beside a header: its name with .c for .h.
 std::string FontSourcePath(const std::string &headerPath);
 
+/// The two files of a smooth font: BASE.vlw and BASE.h, BASE the path without .vlw or .h.
+struct SmoothFontPaths {
+    std::string vlw, header;
+};
+SmoothFontPaths SmoothFontPathsFor(const std::string &outPath);
+
 /// The name a set's arrays take: the one chosen, or the header's file name without .h.
 std::string SetNameFor(const std::string &headerPath, const std::string &chosenName);
 

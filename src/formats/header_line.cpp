@@ -11,6 +11,8 @@ namespace vexa {
 namespace {
 
 const char kMadeBy[] = ", made by vexa-glyph";
+const char kLvglFont[] = "as an LVGL font";
+const char kSmoothFont[] = "as a TFT_eSPI smooth font";
 
 const char *kindWord(HeaderLine::Kind kind)
 {
@@ -39,7 +41,11 @@ void readWords(const std::string &words, HeaderLine &line)
             end = words.size();
         const std::string word = words.substr(at, end - at);
         at = end + 2;
-        if (word == "bytes swapped") {
+        if (word == kLvglFont) {
+            line.library = HeaderLine::Library::LvglFont;
+        } else if (word == kSmoothFont) {
+            line.library = HeaderLine::Library::SmoothFont;
+        } else if (word == "bytes swapped") {
             line.swapped = true;
         } else if (word.rfind("gamma ", 0) == 0) {
             line.gamma = std::strtod(word.c_str() + 6, nullptr);
@@ -73,6 +79,8 @@ std::string HeaderLine::Text() const
         std::snprintf(words, sizeof words, ", gamma %g", gamma);
         text += words;
     }
+    if (library != Library::None)
+        text += std::string(", ") + (library == Library::LvglFont ? kLvglFont : kSmoothFont);
     return text + kMadeBy;
 }
 

@@ -21,9 +21,12 @@ struct HeaderLine {
     bool swapped = false; ///< 16-bit values with their bytes swapped
     DotOrder order;
     double gamma = 0; ///< 0: none
+    /// A set in a display library's own font structures rather than Vexa's font header.
+    enum class Library { None, LvglFont, SmoothFont } library = Library::None;
 
     /// The line's text between "/* " and " */": "a.L32: 32x32 glyph in rgb565, bytes swapped,
-    /// columns serpentine from the bottom right, gamma 2.2, made by vexa-glyph".
+    /// columns serpentine from the bottom right, gamma 2.2, made by vexa-glyph"; a library's
+    /// font: "95 glyphs of 16x16 in alpha4, as an LVGL font, made by vexa-glyph".
     std::string Text() const;
     /// The line of a header's text (its first; a CR before the LF is allowed) as Text wrote it;
     /// false for a line that Text did not write, or that names no format of the table (a GFX

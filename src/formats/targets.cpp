@@ -5,26 +5,27 @@ namespace vexa {
 const std::vector<LibraryTarget> &LibraryTargets()
 {
     using L = LvglLayout;
-    // name, library, format, call, mask, LVGL layout, GFX font, read from program memory
+    using F = LibraryTarget::FontForm;
+    // name, library, format, call, mask, LVGL layout, font form, read from program memory
     static const std::vector<LibraryTarget> targets = {
         {"adafruit-gfx-rgb", "Adafruit GFX", "rgb565",
             "tft.drawRGBBitmap(x, y, @, @_WIDTH, @_HEIGHT); it reads each value whole and sends "
             "it high byte first itself",
-            false, L::None, false, true},
+            false, L::None, F::None, true},
         {"adafruit-gfx-rgb-mask", "Adafruit GFX", "rgb565",
             "tft.drawRGBBitmap(x, y, @, @_mask, @_WIDTH, @_HEIGHT); dots of the --key colour are "
             "left as they are",
-            true, L::None, false, true},
+            true, L::None, F::None, true},
         {"adafruit-gfx-bitmap", "Adafruit GFX", "mono",
             "tft.drawBitmap(x, y, @, @_WIDTH, @_HEIGHT, colour); rows most significant bit first",
-            false, L::None, false, true},
+            false, L::None, F::None, true},
         {"adafruit-gfx-xbitmap", "Adafruit GFX", "mono-lsb",
             "tft.drawXBitmap(x, y, @, @_WIDTH, @_HEIGHT, colour); rows least significant bit "
             "first",
-            false, L::None, false, true},
+            false, L::None, F::None, true},
         {"u8g2-xbm", "u8g2", "mono-lsb",
             "u8g2.drawXBMP(x, y, @_WIDTH, @_HEIGHT, @); rows least significant bit first",
-            false, L::None, false, true},
+            false, L::None, F::None, true},
         {"tft-espi", "TFT_eSPI", "rgb565",
             "tft.setSwapBytes(true); tft.pushImage(x, y, @_WIDTH, @_HEIGHT, @); the values as the "
             "processor holds them, which setSwapBytes(true) sends high byte first"},
@@ -52,8 +53,16 @@ const std::vector<LibraryTarget> &LibraryTargets()
         {"lvgl-argb8888", "LVGL 9", "argb8888", "lv_image_set_src(image, &@);", false,
             L::Argb8888},
         {"adafruit-gfxfont", "Adafruit GFX", "mono",
-            "tft.setFont(&@); tft.print(text); (fonts only: a GFXfont)", false, L::None, true,
+            "tft.setFont(&@); tft.print(text); (fonts only: a GFXfont)", false, L::None, F::Gfx,
             true},
+        {"lvgl-font", "LVGL 9", "alpha4",
+            "LV_FONT_DECLARE(@); lv_obj_set_style_text_font(label, &@, 0); (fonts only: an "
+            "lv_font_t in one C file, --bpp 1, 2, 4 (the default) or 8)",
+            false, L::None, F::Lvgl},
+        {"tft-espi-vlw", "TFT_eSPI", "alpha8",
+            "tft.loadFont(@); tft.drawString(text, x, y); (fonts only: a smooth font, BASE.vlw "
+            "for a file system and BASE.h for flash)",
+            false, L::None, F::SmoothFont},
     };
     return targets;
 }

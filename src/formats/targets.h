@@ -23,7 +23,9 @@ struct LibraryTarget {
     const char *call;
     bool mask = false; ///< a 1-bit mask beside the colours, NAME_mask: 1 where not --key
     LvglLayout lvgl = LvglLayout::None;
-    bool gfxFont = false; ///< fonts only: Adafruit GFX's GFXfont
+    /// Fonts only: the library's own font structures (Adafruit GFX's GFXfont, LVGL's lv_font_t,
+    /// TFT_eSPI's smooth font) rather than Vexa's font header.
+    enum class FontForm { None, Gfx, Lvgl, SmoothFont } fontForm = FontForm::None;
     /// Its library reads the data through pgm_read_* on an AVR, so it is always in program
     /// memory there (elsewhere that costs nothing).
     bool readsFlash = false;

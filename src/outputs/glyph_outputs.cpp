@@ -9,6 +9,7 @@
 #include "formats/c_header.h"
 #include "formats/decode.h"
 #include "formats/glyph_set.h"
+#include "formats/smooth_fonts.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -588,7 +589,26 @@ Outcome fontOne(const GlyphSet &set, const std::string &outPath, const std::stri
     std::string header, source, error;
     FontSpacing layout = choice.font;
     layout.background = choice.encode.background;
-    if (choice.target && choice.target->gfxFont) {
+    using F = LibraryTarget::FontForm;
+    const F form = choice.target ? choice.target->fontForm : F::None;
+    if (form == F::Lvgl || form == F::SmoothFont) {
+        const SmoothFont font = MakeSmoothFont(glyphs, choice.encode, layout, info.format->bitsPerDot);
+        if (form == F::Lvgl) {
+            if (!WriteLvglFont(header, info, font, error)) {
+                outcome.error = outPath + ": cannot be written as an LVGL font: " + error;
+                return outcome;
+            }
+            writeOutput(outPath, header, rules, outcome.error);
+            return outcome;
+        }
+        const std::string vlw = VlwBytes(font);
+        WriteVlwHeader(header, info, font, vlw);
+        const SmoothFontPaths paths = SmoothFontPathsFor(outPath);
+        if (writeOutput(paths.vlw, vlw, rules, outcome.error))
+            writeOutput(paths.header, header, rules, outcome.error);
+        return outcome;
+    }
+    if (form == F::Gfx) {
         if (!WriteGfxFont(header, choice.source ? &source : nullptr, info, glyphs, layout,
                 choice.ranges, error, outcome.warning)) {
             outcome.error = outPath + ": cannot be written as a GFXfont: " + error;

@@ -11,7 +11,8 @@ const char kSummary[]
 const char kHelp[] = R"(usage: vexa-glyph font [--format FORMAT | --target TARGET] [--name NAME]
                        [--progmem] [--source] [--attribute TEXT] [--background #RRGGBB]
                        [--swap-bytes] [--gamma G] [--size 16|32] [--proportional] [--ranges]
-                       [--baseline ROW] [--follow-links] -o FILE.h FILE...
+                       [--baseline ROW] [--bpp 1|2|4|8] [--color #RRGGBB]
+                       [--dither none|ordered|floyd-steinberg] [--follow-links] -o FILE.h FILE...
 
 Writes the dot files of a set as one C header: its index (NAME_FIRST for one run of characters,
 else NAME_ranges for runs of four or more and NAME_codes for the rest, 16-bit while the
@@ -25,9 +26,18 @@ hex digits (U+0041.L32) or 0x and 1 to 6 hex digits (0x41.L32). All glyphs of a 
   --name NAME          the name of its arrays (default: FILE's name without .h), made a C
                        identifier
   --format FORMAT      as for export
-  --target TARGET      as for export, a target of one array a glyph, or adafruit-gfxfont for
-                       Adafruit GFX's GFXfont
-  --baseline ROW       with adafruit-gfxfont: the baseline's row, from 0 at the top, the first
+  --target TARGET      as for export, a target of one array a glyph, or a library's own font:
+                       adafruit-gfxfont for Adafruit GFX's GFXfont; lvgl-font for an LVGL 9
+                       lv_font_t NAME, in one C file (-o FILE.c); tft-espi-vlw for a TFT_eSPI
+                       smooth font, written as BASE.vlw and as BASE.h, which holds the file's
+                       bytes as NAME for tft.loadFont(NAME) from flash (BASE: FILE without .vlw
+                       or .h)
+  --bpp 1|2|4|8        with lvgl-font: bits a pixel of the glyphs' alpha (default 4)
+  --color COLOUR       with lvgl-font and tft-espi-vlw: the colour whose coverage over
+                       --background is each pixel's alpha (default #FFFFFF)
+  --dither HOW         formats of fewer levels than the dots: none (the default), ordered or
+                       floyd-steinberg
+  --baseline ROW       with a library's font: the baseline's row, from 0 at the top, the first
                        row under A (by default the row under most glyphs' lit dots)
   --ranges             with adafruit-gfxfont: one GFXfont a run of consecutive characters
                        (NAME_1, NAME_2 ..., listed in NAME_fonts), so that gaps cost nothing
@@ -45,11 +55,14 @@ hex digits (U+0041.L32) or 0x and 1 to 6 hex digits (0x41.L32). All glyphs of a 
                        its modification time renewed, without)
 )";
 
+std::optional<int> bpp;
+
 OptionList options(Invocation &line)
 {
     return Joined({SetHeaderOptions(line), FontLayoutOptions(line.format.font),
         {Flag("--ranges", line.format.ranges),
-            WholeNumber("--baseline", 0, 31, line.format.font.baseline)}});
+            WholeNumber("--baseline", 0, 31, line.format.font.baseline),
+            WholeNumber("--bpp", 1, 8, bpp)}});
 }
 
 int run(Invocation &line)
@@ -62,11 +75,30 @@ int run(Invocation &line)
 
 int validate(Invocation &line)
 {
+    using F = LibraryTarget::FontForm;
+    FormatChoice &f = line.format;
+    const F form = f.target ? f.target->fontForm : F::None;
+    if (bpp) {
+        if (form != F::Lvgl)
+            return usageError("--bpp goes with --target lvgl-font");
+        if (*bpp != 1 && *bpp != 2 && *bpp != 4 && *bpp != 8)
+            return usageError("--bpp is 1, 2, 4 or 8");
+    }
+    if (form != F::None && form != F::Gfx && (f.progmem || f.source || !f.attribute.empty()))
+        return usageError(std::string("--progmem, --source and --attribute go with Vexa's font "
+                                      "header, not --target ")
+            + f.target->name);
     const int status = CheckSetFormatOptions(line);
-    const bool gfx = line.format.target && line.format.target->gfxFont;
-    if (status == 0 && !gfx && (line.format.ranges || line.format.font.baseline >= 0))
-        return usageError("--ranges and --baseline go with --target adafruit-gfxfont");
-    return status;
+    if (status)
+        return status;
+    if (bpp)
+        f.format = FindPixelFormat("alpha" + std::to_string(*bpp));
+    if (form != F::Gfx && f.ranges)
+        return usageError("--ranges goes with --target adafruit-gfxfont");
+    if (form == F::None && f.font.baseline >= 0)
+        return usageError("--baseline goes with --target adafruit-gfxfont, lvgl-font or "
+                          "tft-espi-vlw");
+    return 0;
 }
 
 } // namespace

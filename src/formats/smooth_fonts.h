@@ -1,0 +1,66 @@
+#pragma once
+// Fonts in display libraries' own anti-aliased structures: LVGL 9's lv_font_t (its "fmt_txt"
+// form: glyph descriptors, packed bitmaps of 1 to 8 bits a pixel, character maps) and TFT_eSPI's
+// smooth fonts (the .vlw layout that its loadFont reads from a file or from flash).
+
+#include "formats/c_header.h"
+#include "formats/glyph_set.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vexa {
+
+/// A glyph of a smooth font: its box of alpha levels and where it sits on the line.
+struct SmoothGlyph {
+    std::uint32_t code = 0;
+    int left = 0; ///< the box's first column from the pen (0 in a proportional font)
+    int top = 0; ///< the box's first row in the cell
+    int width = 0, height = 0; ///< 0 x 0 for a glyph with no dot lit
+    int advance = 0; ///< pixels to the next glyph's pen
+    std::vector<int> levels; ///< the box row by row, 0 to 2^bits - 1
+};
+
+/// A set as a smooth font, its glyphs in ascending code order.
+struct SmoothFont {
+    int gridSize = 32;
+    int baseline = 32; ///< the row under the baseline's dots: the first row under A
+    int bits = 8;
+    std::vector<SmoothGlyph> glyphs;
+};
+
+/// The set as alpha levels: each dot's coverage of the colour over the background (as the alpha
+/// formats take it), quantised to the nearest of 2^bits levels over its cell (dithered as the
+/// options say); each glyph's box the dots of a level above 0. The pen starts at the cell's
+/// left edge and moves the cell's width, or in a proportional font starts at the box and moves
+/// its width and the spacing (the space width for a glyph with none lit). The baseline is the
+/// layout's, or the row under most glyphs' lit dots.
+SmoothFont MakeSmoothFont(const std::vector<CodedGlyph> &glyphs, const EncodeOptions &options,
+    const FontSpacing &layout, int bits);
+
+/// Appends an LVGL 9 font in C: the packed bitmaps, the glyph descriptors (id 0 reserved), the
+/// character maps (a run of codes as a range, the rest as sparse lists, whichever of the two is
+/// smaller), the lv_font_fmt_txt_dsc_t and the lv_font_t NAME with its line height and base
+/// line. False with error set for what LVGL's fields cannot hold (a bitmap past 1 MiB).
+bool WriteLvglFont(std::string &out, const HeaderInfo &info, const SmoothFont &font,
+    std::string &error);
+
+/// The font as a .vlw file, all numbers 32-bit big-endian: the glyph count, version 11, the font
+/// size (the cell), 0, the ascent and descent; each glyph's code, height, width, advance, dY (its
+/// top above the baseline), dX (its left from the pen) and 0; then each glyph's box, a byte of
+/// alpha a pixel, row by row.
+std::string VlwBytes(const SmoothFont &font);
+
+/// Appends the header that holds the .vlw bytes as NAME[] for tft.loadFont(NAME) from flash.
+void WriteVlwHeader(std::string &out, const HeaderInfo &info, const SmoothFont &font,
+    const std::string &vlw);
+
+/// The glyphs of a .vlw file back in cells of its font size (16 or 32, else sizeOption), on the
+/// baseline its ascent gives: each pixel the colour at its alpha over the background. False with
+/// error set for a file that is not one.
+bool ReadVlw(const std::string &bytes, int sizeOption, std::uint32_t foreground,
+    std::uint32_t background, std::vector<std::pair<std::uint32_t, DotGrid>> &glyphs,
+    std::string &error);
+
+} // namespace vexa
