@@ -6,6 +6,7 @@
 #include "formats/c_source.h"
 #include "formats/glyph_set.h"
 #include "formats/header_line.h"
+#include "formats/smooth_fonts.h"
 #include "grid/glyph_kind.h"
 
 #include <algorithm>
@@ -304,6 +305,173 @@ bool decodeBoxes(const std::string &text, const std::vector<CArray> &arrays,
     return true;
 }
 
+/// The records of an array of structures that this tool wrote with designated initialisers,
+/// NAME[] = { {.field = value, ...}, ... }: each as its fields' texts by name. Comments are
+/// passed over. False when there is no such array.
+bool readRecords(const std::string &text, const std::string &name,
+    std::vector<std::vector<std::pair<std::string, std::string>>> &records)
+{
+    const std::size_t start = text.find(" " + name + "[] = {");
+    if (start == std::string::npos)
+        return false;
+    std::size_t at = text.find('{', start) + 1;
+    std::vector<std::pair<std::string, std::string>> record;
+    std::string field;
+    bool inRecord = false;
+    const auto endField = [&] {
+        const std::size_t equals = field.find('=');
+        if (equals != std::string::npos) {
+            const auto trim = [](std::string t) {
+                const std::size_t b = t.find_first_not_of(" \n\t.");
+                const std::size_t e = t.find_last_not_of(" \n\t");
+                return b == std::string::npos ? std::string() : t.substr(b, e - b + 1);
+            };
+            record.emplace_back(trim(field.substr(0, equals)), trim(field.substr(equals + 1)));
+        }
+        field.clear();
+    };
+    while (at < text.size()) {
+        if (text.compare(at, 2, "/*") == 0) {
+            const std::size_t end = text.find("*/", at + 2);
+            at = end == std::string::npos ? text.size() : end + 2;
+            continue;
+        }
+        const char c = text[at++];
+        if (!inRecord) {
+            if (c == '}')
+                return true;
+            inRecord = c == '{';
+            continue;
+        }
+        if (c == ',' || c == '}') {
+            endField();
+            if (c == '}') {
+                records.push_back(std::move(record));
+                record.clear();
+                inRecord = false;
+            }
+        } else {
+            field += c;
+        }
+    }
+    return false;
+}
+
+/// A field of a record as a number; fallback when it is not there.
+long fieldOf(const std::vector<std::pair<std::string, std::string>> &record, const char *name,
+    long fallback = 0)
+{
+    for (const auto &[key, value] : record)
+        if (key == name)
+            return std::strtol(value.c_str(), nullptr, 10);
+    return fallback;
+}
+
+std::string textOf(const std::vector<std::pair<std::string, std::string>> &record, const char *name)
+{
+    for (const auto &[key, value] : record)
+        if (key == name)
+            return value;
+    return {};
+}
+
+/// The glyphs of an LVGL font this tool wrote, back in their cells: the character maps give
+/// each glyph id its code, its descriptor its box and where it sits from the base line, and its
+/// bitmap the levels, each the colour at that alpha over the background.
+bool decodeLvglFont(const std::string &text, const HeaderLine &line,
+    const DecodeOptions &options, std::vector<DecodedGlyph> &glyphs, std::string &error)
+{
+    const std::size_t font = text.find("\nconst lv_font_t ");
+    if (font == std::string::npos) {
+        error = "it defines no lv_font_t";
+        return false;
+    }
+    std::string name;
+    for (std::size_t at = font + 17;
+         at < text.size() && (std::isalnum(static_cast<unsigned char>(text[at])) || text[at] == '_');
+         ++at)
+        name += text[at];
+    std::vector<CArray> arrays;
+    if (!ReadCArrays(text, arrays, error))
+        return false;
+    std::vector<std::vector<std::pair<std::string, std::string>>> descriptors, maps, fonts;
+    const CArray *bitmap = find(arrays, name + "_glyph_bitmap");
+    if (!bitmap || !readRecords(text, name + "_glyph_dsc", descriptors)
+        || !readRecords(text, name + "_cmaps", maps)) {
+        error = "it holds no " + name + "_glyph_bitmap, _glyph_dsc and _cmaps";
+        return false;
+    }
+    const int n = line.gridSize, bits = line.format->bitsPerDot;
+    const std::size_t baseLine = text.find(".base_line = ", font);
+    const int baseline = n - (baseLine == std::string::npos ? 0 : std::atoi(text.c_str() + baseLine + 13));
+    // Each glyph id's code, from the maps.
+    std::vector<std::optional<std::uint32_t>> codes(descriptors.size());
+    for (const auto &map : maps) {
+        const long start = fieldOf(map, "range_start"), length = fieldOf(map, "range_length"),
+                   first = fieldOf(map, "glyph_id_start");
+        const std::string list = textOf(map, "unicode_list");
+        std::vector<std::uint64_t> offsets;
+        if (list != "NULL") {
+            const CArray *a = find(arrays, list);
+            if (!a) {
+                error = "it holds no " + list;
+                return false;
+            }
+            offsets = a->values;
+        } else {
+            for (long k = 0; k < length; ++k)
+                offsets.push_back(std::uint64_t(k));
+        }
+        for (std::size_t k = 0; k < offsets.size(); ++k) {
+            const std::size_t id = std::size_t(first) + k;
+            if (id >= codes.size()) {
+                error = "a character map names glyph " + std::to_string(id) + ", past its descriptors";
+                return false;
+            }
+            codes[id] = std::uint32_t(start + long(offsets[k]));
+        }
+    }
+    const TColor off = Blend(0, options.foreground, options.background);
+    for (std::size_t id = 1; id < descriptors.size(); ++id) {
+        if (!codes[id])
+            continue;
+        const auto &d = descriptors[id];
+        const long index = fieldOf(d, "bitmap_index"), w = fieldOf(d, "box_w"),
+                   h = fieldOf(d, "box_h"), left = fieldOf(d, "ofs_x"),
+                   top = baseline - fieldOf(d, "ofs_y") - h;
+        if (w < 0 || h < 0 || (w * h > 0 && (left < 0 || top < 0 || left + w > n || top + h > n))
+            || index < 0 || std::size_t(index) + std::size_t((w * h * bits + 7) / 8) > bitmap->values.size()) {
+            error = "its glyph " + CommentLabel(*codes[id]) + " does not lie in a "
+                + std::to_string(n) + "x" + std::to_string(n) + " cell or in its bitmap";
+            return false;
+        }
+        DotGrid grid(n);
+        for (auto &column : grid.Dots)
+            column.fill(off);
+        for (long k = 0; k < w * h; ++k) {
+            const std::size_t bit = std::size_t(k) * std::size_t(bits);
+            const unsigned byte = unsigned(bitmap->values[std::size_t(index) + bit / 8]);
+            const int level = int(byte >> (8 - bits - int(bit % 8))) & ((1 << bits) - 1);
+            grid.Dots[left + k % w][top + k / w]
+                = Blend(WidenLevel(level, bits), options.foreground, options.background);
+        }
+        glyphs.push_back({FileNameOfCharacter(*codes[id]) + DotExtensionFor(n), grid});
+    }
+    return true;
+}
+
+/// The glyphs of a smooth font's bytes, each named by its character.
+bool decodeVlw(const std::string &bytes, int sizeOption, const DecodeOptions &options,
+    std::vector<DecodedGlyph> &glyphs, std::string &error)
+{
+    std::vector<std::pair<std::uint32_t, DotGrid>> read;
+    if (!ReadVlw(bytes, sizeOption, options.foreground, options.background, read, error))
+        return false;
+    for (auto &[code, grid] : read)
+        glyphs.push_back({FileNameOfCharacter(code) + DotExtensionFor(grid.GridSize), grid});
+    return true;
+}
+
 } // namespace
 
 bool DecodeFile(const std::string &path, const DecodeRequest &request,
@@ -320,6 +488,8 @@ bool DecodeFile(const std::string &path, const DecodeRequest &request,
     };
     DecodeOptions options = request.options;
     options.swapBytes = request.swapBytes;
+    if (!request.format && path.size() > 4 && path.compare(path.size() - 4, 4, ".vlw") == 0)
+        return decodeVlw(text, request.size, options, glyphs, error) || failed(error);
     // The editor's own C array tells its size and format by its extension.
     const std::optional<GlyphKind> exported = request.format ? std::nullopt : exportKindFor(path);
     if (exported) {
@@ -390,6 +560,15 @@ bool DecodeFile(const std::string &path, const DecodeRequest &request,
     std::vector<std::pair<std::string, std::uint64_t>> defines;
     if (!ReadCDefines(text, defines, error))
         return failed(error);
+    if (d.library == HeaderLine::Library::LvglFont)
+        return decodeLvglFont(text, d, request.options, glyphs, error) || failed(error);
+    if (d.library == HeaderLine::Library::SmoothFont) {
+        std::vector<CArray> arrays;
+        if (!ReadCArrays(text, arrays, error) || arrays.empty())
+            return failed(arrays.empty() && error.empty() ? "it holds no array" : error);
+        const std::string bytes(arrays.front().values.begin(), arrays.front().values.end());
+        return decodeVlw(bytes, d.gridSize, request.options, glyphs, error) || failed(error);
+    }
     if (d.kind == Kind::GfxFont)
         return decodeGfxFont(text, d.gridSize, defines, request.options, glyphs, error)
             || failed(error);
