@@ -5,6 +5,7 @@ An implementation of the two formats independent of the editor's own code, kept 
 references can be read and remade; the tests compare the editor's output with the files, byte
 for byte. Run it from anywhere: python3 make-reference.py
 """
+import math
 import os
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -208,6 +209,159 @@ LAYOUTS = {
         "grb888", ["--gamma", "2.2"],
         lambda rows: three_bytes([gamma(v, 2.2) for v in reading_order(rows)], lambda r, g, b: (g, r, b))),
 }
+
+
+# The level formats: a dot's grey (its luma) or its alpha (the coverage of a colour over a
+# background: the alpha whose blend is nearest the dot), each taken to the nearest level; and a
+# colour with the alpha that, over the background, gives the dot back.
+def luma(v):
+    r, g, b = rgb(v)
+    return (299 * r + 587 * g + 114 * b + 500) // 1000
+
+
+def blend(a, fg, bg):
+    return tuple((b * (255 - a) + f * a + 127) // 255 for f, b in zip(fg, bg))
+
+
+def coverage(v, fg=(255, 255, 255), bg=(0, 0, 0)):
+    dot = rgb(v)
+    distances = [sum((d - c) ** 2 for d, c in zip(dot, blend(a, fg, bg))) for a in range(256)]
+    return distances.index(min(distances))
+
+
+def nearest_level(v, bits):
+    return (v * ((1 << bits) - 1) + 127) // 255
+
+
+def floyd_steinberg(plane, n, bits):
+    """Each dot's value and the error it was given, to the nearest level; the rest carried on."""
+    top = (1 << bits) - 1
+    error = [0.0] * (n * n)
+    out = []
+    for r in range(n):
+        for c in range(n):
+            v = plane[r * n + c] + error[r * n + c]
+            q = min(max(int(math.floor(v * top / 255 + 0.5)), 0), top)
+            out.append(q)
+            e = v - 255.0 * q / top
+            for dr, dc, w in ((0, 1, 7), (1, -1, 3), (1, 0, 5), (1, 1, 1)):
+                rr, cc = r + dr, c + dc
+                if rr < n and 0 <= cc < n:
+                    error[rr * n + cc] += e * w / 16
+    return out
+
+
+BAYER = [[0, 8, 2, 10], [12, 4, 14, 6], [3, 11, 1, 9], [15, 7, 13, 5]]
+
+
+def ordered_levels(plane, n, bits):
+    """floor(v (L - 1) / 255 + (M + 1/2) / 16), at most L - 1, M the 4 x 4 Bayer matrix."""
+    top = (1 << bits) - 1
+    return [min(top, (32 * plane[k] * top + 255 * (2 * BAYER[k // n % 4][k % n % 4] + 1)) // (32 * 255))
+            for k in range(n * n)]
+
+
+def pack(levels, bits):
+    if bits == 8:
+        return list(levels)
+    out = []
+    for i in range(0, len(levels), 8 // bits):
+        byte = 0
+        for k, q in enumerate(levels[i:i + 8 // bits]):
+            byte |= q << (8 - bits * (k + 1))
+        out.append(byte)
+    return out
+
+
+def fmt_levels(rows, bits, value, dither=None):
+    plane = [value(v) for v in reading_order(rows)]
+    n = len(rows)
+    levels = floyd_steinberg(plane, n, bits) if dither == "floyd-steinberg" \
+        else ordered_levels(plane, n, bits) if dither == "ordered" \
+        else [nearest_level(v, bits) for v in plane]
+    return 8, pack(levels, bits), None
+
+
+def unblend(v, bg=(0, 0, 0)):
+    dot = rgb(v)
+    alpha = 0
+    for d, b in zip(dot, bg):
+        if d != b:
+            room = 255 - b if d > b else b
+            alpha = max(alpha, (255 * abs(d - b) + room - 1) // room)
+    if alpha == 0:
+        return (0, 0, 0), 0
+    color = []
+    for d, b in zip(dot, bg):
+        step = (2 * 255 * abs(d - b) + alpha) // (2 * alpha)
+        color.append(min(max(b + step if d >= b else b - step, 0), 255))
+    return tuple(color), alpha
+
+
+def fmt_rgb565a8(rows):
+    colours, alphas = [], []
+    for v in reading_order(rows):
+        (r, g, b), a = unblend(v)
+        x = (r >> 3) << 11 | (g >> 2) << 5 | (b >> 3)
+        colours += [x & 0xFF, x >> 8]
+        alphas.append(a)
+    return 8, colours + alphas, None
+
+
+def fmt_argb8888(rows):
+    out = []
+    for v in reading_order(rows):
+        (r, g, b), a = unblend(v)
+        out += [b, g, r, a]
+    return 8, out, None
+
+
+def fs_rgb565(rows):
+    n = len(rows)
+    planes = [floyd_steinberg([rgb(v)[i] for v in reading_order(rows)], n, bits) for i, bits in enumerate((5, 6, 5))]
+    return 16, [r << 11 | g << 5 | b for r, g, b in zip(*planes)], None
+
+
+def rounded_rgb332(rows):
+    return 8, [nearest_level(r, 3) << 5 | nearest_level(g, 3) << 2 | nearest_level(b, 2)
+               for r, g, b in map(rgb, reading_order(rows))], None
+
+
+ORANGE, NAVY = (0xFF, 0x80, 0x00), (0x00, 0x00, 0x80)
+
+# name: (format, options, formula)
+LEVEL_FORMATS = {
+    "gray8": ("gray8", [], lambda rows: fmt_levels(rows, 8, luma)),
+    "gray4": ("gray4", [], lambda rows: fmt_levels(rows, 4, luma)),
+    "gray2": ("gray2", [], lambda rows: fmt_levels(rows, 2, luma)),
+    "alpha1": ("alpha1", [], lambda rows: fmt_levels(rows, 1, coverage)),
+    "alpha2": ("alpha2", [], lambda rows: fmt_levels(rows, 2, coverage)),
+    "alpha4": ("alpha4", [], lambda rows: fmt_levels(rows, 4, coverage)),
+    "alpha8": ("alpha8", [], lambda rows: fmt_levels(rows, 8, coverage)),
+    "rgb565a8": ("rgb565a8", [], fmt_rgb565a8),
+    "argb8888": ("argb8888", [], fmt_argb8888),
+    "alpha4-orange-on-navy": ("alpha4", ["--color", "#FF8000", "--background", "#000080"],
+                              lambda rows: fmt_levels(rows, 4, lambda v: coverage(v, ORANGE, NAVY))),
+    "gray4-floyd-steinberg": ("gray4", ["--dither", "floyd-steinberg"],
+                              lambda rows: fmt_levels(rows, 4, luma, "floyd-steinberg")),
+    "gray2-ordered": ("gray2", ["--dither", "ordered"], lambda rows: fmt_levels(rows, 2, luma, "ordered")),
+    "rgb565-floyd-steinberg": ("rgb565", ["--dither", "floyd-steinberg"], fs_rgb565),
+    "rgb332-round": ("rgb332", ["--round"], rounded_rgb332),
+}
+
+LEVEL_GLYPHS = ["A1.L16", "tones.L16", "many.L16", "palette.L32"]
+
+
+def level_references(glyphs):
+    for base, n, rows in glyphs:
+        source = "%s.L%d" % (base, n)
+        if source not in LEVEL_GLYPHS:
+            continue
+        for layout, (format_name, _, encode) in LEVEL_FORMATS.items():
+            bits, values, _ = encode(rows)
+            stem = os.path.join("formats", "%s.%s" % (source, layout))
+            write(stem + ".h", header(source, base, n, layout, bits, values, None, format_name))
+            write(stem + ".bin", raw(bits, values))
 
 
 # What a header's first line says of a layout's order and gamma.
@@ -500,4 +654,5 @@ def set_references():
 if __name__ == "__main__":
     main()
     format_references(format_glyphs())
+    level_references(format_glyphs())
     set_references()

@@ -3,6 +3,7 @@
 // the array; the bytes printed are compared with the formats' formulas, worked out here from the
 // dot file's own bytes.
 #include "support/glyphs.h"
+#include "support/level_formulas.h"
 
 #include <gtest/gtest.h>
 
@@ -152,6 +153,48 @@ Expected byFormula(const std::string &format, const std::vector<Dot> &dots, int 
     if (format == "rgb565-serpentine-top-right")
         for (const Dot &d : panel(false, true, true, false))
             e.array.push_back((d.r >> 3) << 11 | (d.g >> 2) << 5 | (d.b >> 3));
+    // The level formats: levels packed in rows from the most significant bits.
+    const auto levels = [&](int bits, auto level) {
+        unsigned long byte = 0;
+        int filled = 0;
+        for (int k = 0; k < n * n; ++k) {
+            byte = byte << bits | level(dots[std::size_t(k)], k / n, k % n);
+            if ((filled += bits) == 8) {
+                e.array.push_back(byte);
+                byte = 0;
+                filled = 0;
+            }
+        }
+    };
+    for (int bits : {1, 2, 4, 8}) {
+        const std::string b = std::to_string(bits);
+        if (format == "gray" + b && bits != 1)
+            levels(bits, [&](const Dot &d, int, int) { return nearestLevel(luma(d), bits); });
+        if (format == "alpha" + b)
+            levels(bits, [&](const Dot &d, int, int) { return nearestLevel(coverage(d), bits); });
+    }
+    if (format == "alpha4-orange-on-navy")
+        levels(4, [](const Dot &d, int, int) {
+            return nearestLevel(coverage(d, {0xFF, 0x80, 0x00}, {0x00, 0x00, 0x80}), 4);
+        });
+    if (format == "gray2-ordered")
+        levels(2, [](const Dot &d, int r, int c) { return orderedLevel(luma(d), 2, r, c); });
+    if (format == "rgb565a8") {
+        for (const Dot &d : dots) {
+            const unsigned long v = unblend(d).color.rgb565();
+            e.array.insert(e.array.end(), {v & 0xFF, v >> 8});
+        }
+        for (const Dot &d : dots)
+            e.array.push_back(unblend(d).alpha);
+    }
+    if (format == "argb8888")
+        for (const Dot &d : dots) {
+            const Unblended u = unblend(d);
+            e.array.insert(e.array.end(), {u.color.b, u.color.g, u.color.r, u.alpha});
+        }
+    if (format == "rgb332-round")
+        for (const Dot &d : dots)
+            e.array.push_back(nearestLevel(d.r, 3) << 5 | nearestLevel(d.g, 3) << 2 | nearestLevel(d.b, 2));
     return e;
 }
 
@@ -166,6 +209,11 @@ std::string optionsOf(const std::string &layout)
             "--format rgb888 --order columns --serpentine --start bottom-right"},
         {"rgb565-serpentine-top-right", "--format rgb565 --serpentine --start top-right"},
         {"grb888-gamma-2.2", "--format grb888 --gamma 2.2"},
+        {"alpha4-orange-on-navy", "--format alpha4 --color '#FF8000' --background '#000080'"},
+        {"gray4-floyd-steinberg", "--format gray4 --dither floyd-steinberg"},
+        {"rgb565-floyd-steinberg", "--format rgb565 --dither floyd-steinberg"},
+        {"gray2-ordered", "--format gray2 --dither ordered"},
+        {"rgb332-round", "--format rgb332 --round"},
     };
     for (auto [name, words] : options)
         if (layout == name)
@@ -246,10 +294,14 @@ TEST_P(CompiledHeader, PrintsTheFormulasBytesAsCAndCxx)
     const std::string base = c.glyph.substr(0, c.glyph.find('.'));
     const int n = c.glyph.back() == '6' ? 16 : 32;
     const std::string reference = dataPath("formats/" + c.glyph + "." + c.format);
-    const std::string expected
-        = printed(byFormula(c.format, dotsOf(readFile(dataPath("formats/" + c.glyph))), n), n);
+    const Expected formula = byFormula(c.format, dotsOf(readFile(dataPath("formats/" + c.glyph))), n);
 
     TempDir dir;
+    // Floyd-Steinberg has no formula a dot: its reference is the generator's, and the export
+    // must print what the reference prints.
+    const std::string expected = formula.array.empty()
+        ? compileAndRun(reference + ".h", base, false, dir)
+        : printed(formula, n);
     for (bool cxx : {false, true})
         EXPECT_EQ(compileAndRun(reference + ".h", base, cxx, dir), expected) << "reference";
 
@@ -278,6 +330,11 @@ std::vector<Case> allCases()
                  "rgb888-columns-serpentine-bottom-right", "rgb565-serpentine-top-right",
                  "grb888-gamma-2.2"})
             cases.push_back({glyph, format});
+    for (const char *glyph : {"A1.L16", "tones.L16", "many.L16", "palette.L32"})
+        for (const char *format : {"gray8", "gray4", "gray2", "alpha1", "alpha2", "alpha4", "alpha8",
+                 "rgb565a8", "argb8888", "alpha4-orange-on-navy", "gray4-floyd-steinberg",
+                 "rgb565-floyd-steinberg", "gray2-ordered", "rgb332-round"})
+            cases.push_back({glyph, format});
     return cases;
 }
 
@@ -289,6 +346,59 @@ INSTANTIATE_TEST_SUITE_P(
                 ch = '_';
         return name;
     });
+
+/// What decode gives back of a dot in a level format: the quantised level as its grey, or the
+/// colour over the background at it; ARGB8888 the dot itself.
+Dot decodedByFormula(const std::string &format, const Dot &d)
+{
+    const auto widen5 = [](unsigned v) { return (v << 3) | (v >> 2); };
+    const auto widen6 = [](unsigned v) { return (v << 2) | (v >> 4); };
+    for (int bits : {2, 4, 8})
+        if (format == "gray" + std::to_string(bits)) {
+            const unsigned v = levelValue(nearestLevel(luma(d), bits), bits);
+            return {v, v, v};
+        }
+    for (int bits : {1, 2, 4, 8})
+        if (format == "alpha" + std::to_string(bits))
+            return blend(levelValue(nearestLevel(coverage(d), bits), bits), {255, 255, 255}, {0, 0, 0});
+    if (format == "rgb565a8") {
+        const Unblended u = unblend(d);
+        const unsigned long v = u.color.rgb565();
+        return blend(u.alpha, {widen5(unsigned(v >> 11)), widen6(unsigned(v >> 5 & 0x3F)), widen5(unsigned(v & 0x1F))}, {0, 0, 0});
+    }
+    return d; // argb8888 keeps every colour
+}
+
+// Every level format read back by decode: exact for ARGB8888, the quantised levels for the rest;
+// and what decode gives back exports again to the same bytes.
+TEST(LevelFormats, DecodeGivesBackTheQuantisedLevels)
+{
+    for (const char *glyph : {"tones.L16", "many.L16", "palette.L32"})
+        for (const char *format : {"gray8", "gray4", "gray2", "alpha1", "alpha2", "alpha4", "alpha8",
+                 "rgb565a8", "argb8888"}) {
+            SCOPED_TRACE(std::string(glyph) + " " + format);
+            TempDir dir;
+            const std::string name = glyph, base = name.substr(0, name.find('.'));
+            writeFile(dir / (base + ".h"), readFile(dataPath("formats/" + name + "." + format + ".h")));
+            const std::string command = "cd '" + dir.path() + "' && " + VEXA_GLYPH + " decode "
+                + base + ".h -o . && " + VEXA_GLYPH + " export --raw --force --format " + format + " "
+                + name;
+            ASSERT_EQ(std::system(command.c_str()), 0) << command;
+            const std::vector<Dot> original = dotsOf(readFile(dataPath("formats/" + name)));
+            const std::vector<Dot> back = dotsOf(readFile(dir / name));
+            ASSERT_EQ(back.size(), original.size());
+            for (std::size_t k = 0; k < back.size(); ++k) {
+                const Dot want = decodedByFormula(format, original[k]);
+                ASSERT_EQ(back[k].rgb(), want.rgb()) << "dot " << k;
+            }
+            // (RGB565A8 takes a dot read back apart again into the least alpha that gives it,
+            // which need not be the alpha it was read from, so its bytes may move.)
+            if (std::string(format) != "rgb565a8") {
+                EXPECT_EQ(readFile(dir / (base + ".bin")),
+                    readFile(dataPath("formats/" + name + "." + format + ".bin")));
+            }
+        }
+}
 
 TEST(CompiledHeader, AnAttributeGoesAfterEachDeclarator)
 {
