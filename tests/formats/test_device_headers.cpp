@@ -4,6 +4,7 @@
 // Cortex-M with its data in flash; an X bitmap read by ImageMagick.
 #include "files/dot_file.h"
 #include "support/glyphs.h"
+#include "support/level_formulas.h"
 
 #include <gtest/gtest.h>
 
@@ -53,8 +54,11 @@ struct Target {
 // the image header's fields and the colour formats' values.
 const char kLvglStub[] = R"(#include <stdint.h>
 #define LV_IMAGE_HEADER_MAGIC 0x19
-enum { LV_COLOR_FORMAT_I1 = 0x07, LV_COLOR_FORMAT_I2 = 0x08, LV_COLOR_FORMAT_I4 = 0x09,
-    LV_COLOR_FORMAT_I8 = 0x0A, LV_COLOR_FORMAT_RGB888 = 0x0F, LV_COLOR_FORMAT_RGB565 = 0x12 };
+enum { LV_COLOR_FORMAT_L8 = 0x06, LV_COLOR_FORMAT_I1 = 0x07, LV_COLOR_FORMAT_I2 = 0x08,
+    LV_COLOR_FORMAT_I4 = 0x09, LV_COLOR_FORMAT_I8 = 0x0A, LV_COLOR_FORMAT_A1 = 0x0B,
+    LV_COLOR_FORMAT_A2 = 0x0C, LV_COLOR_FORMAT_A4 = 0x0D, LV_COLOR_FORMAT_A8 = 0x0E,
+    LV_COLOR_FORMAT_RGB888 = 0x0F, LV_COLOR_FORMAT_ARGB8888 = 0x10, LV_COLOR_FORMAT_RGB565 = 0x12,
+    LV_COLOR_FORMAT_RGB565A8 = 0x14 };
 typedef struct {
     uint32_t magic : 8;
     uint32_t cf : 8;
@@ -150,6 +154,65 @@ const Target kTargets[] = {
         "    const uint8_t *c = colours + 4 * index;\n"
         "    pixel(i, j, (unsigned long)c[2] << 16 | (unsigned long)c[1] << 8 | c[0]);\n}\n",
         [](const Dot &d) { return d.rgb(); }, true},
+    {"lvgl-l8",
+        // L8: a byte of luminance a pixel, rows stride bytes apart
+        "for (j = 0; j < (int)@.header.h; j++) for (i = 0; i < (int)@.header.w; i++)\n"
+        "    pixel(i, j, @.data[j * @.header.stride + i]);\n",
+        [](const Dot &d) { return (unsigned long)luma(d); }, true},
+    {"lvgl-a1",
+        // A1 to A8: bpp bits of alpha a pixel, most significant bits first, rows stride bytes
+        // apart; the image drawn in its recolour
+        "int bpp = @.header.cf == LV_COLOR_FORMAT_A1 ? 1 : @.header.cf == LV_COLOR_FORMAT_A2 ? 2\n"
+        "    : @.header.cf == LV_COLOR_FORMAT_A4 ? 4 : 8;\n"
+        "for (j = 0; j < (int)@.header.h; j++) for (i = 0; i < (int)@.header.w; i++) {\n"
+        "    int bit = i * bpp; uint8_t byte = @.data[j * @.header.stride + bit / 8];\n"
+        "    pixel(i, j, (byte >> (8 - bpp - bit % 8)) & ((1 << bpp) - 1));\n}\n",
+        [](const Dot &d) { return (unsigned long)nearestLevel(coverage(d), 1); }, true},
+    {"lvgl-a2",
+        // A1 to A8: bpp bits of alpha a pixel, most significant bits first, rows stride bytes
+        // apart; the image drawn in its recolour
+        "int bpp = @.header.cf == LV_COLOR_FORMAT_A1 ? 1 : @.header.cf == LV_COLOR_FORMAT_A2 ? 2\n"
+        "    : @.header.cf == LV_COLOR_FORMAT_A4 ? 4 : 8;\n"
+        "for (j = 0; j < (int)@.header.h; j++) for (i = 0; i < (int)@.header.w; i++) {\n"
+        "    int bit = i * bpp; uint8_t byte = @.data[j * @.header.stride + bit / 8];\n"
+        "    pixel(i, j, (byte >> (8 - bpp - bit % 8)) & ((1 << bpp) - 1));\n}\n",
+        [](const Dot &d) { return (unsigned long)nearestLevel(coverage(d), 2); }, true},
+    {"lvgl-a4",
+        // A1 to A8: bpp bits of alpha a pixel, most significant bits first, rows stride bytes
+        // apart; the image drawn in its recolour
+        "int bpp = @.header.cf == LV_COLOR_FORMAT_A1 ? 1 : @.header.cf == LV_COLOR_FORMAT_A2 ? 2\n"
+        "    : @.header.cf == LV_COLOR_FORMAT_A4 ? 4 : 8;\n"
+        "for (j = 0; j < (int)@.header.h; j++) for (i = 0; i < (int)@.header.w; i++) {\n"
+        "    int bit = i * bpp; uint8_t byte = @.data[j * @.header.stride + bit / 8];\n"
+        "    pixel(i, j, (byte >> (8 - bpp - bit % 8)) & ((1 << bpp) - 1));\n}\n",
+        [](const Dot &d) { return (unsigned long)nearestLevel(coverage(d), 4); }, true},
+    {"lvgl-a8",
+        // A1 to A8: bpp bits of alpha a pixel, most significant bits first, rows stride bytes
+        // apart; the image drawn in its recolour
+        "int bpp = @.header.cf == LV_COLOR_FORMAT_A1 ? 1 : @.header.cf == LV_COLOR_FORMAT_A2 ? 2\n"
+        "    : @.header.cf == LV_COLOR_FORMAT_A4 ? 4 : 8;\n"
+        "for (j = 0; j < (int)@.header.h; j++) for (i = 0; i < (int)@.header.w; i++) {\n"
+        "    int bit = i * bpp; uint8_t byte = @.data[j * @.header.stride + bit / 8];\n"
+        "    pixel(i, j, (byte >> (8 - bpp - bit % 8)) & ((1 << bpp) - 1));\n}\n",
+        [](const Dot &d) { return (unsigned long)coverage(d); }, true},
+    {"lvgl-rgb565a8",
+        // RGB565A8: the RGB565 plane, rows stride bytes apart, then the alpha plane, a byte a
+        // pixel, rows stride / 2 apart
+        "const uint8_t *alpha = @.data + @.header.h * @.header.stride;\n"
+        "for (j = 0; j < (int)@.header.h; j++) for (i = 0; i < (int)@.header.w; i++) {\n"
+        "    const uint8_t *q = @.data + j * @.header.stride + 2 * i;\n"
+        "    pixel(i, j, (unsigned long)alpha[j * (@.header.stride / 2) + i] << 16\n"
+        "        | (unsigned long)q[0] | (unsigned long)q[1] << 8);\n}\n",
+        [](const Dot &d) { return (unsigned long)unblend(d).alpha << 16 | unblend(d).color.rgb565(); },
+        true},
+    {"lvgl-argb8888",
+        // ARGB8888: blue, green, red and alpha bytes a pixel, rows stride bytes apart
+        "for (j = 0; j < (int)@.header.h; j++) for (i = 0; i < (int)@.header.w; i++) {\n"
+        "    const uint8_t *q = @.data + j * @.header.stride + 4 * i;\n"
+        "    pixel(i, j, (unsigned long)q[3] << 24 | (unsigned long)q[2] << 16\n"
+        "        | (unsigned long)q[1] << 8 | q[0]);\n}\n",
+        [](const Dot &d) { const Unblended u = unblend(d); return (unsigned long)u.alpha << 24 | u.color.rgb(); },
+        true},
 };
 
 class LibraryTarget : public testing::TestWithParam<Target>
