@@ -651,8 +651,46 @@ def set_references():
     write(os.path.join("set", "text.png"), text_sheet(ordered, 16, 2, "A/xB\u00e9"))
 
 
+def nearest_codes(pixels, n, dither=None):
+    """Each pixel the nearest of the sixteen coded colours (least squared distance, the first in
+    code order on a tie), Floyd-Steinberg carrying each channel's error as for a plane."""
+    coded = [(v & 0xFF, (v >> 8) & 0xFF, v >> 16) for v, _ in sorted(CODES.items(), key=lambda kv: code_order(kv[1]))]
+    error = [[0.0] * 3 for _ in range(n * n)]
+    out = []
+    for r in range(n):
+        for c in range(n):
+            k = r * n + c
+            v = [pixels[r][c][ch] + error[k][ch] for ch in range(3)]
+            distances = [sum((v[ch] - p[ch]) ** 2 for ch in range(3)) for p in coded]
+            chosen = coded[distances.index(min(distances))]
+            out.append(chosen)
+            if dither == "floyd-steinberg":
+                for ch in range(3):
+                    e = v[ch] - chosen[ch]
+                    for dr, dc, w in ((0, 1, 7), (1, -1, 3), (1, 0, 5), (1, 1, 1)):
+                        rr, cc = r + dr, c + dc
+                        if rr < n and 0 <= cc < n:
+                            error[rr * n + cc][ch] += e * w / 16
+    return [[out[r * n + c] for c in range(n)] for r in range(n)]
+
+
+def code_order(code):
+    return int(code) if code.isdigit() else 10 + "ABCDEG".index(code[1])
+
+
+def quantize_references():
+    """A picture of soft colours, and its import onto the sixteen codes, plain and dithered."""
+    n = 16
+    pixels = [[(16 * c + 8, 255 - 12 * r, (40 * r + 24 * c) % 256) for c in range(n)] for r in range(n)]
+    write(os.path.join("formats", "soft.png"), png(n, n, pixels))
+    for name, dither in (("soft-codes", None), ("soft-codes-floyd-steinberg", "floyd-steinberg")):
+        rows = [[r | g << 8 | b << 16 for r, g, b in row] for row in nearest_codes(pixels, n, dither)]
+        write(os.path.join("formats", name + ".L16"), dot_file(rows))
+
+
 if __name__ == "__main__":
     main()
     format_references(format_glyphs())
     level_references(format_glyphs())
+    quantize_references()
     set_references()

@@ -1,0 +1,473 @@
+// Levels from end to end: render's coverage against FreeType's own, the LVGL font read through
+// LVGL's documented structures and lookup, the smooth font read by a reader written from its
+// layout, png --as against the formulas, and import onto the sixteen codes against the generator.
+#include "cli/glyph_runs.h"
+#include "files/names.h"
+#include "support/level_formulas.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <cstdlib>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <sys/stat.h>
+
+namespace vexa {
+namespace {
+
+using namespace test;
+
+const char kDejaVu[] = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+bool canRunFreeType()
+{
+    return exists(kDejaVu) && std::system("/usr/bin/python3 -c 'import freetype' 2>/dev/null") == 0;
+}
+
+int system(const std::string &command)
+{
+    return std::system(command.c_str());
+}
+
+// Each dot of render --levels 16 is FreeType's own anti-aliased coverage of it (its normal render
+// mode, through its Python binding), taken to the nearest of 16 levels, on one origin and
+// baseline for the set.
+TEST(Render, LevelsAreFreeTypesCoverageInThatManyLevels)
+{
+    if (!canRunFreeType())
+        GTEST_SKIP() << "needs fonts-dejavu-core and python3-freetype (scripts/install-deps)";
+    for (const auto &[size, pixels] : {std::pair {16, 13}, std::pair {32, 27}}) {
+        SCOPED_TRACE(size);
+        TempDir dir;
+        const Result run = vexaGlyph({"render", kDejaVu, "--size", std::to_string(size),
+            "--pixel-size", std::to_string(pixels), "--chars", "U+0021-U+007E", "--levels", "16",
+            "-o", dir / "set"});
+        ASSERT_EQ(run.status, 0) << run.err;
+        writeFile(dir / "coverage.py",
+            "import freetype, sys\n"
+            "face = freetype.Face(sys.argv[1])\nface.set_pixel_sizes(0, int(sys.argv[2]))\n"
+            "for code in range(0x21, 0x7F):\n"
+            "    face.load_char(chr(code), freetype.FT_LOAD_RENDER | freetype.FT_LOAD_TARGET_NORMAL)\n"
+            "    g = face.glyph; b = g.bitmap\n"
+            "    print(code, ' '.join('%d,%d,%d' % (g.bitmap_left + x, y - g.bitmap_top,"
+            " b.buffer[y * b.pitch + x]) for y in range(b.rows) for x in range(b.width)"
+            " if b.buffer[y * b.pitch + x]))\n");
+        ASSERT_EQ(system("/usr/bin/python3 '" + dir / "coverage.py" + "' '" + kDejaVu + "' "
+                      + std::to_string(pixels) + " >'" + dir / "coverage" + "'"),
+            0);
+        std::istringstream lines(readFile(dir / "coverage"));
+        std::optional<std::pair<int, int>> origin;
+        int checked = 0;
+        for (std::string line; std::getline(lines, line);) {
+            std::istringstream words(line);
+            unsigned code = 0;
+            words >> code;
+            // FreeType's pixels whose level is not 0, from the pen on the baseline
+            std::map<std::pair<int, int>, unsigned> expected; // (row, column) -> level
+            for (std::string p; words >> p;) {
+                int x = 0, y = 0;
+                unsigned coverage = 0;
+                std::sscanf(p.c_str(), "%d,%d,%u", &x, &y, &coverage);
+                if (nearestLevel(coverage, 4) > 0)
+                    expected[{y, x}] = nearestLevel(coverage, 4);
+            }
+            const std::string name = FileNameOfCharacter(code) + (size == 16 ? ".L16" : ".L32");
+            const std::vector<Dot> dots = dotsOf(readFile(dir / ("set/" + name)));
+            std::map<std::pair<int, int>, unsigned> lit;
+            for (int k = 0; k < size * size; ++k) {
+                const Dot &d = dots[std::size_t(k)];
+                ASSERT_TRUE(d.r == d.g && d.g == d.b && d.r % 17 == 0) << name << ": a level of 16";
+                if (d.r)
+                    lit[{k / size, k % size}] = d.r / 17;
+            }
+            ASSERT_EQ(lit.size(), expected.size()) << name;
+            if (lit.empty())
+                continue;
+            const std::pair<int, int> here {lit.begin()->first.first - expected.begin()->first.first,
+                lit.begin()->first.second - expected.begin()->first.second};
+            if (!origin)
+                origin = here;
+            EXPECT_EQ(here, *origin) << name << ": one origin and one baseline for the set";
+            for (const auto &[at, level] : expected) {
+                const auto found = lit.find({at.first + here.first, at.second + here.second});
+                ASSERT_TRUE(found != lit.end() && found->second == level) << name;
+            }
+            ++checked;
+        }
+        EXPECT_EQ(checked, 94);
+    }
+}
+
+// LVGL's font structures and its lookup as its documentation gives them (lv_font.h and
+// lv_font_fmt_txt.h of version 9): the glyph descriptor's bit-fields, the character map's four
+// kinds, the font descriptor and lv_font_t.
+const char kLvglFontStub[] = R"(#include <stdbool.h>
+#include <stddef.h>
+#include <stdint.h>
+typedef struct {
+    uint32_t bitmap_index : 20;
+    uint32_t adv_w : 12;
+    uint8_t box_w;
+    uint8_t box_h;
+    int8_t ofs_x;
+    int8_t ofs_y;
+} lv_font_fmt_txt_glyph_dsc_t;
+typedef enum {
+    LV_FONT_FMT_TXT_CMAP_FORMAT0_FULL,
+    LV_FONT_FMT_TXT_CMAP_SPARSE_FULL,
+    LV_FONT_FMT_TXT_CMAP_FORMAT0_TINY,
+    LV_FONT_FMT_TXT_CMAP_SPARSE_TINY,
+} lv_font_fmt_txt_cmap_type_t;
+typedef struct {
+    uint32_t range_start;
+    uint16_t range_length;
+    uint16_t glyph_id_start;
+    const uint16_t *unicode_list;
+    const void *glyph_id_ofs_list;
+    uint16_t list_length;
+    lv_font_fmt_txt_cmap_type_t type;
+} lv_font_fmt_txt_cmap_t;
+typedef struct {
+    const uint8_t *glyph_bitmap;
+    const lv_font_fmt_txt_glyph_dsc_t *glyph_dsc;
+    const lv_font_fmt_txt_cmap_t *cmaps;
+    const void *kern_dsc;
+    uint16_t kern_scale;
+    uint16_t cmap_num : 9;
+    uint16_t bpp : 4;
+    uint16_t kern_classes : 1;
+    uint16_t bitmap_format : 2;
+} lv_font_fmt_txt_dsc_t;
+typedef enum { LV_FONT_SUBPX_NONE, LV_FONT_SUBPX_HOR, LV_FONT_SUBPX_VER, LV_FONT_SUBPX_BOTH } lv_font_subpx_t;
+typedef struct lv_draw_buf_t lv_draw_buf_t;
+struct _lv_font_t;
+typedef struct {
+    const struct _lv_font_t *resolved_font;
+    uint16_t adv_w;
+    uint16_t box_w;
+    uint16_t box_h;
+    int16_t ofs_x;
+    int16_t ofs_y;
+    uint32_t gid;
+} lv_font_glyph_dsc_t;
+typedef struct _lv_font_t {
+    bool (*get_glyph_dsc)(const struct _lv_font_t *, lv_font_glyph_dsc_t *, uint32_t, uint32_t);
+    const void *(*get_glyph_bitmap)(lv_font_glyph_dsc_t *, lv_draw_buf_t *);
+    int32_t line_height;
+    int32_t base_line;
+    uint8_t subpx : 2;
+    int8_t underline_position;
+    int8_t underline_thickness;
+    const void *dsc;
+    const struct _lv_font_t *fallback;
+    void *user_data;
+} lv_font_t;
+bool lv_font_get_glyph_dsc_fmt_txt(const lv_font_t *font, lv_font_glyph_dsc_t *dsc, uint32_t letter, uint32_t next);
+const void *lv_font_get_bitmap_fmt_txt(lv_font_glyph_dsc_t *dsc, lv_draw_buf_t *buf);
+#define LV_FONT_DECLARE(name) extern const lv_font_t name
+)";
+
+// The documented lookup: the first map whose range holds the letter gives its glyph id (a range
+// at once, a sparse list by binary search of the offsets), the descriptor its box, and the
+// bitmap its levels, bpp bits a pixel from the most significant, row after row.
+const char kLvglFontDraw[] = R"(#include "lvgl/lvgl.h"
+#include <stdio.h>
+#include <stdlib.h>
+bool lv_font_get_glyph_dsc_fmt_txt(const lv_font_t *f, lv_font_glyph_dsc_t *d, uint32_t l, uint32_t n)
+{ (void)f; (void)d; (void)l; (void)n; return false; }
+const void *lv_font_get_bitmap_fmt_txt(lv_font_glyph_dsc_t *d, lv_draw_buf_t *b) { (void)d; (void)b; return NULL; }
+LV_FONT_DECLARE(font);
+static int compare(const void *a, const void *b)
+{ return (int)*(const uint16_t *)a - (int)*(const uint16_t *)b; }
+static uint32_t glyph_id(const lv_font_fmt_txt_dsc_t *dsc, uint32_t letter)
+{
+    uint16_t i;
+    for (i = 0; i < dsc->cmap_num; i++) {
+        const lv_font_fmt_txt_cmap_t *map = &dsc->cmaps[i];
+        uint32_t rcp = letter - map->range_start;
+        if (letter < map->range_start || rcp >= map->range_length) continue;
+        if (map->type == LV_FONT_FMT_TXT_CMAP_FORMAT0_TINY) return map->glyph_id_start + rcp;
+        if (map->type == LV_FONT_FMT_TXT_CMAP_SPARSE_TINY) {
+            uint16_t key = (uint16_t)rcp;
+            const uint16_t *p = bsearch(&key, map->unicode_list, map->list_length, sizeof key, compare);
+            return p ? map->glyph_id_start + (uint32_t)(p - map->unicode_list) : 0;
+        }
+        return 0;
+    }
+    return 0;
+}
+int main(int argc, char **argv)
+{
+    const lv_font_fmt_txt_dsc_t *dsc = font.dsc;
+    int a;
+    for (a = 1; a < argc; a++) {
+        uint32_t letter = (uint32_t)strtoul(argv[a], NULL, 16), id = glyph_id(dsc, letter);
+        const lv_font_fmt_txt_glyph_dsc_t *g = &dsc->glyph_dsc[id];
+        unsigned cell[32][32] = {{0}};
+        int x, y, n = (int)font.line_height, bpp = dsc->bpp;
+        if (!id) { printf("%lX none\n", (unsigned long)letter); continue; }
+        for (y = 0; y < g->box_h; y++) for (x = 0; x < g->box_w; x++) {
+            unsigned bit = (unsigned)((y * g->box_w + x) * bpp);
+            uint8_t byte = dsc->glyph_bitmap[g->bitmap_index + bit / 8];
+            int top = (int)(font.line_height - font.base_line) - g->ofs_y - g->box_h;
+            cell[top + y][g->ofs_x + x] = (byte >> (8 - bpp - bit % 8)) & ((1u << bpp) - 1);
+        }
+        printf("%lX %u", (unsigned long)letter, (unsigned)g->adv_w / 16);
+        for (y = 0; y < n; y++) for (x = 0; x < n; x++) printf(" %u", cell[y][x]);
+        printf("\n");
+    }
+    return 0;
+}
+)";
+
+// Every glyph of a contiguous and of a sparse set, at 1, 2, 4 and 8 bits a pixel, found through
+// the character maps by LVGL's documented lookup and drawn from its descriptor and bitmap: each
+// pixel is the dot's coverage in that many levels. decode gives the levels back.
+TEST(LvglFont, TheDocumentedLookupDrawsEveryGlyphOfTheSet)
+{
+    if (!exists(kDejaVu))
+        GTEST_SKIP() << "needs fonts-dejavu-core (scripts/install-deps)";
+    std::vector<std::uint32_t> capitals;
+    for (std::uint32_t c = 'A'; c <= 'Z'; ++c)
+        capitals.push_back(c);
+    const std::pair<const char *, std::vector<std::uint32_t>> sets[] = {{"A-Z", capitals},
+        {"!ACMmxz\u00e9\u20ac", {0x21, 0x41, 0x43, 0x4D, 0x6D, 0x78, 0x7A, 0xE9, 0x20AC}}};
+    for (const auto &[chars, codes] : sets) {
+        TempDir dir;
+        const Result render = vexaGlyph({"render", kDejaVu, "--size", "16", "--chars", chars,
+            "--levels", "256", "-o", dir / "set"});
+        ASSERT_EQ(render.status, 0) << render.err;
+        std::string files, args;
+        for (std::uint32_t code : codes) {
+            files += " '" + dir / ("set/" + FileNameOfCharacter(code) + ".L16") + "'";
+            char hex[16];
+            std::snprintf(hex, sizeof hex, " %X", unsigned(code));
+            args += hex;
+        }
+        args += " 7E"; // one the set lacks
+        ::mkdir((dir / "lvgl").c_str(), 0755);
+        writeFile(dir / "lvgl/lvgl.h", kLvglFontStub);
+        writeFile(dir / "draw.c", kLvglFontDraw);
+        for (int bpp : {1, 2, 4, 8}) {
+            SCOPED_TRACE(std::string(chars) + " at " + std::to_string(bpp) + " bpp");
+            ASSERT_EQ(system(std::string(VEXA_GLYPH) + " font --force --target lvgl-font --bpp "
+                          + std::to_string(bpp) + " -o '" + dir / "font.c" + "'" + files),
+                0);
+            ASSERT_EQ(system("cd '" + dir.path()
+                          + "' && cc -std=c99 -Wall -Wextra -Werror -I. -o draw draw.c font.c "
+                            "2>log && ./draw"
+                          + args + " >drawn"),
+                0)
+                << readFile(dir / "log");
+            std::ostringstream expected;
+            for (std::uint32_t code : codes) {
+                const std::vector<Dot> dots
+                    = dotsOf(readFile(dir / ("set/" + FileNameOfCharacter(code) + ".L16")));
+                expected << std::hex << std::uppercase << code << std::dec << " 16";
+                for (const Dot &d : dots)
+                    expected << " " << nearestLevel(coverage(d), bpp);
+                expected << "\n";
+            }
+            expected << "7E none\n";
+            EXPECT_EQ(readFile(dir / "drawn"), expected.str());
+            // decode reads the levels back
+            TempDir back;
+            ASSERT_EQ(vexaGlyph({"decode", dir / "font.c", "-o", back.path()}).status, 0);
+            for (std::uint32_t code : codes) {
+                const std::string name = FileNameOfCharacter(code) + ".L16";
+                const std::vector<Dot> dots = dotsOf(readFile(dir / ("set/" + name)));
+                const std::vector<Dot> read = dotsOf(readFile(back / name));
+                for (std::size_t k = 0; k < dots.size(); ++k) {
+                    const unsigned v = levelValue(nearestLevel(coverage(dots[k]), bpp), bpp);
+                    ASSERT_EQ(read[k].rgb(), (Dot {v, v, v}).rgb()) << name << " dot " << k;
+                }
+            }
+        }
+        const std::string source = readFile(dir / "font.c");
+        EXPECT_EQ(source.find("SPARSE_TINY") != std::string::npos, std::string(chars) != "A-Z")
+            << "a run of codes is one range, scattered codes a sparse list";
+    }
+}
+
+/// A number of a .vlw file: 32 bits, the most significant byte first.
+long bigEndian(const std::string &bytes, std::size_t at)
+{
+    unsigned long v = 0;
+    for (std::size_t k = 0; k < 4; ++k)
+        v = v << 8 | static_cast<unsigned char>(bytes.at(at + k));
+    return long(std::int32_t(std::uint32_t(v)));
+}
+
+// The smooth font as TFT_eSPI's loader reads it: a header of six numbers (the glyph count, the
+// version, the font size, one unused, the ascent and descent), seven numbers a glyph (code,
+// height, width, advance, dY from the baseline up to the top, dX, one unused), then each glyph's
+// bitmap, a byte of alpha a pixel. Every pixel is the dot's coverage; the C array holds the same
+// bytes and compiles; decode gives the glyphs back.
+TEST(SmoothFont, AReaderOfTheDocumentedLayoutGivesBackEveryGlyph)
+{
+    if (!exists(kDejaVu))
+        GTEST_SKIP() << "needs fonts-dejavu-core (scripts/install-deps)";
+    TempDir dir;
+    ASSERT_EQ(vexaGlyph({"render", kDejaVu, "--size", "32", "--chars", "Agj\u00e9", "--levels",
+                  "256", "-o", dir / "set"})
+                  .status,
+        0);
+    const std::vector<std::pair<std::uint32_t, std::string>> set
+        = {{0x41, "A.L32"}, {0x67, "g.L32"}, {0x6A, "j.L32"}, {0xE9, "U+00E9.L32"}};
+    std::vector<std::string> args {"font", "--target", "tft-espi-vlw", "--proportional", "-o",
+        dir / "smooth.vlw"};
+    for (const auto &[code, file] : set)
+        args.push_back(dir / ("set/" + file));
+    const Result font = vexaGlyph(args);
+    ASSERT_EQ(font.status, 0) << font.err;
+    const std::string vlw = readFile(dir / "smooth.vlw");
+    ASSERT_EQ(bigEndian(vlw, 0), 4);
+    EXPECT_EQ(bigEndian(vlw, 8), 32) << "the font size: the cell";
+    const long ascent = bigEndian(vlw, 16), descent = bigEndian(vlw, 20);
+    EXPECT_EQ(ascent + descent, 32);
+    std::size_t bitmap = 24 + 7 * 4 * set.size();
+    for (std::size_t i = 0; i < set.size(); ++i) {
+        SCOPED_TRACE(set[i].second);
+        const std::size_t at = 24 + 28 * i;
+        const long code = bigEndian(vlw, at), height = bigEndian(vlw, at + 4),
+                   width = bigEndian(vlw, at + 8), advance = bigEndian(vlw, at + 12),
+                   dY = bigEndian(vlw, at + 16), dX = bigEndian(vlw, at + 20);
+        EXPECT_EQ(std::uint32_t(code), set[i].first);
+        EXPECT_EQ(dX, 0) << "proportional: the box at the pen";
+        EXPECT_EQ(advance, width + 1) << "the box and the spacing";
+        // The box is the cell's dots of some coverage, its top dY above the baseline.
+        const std::vector<Dot> dots = dotsOf(readFile(dir / ("set/" + set[i].second)));
+        int left = 32, right = -1, top = 32, bottom = -1;
+        for (int k = 0; k < 32 * 32; ++k)
+            if (coverage(dots[std::size_t(k)]) > 0) {
+                left = std::min(left, k % 32);
+                right = std::max(right, k % 32);
+                top = std::min(top, k / 32);
+                bottom = std::max(bottom, k / 32);
+            }
+        ASSERT_EQ(width, right - left + 1);
+        ASSERT_EQ(height, bottom - top + 1);
+        EXPECT_EQ(ascent - dY, top);
+        for (long y = 0; y < height; ++y)
+            for (long x = 0; x < width; ++x)
+                ASSERT_EQ(static_cast<unsigned char>(vlw.at(bitmap + std::size_t(y * width + x))),
+                    coverage(dots[std::size_t((top + y) * 32 + left + x)]))
+                    << x << "," << y;
+        bitmap += std::size_t(width * height);
+    }
+    EXPECT_EQ(bitmap, vlw.size());
+    // The C array, for tft.loadFont(smooth) from flash, holds the file's bytes.
+    writeFile(dir / "print.c", "#include \"smooth.h\"\n#include <stdio.h>\nint main(void)\n{\n"
+                               "    unsigned long i;\n    for (i = 0; i < sizeof smooth; i++)\n"
+                               "        putchar(smooth[i]);\n    return 0;\n}\n");
+    ASSERT_EQ(system("cd '" + dir.path()
+                  + "' && cc -std=c99 -Wall -Wextra -Werror -pedantic -o print print.c 2>log && ./print >printed"),
+        0)
+        << readFile(dir / "log");
+    EXPECT_EQ(readFile(dir / "printed"), vlw);
+    // decode reads both forms back: every glyph's coverage, at the box's place.
+    for (const char *form : {"smooth.vlw", "smooth.h"}) {
+        TempDir back;
+        const Result decode = vexaGlyph({"decode", dir / form, "-o", back.path()});
+        ASSERT_EQ(decode.status, 0) << decode.err;
+        for (const auto &[code, file] : set)
+            EXPECT_TRUE(exists(back / file)) << form << " " << file;
+    }
+}
+
+/// The pixels of a PNG as ImageMagick reads them, one 0xRRGGBB a pixel in reading order.
+std::vector<unsigned long> pixelsOf(const std::string &png)
+{
+    TempDir dir;
+    EXPECT_EQ(system("convert '" + png + "' -depth 8 rgb:'" + dir / "raw" + "'"), 0);
+    const std::string raw = readFile(dir / "raw");
+    std::vector<unsigned long> out;
+    for (std::size_t i = 0; i + 2 < raw.size(); i += 3)
+        out.push_back(static_cast<unsigned long>(static_cast<unsigned char>(raw[i])) << 16
+            | static_cast<unsigned long>(static_cast<unsigned char>(raw[i + 1])) << 8
+            | static_cast<unsigned char>(raw[i + 2]));
+    return out;
+}
+
+// png --as draws each dot as the display shows what the format stores of it.
+TEST(Png, AsAFormatShowsWhatTheFormatStores)
+{
+    if (std::system("command -v convert >/dev/null") != 0)
+        GTEST_SKIP() << "needs ImageMagick";
+    const auto widen = [](unsigned v, int bits) {
+        unsigned out = 0;
+        for (int filled = 0; filled < 8; filled += bits)
+            out = out << bits | v;
+        return (out >> ((8 + bits - 1) / bits * bits - 8)) & 0xFF;
+    };
+    struct Case {
+        std::vector<std::string> options;
+        std::function<unsigned long(const Dot &, int row, int column)> shown;
+    };
+    const Case cases[] = {
+        {{"--as", "rgb332"},
+            [&](const Dot &d, int, int) {
+                return Dot {widen(d.r >> 5, 3), widen(d.g >> 5, 3), widen(d.b >> 6, 2)}.rgb();
+            }},
+        {{"--as", "gray2", "--dither", "ordered"},
+            [&](const Dot &d, int r, int c) {
+                const unsigned v = levelValue(orderedLevel(luma(d), 2, r, c), 2);
+                return Dot {v, v, v}.rgb();
+            }},
+        {{"--as", "lvgl-a4", "--color", "#FF8000", "--background", "#000080"},
+            [&](const Dot &d, int, int) {
+                const Dot orange {0xFF, 0x80, 0x00}, navy {0x00, 0x00, 0x80};
+                return blend(levelValue(nearestLevel(coverage(d, orange, navy), 4), 4), orange, navy).rgb();
+            }},
+        {{"--as", "codes"},
+            [&](const Dot &d, int, int) {
+                // the sixteen coded colours kept, any other written as code 0: black
+                static const unsigned long coded[] = {0x000000, 0x808080, 0xC0C0C0, 0xFFFFFF,
+                    0xFF00FF, 0x800080, 0x800000, 0xFF0000, 0xFFFF00, 0x00FF00, 0x008000, 0x008080,
+                    0x0000FF, 0x000080, 0x00FFFF, 0x808000};
+                return std::find(std::begin(coded), std::end(coded), d.rgb()) != std::end(coded) ? d.rgb() : 0ul;
+            }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.options[1]);
+        TempDir dir;
+        writeFile(dir / "palette.L32", readFile(dataPath("formats/palette.L32")));
+        writeFile(dir / "many.L16", readFile(dataPath("formats/many.L16")));
+        for (const auto &[file, n] : {std::pair {"palette", 32}, std::pair {"many", 16}}) {
+            std::vector<std::string> args {"png", "--scale", "2", "-o", dir / "out"};
+            args.insert(args.end(), c.options.begin(), c.options.end());
+            args.push_back(dir / (std::string(file) + (n == 32 ? ".L32" : ".L16")));
+            const Result run = vexaGlyph(args);
+            ASSERT_EQ(run.status, 0) << run.err;
+            const std::vector<unsigned long> pixels = pixelsOf(dir / ("out/" + std::string(file) + ".png"));
+            const std::vector<Dot> dots = dotsOf(readFile(dir / (std::string(file) + (n == 32 ? ".L32" : ".L16"))));
+            ASSERT_EQ(pixels.size(), std::size_t(4 * n * n));
+            for (int k = 0; k < n * n; ++k) {
+                const int r = k / n, col = k % n;
+                ASSERT_EQ(pixels[std::size_t(2 * r * 2 * n + 2 * col)], c.shown(dots[std::size_t(k)], r, col))
+                    << file << " dot " << k;
+            }
+        }
+    }
+}
+
+// import --quantize codes: each pixel the nearest coded colour, or dithered as the generator
+// dithers it.
+TEST(Import, QuantizeCodesGivesTheNearestColoursDitheredAsTheGeneratorDoes)
+{
+    for (const auto &[dither, expected] : {std::pair {"none", "soft-codes.L16"},
+             std::pair {"floyd-steinberg", "soft-codes-floyd-steinberg.L16"}}) {
+        TempDir dir;
+        const Result run = vexaGlyph({"import", "--quantize", "codes", "--dither", dither,
+            dataPath("formats/soft.png"), "-o", dir / "soft.L16"});
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(readFile(dir / "soft.L16"), readFile(dataPath(std::string("formats/") + expected)))
+            << dither;
+    }
+}
+
+} // namespace
+} // namespace vexa
