@@ -433,7 +433,8 @@ TEST(VexaGlyph, FormatsListsEveryFormatOneALine)
         names.push_back(line.substr(0, line.find(' ')));
     EXPECT_EQ(names,
         (std::vector<std::string> {"codes", "rgb565", "bgr565", "rgb888", "rgb332", "mono",
-            "mono-pages", "indexed", "mono-lsb", "mask", "grb888", "xbm"}));
+            "mono-pages", "indexed", "mono-lsb", "mask", "grb888", "xbm", "gray8", "gray4", "gray2",
+            "alpha1", "alpha2", "alpha4", "alpha8", "rgb565a8", "argb8888"}));
 }
 
 TEST(VexaGlyph, HeaderExportsNameTheirArraysAsIdentifiersAndRefuseTwoOfOneName)
@@ -999,6 +1000,49 @@ TEST(VexaGlyph, UsageErrors)
             "--jobs needs a value"},
         {{"export", "--name", "", "a.L32"},
             "--name needs a name that is not empty"},
+        // levels
+        {{"export", "--format", "gray4", "--dither", "random", "a.L32"},
+            "--dither is none, ordered or floyd-steinberg"},
+        {{"export", "--format", "mono", "--dither", "ordered", "a.L32"},
+            "--dither goes with a format of fewer levels than the dots (rgb565, rgb332, gray4, "
+            "alpha4 ...), not mono"},
+        {{"export", "--format", "rgb888", "--dither", "floyd-steinberg", "a.L32"},
+            "--dither goes with a format of fewer levels than the dots (rgb565, rgb332, gray4, "
+            "alpha4 ...), not rgb888"},
+        {{"export", "--format", "gray4", "--round", "a.L32"},
+            "--round goes with a colour format of fewer bits a channel (rgb565, bgr565, rgb332, "
+            "rgb565a8; grey and alpha levels are always the nearest), not gray4"},
+        {{"export", "--format", "rgb565", "--color", "#FF0000", "a.L32"},
+            "--color goes with an alpha format (alpha1 ... alpha8), not rgb565"},
+        {{"font", "--format", "alpha4", "--proportional", "-o", "f.h", "A.L16"},
+            "--proportional takes a format of whole values a dot or of 1 bit, not alpha4"},
+        {{"render", "--size", "16", "--chars", "A", "--levels", "3", "-o", "d", "a.ttf"},
+            "--levels is 2, 4, 16 or 256"},
+        {{"render", "--size", "16", "--chars", "A", "--levels", "4", "--threshold", "9", "-o",
+             "d", "a.ttf"},
+            "render: give --threshold or --levels, not both"},
+        {{"render", "--size", "16", "--chars", "A", "--dither", "ordered", "-o", "d", "a.ttf"},
+            "render: --dither goes with --levels"},
+        {{"import", "--quantize", "gray", "a.png", "-o", "a.L16"},
+            "--quantize takes codes, the sixteen coded colours"},
+        {{"import", "--dither", "ordered", "a.png", "-o", "a.L16"},
+            "import: --dither goes with --quantize codes"},
+        {{"png", "--as", "nokia", "a.L32"},
+            "--as: no format or target is called \"nokia\"; \"vexa-glyph formats\" and "
+            "\"vexa-glyph targets\" list them"},
+        {{"png", "--gamma", "2", "a.L32"},
+            "png: --background, --color, --gamma, --dither and --round go with --as"},
+        {{"font", "--bpp", "4", "-o", "f.h", "A.L16"},
+            "--bpp goes with --target lvgl-font"},
+        {{"font", "--target", "lvgl-font", "--bpp", "3", "-o", "f.c", "A.L16"},
+            "--bpp is 1, 2, 4 or 8"},
+        {{"font", "--target", "tft-espi-vlw", "--progmem", "-o", "f.vlw", "A.L16"},
+            "--progmem, --source and --attribute go with Vexa's font header, not --target "
+            "tft-espi-vlw"},
+        {{"export", "--target", "lvgl-font", "a.L32"},
+            "--target lvgl-font makes a font; give it to font"},
+        {{"font", "--baseline", "3", "-o", "f.h", "A.L16"},
+            "--baseline goes with --target adafruit-gfxfont, lvgl-font or tft-espi-vlw"},
     };
     for (const Case &c : cases) {
         const Result run = vexaGlyph(c.args);
