@@ -304,7 +304,8 @@ int CheckFormatOptions(Invocation &line, bool oneArrayOnly)
         return usageError(
             std::string("--color goes with an alpha format (alpha1 ... alpha8), not ") + format.name);
     f.encode.foreground = line.color.value_or(0xFFFFFF);
-    if (f.font.proportional && format.level != PixelFormat::Level::None
+    const bool libraryFont = f.target && f.target->fontForm != LibraryTarget::FontForm::None;
+    if (f.font.proportional && !libraryFont && format.level != PixelFormat::Level::None
         && (format.bitsPerDot < 8 || format.planar))
         return usageError(std::string("--proportional takes a format of whole values a dot or of "
                                       "1 bit, not ")
