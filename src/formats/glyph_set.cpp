@@ -675,7 +675,7 @@ std::string BoxBytes(const PixelFormat &format, const DotGrid &grid, const Glyph
         for (; pushed % 8 != 0; pushed += bits)
             packer.Push(0, bits);
     } else {
-        const std::size_t per = format.bitsPerDot == 24 ? 3 : 1;
+        const std::size_t per = format.valuesPerDot();
         for (int r = m.top; r < m.top + m.height; ++r)
             for (int c = m.left; c < m.left + width; ++c)
                 for (std::size_t k = 0; k < per; ++k)

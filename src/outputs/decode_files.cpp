@@ -238,7 +238,7 @@ bool decodeBoxes(const std::string &text, const std::vector<CArray> &arrays,
             background = std::uint32_t(value);
     const int elementBytes = format.elementBits / 8;
     const int indexBits = format.palette ? IndexBitsFor(options.palette.size()) : 1;
-    const std::size_t per = format.bitsPerDot == 24 ? 3 : 1;
+    const std::size_t per = format.valuesPerDot();
     std::size_t part = 0, at = 0; // where the next box starts: the part and its element
     for (std::size_t i = 0; i < count; ++i) {
         const int w = int(widths->values[i]), h = int(heights->values[i]);
