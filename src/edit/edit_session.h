@@ -8,6 +8,7 @@
 #include "grid/dot_grid.h"
 #include "grid/edit_history.h"
 #include "grid/grid_view.h"
+#include "grid/shapes.h"
 
 #include <cstdint>
 #include <functional>
@@ -35,6 +36,20 @@ struct SessionServices {
 /// What a press does: the toggle of a plain press, painting in the drawing colour (Shift),
 /// taking the dot's colour (Ctrl), filling its region (Ctrl+Shift).
 enum class Tool { Toggle, Paint, Pick, Fill };
+
+/// The drawing tool a press on the grid uses. The pen draws as a press always has; the shapes
+/// run from the press to where the button is let go; the selection takes a rectangle of dots.
+enum class DrawTool { Pen, Line, Rectangle, FilledRectangle, Ellipse, FilledEllipse, Select };
+
+/// A rectangle of cells: its top left cell and its width and height in cells.
+struct CellBox {
+    int c = 0, r = 0, w = 0, h = 0;
+    bool holds(Cell cell) const
+    {
+        return cell.c >= c && cell.r >= r && cell.c < c + w && cell.r < r + h;
+    }
+    bool operator==(const CellBox &o) const { return c == o.c && r == o.r && w == o.w && h == o.h; }
+};
 
 /// One glyph being edited, below any window: the grid and its colours, the view that paints it
 /// on a canvas, the undo history, the dots as last loaded or saved, and the current file's name.
@@ -72,9 +87,10 @@ public:
     CommandResult Save();
     /// Ctrl+S: both files under the current name, or the Save dialog when there is none.
     CommandResult SaveToCurrent();
-    /// Page Down (step 1) and Page Up (-1): the next dot file of the current file's folder that
-    /// loads, after MayDiscard; what could not be loaded on the way is passed over and said once
-    /// in the status. A beep at the end of the folder, or before any file.
+    /// Page Down (step 1) and Page Up (-1): the next dot file of the current file's folder (or,
+    /// with none, of the file a load last tried) that loads, after MayDiscard, with its place
+    /// ("12 of 1000"); what could not be loaded on the way is passed over and said once in the
+    /// status. A beep at the end of the folder, or before any file.
     void Page(int step);
     /// Whether the glyph may be dropped before an action ("closing"): yes when nothing changed,
     /// otherwise as the question, which names the file and the action, is answered. Its Save
@@ -109,14 +125,60 @@ public:
     void Copy();
     void Paste();
 
-    /// A press at client pixel (X, Y) with a tool: on a cell, the start of a stroke for the
-    /// toggle and the paint. The press and its stroke are one undo step.
+    /// A press at client pixel (X, Y) with a gesture: Ctrl picks the dot's colour with any tool.
+    /// With the pen, on a cell, the start of a stroke for the toggle and the paint, or the fill;
+    /// with a shape, its first corner or end (Shift: at 0, 45 or 90 degrees, or square); with
+    /// the selection, a new rectangle, or inside the selection the start of moving it. The
+    /// press and what follows it until the button is let go are one undo step.
     void Press(int X, int Y, Tool tool = Tool::Toggle);
-    /// The pointer moved to (X, Y) with a button held: every cell along the way since the last
-    /// point takes the colour the press gave its cell. Returns whether a cell was painted.
-    bool StrokeTo(int X, int Y);
+    /// The pointer moved to (X, Y) with a button held: with the pen every cell along the way
+    /// since the last point takes the colour the press gave its cell; a shape or a selection
+    /// reaches to the cell there (constrain: as Shift at the press). Returns whether a cell was
+    /// painted.
+    bool StrokeTo(int X, int Y, bool constrain = false);
     /// The button let go, or another command: the stroke's undo step ends.
     void FinishStroke();
+
+    /// The tool a press uses (B, L, R, Shift+R, C, Shift+C, S); choosing one drops a selection.
+    void ChooseTool(DrawTool tool);
+    DrawTool ActiveTool() const { return m_tool; }
+    /// "pen", "filled rectangle" ...
+    static const char *ToolName(DrawTool tool);
+    /// V and Shift+V: mirror drawing left to right, or top to bottom, on or off. Every dot the
+    /// pen, a shape or a fill sets is set in its image across the axis too.
+    void ToggleMirror(bool leftRight);
+    const Mirror &mirror() const { return m_mirror; }
+    /// The axes in half cells from the left and the top (the grid's middle unless set).
+    void SetMirrorAxes(int axisX2, int axisY2);
+
+    /// A palette swatch: the drawing colour, or the base colour without filling the glyph.
+    void SetDrawColor(TColor color);
+    void SetBaseColor(TColor color);
+    /// X: the drawing colour becomes the base colour and the base the drawing colour.
+    void ExchangeColors();
+
+    /// The selection, when there is one: the rectangle it covers.
+    std::optional<CellBox> Selection() const { return m_selection; }
+    /// The selection moved (its dots lifted, the base colour left where they were); one undo
+    /// step. With no selection, the arrows move the keyboard cursor instead (Arrow).
+    void MoveSelection(int dx, int dy);
+    /// Enter and Escape: the selection dropped where it stands.
+    void DropSelection();
+    /// Delete: the selection's dots given the base colour. Ctrl+X: copied, then cleared.
+    void ClearSelection();
+    void CutSelection();
+
+    /// The keyboard cursor, once an arrow has shown it.
+    std::optional<Cell> KeyCursor() const { return m_keyCursor; }
+    /// An arrow: moves the selection while there is one, else the keyboard cursor (shown at the
+    /// grid's middle by the first), which drags any gesture Space began.
+    void Arrow(int dx, int dy);
+    /// Space (paint: Shift+Space) at the keyboard cursor: as a press there, and for a shape or a
+    /// selection the first Space begins it, the next ends it.
+    void KeySpace(bool paint);
+
+    /// What the status line says of a dot under the pointer: "Column 3, row 5: #FF0000 (red)".
+    std::string DotDescription(Cell cell) const;
 
 private:
     CommandResult load(FileChooser &chooser);
@@ -143,6 +205,35 @@ private:
     TColor m_strokeColor = clBlack;
     int m_strokeX = 0, m_strokeY = 0;
     std::string m_result, m_detail;
+
+    /// Paints a cell and its mirror images; returns whether any changed.
+    bool paintMirrored(Cell cell, TColor color);
+    /// The shape of the active tool from a to b, with its mirror images.
+    Cells shapeCells(Cell a, Cell b, bool constrain) const;
+    /// Lifts the selection's dots off the glyph (the base colour left behind) when they are not
+    /// lifted yet, and puts them back at the selection's place on what lies under them.
+    void liftSelection();
+    void stampSelection();
+    /// The whole-glyph commands act on the selection while there is one.
+    template <typename Change> bool onSelection(const char *what, const std::string &result, Change c);
+
+    DrawTool m_tool = DrawTool::Pen;
+    Mirror m_mirror;
+    enum class Gesture { None, Stroke, Shape, Selecting, Moving } m_gesture = Gesture::None;
+    Cell m_anchor; ///< where a shape, a selection or a move began
+    Cell m_reach; ///< where it reaches now
+    bool m_constrain = false; ///< Shift at the press
+    bool m_constrainNow = false; ///< Shift at the press or now
+    DotGrid::DotArray m_beforeGesture {};
+    Cells m_shape; ///< the shape drawn so far in this gesture
+    std::optional<CellBox> m_selection;
+    CellBox m_moveFrom; ///< the selection where a move began
+    bool m_lifted = false;
+    DotGrid::DotArray m_under {}; ///< the glyph under a lifted selection
+    std::vector<TColor> m_lift; ///< a lifted selection's dots, row by row
+    std::optional<Cell> m_keyCursor;
+    bool m_keyGesture = false; ///< Space began a gesture that the next Space ends
+    std::string m_attempted; ///< the last file a load tried, for paging from it
 };
 
 } // namespace vexa

@@ -86,4 +86,16 @@ std::optional<std::string> FolderPages::Neighbour(
     return (folder == "/" ? folder : folder + "/") + found;
 }
 
+std::optional<FolderPages::Place> FolderPages::PlaceOf(
+    const std::string &current, const GlyphKind &build)
+{
+    const std::string folder = directoryOf(current);
+    if (!stillCurrent(folder, build) && !reread(folder, build))
+        return std::nullopt;
+    const auto at = std::lower_bound(m_names.begin(), m_names.end(), fileNameOf(current));
+    if (at == m_names.end() || *at != fileNameOf(current))
+        return std::nullopt;
+    return Place {std::size_t(at - m_names.begin()) + 1, m_names.size()};
+}
+
 } // namespace vexa

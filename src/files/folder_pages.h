@@ -25,6 +25,13 @@ public:
     /// current; nothing at the end of the folder. current itself need not exist any more.
     std::optional<std::string> Neighbour(const std::string &current, const GlyphKind &build, int step);
 
+    /// Where current stands among the dot files of its folder: its place from 1 and how many
+    /// there are; nothing when it is not one of them.
+    struct Place {
+        std::size_t at = 0, of = 0;
+    };
+    std::optional<Place> PlaceOf(const std::string &current, const GlyphKind &build);
+
 private:
     bool stillCurrent(const std::string &folder, const GlyphKind &build) const;
     bool reread(const std::string &folder, const GlyphKind &build);

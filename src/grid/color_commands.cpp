@@ -17,13 +17,15 @@ void ColorCommand(DotGrid &grid, ColorChooser &chooser, Beeper &beeper)
     }
 }
 
-void BaseColorCommand(DotGrid &grid, ColorChooser &chooser, Beeper &beeper, GridView &view)
+bool BaseColorCommand(DotGrid &grid, ColorChooser &chooser, Beeper &beeper, GridView &view)
 {
     beeper.Beep();
-    if (const auto color = chooser.ChooseColor()) {
+    const auto color = chooser.ChooseColor();
+    if (color) {
         grid.SetBaseColor(*color);
         view.RedrawGrid();
     }
+    return color.has_value();
 }
 
 } // namespace vexa

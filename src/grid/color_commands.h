@@ -13,7 +13,8 @@ namespace vexa {
 void FlashCommand(DotGrid &grid, GridView &view);
 /// "Color": beep, choose; when accepted set the drawing colour and beep again.
 void ColorCommand(DotGrid &grid, ColorChooser &chooser, Beeper &beeper);
-/// "BaseColor": beep, choose; when accepted set the base colour, fill and repaint.
-void BaseColorCommand(DotGrid &grid, ColorChooser &chooser, Beeper &beeper, GridView &view);
+/// "BaseColor": beep, choose; when accepted set the base colour, fill and repaint. Returns
+/// whether a colour was accepted.
+bool BaseColorCommand(DotGrid &grid, ColorChooser &chooser, Beeper &beeper, GridView &view);
 
 } // namespace vexa

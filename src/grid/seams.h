@@ -74,8 +74,8 @@ public:
 struct ClipboardContent {
     int glyphSize = 0;
     std::string dots;
-    int width = 0, height = 0;
-    std::vector<std::uint32_t> pixels;
+    int width = 0, height = 0; ///< a picture's, even one too large to be read
+    std::vector<std::uint32_t> pixels; ///< 0xRRGGBB row by row, for a picture of at most 32 x 32
 };
 
 /// The system clipboard.
@@ -87,6 +87,8 @@ public:
     virtual void Put(
         int glyphSize, const std::string &dots, const std::vector<std::uint32_t> &pixels)
         = 0;
+    /// Puts part of a glyph there as a picture of one pixel a dot, width x height, row by row.
+    virtual void PutPicture(int width, int height, const std::vector<std::uint32_t> &pixels) = 0;
     virtual ClipboardContent Get() = 0;
 };
 

@@ -10,7 +10,9 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QBuffer>
 #include <QGuiApplication>
+#include <QImageReader>
 #include <QImage>
 #include <QMessageBox>
 #include <QMimeData>
@@ -87,6 +89,17 @@ void QtClipboard::Put(
     QGuiApplication::clipboard()->setMimeData(data);
 }
 
+void QtClipboard::PutPicture(int width, int height, const std::vector<std::uint32_t> &pixels)
+{
+    QImage picture(width, height, QImage::Format_RGB32);
+    for (int r = 0; r < height; ++r)
+        for (int c = 0; c < width; ++c)
+            picture.setPixel(c, r, 0xFF000000u | pixels[std::size_t(r * width + c)]);
+    auto *data = new QMimeData;
+    data->setImageData(picture);
+    QGuiApplication::clipboard()->setMimeData(data);
+}
+
 ClipboardContent QtClipboard::Get()
 {
     ClipboardContent content;
@@ -100,6 +113,22 @@ ClipboardContent QtClipboard::Get()
         content.dots = own.mid(line + 1).toStdString();
     }
     if (data->hasImage()) {
+        // The size first, from the picture's own header: a picture too large for Qt to decode
+        // is still named by its size.
+        for (const QString &format : data->formats()) {
+            if (!format.startsWith(QLatin1String("image/")))
+                continue;
+            QByteArray bytes = data->data(format);
+            QBuffer buffer(&bytes);
+            QImageReader reader(&buffer);
+            if (reader.size().isValid()) {
+                content.width = reader.size().width();
+                content.height = reader.size().height();
+                break;
+            }
+        }
+        if (content.width > kMaxGridSize || content.height > kMaxGridSize)
+            return content;
         const QImage picture = qvariant_cast<QImage>(data->imageData());
         content.width = picture.width();
         content.height = picture.height();

@@ -60,6 +60,7 @@ class QtClipboard : public Clipboard
 public:
     void Put(
         int glyphSize, const std::string &dots, const std::vector<std::uint32_t> &pixels) override;
+    void PutPicture(int width, int height, const std::vector<std::uint32_t> &pixels) override;
     ClipboardContent Get() override;
 };
 

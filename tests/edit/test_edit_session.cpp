@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <set>
 #include <sys/stat.h>
 
@@ -33,6 +34,10 @@ struct FakeClipboard : Clipboard {
     void Put(int size, const std::string &dots, const std::vector<std::uint32_t> &pixels) override
     {
         held = {size, dots, size, size, pixels};
+    }
+    void PutPicture(int width, int height, const std::vector<std::uint32_t> &pixels) override
+    {
+        held = {0, {}, width, height, pixels};
     }
     ClipboardContent Get() override { return held; }
 };
@@ -255,7 +260,7 @@ TEST(EditSession, PagingGoesThroughTheFolderInByteOrderAndPassesOverWhatCannotBe
     EXPECT_EQ(s.session.CurrentName(), dir / "a.L16");
     s.session.Page(1);
     EXPECT_EQ(s.session.StatusLine(),
-        "d.L16 \u2014 Loaded d.L16; skipped b.L16, c.L16, which cannot be loaded");
+        "d.L16 \u2014 Loaded d.L16, 5 of 5; skipped b.L16, c.L16, which cannot be loaded");
 }
 
 /// Rows of a 16 x 16 glyph, the rest black; R red, W white, B blue.
@@ -513,9 +518,11 @@ TEST(EditSession, PasteTakesItsOwnFormOrAPictureOfTheSize)
     // the other size, as a glyph only, or a picture of another size: refused, saying the size
     const std::pair<ClipboardContent, const char *> refused[] = {
         {{32, std::string(3072, '\0'), 0, 0, {}},
-            "a 32\u00D732 glyph; this 16\u00D716 editor pastes another size only as a picture of "
+            "a 32\u00D732 glyph; this 16\u00D716 editor pastes a larger one only as a picture of "
             "16\u00D716 pixels"},
         {{0, "", 20, 16, std::vector<std::uint32_t>(320)}, "a picture of 20\u00D716 pixels"},
+        // too large for the clipboard to hand over its pixels, but named by its size
+        {{0, "", 12000, 12000, {}}, "a picture of 12000\u00D712000 pixels"},
     };
     for (const auto &[content, message] : refused) {
         s.clipboard.held = content;
@@ -545,6 +552,374 @@ TEST(EditSession, EveryCommandIsOneRowWithDistinctKeysAndButtons)
     Session s;
     FindEditorCommand("close").run(s.session);
     EXPECT_EQ(s.closes, 1);
+}
+
+} // namespace
+} // namespace vexa
+
+namespace vexa {
+namespace {
+
+using namespace test;
+
+/// Bresenham's line from a to b, as the textbook gives it, each cell once.
+std::set<std::pair<int, int>> bresenham(int x0, int y0, int x1, int y1)
+{
+    std::set<std::pair<int, int>> cells;
+    const bool steep = std::abs(y1 - y0) > std::abs(x1 - x0);
+    if (steep) {
+        std::swap(x0, y0);
+        std::swap(x1, y1);
+    }
+    if (x0 > x1) {
+        std::swap(x0, x1);
+        std::swap(y0, y1);
+    }
+    const int dx = x1 - x0, dy = std::abs(y1 - y0), ystep = y0 < y1 ? 1 : -1;
+    int error = dx / 2, y = y0;
+    for (int x = x0; x <= x1; ++x) {
+        cells.insert(steep ? std::pair {y, x} : std::pair {x, y});
+        error -= dy;
+        if (error < 0) {
+            y += ystep;
+            error += dx;
+        }
+    }
+    return cells;
+}
+
+/// The midpoint ellipse of centre (xc, yc) and radii rx, ry, with the textbook's fractional
+/// decision values, each cell once.
+std::set<std::pair<int, int>> midpointEllipse(int xc, int yc, int rx, int ry)
+{
+    std::set<std::pair<int, int>> cells;
+    const auto plot = [&](int x, int y) {
+        for (int sx : {-1, 1})
+            for (int sy : {-1, 1})
+                cells.insert({xc + sx * x, yc + sy * y});
+    };
+    double x = 0, y = ry;
+    double d1 = ry * ry - rx * rx * ry + 0.25 * rx * rx;
+    double dx = 2.0 * ry * ry * x, dy = 2.0 * rx * rx * y;
+    while (dx < dy) {
+        plot(int(x), int(y));
+        if (d1 < 0) {
+            ++x;
+            dx += 2.0 * ry * ry;
+            d1 += dx + ry * ry;
+        } else {
+            ++x;
+            --y;
+            dx += 2.0 * ry * ry;
+            dy -= 2.0 * rx * rx;
+            d1 += dx - dy + ry * ry;
+        }
+    }
+    double d2 = ry * ry * (x + 0.5) * (x + 0.5) + rx * rx * (y - 1) * (y - 1) - 1.0 * rx * rx * ry * ry;
+    while (y >= 0) {
+        plot(int(x), int(y));
+        if (d2 > 0) {
+            --y;
+            dy -= 2.0 * rx * rx;
+            d2 += rx * rx - dy;
+        } else {
+            --y;
+            ++x;
+            dx += 2.0 * ry * ry;
+            dy -= 2.0 * rx * rx;
+            d2 += dx - dy + rx * rx;
+        }
+    }
+    return cells;
+}
+
+std::set<std::pair<int, int>> filledRows(const std::set<std::pair<int, int>> &outline)
+{
+    std::map<int, std::pair<int, int>> rows;
+    for (auto [x, y] : outline) {
+        auto found = rows.find(y);
+        if (found == rows.end())
+            rows[y] = {x, x};
+        else
+            found->second = {std::min(found->second.first, x), std::max(found->second.second, x)};
+    }
+    std::set<std::pair<int, int>> cells;
+    for (auto [y, span] : rows)
+        for (int x = span.first; x <= span.second; ++x)
+            cells.insert({x, y});
+    return cells;
+}
+
+std::set<std::pair<int, int>> box(int x0, int y0, int x1, int y1, bool filled)
+{
+    std::set<std::pair<int, int>> cells;
+    for (int y = std::min(y0, y1); y <= std::max(y0, y1); ++y)
+        for (int x = std::min(x0, x1); x <= std::max(x0, x1); ++x)
+            if (filled || y == y0 || y == y1 || x == x0 || x == x1)
+                cells.insert({x, y});
+    return cells;
+}
+
+/// The cells of the drawing colour.
+std::set<std::pair<int, int>> drawn(const DotGrid &grid)
+{
+    std::set<std::pair<int, int>> cells;
+    for (int c = 0; c < grid.GridSize; ++c)
+        for (int r = 0; r < grid.GridSize; ++r)
+            if (grid.Dots[c][r] == grid.DrawColor)
+                cells.insert({c, r});
+    return cells;
+}
+
+// Each shape tool, dragged from a cell to another, draws its formula's cells in the drawing
+// colour as one undo step, which undo takes back whole; the pen's gestures keep their meaning.
+TEST(EditSession, EachShapeDrawsItsFormulaAsOneStep)
+{
+    struct Case {
+        DrawTool tool;
+        Cell from, to;
+        bool shift;
+        std::set<std::pair<int, int>> expected;
+    };
+    const Case cases[] = {
+        {DrawTool::Line, {1, 2}, {13, 7}, false, bresenham(1, 2, 13, 7)},
+        {DrawTool::Line, {14, 1}, {3, 12}, false, bresenham(14, 1, 3, 12)},
+        {DrawTool::Line, {2, 3}, {12, 5}, true, bresenham(2, 3, 12, 3)}, // Shift: level
+        {DrawTool::Line, {2, 3}, {11, 11}, true, bresenham(2, 3, 11, 12)}, // Shift: 45 degrees
+        {DrawTool::Line, {4, 2}, {5, 13}, true, bresenham(4, 2, 4, 13)}, // Shift: upright
+        {DrawTool::Rectangle, {2, 3}, {9, 12}, false, box(2, 3, 9, 12, false)},
+        {DrawTool::FilledRectangle, {9, 12}, {2, 3}, false, box(2, 3, 9, 12, true)},
+        {DrawTool::Rectangle, {2, 3}, {12, 6}, true, box(2, 3, 12, 13, false)}, // Shift: square
+        {DrawTool::Ellipse, {1, 2}, {13, 10}, false, midpointEllipse(7, 6, 6, 4)},
+        {DrawTool::Ellipse, {0, 0}, {15, 15}, false, midpointEllipse(7, 7, 7, 7)},
+        {DrawTool::FilledEllipse, {3, 3}, {13, 9}, false, filledRows(midpointEllipse(8, 6, 5, 3))},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(EditSession::ToolName(c.tool)) + " to " + std::to_string(c.to.c)
+            + "," + std::to_string(c.to.r));
+        Session s;
+        s.session.SetDrawColor(clRed);
+        s.session.ChooseTool(c.tool);
+        const DotGrid::DotArray before = s.session.grid().Dots;
+        s.session.Press(xOf(c.from.c), yOf(c.from.r), c.shift ? Tool::Paint : Tool::Toggle);
+        // through some other cell on the way, which must leave no trace
+        s.session.StrokeTo(xOf(8), yOf(15));
+        s.session.StrokeTo(xOf(c.to.c), yOf(c.to.r));
+        s.session.FinishStroke();
+        EXPECT_EQ(drawn(s.session.grid()), c.expected);
+        s.session.Undo();
+        EXPECT_EQ(s.session.grid().Dots, before) << "one step";
+    }
+}
+
+// Mirror drawing sets each dot's image across the axis: between two columns (an even axis, the
+// grid's middle) or through one (an odd axis), left to right, top to bottom, or both.
+TEST(EditSession, MirrorDrawingSetsTheImageAcrossEachAxis)
+{
+    struct Case {
+        int axisX2, axisY2;
+        bool leftRight, topBottom;
+        std::set<std::pair<int, int>> expected; // for a press at (2, 3)
+    };
+    const Case cases[] = {
+        {16, 16, true, false, {{2, 3}, {13, 3}}},
+        {16, 16, false, true, {{2, 3}, {2, 12}}},
+        {16, 16, true, true, {{2, 3}, {13, 3}, {2, 12}, {13, 12}}},
+        {11, 9, true, true, {{2, 3}, {8, 3}, {2, 5}, {8, 5}}}, // through column 5 and row 4
+        {5, 7, true, false, {{2, 3}}}, // on the axis itself: once
+    };
+    for (const Case &c : cases) {
+        Session s;
+        s.session.SetDrawColor(clRed);
+        if (c.leftRight)
+            s.session.ToggleMirror(true);
+        if (c.topBottom)
+            s.session.ToggleMirror(false);
+        s.session.SetMirrorAxes(c.axisX2, c.axisY2);
+        s.session.Press(xOf(2), yOf(3));
+        s.session.FinishStroke();
+        EXPECT_EQ(drawn(s.session.grid()), c.expected) << c.axisX2 << " " << c.axisY2;
+    }
+    // a mirrored line: the line and its image
+    Session s;
+    s.session.SetDrawColor(clRed);
+    s.session.ToggleMirror(true);
+    s.session.ChooseTool(DrawTool::Line);
+    s.session.Press(xOf(1), yOf(1));
+    s.session.StrokeTo(xOf(5), yOf(9));
+    s.session.FinishStroke();
+    std::set<std::pair<int, int>> both = bresenham(1, 1, 5, 9);
+    for (auto [x, y] : bresenham(1, 1, 5, 9))
+        both.insert({15 - x, y});
+    EXPECT_EQ(drawn(s.session.grid()), both);
+}
+
+/// The dots of a grid as text, a letter a colour: '.' base, 'r' red, 'b' blue.
+std::string picture(const DotGrid &grid, int rows = 6, int columns = 8)
+{
+    std::string out;
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < columns; ++c)
+            out += grid.Dots[c][r] == clRed ? 'r' : grid.Dots[c][r] == clBlue ? 'b' : '.';
+        out += '\n';
+    }
+    return out;
+}
+
+// The selection: each operation changes the dots as the table says, as one undo step.
+TEST(EditSession, EachSelectionOperationIsOneStep)
+{
+    struct Case {
+        const char *name;
+        void (*operation)(Session &);
+        const char *after; // the top left 8 x 6 dots
+    };
+    // Before each: red in (1,1) (2,1), blue in (1,2); the selection (1,1) to (2,2).
+    const Case cases[] = {
+        {"arrows", [](Session &s) { s.session.MoveSelection(2, 1); },
+            "........\n"
+            "........\n"
+            "...rr...\n"
+            "...b....\n"
+            "........\n"
+            "........\n"},
+        {"drag", [](Session &s) {
+             s.session.Press(xOf(1), yOf(1));
+             s.session.StrokeTo(xOf(4), yOf(3));
+             s.session.FinishStroke();
+         },
+            "........\n"
+            "........\n"
+            "........\n"
+            "....rr..\n"
+            "....b...\n"
+            "........\n"},
+        {"flip", [](Session &s) { s.session.FlipHorizontally(); },
+            "........\n"
+            ".rr.....\n"
+            "..b.....\n"
+            "........\n"
+            "........\n"
+            "........\n"},
+        {"turn", [](Session &s) { s.session.Rotate(true); },
+            "........\n"
+            ".br.....\n"
+            "..r.....\n"
+            "........\n"
+            "........\n"
+            "........\n"},
+        {"clear", [](Session &s) { s.session.ClearSelection(); },
+            "........\n"
+            "........\n"
+            "........\n"
+            "........\n"
+            "........\n"
+            "........\n"},
+        {"cut and paste", [](Session &s) {
+             s.session.CutSelection();
+             s.session.DropSelection();
+             s.session.Arrow(0, 0); // the keyboard cursor, at the middle
+             for (int i = 0; i < 4; ++i)
+                 s.session.Arrow(-1, -1);
+             s.session.Paste(); // at the cursor, (4, 4)
+         },
+            "........\n"
+            "........\n"
+            "........\n"
+            "........\n"
+            "....rr..\n"
+            "....b...\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Session s;
+        s.session.grid().Dots[1][1] = s.session.grid().Dots[2][1] = clRed;
+        s.session.grid().Dots[1][2] = clBlue;
+        const DotGrid::DotArray before = s.session.grid().Dots;
+        s.session.ChooseTool(DrawTool::Select);
+        s.session.Press(xOf(1), yOf(1));
+        s.session.StrokeTo(xOf(2), yOf(2));
+        s.session.FinishStroke();
+        ASSERT_TRUE(s.session.Selection());
+        EXPECT_EQ(*s.session.Selection(), (CellBox {1, 1, 2, 2}));
+        EXPECT_EQ(s.session.grid().Dots, before) << "selecting changes nothing";
+        c.operation(s);
+        EXPECT_EQ(picture(s.session.grid()), c.after);
+        s.session.Undo();
+        if (std::string(c.name) == "cut and paste")
+            s.session.Undo(); // the paste, then the cut
+        EXPECT_EQ(s.session.grid().Dots, before);
+        EXPECT_FALSE(s.session.Selection()) << "undo drops the selection";
+    }
+}
+
+// The keyboard alone draws: an arrow shows the cursor at the middle, arrows move it, Space
+// toggles, Shift+Space paints, and with a shape Space begins and ends it.
+TEST(EditSession, TheKeyboardDrawsWithEveryTool)
+{
+    Session s;
+    s.session.SetDrawColor(clRed);
+    EXPECT_FALSE(s.session.KeyCursor()) << "never shown before a key asks for it";
+    s.session.Arrow(1, 0);
+    ASSERT_TRUE(s.session.KeyCursor());
+    EXPECT_EQ(*s.session.KeyCursor(), (Cell {8, 8}));
+    s.session.Arrow(-1, -1);
+    s.session.KeySpace(false);
+    EXPECT_EQ(s.session.grid().Dots[7][7], clRed);
+    s.session.KeySpace(false);
+    EXPECT_EQ(s.session.grid().Dots[7][7], clBlack) << "Space toggles";
+    s.session.KeySpace(true);
+    s.session.KeySpace(true);
+    EXPECT_EQ(s.session.grid().Dots[7][7], clRed) << "Shift+Space paints";
+    for (int i = 0; i < 20; ++i)
+        s.session.Arrow(1, 0);
+    EXPECT_EQ(*s.session.KeyCursor(), (Cell {15, 7})) << "kept in the grid";
+    // a line from the keyboard
+    s.session.ChooseTool(DrawTool::Line);
+    s.session.KeySpace(false);
+    for (int i = 0; i < 5; ++i)
+        s.session.Arrow(0, 1);
+    s.session.KeySpace(false);
+    for (int r = 7; r <= 12; ++r)
+        EXPECT_EQ(s.session.grid().Dots[15][r], clRed) << r;
+    s.session.Undo();
+    EXPECT_EQ(s.session.grid().Dots[15][12], clBlack) << "one step";
+}
+
+// The palette's colours, X, a cancelled BaseColor, paging after a file that would not load, and
+// what the status says after a save the C array loses dots or its name by.
+TEST(EditSession, ColorsPagingAndWhatASaveLoses)
+{
+    TempDir dir;
+    Session s;
+    s.session.SetDrawColor(clRed);
+    s.session.SetBaseColor(clBlue);
+    EXPECT_EQ(s.session.grid().Dots[0][0], clBlack) << "the base colour without a fill";
+    s.session.ExchangeColors();
+    EXPECT_EQ(s.session.grid().DrawColor, clBlue);
+    EXPECT_EQ(s.session.grid().BaseColor, clRed);
+    s.colors.answers = {std::nullopt};
+    s.session.ChooseBaseColor();
+    EXPECT_EQ(s.session.StatusLine(),
+        "No file yet \u2014 BaseColor cancelled; the base colour stays #FF0000 (red)");
+
+    writeFile(dir / "b.L16", readFile(dataPath("A1.L16")));
+    writeFile(dir / "c.L16", readFile(dataPath("A1.L16")));
+    writeFile(dir / "a.L16", "too short");
+    EXPECT_EQ(s.session.Open(dir / "a.L16"), CommandResult::Failed);
+    s.session.Page(1);
+    EXPECT_EQ(s.session.CurrentName(), dir / "b.L16");
+    EXPECT_EQ(s.session.StatusLine(), "b.L16 \u2014 Loaded b.L16, 2 of 3");
+
+    s.session.grid().Dots[3][3] = rgbColor(0xFF, 0x80, 0x00); // orange: no code
+    s.saves.answers = {dir / "arrow-left"};
+    EXPECT_EQ(s.session.Save(), CommandResult::Done);
+    EXPECT_EQ(s.session.StatusLine(),
+        "arrow-left.L16 \u2014 Saved arrow-left.L16 and arrow-left.C16; 1 dot of no coded colour "
+        "went into the C array as 0; the array's name arrow-left is no C identifier, so the C "
+        "array will not compile as it is");
+    EXPECT_EQ(readFile(dir / "arrow-left.C16").substr(0, 28), "unsigned char arrow-left[]={")
+        << "the bytes as the editor always wrote them";
 }
 
 } // namespace
