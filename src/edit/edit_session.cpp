@@ -254,6 +254,20 @@ void EditSession::ShowKeys()
         m_services.showKeys(KeyList());
 }
 
+void EditSession::ShowPreview()
+{
+    FinishStroke();
+    if (m_services.showPreview)
+        m_services.showPreview();
+}
+
+void EditSession::ShowRecent()
+{
+    FinishStroke();
+    if (m_services.showRecent)
+        m_services.showRecent();
+}
+
 void EditSession::Flash()
 {
     FinishStroke();

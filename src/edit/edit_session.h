@@ -31,6 +31,8 @@ struct SessionServices {
     std::function<CloseChoice(const std::string &question)> askDiscard;
     std::function<void()> closeWindow;
     std::function<void(const std::string &keyList)> showKeys;
+    std::function<void()> showPreview; ///< F2: the preview window, shown or hidden
+    std::function<void()> showRecent; ///< Ctrl+R: the list of recent files
 };
 
 /// What a press does: the toggle of a plain press, painting in the drawing colour (Shift),
@@ -101,6 +103,9 @@ public:
     void RequestClose();
     /// F1: the list of keys and gestures.
     void ShowKeys();
+    /// F2: the preview; Ctrl+R: the recent files.
+    void ShowPreview();
+    void ShowRecent();
 
     /// "Flash", "Color", "BaseColor" and "ReWrite".
     void Flash();

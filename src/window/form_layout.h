@@ -53,6 +53,11 @@ struct FormLayout {
     struct {
         int left, top, size, step;
     } swatches;
+    /// The palette of the sixteen coded colours, in code order, row by row: the first swatch's
+    /// corner, each one's side, the step between them and how many a row.
+    struct {
+        int left, top, size, step, columns;
+    } palette;
 };
 
 const FormLayout &vexa32Layout();

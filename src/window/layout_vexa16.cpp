@@ -39,6 +39,7 @@ const FormLayout &vexa16Layout()
         {"Font File16×16(*.L16)", "*.L16"},
         100,
         {315, 122, 26, 32}, // beside Flash
+        {4, 44, 20, 22, 2}, // the palette, left of the grid
     };
     // clang-format on
     return layout;

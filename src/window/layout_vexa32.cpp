@@ -40,6 +40,7 @@ const FormLayout &vexa32Layout()
         {"Font File32×32(*.L32)", "*.L32"},
         100,
         {504, 134, 26, 32}, // beside Flash
+        {432, 312, 22, 26, 4}, // the palette, under the memo
     };
     // clang-format on
     return layout;

@@ -45,6 +45,12 @@ public:
     DialogFileChooser(
         std::function<QFileDialog *()> makeDialog, std::function<std::string()> currentFile = {});
     std::optional<std::string> ChooseFile() override;
+    /// The folder a dialog opens in before any has ended (the one remembered from the last run).
+    void StartIn(const QString &folder)
+    {
+        if (m_directory.isEmpty())
+            m_directory = folder;
+    }
 
 private:
     std::function<QFileDialog *()> m_makeDialog;

@@ -1,7 +1,10 @@
 #include "window/tform1.h"
 
 #include "window/editor_app.h"
+#include "window/preview_window.h"
 #include "window/qt_services.h"
+
+#include "formats/levels.h"
 
 #include <QCloseEvent>
 #include <QColorDialog>
@@ -15,8 +18,11 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QFileInfo>
 
+#include <QMenu>
 #include <QScreen>
+#include <QSettings>
 #include <QShortcut>
 #include <QTimer>
 #include <cstring>
@@ -49,6 +55,21 @@ void applyFont(QWidget *widget, const FontSpec &spec, bool textBox)
         palette.setColor(QPalette::WindowText, text);
     }
     widget->setPalette(palette);
+}
+
+} // namespace
+
+namespace {
+
+// Qt cannot unwind through its own code, so a handler's exception is caught at the handler and
+// shown; the window goes on.
+template <typename Handler> void guarded(Handler &&handler)
+{
+    try {
+        handler();
+    } catch (...) {
+        EditorApplication::showException(describeException(std::current_exception()));
+    }
 }
 
 } // namespace
@@ -101,8 +122,16 @@ TForm1::TForm1(const BuildConfig &build, const FormLayout &layout, const FormSer
     setAutoFillBackground(true);
     m_surface.fill(toRgb(layout.color));
 
+    // Smaller, the window would cut off its buttons and status line.
+    setMinimumSize(layout.clientWidth, layout.clientHeight);
+    setFocusPolicy(Qt::ClickFocus); // a press on the grid takes the keyboard from a text box
+    setMouseTracking(true); // the dot under the pointer, before any button
+
     createControls(layout);
     createSwatches(layout);
+    createPalette(layout);
+    m_settings = std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
+        QStringLiteral("vexa"), QStringLiteral("vexa%1").arg(build.GridSize));
     createServices();
     m_session = std::make_unique<EditSession>(build, m_canvas, sessionServices());
     createShortcuts();
@@ -122,7 +151,81 @@ void TForm1::createSwatches(const FormLayout &layout)
             left, layout.swatches.top, layout.swatches.size, layout.swatches.size);
         (*swatch)->setFrameStyle(QFrame::Box | QFrame::Plain);
         (*swatch)->setAutoFillBackground(true);
+        (*swatch)->setAlignment(Qt::AlignCenter);
+        (*swatch)->setCursor(Qt::PointingHandCursor);
+        (*swatch)->installEventFilter(this); // a click opens the colour dialog for it
         left += layout.swatches.step;
+    }
+}
+
+PaletteSwatch::PaletteSwatch(TColor color, QWidget *parent)
+    : QWidget(parent)
+    , m_color(color)
+{
+    setCursor(Qt::PointingHandCursor);
+    setToolTip(QString::fromLatin1("%1: click for the drawing colour; Shift+click or right-click "
+                                   "for the base colour")
+                   .arg(fromCore(ColorDescription(color))));
+}
+
+void PaletteSwatch::mark(bool draw, bool base)
+{
+    if (draw == m_draw && base == m_base)
+        return;
+    m_draw = draw;
+    m_base = base;
+    update();
+}
+
+void PaletteSwatch::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    const QRect all = rect();
+    painter.fillRect(all, toQColor(m_color));
+    painter.setPen(Qt::black);
+    painter.drawRect(all.adjusted(0, 0, -1, -1));
+    // Black and white together show on any colour.
+    if (m_draw) {
+        painter.setPen(QPen(Qt::white, 2));
+        painter.drawRect(all.adjusted(2, 2, -2, -2));
+        painter.setPen(Qt::black);
+        painter.drawRect(all.adjusted(3, 3, -4, -4));
+    }
+    if (m_base) {
+        const QPolygon corner({QPoint(all.right() - 8, all.bottom()), QPoint(all.right(), all.bottom()),
+            QPoint(all.right(), all.bottom() - 8)});
+        painter.setPen(Qt::black);
+        painter.setBrush(Qt::white);
+        painter.drawPolygon(corner);
+    }
+}
+
+void PaletteSwatch::mousePressEvent(QMouseEvent *event)
+{
+    if (picked)
+        picked(event->button() == Qt::RightButton || (event->modifiers() & Qt::ShiftModifier));
+}
+
+void TForm1::createPalette(const FormLayout &layout)
+{
+    const auto &p = layout.palette;
+    for (int i = 0; i < 16; ++i) {
+        auto *swatch = new PaletteSwatch(kCodedColors[i], this);
+        swatch->setObjectName(QStringLiteral("Palette%1").arg(i));
+        swatch->setGeometry(p.left + (i % p.columns) * p.step, p.top + (i / p.columns) * p.step,
+            p.size, p.size);
+        swatch->picked = [this, color = kCodedColors[i]](bool base) {
+            guarded([&] {
+                if (base)
+                    m_session->SetBaseColor(color);
+                else
+                    m_session->SetDrawColor(color);
+            });
+            if (m_build.HasReadout)
+                ShowDrawColor();
+            showState();
+        };
+        paletteSwatches.push_back(swatch);
     }
 }
 
@@ -151,10 +254,19 @@ void TForm1::showState()
     for (auto [swatch, color] : swatches) {
         QPalette palette = swatch->palette();
         palette.setColor(QPalette::Window, toQColor(color));
+        // The mark of a colour the C array has no code for, in whichever of black and white
+        // shows on it.
+        palette.setColor(QPalette::WindowText, Luma(color) < 128 ? Qt::white : Qt::black);
         swatch->setPalette(palette);
+        const bool coded = ColorName(color) != nullptr;
+        swatch->setText(coded ? QString() : QStringLiteral("!"));
         swatch->setToolTip(fromCore(
-            (swatch == drawSwatch ? "Drawing colour " : "Base colour ") + ColorDescription(color)));
+            (swatch == drawSwatch ? "Drawing colour " : "Base colour ") + ColorDescription(color)
+            + (coded ? "" : ": no coded colour, saved as 0 in the C array")
+            + "; click to choose it in the colour dialog"));
     }
+    for (PaletteSwatch *swatch : paletteSwatches)
+        swatch->mark(swatch->color() == grid.DrawColor, swatch->color() == grid.BaseColor);
     if (Memo2)
         Memo2->setToolTip(fromCore("The drawing colour as a number, 0x00BBGGRR in decimal: "
             + ColorDescription(grid.DrawColor)));
@@ -202,6 +314,8 @@ void TForm1::createControls(const FormLayout &layout)
         }
         }
         widget->setObjectName(name);
+        if (spec.kind == ControlKind::Edit || spec.kind == ControlKind::Memo)
+            widget->installEventFilter(this); // Escape leaves it
         applyFont(
             widget, spec.font, spec.kind == ControlKind::Memo || spec.kind == ControlKind::Edit);
         widget->move(spec.left, spec.top);
@@ -307,6 +421,15 @@ void TForm1::createServices()
             = [this](const std::string &question) { return askAboutClosing(question); };
     if (!m_services.showKeys)
         m_services.showKeys = [this](const std::string &keys) { showKeyList(keys); };
+    if (!m_services.showPreview)
+        m_services.showPreview = [this] { showPreview(); };
+    if (!m_services.showRecent)
+        m_services.showRecent = [this] { showRecentList(); };
+    // The dialogs open where the last run left off.
+    const QString folder = m_settings->value(QStringLiteral("lastFolder")).toString();
+    for (auto &chooser : {m_ownOpenChooser.get(), m_ownSaveChooser.get()})
+        if (auto *dialog = dynamic_cast<DialogFileChooser *>(chooser); dialog && !folder.isEmpty())
+            dialog->StartIn(folder);
 }
 
 SessionServices TForm1::sessionServices()
@@ -316,21 +439,6 @@ SessionServices TForm1::sessionServices()
     session.closeWindow = [this] { close(); };
     return session;
 }
-
-namespace {
-
-// Qt cannot unwind through its own code, so a handler's exception is caught at the handler and
-// shown; the window goes on.
-template <typename Handler> void guarded(Handler &&handler)
-{
-    try {
-        handler();
-    } catch (...) {
-        EditorApplication::showException(describeException(std::current_exception()));
-    }
-}
-
-} // namespace
 
 void TForm1::createShortcuts()
 {
@@ -360,6 +468,7 @@ void TForm1::runCommand(const EditorCommand &command)
     guarded([&] { command.run(*m_session); });
     showPainted();
     showState();
+    rememberCurrent();
 }
 
 void TForm1::connectHandlers()
@@ -434,8 +543,11 @@ void TForm1::showStatus(const QString &text, const QString &detail)
     // One line in the label's own place, cut in the middle where it would run past the window.
     const QFontMetrics metrics(Label3->font());
     const int room = width() - Label3->x() - 6;
-    Label3->setText(metrics.elidedText(text, Qt::ElideMiddle, room));
-    Label3->setToolTip(detail);
+    const QString shown = metrics.elidedText(text, Qt::ElideMiddle, room);
+    Label3->setText(shown);
+    // A line cut short keeps its whole text in the tooltip.
+    Label3->setToolTip(shown == text ? detail
+                                     : text + (detail.isEmpty() ? QString() : QLatin1Char('\n') + detail));
     // The label takes the whole room once; sizing it to each text would lay it out again on
     // every press.
     const QSize size(room, metrics.height());
@@ -448,6 +560,8 @@ void TForm1::FormMouseDown(QObject *, Qt::MouseButton, Qt::KeyboardModifiers Shi
     // Any button: a press is a press. Shift paints, Ctrl picks, both fill; without them, the
     // toggle.
     const bool shift = Shift & Qt::ShiftModifier, control = Shift & Qt::ControlModifier;
+    if (HitCell(m_build.GridSize, X, Y))
+        setFocus(Qt::MouseFocusReason); // out of a text box, so that the keys draw
     m_session->Press(X, Y,
         shift && control ? Tool::Fill
             : control    ? Tool::Pick
@@ -484,6 +598,7 @@ void TForm1::Timer1Timer()
         m_session->Open(std::exchange(m_fileAtStart, {}));
         showPainted();
         showState();
+        rememberCurrent();
     }
 }
 
@@ -495,14 +610,199 @@ void TForm1::openAtStart(const std::string &path)
 void TForm1::showPainted()
 {
     const QRect dirty = m_canvas.takeDirty();
-    if (!dirty.isEmpty())
+    if (!dirty.isEmpty()) {
         update(dirty);
+        if (m_preview && m_preview->isVisible())
+            m_preview->Show(m_session->grid());
+    }
+    showOverlay();
+}
+
+bool TForm1::ShownOverlay::operator==(const ShownOverlay &o) const
+{
+    return selection == o.selection && mirror.leftRight == o.mirror.leftRight
+        && mirror.topBottom == o.mirror.topBottom && mirror.axisX2 == o.mirror.axisX2
+        && mirror.axisY2 == o.mirror.axisY2 && cursor == o.cursor;
+}
+
+void TForm1::showOverlay()
+{
+    const ShownOverlay now {m_session->Selection(), m_session->mirror(), m_session->KeyCursor()};
+    if (now == m_overlay)
+        return;
+    m_overlay = now;
+    const int n = m_build.GridSize;
+    update(GridOriginX - 2, GridOriginY - CellSize - 2, n * CellPitch + 4, n * CellPitch + 4);
+}
+
+void TForm1::paintOverlay(QPainter &painter)
+{
+    const int n = m_build.GridSize;
+    // A cell's pixels run from (50 + 11c, 40 + 11r) for 10; the lattice lies between.
+    const auto cellLeft = [](int c) { return GridOriginX + CellPitch * c; };
+    const auto cellTop = [](int r) { return GridOriginY - CellSize + CellPitch * r; };
+    const Mirror &mirror = m_overlay.mirror;
+    painter.setPen(QPen(QColor(0, 200, 255), 1));
+    if (mirror.leftRight) {
+        const int x = mirror.axisX2 % 2 ? cellLeft(mirror.axisX2 / 2) + CellSize / 2
+                                        : cellLeft(mirror.axisX2 / 2) - 1;
+        painter.drawLine(x, cellTop(0) - 1, x, cellTop(n) - 1);
+    }
+    if (mirror.topBottom) {
+        const int y = mirror.axisY2 % 2 ? cellTop(mirror.axisY2 / 2) + CellSize / 2
+                                        : cellTop(mirror.axisY2 / 2) - 1;
+        painter.drawLine(cellLeft(0) - 1, y, cellLeft(n) - 1, y);
+    }
+    const auto outline = [&](int c, int r, int w, int h) {
+        const QRect around(cellLeft(c) - 1, cellTop(r) - 1, CellPitch * w, CellPitch * h);
+        painter.setPen(QPen(Qt::white, 1));
+        painter.drawRect(around);
+        painter.setPen(QPen(Qt::black, 1, Qt::DashLine));
+        painter.drawRect(around);
+    };
+    if (m_overlay.selection) {
+        const CellBox &box = *m_overlay.selection;
+        outline(box.c, box.r, box.w, box.h);
+    }
+    if (m_overlay.cursor) {
+        const QRect around(cellLeft(m_overlay.cursor->c) - 2, cellTop(m_overlay.cursor->r) - 2,
+            CellPitch + 2, CellPitch + 2);
+        painter.setPen(QPen(QColor(255, 220, 0), 2));
+        painter.drawRect(around);
+    }
+}
+
+void TForm1::hover(int X, int Y)
+{
+    const std::optional<Cell> cell = HitCell(m_build.GridSize, X, Y);
+    if (cell == m_hover)
+        return;
+    m_hover = cell;
+    if (cell) {
+        setCursor(Qt::CrossCursor);
+        showStatus(fromCore(m_session->DotDescription(*cell) + " \u2014 "
+            + EditSession::ToolName(m_session->ActiveTool())));
+    } else {
+        unsetCursor();
+        m_shown.any = false; // the session's own line again
+        showState();
+    }
+}
+
+void TForm1::leaveEvent(QEvent *event)
+{
+    hover(-1, -1);
+    QWidget::leaveEvent(event);
+}
+
+bool TForm1::drawingKey(QKeyEvent *event)
+{
+    const Qt::KeyboardModifiers modifiers
+        = event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    const int key = event->key();
+    const auto arrow = [&](int dx, int dy) {
+        m_session->Arrow(dx, dy);
+        setFocus(Qt::OtherFocusReason); // so that Space draws from here on
+    };
+    if (modifiers == Qt::NoModifier || (modifiers == Qt::ShiftModifier && key == Qt::Key_Space)) {
+        switch (key) {
+        case Qt::Key_Left: arrow(-1, 0); break;
+        case Qt::Key_Right: arrow(1, 0); break;
+        case Qt::Key_Up: arrow(0, -1); break;
+        case Qt::Key_Down: arrow(0, 1); break;
+        case Qt::Key_Space: m_session->KeySpace(modifiers == Qt::ShiftModifier); break;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Escape:
+            m_session->FinishStroke();
+            m_session->DropSelection();
+            setFocus(Qt::OtherFocusReason);
+            break;
+        default: return false;
+        }
+    } else {
+        return false;
+    }
+    showPainted();
+    showState();
+    return true;
+}
+
+void TForm1::keyPressEvent(QKeyEvent *event)
+{
+    bool handled = false;
+    guarded([&] { handled = drawingKey(event); });
+    if (!handled)
+        QWidget::keyPressEvent(event);
+}
+
+void TForm1::showPreview()
+{
+    if (!m_preview) {
+        m_preview = new GlyphPreview(this);
+        m_preview->move(frameGeometry().topRight() + QPoint(8, 0));
+    }
+    if (m_preview->isVisible()) {
+        m_preview->hide();
+        return;
+    }
+    m_preview->Show(m_session->grid());
+    m_preview->show();
+}
+
+QStringList TForm1::recentFiles() const
+{
+    return m_settings->value(QStringLiteral("recentFiles")).toStringList();
+}
+
+void TForm1::rememberCurrent()
+{
+    const std::string &current = m_session->CurrentName();
+    if (current.empty() || current == m_remembered)
+        return;
+    m_remembered = current;
+    const QString path = QFileInfo(QFile::decodeName(QByteArray::fromStdString(current))).absoluteFilePath();
+    QStringList recent = recentFiles();
+    recent.removeAll(path);
+    recent.prepend(path);
+    while (recent.size() > 8)
+        recent.removeLast();
+    m_settings->setValue(QStringLiteral("recentFiles"), recent);
+    m_settings->setValue(QStringLiteral("lastFolder"), QFileInfo(path).absolutePath());
+    m_settings->sync();
+}
+
+void TForm1::showRecentList()
+{
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("RecentFiles"));
+    const QStringList recent = recentFiles();
+    if (recent.isEmpty())
+        menu.addAction(tr("No recent files yet"))->setEnabled(false);
+    for (const QString &path : recent)
+        menu.addAction(QFileInfo(path).fileName())->setData(path);
+    const QAction *chosen = menu.exec(mapToGlobal(QPoint(GridOriginX, GridOriginY)));
+    if (!chosen || chosen->data().toString().isEmpty())
+        return;
+    const std::string path = QFile::encodeName(chosen->data().toString()).toStdString();
+    guarded([&] {
+        if (m_session->MayDiscard("opening a recent file"))
+            m_session->Open(path);
+    });
+    showPainted();
+    showState();
+    rememberCurrent();
 }
 
 void TForm1::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
     painter.drawImage(event->rect(), m_surface, event->rect());
+    // What is not the glyph (the selection, the mirror's axes, the keyboard cursor) is drawn
+    // over the surface, which keeps the grid's own pixels.
+    if (m_overlay.selection || m_overlay.cursor || m_overlay.mirror.leftRight
+        || m_overlay.mirror.topBottom)
+        paintOverlay(painter);
 }
 
 void TForm1::mousePressEvent(QMouseEvent *event)
@@ -513,17 +813,23 @@ void TForm1::mousePressEvent(QMouseEvent *event)
 
 void TForm1::mouseMoveEvent(QMouseEvent *event)
 {
-    if (event->buttons() == Qt::NoButton)
-        return;
     const QPoint to = event->position().toPoint();
-    if (m_session->StrokeTo(to.x(), to.y()))
+    if (event->buttons() == Qt::NoButton) {
+        hover(to.x(), to.y());
+        return;
+    }
+    if (m_session->StrokeTo(to.x(), to.y(), event->modifiers() & Qt::ShiftModifier))
         showPainted();
+    else if (m_session->ActiveTool() == DrawTool::Select)
+        showOverlay();
 }
 
 void TForm1::mouseReleaseEvent(QMouseEvent *event)
 {
     if (event->buttons() == Qt::NoButton) {
         m_session->FinishStroke();
+        showPainted();
+        m_hover.reset();
         showState();
     }
 }
@@ -531,12 +837,29 @@ void TForm1::mouseReleaseEvent(QMouseEvent *event)
 bool TForm1::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
+        auto *keyEvent = static_cast<QKeyEvent *>(event);
+        const int key = keyEvent->key();
         auto *button = qobject_cast<QPushButton *>(watched);
         if (button && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
             button->click();
             return true;
         }
+        // The arrows draw from a button too; Escape leaves a text box.
+        const bool arrowKey = key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up
+            || key == Qt::Key_Down;
+        if (button && arrowKey && keyEvent->modifiers() == Qt::NoModifier) {
+            bool handled = false;
+            guarded([&] { handled = drawingKey(keyEvent); });
+            return handled;
+        }
+        if (!button && key == Qt::Key_Escape) {
+            setFocus(Qt::OtherFocusReason);
+            return true;
+        }
+    }
+    if (event->type() == QEvent::MouseButtonPress && (watched == drawSwatch || watched == baseSwatch)) {
+        runCommand(FindEditorCommand(watched == drawSwatch ? "draw-color" : "base-color"));
+        return true;
     }
     return QWidget::eventFilter(watched, event);
 }

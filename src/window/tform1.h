@@ -10,8 +10,11 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
 class QColorDialog;
+class QSettings;
 class QFileDialog;
 class QLabel;
 class QLineEdit;
@@ -20,6 +23,30 @@ class QPushButton;
 class QTimer;
 
 namespace vexa {
+
+class GlyphPreview;
+
+/// One swatch of the palette: a coded colour, marked when it is the drawing colour (a frame) or
+/// the base colour (a corner); a click picks it.
+class PaletteSwatch : public QWidget
+{
+public:
+    PaletteSwatch(TColor color, QWidget *parent);
+    TColor color() const { return m_color; }
+    void mark(bool draw, bool base);
+    bool drawMarked() const { return m_draw; }
+    bool baseMarked() const { return m_base; }
+    /// Called with whether the click asks for the base colour (Shift+click, right-click).
+    std::function<void(bool base)> picked;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+
+private:
+    TColor m_color;
+    bool m_draw = false, m_base = false;
+};
 
 /// What the window asks of the desktop: its session's services, the clock, and the question
 /// before closing (its askDiscard). Any left empty gets the real one; status and closeWindow are
@@ -86,9 +113,15 @@ public:
     QPlainTextEdit *Memo1 = nullptr;
     QPlainTextEdit *Memo2 = nullptr; // vexa32 only
     QTimer *Timer1 = nullptr;
-    /// The drawing and the base colour, shown.
+    /// The drawing and the base colour, shown; a click opens the colour dialog for it.
     QLabel *drawSwatch = nullptr;
     QLabel *baseSwatch = nullptr;
+    /// The sixteen coded colours, in code order.
+    std::vector<PaletteSwatch *> paletteSwatches;
+    /// The preview, once F2 has opened it.
+    GlyphPreview *preview() const { return m_preview; }
+    /// The files remembered between runs, the newest first, and the folder of the last.
+    QStringList recentFiles() const;
 
     /// A new open or save dialog, as each use builds one; the caller owns it.
     QFileDialog *OpenDialog1();
@@ -101,6 +134,8 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void leaveEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -129,6 +164,29 @@ private:
         bool any = false;
     } m_shown;
     void createSwatches(const FormLayout &layout);
+    void createPalette(const FormLayout &layout);
+    /// The selection, the mirror axes and the keyboard cursor, drawn over the surface.
+    void paintOverlay(QPainter &painter);
+    /// Repaints the overlay where it changed.
+    void showOverlay();
+    struct ShownOverlay {
+        std::optional<CellBox> selection;
+        Mirror mirror;
+        std::optional<Cell> cursor;
+        bool operator==(const ShownOverlay &o) const;
+    } m_overlay;
+    /// The pointer over the grid: its dot in the status line, and the drawing cursor.
+    void hover(int X, int Y);
+    std::optional<Cell> m_hover;
+    /// A key of drawing (arrows, Space, Enter, Escape): true when it was one.
+    bool drawingKey(QKeyEvent *event);
+    void showPreview();
+    void showRecentList();
+    /// Keeps the current file among the recent ones and its folder for the dialogs.
+    void rememberCurrent();
+    std::string m_remembered;
+    std::unique_ptr<QSettings> m_settings;
+    GlyphPreview *m_preview = nullptr;
     void setTooltips();
     CloseChoice askAboutClosing(const std::string &question);
     void showKeyList(const std::string &keys);
