@@ -665,9 +665,10 @@ void TForm1::paintOverlay(QPainter &painter)
         outline(box.c, box.r, box.w, box.h);
     }
     if (m_overlay.cursor) {
-        const QRect around(cellLeft(m_overlay.cursor->c) - 2, cellTop(m_overlay.cursor->r) - 2,
-            CellPitch + 2, CellPitch + 2);
-        painter.setPen(QPen(QColor(255, 220, 0), 2));
+        // On the lattice around the cell, so that the dot itself shows as it is.
+        const QRect around(cellLeft(m_overlay.cursor->c) - 1, cellTop(m_overlay.cursor->r) - 1,
+            CellPitch, CellPitch);
+        painter.setPen(QPen(QColor(255, 220, 0), 1));
         painter.drawRect(around);
     }
 }

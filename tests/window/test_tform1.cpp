@@ -442,12 +442,14 @@ private slots:
 };
 
 std::unique_ptr<QObject> editingTests();
+std::unique_ptr<QObject> pixelToolTests();
 
 std::vector<std::unique_ptr<QObject>> windowTestSuites()
 {
     std::vector<std::unique_ptr<QObject>> suites;
     suites.push_back(std::make_unique<TForm1Tests>());
     suites.push_back(editingTests());
+    suites.push_back(pixelToolTests());
     return suites;
 }
 
