@@ -225,6 +225,79 @@ void PressAndReleaseOnTheFloor(benchmark::State &state)
     }
 }
 
+// --- hover ---------------------------------------------------------------------------------------
+
+/// The pointer moved with no button onto the middle of a cell, as the window system delivers it.
+void moveOnto(QWidget &widget, int r, int c)
+{
+    const QPointF at = QRectF(cellPixels(r, c)).center();
+    QMouseEvent move(QEvent::MouseMove, at, widget.mapToGlobal(at), Qt::NoButton, Qt::NoButton, {});
+    QCoreApplication::sendEvent(&widget, &move);
+    QCoreApplication::processEvents();
+}
+
+/// Each move onto the next cell of the real window: its dot named in the status line.
+void HoverOverTheWindow(benchmark::State &state)
+{
+    NullBeeper beeper;
+    FormServices services;
+    services.beeper = &beeper;
+    TForm1 form(kVexa32, vexa32Layout(), services);
+    form.show();
+    form.Timer1Timer();
+    QCoreApplication::processEvents();
+    int i = 0;
+    for (auto _ : state) {
+        moveOnto(form, (i / 32) % 32, i % 32);
+        ++i;
+    }
+}
+
+/// The least a hover can do: a widget that, on a move, finds the cell and names it and its
+/// colour in a label.
+class HoverFloor : public QWidget
+{
+public:
+    HoverFloor()
+        : m_status(this)
+    {
+        setMouseTracking(true);
+        resize(571, 455);
+        m_status.setGeometry(6, 437, 555, 16);
+        m_dots.fill(0);
+    }
+
+protected:
+    void mouseMoveEvent(QMouseEvent *event) override
+    {
+        const QPoint at = event->position().toPoint();
+        const int c = (at.x() - CellGap) / CellPitch, r = (at.y() - CellGap) / CellPitch;
+        if (c < 0 || c >= 32 || r < 0 || r >= 32 || (c == m_c && r == m_r))
+            return;
+        m_c = c;
+        m_r = r;
+        m_status.setText(QString::asprintf("Column %d, row %d: #%06X \u2014 pen", c, r,
+            unsigned(m_dots[std::size_t(r * 32 + c)])));
+    }
+
+private:
+    QLabel m_status;
+    std::array<std::uint32_t, 1024> m_dots;
+    int m_c = -1, m_r = -1;
+};
+
+void HoverOverTheFloor(benchmark::State &state)
+{
+    HoverFloor floor;
+    floor.show();
+    QCoreApplication::processEvents();
+    int i = 0;
+    for (auto _ : state) {
+        moveOnto(floor, (i / 32) % 32, i % 32);
+        ++i;
+    }
+}
+
 // --- Page Down -----------------------------------------------------------------------------------
 
 /// A folder as a real one holds it: each glyph's dot file beside its C array, entries in all.
@@ -672,6 +745,8 @@ int main(int argc, char **argv)
             {"FillRect1024", FillRect1024},
             {"PressAndReleaseOnTheWindow", PressAndReleaseOnTheWindow},
             {"PressAndReleaseOnTheFloor", PressAndReleaseOnTheFloor},
+            {"HoverOverTheWindow", HoverOverTheWindow},
+            {"HoverOverTheFloor", HoverOverTheFloor},
             {"WriteBothInMemory", WriteBothInMemory},
             {"PlainLoopSameBytes", PlainLoopSameBytes},
             {"SaveBothFiles", SaveBothFiles},
@@ -744,6 +819,12 @@ int main(int argc, char **argv)
                    "ns", 0, 0, 3,
                    "Qt's event delivery, and the status line's text laid out for each press"},
             "PressAndReleaseOnTheWindow", "PressAndReleaseOnTheFloor"));
+    figures.push_back(paired({"hover", "the pointer onto the next cell of the real window: its dot "
+                                          "and colour in the status line",
+                                 "a bare widget: the same move events, the cell found, a label's "
+                                 "text",
+                                 "ns", 0, 0, 2, "the status line's text laid out for each cell"},
+        "HoverOverTheWindow", "HoverOverTheFloor"));
     figures.push_back(paired({"dot file + export, in memory", "WriteDotFile + WriteCArrayExport",
                                  "a plain loop writing the same bytes", "ns", 0, 0, 1.2,
                                  "a few KiB of stores, the same as the loop's"},

@@ -11,6 +11,8 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace vexa {
 
 namespace {
@@ -48,10 +50,6 @@ GlyphPreview::GlyphPreview(QWidget *parent)
     };
     connect(m_formats, &QComboBox::currentIndexChanged, this, redraw);
     connect(m_led, &QCheckBox::toggled, this, redraw);
-    int width = kApart;
-    for (int scale : kScales)
-        width += 32 * scale + kApart;
-    setMinimumSize(width, kTop + 32 * 8 + kApart);
 }
 
 void GlyphPreview::Show(const DotGrid &grid)
@@ -100,6 +98,12 @@ void GlyphPreview::Show(const DotGrid &grid)
     }
     painter.end();
     setToolTip(m_problem);
+    // Room for every size side by side, and for the choices above them.
+    const QSize room(std::max(m_picture.width(), layout()->sizeHint().width()), kTop + m_picture.height());
+    if (minimumSize() != room) {
+        setMinimumSize(room);
+        resize(room);
+    }
     update();
 }
 

@@ -678,9 +678,11 @@ void TForm1::hover(int X, int Y)
     const std::optional<Cell> cell = HitCell(m_build.GridSize, X, Y);
     if (cell == m_hover)
         return;
+    const bool entering = cell && !m_hover;
     m_hover = cell;
     if (cell) {
-        setCursor(Qt::CrossCursor);
+        if (entering)
+            setCursor(Qt::CrossCursor);
         showStatus(fromCore(m_session->DotDescription(*cell) + " \u2014 "
             + EditSession::ToolName(m_session->ActiveTool())));
     } else {
@@ -739,15 +741,21 @@ void TForm1::keyPressEvent(QKeyEvent *event)
 
 void TForm1::showPreview()
 {
-    if (!m_preview) {
+    const bool first = !m_preview;
+    if (first)
         m_preview = new GlyphPreview(this);
-        m_preview->move(frameGeometry().topRight() + QPoint(8, 0));
-    }
     if (m_preview->isVisible()) {
         m_preview->hide();
         return;
     }
     m_preview->Show(m_session->grid());
+    if (first) {
+        // Beside the window, or as near it as the screen allows.
+        const QScreen *screen = this->screen();
+        const QPoint beside = frameGeometry().topRight() + QPoint(8, 0);
+        m_preview->move(screen ? fitOnScreen(beside, m_preview->size(), screen->availableGeometry())
+                               : beside);
+    }
     m_preview->show();
 }
 
