@@ -823,7 +823,8 @@ int main(int argc, char **argv)
                                           "and colour in the status line",
                                  "a bare widget: the same move events, the cell found, a label's "
                                  "text",
-                                 "ns", 0, 0, 2, "the status line's text laid out for each cell"},
+                                 "ns", 0, 0, 2.5,
+                                 "the status line's text measured to fit its room and laid out, for each cell"},
         "HoverOverTheWindow", "HoverOverTheFloor"));
     figures.push_back(paired({"dot file + export, in memory", "WriteDotFile + WriteCArrayExport",
                                  "a plain loop writing the same bytes", "ns", 0, 0, 1.2,
