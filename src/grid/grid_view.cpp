@@ -49,6 +49,7 @@ void GridView::PaintCell(Cell cell, TColor color)
 
 void GridView::RedrawGrid()
 {
+    const PaintSession session(m_canvas);
     m_canvas.SetPenColor(clBlack);
     m_canvas.SetPenModeCopy();
     m_canvas.SetBrushStyleSolid();
@@ -60,6 +61,7 @@ void GridView::RedrawGrid()
 
 void GridView::DrawBlackGrid()
 {
+    const PaintSession session(m_canvas);
     m_canvas.SetPenColor(clBlack);
     m_canvas.SetPenModeCopy();
     m_canvas.SetBrushStyleSolid();
@@ -102,6 +104,7 @@ bool GridView::PaintAt(int X, int Y, TColor color)
 
 void GridView::PaintCells(const Cells &cells)
 {
+    const PaintSession session(m_canvas);
     for (const Cell &cell : cells)
         PaintCell(cell, m_grid.at(cell));
 }

@@ -26,6 +26,27 @@ public:
     virtual void SetBrushStyleSolid() { }
     virtual void SetBrushColor(TColor color) = 0;
     virtual void Rectangle(int X1, int Y1, int X2, int Y2) = 0;
+    /// Many rectangles follow, until EndPaint: a canvas may take its surface once for all of
+    /// them. Sessions may nest; nothing else touches the surface meanwhile.
+    virtual void BeginPaint() { }
+    virtual void EndPaint() { }
+};
+
+/// A paint session on a canvas for as long as it lives.
+class PaintSession
+{
+public:
+    explicit PaintSession(GridCanvas &canvas)
+        : m_canvas(canvas)
+    {
+        m_canvas.BeginPaint();
+    }
+    ~PaintSession() { m_canvas.EndPaint(); }
+    PaintSession(const PaintSession &) = delete;
+    PaintSession &operator=(const PaintSession &) = delete;
+
+private:
+    GridCanvas &m_canvas;
 };
 
 /// The system beep.

@@ -1,6 +1,7 @@
 #include "window/image_canvas.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace vexa {
 
@@ -39,7 +40,12 @@ void ImageCanvas::Rectangle(int X1, int Y1, int X2, int Y2)
     fill(left, top, right, bottom, m_pen);
     if (m_brush != m_pen)
         fill(left + 1, top + 1, right - 1, bottom - 1, m_brush);
-    m_dirty |= QRect(left, top, right - left, bottom - top);
+    // The bounds of what was painted, as plain numbers: a QRect union a cell costs more than
+    // the cell's stores.
+    m_dirtyLeft = std::min(m_dirtyLeft, left);
+    m_dirtyTop = std::min(m_dirtyTop, top);
+    m_dirtyRight = std::max(m_dirtyRight, right);
+    m_dirtyBottom = std::max(m_dirtyBottom, bottom);
 }
 
 void ImageCanvas::fill(int x0, int y0, int x1, int y1, QRgb pixel)
@@ -51,19 +57,35 @@ void ImageCanvas::fill(int x0, int y0, int x1, int y1, QRgb pixel)
     y1 = std::min(y1, m_surface.height());
     if (x0 >= x1 || y0 >= y1)
         return;
-    // The surface's bits once (each scanLine() would check whether it is shared), then its rows.
+    // The surface's bits once (each scanLine() would check whether it is shared), then its rows;
+    // in a paint session, once for all the session's cells.
     const qsizetype stride = m_surface.bytesPerLine();
-    uchar *row = m_surface.bits() + qsizetype(y0) * stride;
+    uchar *row = (m_bits ? m_bits : m_surface.bits()) + qsizetype(y0) * stride;
     for (int y = y0; y < y1; ++y, row += stride) {
         auto *line = reinterpret_cast<QRgb *>(row);
         std::fill(line + x0, line + x1, pixel);
     }
 }
 
+void ImageCanvas::BeginPaint()
+{
+    if (m_sessions++ == 0)
+        m_bits = m_surface.bits();
+}
+
+void ImageCanvas::EndPaint()
+{
+    if (--m_sessions == 0)
+        m_bits = nullptr;
+}
+
 QRect ImageCanvas::takeDirty()
 {
-    const QRect dirty = m_dirty;
-    m_dirty = QRect();
+    if (m_dirtyRight <= m_dirtyLeft)
+        return QRect();
+    const QRect dirty(m_dirtyLeft, m_dirtyTop, m_dirtyRight - m_dirtyLeft, m_dirtyBottom - m_dirtyTop);
+    m_dirtyLeft = m_dirtyTop = std::numeric_limits<int>::max();
+    m_dirtyRight = m_dirtyBottom = std::numeric_limits<int>::min();
     return dirty;
 }
 

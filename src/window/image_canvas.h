@@ -6,6 +6,8 @@
 #include <QImage>
 #include <QRect>
 
+#include <limits>
+
 namespace vexa {
 
 /// The grid canvas on a QImage that stands for the window's client area. Rectangles cover the
@@ -18,6 +20,10 @@ public:
     void SetPenColor(TColor color) override;
     void SetBrushColor(TColor color) override;
     void Rectangle(int X1, int Y1, int X2, int Y2) override;
+    /// The surface's bits are taken once for the whole session: each QImage::bits() checks
+    /// whether the image is shared (and detaches it if so), which a cell need not pay again.
+    void BeginPaint() override;
+    void EndPaint() override;
 
     /// The area painted since the last call, for the window to show.
     QRect takeDirty();
@@ -28,7 +34,10 @@ private:
     QImage &m_surface;
     QRgb m_pen = qRgb(0, 0, 0);
     QRgb m_brush = qRgb(255, 255, 255);
-    QRect m_dirty;
+    int m_dirtyLeft = std::numeric_limits<int>::max(), m_dirtyTop = std::numeric_limits<int>::max();
+    int m_dirtyRight = std::numeric_limits<int>::min(), m_dirtyBottom = std::numeric_limits<int>::min();
+    uchar *m_bits = nullptr; ///< during a paint session
+    int m_sessions = 0;
 };
 
 /// The pixel a colour shows as: its red, green and blue bytes.
