@@ -104,16 +104,30 @@ bool arrayNamesClash(const Invocation &line, bool stopsTheRun)
 
 namespace {
 
-/// Where an output lands, the same for two spellings of one folder.
-std::string landing(const std::string &output)
+/// Where outputs land, the same for two spellings of one folder; each folder is looked at once
+/// however many outputs go into it.
+class Landings
 {
-    struct stat st = {};
-    const std::string dir = directoryOf(output);
-    return (::stat(dir.c_str(), &st) == 0
-                   ? std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino)
-                   : dir)
-        + "/" + fileNameOf(output);
-}
+public:
+    std::string operator()(const std::string &output)
+    {
+        const std::string dir = directoryOf(output);
+        auto known = m_folders.find(dir);
+        if (known == m_folders.end()) {
+            struct stat st = {};
+            known = m_folders
+                        .emplace(dir,
+                            ::stat(dir.c_str(), &st) == 0
+                                ? std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino)
+                                : dir)
+                        .first;
+        }
+        return known->second + "/" + fileNameOf(output);
+    }
+
+private:
+    std::map<std::string, std::string> m_folders;
+};
 
 } // namespace
 
@@ -121,6 +135,7 @@ bool outputsCollide(const std::string &command, const std::vector<std::string> &
 {
     std::map<std::string, std::string> names; // where it lands -> the output
     std::map<std::pair<dev_t, ino_t>, std::string> files; // the file already there -> the output
+    Landings landing;
     for (const std::string &output : outputs) {
         const auto [it, fresh] = names.emplace(landing(output), output);
         std::string other = fresh ? std::string() : it->second;
@@ -143,6 +158,7 @@ bool outputsClash(const std::vector<std::string> &inputs,
     const std::function<std::vector<std::string>(const std::string &)> &outputsOf)
 {
     std::map<std::string, std::string> writers; // where an output lands -> the input writing it
+    Landings landing;
     for (const std::string &input : inputs) {
         for (const std::string &output : outputsOf(input)) {
             const auto [it, fresh] = writers.emplace(landing(output), input);

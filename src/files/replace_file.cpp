@@ -23,13 +23,14 @@ namespace {
 /// A file to be replaced: its folder, held open, and its name in that folder.
 struct Target {
     int dirFd = -1;
+    bool borrowed = false; ///< dirFd is a batch's folder, which the batch keeps open
     std::string dirPath; ///< the folder as messages show it
     std::string name;
     bool exists = false;
     struct stat st = {}; ///< what is at the name now, when it exists
     ~Target()
     {
-        if (dirFd >= 0)
+        if (dirFd >= 0 && !borrowed)
             ::close(dirFd);
     }
 };
@@ -114,8 +115,15 @@ bool resolveTarget(
     t.dirPath = directoryOf(path);
     t.name = fileNameOf(path);
     std::string why;
-    t.dirFd = options.othersFiles ? openFolder(AT_FDCWD, t.dirPath)
-                                  : openOutputFolder(t.dirPath, why);
+    if (options.othersFiles) {
+        t.dirFd = openFolder(AT_FDCWD, t.dirPath);
+    } else if (options.folders) {
+        // A batch opens and checks each of its folders once, and works in it from then on.
+        t.dirFd = options.folders->OpenFolder(t.dirPath, why);
+        t.borrowed = t.dirFd >= 0;
+    } else {
+        t.dirFd = openOutputFolder(t.dirPath, why);
+    }
     if (!why.empty()) {
         error = "Cannot save " + quotedPath(path) + ": " + why;
         return false;
@@ -157,7 +165,9 @@ bool resolveTarget(
         link.resize(std::size_t(n));
         const std::string linkDir = directoryOf(link);
         const int next = openFolder(t.dirFd, linkDir);
-        ::close(t.dirFd);
+        if (!t.borrowed)
+            ::close(t.dirFd);
+        t.borrowed = false;
         t.dirFd = next;
         t.dirPath = link.front() == '/' ? linkDir : t.dirPath + "/" + linkDir;
         t.name = fileNameOf(link);
@@ -527,10 +537,33 @@ FolderSync::~FolderSync()
 {
     for (const Folder &f : m_folders)
         ::close(f.fd);
+    for (const Opened &o : m_opened)
+        ::close(o.fd);
+}
+
+int FolderSync::OpenFolder(const std::string &dirPath, std::string &why)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (const Opened &o : m_opened)
+        if (o.path == dirPath)
+            return o.fd;
+    const int fd = openOutputFolder(dirPath, why);
+    if (fd >= 0)
+        m_opened.push_back({dirPath, fd, false});
+    return fd;
 }
 
 void FolderSync::Add(int dirFd, const std::string &path)
 {
+    {
+        // A folder the batch opened itself needs no look to be told from the others.
+        std::lock_guard<std::mutex> lock(m_mutex);
+        for (Opened &o : m_opened)
+            if (o.fd == dirFd) {
+                o.written = true;
+                return;
+            }
+    }
     struct stat st = {};
     if (::fstat(dirFd, &st) != 0)
         return;
@@ -557,6 +590,14 @@ bool FolderSync::SyncAll(std::string &error)
         ::close(f.fd);
     }
     m_folders.clear();
+    for (const Opened &o : m_opened) {
+        if (o.written && ::fsync(o.fd) != 0 && ok) {
+            error = cannot("flush the folder", o.path, errno);
+            ok = false;
+        }
+        ::close(o.fd);
+    }
+    m_opened.clear();
     return ok;
 }
 

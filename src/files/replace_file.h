@@ -13,9 +13,10 @@ namespace vexa {
 /// target.
 inline constexpr const char kTempMark[] = ".vexa-save-";
 
-/// Folders whose new entries still have to reach the disk. A save that renames files into place
-/// adds their folders here; SyncAll then flushes each folder once, however many files went into
-/// it. Safe to share between threads.
+/// A batch's folders: those it writes into, each opened once, and those whose new entries still
+/// have to reach the disk. A save that renames files into place adds their folders here; SyncAll
+/// then flushes each folder once, however many files went into it. Safe to share between
+/// threads.
 class FolderSync
 {
 public:
@@ -24,6 +25,11 @@ public:
     FolderSync(const FolderSync &) = delete;
     FolderSync &operator=(const FolderSync &) = delete;
 
+    /// The folder of a batch's outputs, opened (and its owner checked, as any batch's folder is)
+    /// the first time the batch asks for it, then kept open for the rest of the batch, so that
+    /// each file after the first is written relative to it with no look at the folder again.
+    /// The descriptor stays the FolderSync's; -1 with errno set, or with why set when refused.
+    int OpenFolder(const std::string &dirPath, std::string &why);
     /// Takes note of the open folder dirFd (which stays the caller's), shown as path in messages.
     void Add(int dirFd, const std::string &path);
     /// Flushes every folder noted since the last call; on failure error names the first folder.
@@ -35,8 +41,14 @@ private:
         unsigned long long device, inode;
         std::string path;
     };
+    struct Opened {
+        std::string path;
+        int fd;
+        bool written; ///< a file was renamed into it: it needs its flush
+    };
     std::mutex m_mutex;
     std::vector<Folder> m_folders;
+    std::vector<Opened> m_opened;
 };
 
 /// How a save treats the name it is given.
