@@ -35,6 +35,13 @@ struct Target {
     }
 };
 
+/// The effective user, which no part of the program changes: asked for once.
+uid_t effectiveUser()
+{
+    static const uid_t user = ::geteuid();
+    return user;
+}
+
 int openFolder(int atFd, const std::string &dir)
 {
     return ::openat(atFd, dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -70,7 +77,7 @@ int openOutputFolder(std::string dir, std::string &why)
             return -1;
         const std::string name = fileNameOf(dir);
         if (::fstatat(parent, name.c_str(), &link, AT_SYMLINK_NOFOLLOW) == 0
-            && S_ISLNK(link.st_mode) && (above.st_mode & S_IWOTH) && link.st_uid != ::geteuid()
+            && S_ISLNK(link.st_mode) && (above.st_mode & S_IWOTH) && link.st_uid != effectiveUser()
             && link.st_uid != above.st_uid) {
             why = "its folder " + quotedPath(dir) + " is a symbolic link that another user (uid "
                 + std::to_string(link.st_uid)
@@ -85,7 +92,7 @@ int openOutputFolder(std::string dir, std::string &why)
         errno = err;
     }
     struct stat st = {};
-    if (fd >= 0 && ::fstat(fd, &st) == 0 && st.st_uid != ::geteuid() && st.st_uid != 0) {
+    if (fd >= 0 && ::fstat(fd, &st) == 0 && st.st_uid != effectiveUser() && st.st_uid != 0) {
         struct stat above = {};
         const int parent = aboveIt(above);
         if (parent >= 0)
@@ -517,7 +524,7 @@ bool refuseExisting(
         error = cannot("save", path, errno);
         return true;
     }
-    if (!options.othersFiles && old.st_uid != ::geteuid()) {
+    if (!options.othersFiles && old.st_uid != effectiveUser()) {
         // In a shared folder with the sticky bit, anyone may leave a file at a name another
         // will write; writing into it would leave the content in the planter's hands.
         struct stat folder = {};
