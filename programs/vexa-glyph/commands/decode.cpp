@@ -15,15 +15,17 @@ const char kHelp[]
                          [--array NAME]] [--color #RRGGBB] [--background #RRGGBB]
                          [--follow-links] FILE...
 
-Turns headers that vexa-glyph wrote (a glyph, a font, a GFX font, an icon set or frames, in any
-format and target) back into dot files, reading the format and size from the header itself: a glyph's
+Turns headers that vexa-glyph wrote (a glyph, a font, a GFX font, an LVGL font's .c file, a
+TFT_eSPI smooth font's .vlw file or its .h, an icon set or frames, in any format and target) back
+into dot files, reading the format and size from the file itself: a glyph's
 header gives BASE.L32, a font's one file for each character (named by the set's name rule), an
 icon set's its names, frames NAME-00, NAME-01, ... and NAME.delays (their delays, as frames
 --delays takes them). The editor's C arrays (a.C32, a.C16) give a.L32 and a.L16. With --format
 and --size, reads a raw .bin file (indexed: its palette from the .pal beside it) or the named
 (or first) initialised array of integers of any C source. The codes, rgb888, grb888 and indexed
-formats give back the exact colours; the others give each channel widened by repeating its top
-bits (a 5-bit r becomes (r << 3) | (r >> 2)). A wrong number of values, or a value out of the
+formats give back the exact colours, and argb8888 the exact dots; the others give each channel
+widened by repeating its top bits (a 5-bit r becomes (r << 3) | (r >> 2)), grey levels as greys,
+and alpha levels as --color over --background at that alpha. A wrong number of values, or a value out of the
 format's range, is an error that says which and where.
 
   -o, --output DIR     write into DIR instead of beside each file
@@ -32,8 +34,10 @@ format's range, is an error that says which and where.
   --size 16|32         its grid size
   --swap-bytes         16-bit values with their two bytes swapped
   --array NAME         the array to read; the first initialised one by default
-  --color COLOUR       1-bit formats: the colour of a set dot (default #FFFFFF)
-  --background COLOUR  1-bit formats: the colour of a clear dot (default #000000)
+  --color COLOUR       1-bit formats: the colour of a set dot; alpha formats and fonts: the
+                       colour at full alpha (default #FFFFFF)
+  --background COLOUR  1-bit formats: the colour of a clear dot; alpha: of alpha 0 (default
+                       #000000)
   --follow-links       write through a symbolic link at an output's name
 )";
 
