@@ -732,6 +732,8 @@ int main(int argc, char **argv)
     std::filesystem::create_directories(g_workDir + "/run");
     std::filesystem::permissions(g_workDir + "/run", std::filesystem::perms::owner_all);
     setenv("XDG_RUNTIME_DIR", (g_workDir + "/run").c_str(), 0);
+    // What the editors remember between runs goes into the bench's own folder.
+    setenv("XDG_CONFIG_HOME", (g_workDir + "/config").c_str(), 1);
 
     std::string dotBytes;
     WriteDotFile(dotBytes, sampleGlyph());

@@ -7,6 +7,8 @@
 #include "window/editor_app.h"
 #include "window/tform1.h"
 
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <array>
@@ -119,6 +121,9 @@ private slots:
 int main(int argc, char **argv)
 {
     EditorApplication app(argc, argv);
+    // What the editor remembers goes into a configuration folder of the test's own.
+    QTemporaryDir settings;
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
     loadResources();
     installFontSubstitutes();
     SoakTest test;
