@@ -411,6 +411,11 @@ bool decodeLvglFont(const std::string &text, const HeaderLine &line,
                    first = fieldOf(map, "glyph_id_start");
         const std::string list = textOf(map, "unicode_list");
         std::vector<std::uint64_t> offsets;
+        if (start < 0 || length < 0 || first < 0 || std::size_t(first) > codes.size()
+            || (list == "NULL" && std::size_t(length) > codes.size() - std::size_t(first))) {
+            error = "a character map names more glyphs than it has descriptors";
+            return false;
+        }
         if (list != "NULL") {
             const CArray *a = find(arrays, list);
             if (!a) {
@@ -428,7 +433,7 @@ bool decodeLvglFont(const std::string &text, const HeaderLine &line,
                 error = "a character map names glyph " + std::to_string(id) + ", past its descriptors";
                 return false;
             }
-            codes[id] = std::uint32_t(start + long(offsets[k]));
+            codes[id] = std::uint32_t(start) + std::uint32_t(offsets[k]);
         }
     }
     const TColor off = Blend(0, options.foreground, options.background);
@@ -437,9 +442,12 @@ bool decodeLvglFont(const std::string &text, const HeaderLine &line,
             continue;
         const auto &d = descriptors[id];
         const long index = fieldOf(d, "bitmap_index"), w = fieldOf(d, "box_w"),
-                   h = fieldOf(d, "box_h"), left = fieldOf(d, "ofs_x"),
-                   top = baseline - fieldOf(d, "ofs_y") - h;
-        if (w < 0 || h < 0 || (w * h > 0 && (left < 0 || top < 0 || left + w > n || top + h > n))
+                   h = fieldOf(d, "box_h"), left = fieldOf(d, "ofs_x"), ofsY = fieldOf(d, "ofs_y");
+        // Bounded first, so that nothing below can overflow.
+        const bool small = w >= 0 && h >= 0 && w <= n && h <= n && std::labs(left) <= n
+            && std::labs(ofsY) <= n;
+        const long top = small ? baseline - ofsY - h : -1;
+        if (!small || (w * h > 0 && (left < 0 || top < 0 || left + w > n || top + h > n))
             || index < 0 || std::size_t(index) + std::size_t((w * h * bits + 7) / 8) > bitmap->values.size()) {
             error = "its glyph " + CommentLabel(*codes[id]) + " does not lie in a "
                 + std::to_string(n) + "x" + std::to_string(n) + " cell or in its bitmap";

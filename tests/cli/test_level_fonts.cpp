@@ -469,5 +469,43 @@ TEST(Import, QuantizeCodesGivesTheNearestColoursDitheredAsTheGeneratorDoes)
     }
 }
 
+// A font file from elsewhere that claims more than it holds is refused, saying what is wrong,
+// before anything is set aside for what it claims.
+TEST(LevelFonts, DecodeRefusesAFontThatClaimsMoreThanItHolds)
+{
+    const std::string head = "/* 2 glyphs of 16x16 in alpha4, as an LVGL font, made by vexa-glyph */\n"
+                             "static const uint8_t x_glyph_bitmap[] = {0x00};\n";
+    const std::string tail = "const lv_font_t x = {.base_line = 3};\n";
+    const std::pair<std::string, std::string> cases[] = {
+        {head + "static const lv_font_fmt_txt_glyph_dsc_t x_glyph_dsc[] = {{.bitmap_index = 0}, "
+                "{.bitmap_index = 0}};\nstatic const lv_font_fmt_txt_cmap_t x_cmaps[] = {{.range_start "
+                "= 65, .range_length = 1000000000000, .glyph_id_start = 1, .unicode_list = NULL}};\n"
+             + tail,
+            "a character map names more glyphs than it has descriptors"},
+        {head + "static const lv_font_fmt_txt_glyph_dsc_t x_glyph_dsc[] = {{.bitmap_index = 0}, "
+                "{.bitmap_index = 0, .box_w = 9223372036854775807, .box_h = 9223372036854775807}};\n"
+                "static const lv_font_fmt_txt_cmap_t x_cmaps[] = {{.range_start = 65, .range_length "
+                "= 1, .glyph_id_start = 1, .unicode_list = NULL}};\n"
+             + tail,
+            "does not lie in a 16x16 cell or in its bitmap"},
+    };
+    for (const auto &[text, message] : cases) {
+        TempDir dir;
+        writeFile(dir / "font.c", text);
+        const Result run = vexaGlyph({"decode", dir / "font.c", "-o", dir.path()});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.err.find(message), std::string::npos) << run.err;
+    }
+    // a smooth font whose count runs past its bytes
+    TempDir dir;
+    std::string vlw(24, '\0');
+    vlw[0] = '\x7F'; // 2 billion glyphs
+    vlw[11] = 16;
+    writeFile(dir / "big.vlw", vlw);
+    const Result run = vexaGlyph({"decode", dir / "big.vlw", "-o", dir.path()});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("more than its bytes"), std::string::npos) << run.err;
+}
+
 } // namespace
 } // namespace vexa
