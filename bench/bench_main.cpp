@@ -538,6 +538,40 @@ ProcessRun runProcess(const std::vector<std::string> &args, const std::string &f
         n > 0 ? std::strtol(text, nullptr, 10) : 0};
 }
 
+/// Processes started together in one folder and waited for: the seconds until the last ends.
+double runTogether(const std::vector<std::vector<std::string>> &commands, const std::string &folder)
+{
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+    timespec start = {}, end = {};
+    clock_gettime(CLOCK_MONOTONIC, &start);
+    std::vector<pid_t> pids;
+    for (const std::vector<std::string> &args : commands) {
+        std::vector<char *> argv;
+        for (const std::string &a : args)
+            argv.push_back(const_cast<char *>(a.c_str()));
+        argv.push_back(nullptr);
+        pid_t pid = 0;
+        if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
+            std::perror(argv[0]);
+            std::exit(1);
+        }
+        pids.push_back(pid);
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    for (pid_t pid : pids) {
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            std::fprintf(stderr, "%s did not end cleanly\n", commands.front().front().c_str());
+            std::exit(1);
+        }
+    }
+    clock_gettime(CLOCK_MONOTONIC, &end);
+    return double(end.tv_sec - start.tv_sec) + double(end.tv_nsec - start.tv_nsec) * 1e-9;
+}
+
 double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -962,7 +996,12 @@ int main(int argc, char **argv)
         const std::string here = batches + "/b10000", there = batches + "/f10000";
         tenThousand = batchOf(here, 10000, dotBytes);
         const std::vector<std::string> floorFiles = batchOf(there, 10000, dotBytes);
-        std::vector<double> glyph, jobs, floor;
+        std::vector<double> glyph, jobs, floor, parallelFloor;
+        // The floor as many processes as --jobs has threads, each over every N-th file (the
+        // jobs take the files in turn as they come free).
+        std::vector<std::vector<std::string>> floorJobs(cores, {exportFloor});
+        for (std::size_t i = 0; i < floorFiles.size(); ++i)
+            floorJobs[i % cores].push_back(floorFiles[i]);
         for (int round = 0; round < 3; ++round) {
             glyph.push_back(
                 runProcess(concat({vexaGlyph, "export", "--force"}, tenThousand), here).seconds);
@@ -972,6 +1011,7 @@ int main(int argc, char **argv)
                     here)
                     .seconds);
             floor.push_back(runProcess(concat({exportFloor}, floorFiles), there).seconds);
+            parallelFloor.push_back(runTogether(floorJobs, there));
         }
         figures.push_back(process(
             {"batch export, in memory", "vexa-glyph export of 10,000 dot files, one process",
@@ -982,8 +1022,14 @@ int main(int argc, char **argv)
         figures.push_back(process(
             {"batch export, --jobs " + std::to_string(cores),
                 "the same, --jobs at the machine's cores", "the C floor over the same 10,000 files",
-                "s", 0, 0, 1.2, "the one folder, whose entries all jobs' renames change"},
+                "s", 0, 0, 0, "the one-process floor, for the speed-up"},
             jobs, floor));
+        figures.push_back(process(
+            {"batch export, --jobs " + std::to_string(cores) + ", parallel floor",
+                "the same, --jobs at the machine's cores",
+                "the C floor in as many processes, each over every N-th of the same files", "s",
+                0, 0, 1.2, "the one folder, whose entries every process's renames change"},
+            jobs, parallelFloor));
         double xxd = 0;
         for (const std::string &in : tenThousand)
             xxd += runProcess({"/usr/bin/xxd", "-i", in, in + ".h"}, here).seconds;
