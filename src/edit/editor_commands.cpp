@@ -33,7 +33,8 @@ const std::vector<EditorCommand> &EditorCommands()
         {"copy", nullptr, nullptr, nullptr, {"Ctrl+C"}, [](EditSession &s) { s.Copy(); },
             "Copy the glyph, as a glyph and as a picture of one pixel a dot"},
         {"paste", nullptr, nullptr, nullptr, {"Ctrl+V"}, [](EditSession &s) { s.Paste(); },
-            "Paste a glyph of this size, or a picture of exactly as many pixels"},
+            "Paste a glyph of this size, or a picture of as many pixels; a smaller picture comes in "
+            "as a selection"},
         {"shift-left", nullptr, nullptr, nullptr, {"Alt+Left"},
             [](EditSession &s) { s.Shift(-1, 0); },
             "Shift the glyph a dot left; the left column comes in on the right"},

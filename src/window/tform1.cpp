@@ -20,7 +20,10 @@
 #include <QPushButton>
 #include <QFileInfo>
 
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QMenu>
+#include <QVBoxLayout>
 #include <QScreen>
 #include <QSettings>
 #include <QShortcut>
@@ -875,8 +878,21 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event)
 
 void TForm1::showKeyList(const std::string &keys)
 {
-    QMessageBox box(QMessageBox::NoIcon, boxTitle(), fromCore(keys), QMessageBox::Close, this);
+    // A list that scrolls: it has grown taller than a small screen.
+    QDialog box(this);
     box.setObjectName(QStringLiteral("KeyList"));
+    box.setWindowTitle(boxTitle());
+    auto *text = new QPlainTextEdit(fromCore(keys), &box);
+    text->setReadOnly(true);
+    text->setFrameStyle(QFrame::NoFrame);
+    auto *close = new QDialogButtonBox(QDialogButtonBox::Close, &box);
+    connect(close, &QDialogButtonBox::rejected, &box, &QDialog::reject);
+    auto *layout = new QVBoxLayout(&box);
+    layout->addWidget(text);
+    layout->addWidget(close);
+    const QScreen *screen = this->screen();
+    const int room = screen ? screen->availableGeometry().height() - 80 : 600;
+    box.resize(560, std::min(room, 720));
     box.exec();
 }
 
