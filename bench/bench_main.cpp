@@ -1017,7 +1017,7 @@ int main(int argc, char **argv)
             {"batch export, in memory", "vexa-glyph export of 10,000 dot files, one process",
                 "the C floor over the same 10,000 files, one process", "s", 0, 0, 1.2,
                 "the checks of each output (its folder, owner, write permission and attributes; "
-                "signals held while the copy is made): 20 system calls to the floor's 8"},
+                "signals held while the copy is made): 19 system calls to the floor's 8"},
             glyph, floor));
         figures.push_back(process(
             {"batch export, --jobs " + std::to_string(cores),

@@ -322,8 +322,11 @@ Renamed replaceByRename(const std::string &path, const Target &t, const ContentW
     };
 
     if (old) {
+        // Who a new file in this folder belongs to and its mode: the same for every file a batch
+        // makes in one folder, so learnt from its first.
         struct stat mine = {};
-        ::fstat(fd, &mine);
+        if (!(t.borrowed && options.folders && options.folders->NewFileOwner(t.dirFd, fd, mine)))
+            ::fstat(fd, &mine);
         // Owner and group first: changing them clears the set-id bits that fchmod then restores.
         const bool sameOwners = mine.st_uid == old->st_uid && mine.st_gid == old->st_gid;
         const bool sameMode = sameOwners && (mine.st_mode & 07777) == (old->st_mode & 07777);
@@ -556,8 +559,24 @@ int FolderSync::OpenFolder(const std::string &dirPath, std::string &why)
             return o.fd;
     const int fd = openOutputFolder(dirPath, why);
     if (fd >= 0)
-        m_opened.push_back({dirPath, fd, false});
+        m_opened.push_back({dirPath, fd, false, false, {}});
     return fd;
+}
+
+bool FolderSync::NewFileOwner(int dirFd, int newFd, struct stat &st)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (Opened &o : m_opened)
+        if (o.fd == dirFd) {
+            if (!o.ownerKnown) {
+                if (::fstat(newFd, &o.newFile) != 0)
+                    return false;
+                o.ownerKnown = true;
+            }
+            st = o.newFile;
+            return true;
+        }
+    return false;
 }
 
 void FolderSync::Add(int dirFd, const std::string &path)

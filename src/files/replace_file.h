@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <mutex>
+#include <sys/stat.h>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,9 @@ public:
     /// each file after the first is written relative to it with no look at the folder again.
     /// The descriptor stays the FolderSync's; -1 with errno set, or with why set when refused.
     int OpenFolder(const std::string &dirPath, std::string &why);
+    /// The owner, group and mode of a new file in a folder OpenFolder opened, from the first new
+    /// file newFd made there; false for a folder it did not open.
+    bool NewFileOwner(int dirFd, int newFd, struct stat &st);
     /// Takes note of the open folder dirFd (which stays the caller's), shown as path in messages.
     void Add(int dirFd, const std::string &path);
     /// Flushes every folder noted since the last call; on failure error names the first folder.
@@ -45,6 +49,8 @@ private:
         std::string path;
         int fd;
         bool written; ///< a file was renamed into it: it needs its flush
+        bool ownerKnown;
+        struct stat newFile; ///< owner, group and mode of a new file made in it
     };
     std::mutex m_mutex;
     std::vector<Folder> m_folders;
