@@ -75,21 +75,10 @@ std::optional<std::string> DialogFileChooser::ChooseFile()
     return QFile::encodeName(dialog->selectedFiles().constFirst()).toStdString();
 }
 
-void QtClipboard::Put(
-    int glyphSize, const std::string &dots, const std::vector<std::uint32_t> &pixels)
-{
-    QImage picture(glyphSize, glyphSize, QImage::Format_RGB32);
-    for (int r = 0; r < glyphSize; ++r)
-        for (int c = 0; c < glyphSize; ++c)
-            picture.setPixel(c, r, 0xFF000000u | pixels[std::size_t(r * glyphSize + c)]);
-    auto *data = new QMimeData;
-    data->setImageData(picture);
-    data->setData(QString::fromLatin1(kGlyphMimeType),
-        QByteArray::number(glyphSize) + '\n' + QByteArray::fromStdString(dots));
-    QGuiApplication::clipboard()->setMimeData(data);
-}
+namespace {
 
-void QtClipboard::PutPicture(int width, int height, const std::vector<std::uint32_t> &pixels)
+/// Clipboard data holding a picture of one pixel a dot, width x height, row by row.
+QMimeData *pictureData(int width, int height, const std::vector<std::uint32_t> &pixels)
 {
     QImage picture(width, height, QImage::Format_RGB32);
     for (int r = 0; r < height; ++r)
@@ -97,7 +86,23 @@ void QtClipboard::PutPicture(int width, int height, const std::vector<std::uint3
             picture.setPixel(c, r, 0xFF000000u | pixels[std::size_t(r * width + c)]);
     auto *data = new QMimeData;
     data->setImageData(picture);
+    return data;
+}
+
+} // namespace
+
+void QtClipboard::Put(
+    int glyphSize, const std::string &dots, const std::vector<std::uint32_t> &pixels)
+{
+    QMimeData *data = pictureData(glyphSize, glyphSize, pixels);
+    data->setData(QString::fromLatin1(kGlyphMimeType),
+        QByteArray::number(glyphSize) + '\n' + QByteArray::fromStdString(dots));
     QGuiApplication::clipboard()->setMimeData(data);
+}
+
+void QtClipboard::PutPicture(int width, int height, const std::vector<std::uint32_t> &pixels)
+{
+    QGuiApplication::clipboard()->setMimeData(pictureData(width, height, pixels));
 }
 
 ClipboardContent QtClipboard::Get()
