@@ -327,13 +327,11 @@ void WriteLvglImage(std::string &out, std::string *source, const HeaderInfo &inf
     case LvglLayout::Rgb565:
         for (std::uint16_t v : data.values)
             bytes.insert(bytes.end(), {std::uint32_t(v & 0xFF), std::uint32_t(v >> 8)});
-        format = "LV_COLOR_FORMAT_RGB565";
         stride = 2 * n;
         break;
     case LvglLayout::Rgb888:
         for (std::size_t i = 0; i + 2 < data.values.size(); i += 3)
             bytes.insert(bytes.end(), {data.values[i + 2], data.values[i + 1], data.values[i]});
-        format = "LV_COLOR_FORMAT_RGB888";
         stride = 3 * n;
         break;
     case LvglLayout::L8:
@@ -345,9 +343,7 @@ void WriteLvglImage(std::string &out, std::string *source, const HeaderInfo &inf
     case LvglLayout::Argb8888: {
         // The values are the image's bytes; the stride is a row's (of the colour plane with
         // an alpha plane after it).
-        static const char *const names[] = {"L8", "A1", "A2", "A4", "A8", "RGB565A8", "ARGB8888"};
         bytes.assign(data.values.begin(), data.values.end());
-        format = std::string("LV_COLOR_FORMAT_") + names[int(layout) - int(LvglLayout::L8)];
         const int bits = layout == LvglLayout::Rgb565A8 ? 16 : info.format->bitsPerDot;
         stride = n * bits / 8;
         break;
@@ -363,6 +359,8 @@ void WriteLvglImage(std::string &out, std::string *source, const HeaderInfo &inf
         stride = (n * data.indexBits + 7) / 8;
         break;
     }
+    if (const char *named = LvglColorFormat(layout))
+        format = named;
     HeaderWriter header(out, info, HeaderKind::Glyph, source);
     header.Open(HeaderLineOf(info).Text());
     header.Text("#if defined(LV_LVGL_H_INCLUDE_SIMPLE)\n#include \"lvgl.h\"\n#else\n"

@@ -15,12 +15,6 @@ constexpr std::size_t kCmapBytes = 20;
 /// The longest run or span one character map holds: its lengths and offsets are 16-bit.
 constexpr std::uint32_t kMostInMap = 65535;
 
-std::string hexByte(unsigned v)
-{
-    static const char digits[] = "0123456789ABCDEF";
-    return std::string("0x") + digits[(v >> 4) & 0xF] + digits[v & 0xF];
-}
-
 void putBigEndian(std::string &out, std::int32_t value)
 {
     const auto v = std::uint32_t(value);
@@ -163,9 +157,8 @@ bool WriteLvglFont(std::string &out, const HeaderInfo &info, const SmoothFont &f
             packer.Push(0, font.bits);
         if (!bytes.empty()) {
             bitmap += "\n    /* " + CommentLabel(g.code) + " */\n";
-            for (std::size_t i = 0; i < bytes.size(); ++i)
-                bitmap += std::string(i % 16 == 0 ? "    " : " ") + hexByte(bytes[i]) + ","
-                    + (i % 16 == 15 || i + 1 == bytes.size() ? "\n" : "");
+            AppendInitialisers(bitmap, std::vector<std::uint32_t>(bytes.begin(), bytes.end()), 2);
+            bitmap.insert(bitmap.size() - 1, ","); // more glyphs may follow
         }
         const int ofsY = g.height ? font.baseline - (g.top + g.height) : 0;
         descriptors += "    {.bitmap_index = " + std::to_string(offset)

@@ -67,6 +67,24 @@ const std::vector<LibraryTarget> &LibraryTargets()
     return targets;
 }
 
+const char *LvglColorFormat(LvglLayout layout)
+{
+    switch (layout) {
+    case LvglLayout::Rgb565: return "LV_COLOR_FORMAT_RGB565";
+    case LvglLayout::Rgb888: return "LV_COLOR_FORMAT_RGB888";
+    case LvglLayout::L8: return "LV_COLOR_FORMAT_L8";
+    case LvglLayout::A1: return "LV_COLOR_FORMAT_A1";
+    case LvglLayout::A2: return "LV_COLOR_FORMAT_A2";
+    case LvglLayout::A4: return "LV_COLOR_FORMAT_A4";
+    case LvglLayout::A8: return "LV_COLOR_FORMAT_A8";
+    case LvglLayout::Rgb565A8: return "LV_COLOR_FORMAT_RGB565A8";
+    case LvglLayout::Argb8888: return "LV_COLOR_FORMAT_ARGB8888";
+    case LvglLayout::Indexed:
+    case LvglLayout::None: break;
+    }
+    return nullptr;
+}
+
 const LibraryTarget *FindLibraryTarget(const std::string &name)
 {
     for (const LibraryTarget &target : LibraryTargets())

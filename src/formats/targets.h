@@ -35,6 +35,10 @@ struct LibraryTarget {
     std::string callFor(const std::string &name, bool progmem) const;
 };
 
+/// The LVGL 9 colour format of an image laid out so ("LV_COLOR_FORMAT_RGB565"); nullptr for none
+/// and for indexed, whose name holds its bits (LV_COLOR_FORMAT_I1 ... I8).
+const char *LvglColorFormat(LvglLayout layout);
+
 /// Every target, in the order "vexa-glyph targets" lists them.
 const std::vector<LibraryTarget> &LibraryTargets();
 const LibraryTarget *FindLibraryTarget(const std::string &name);

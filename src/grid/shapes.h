@@ -32,6 +32,11 @@ struct Mirror {
     int axisX2 = 0, axisY2 = 0;
     /// The cell with its images in the axes that are on, inside an N x N grid, each once.
     Cells Images(Cell cell, int n) const;
+    bool operator==(const Mirror &o) const
+    {
+        return leftRight == o.leftRight && topBottom == o.topBottom && axisX2 == o.axisX2
+            && axisY2 == o.axisY2;
+    }
 };
 
 } // namespace vexa

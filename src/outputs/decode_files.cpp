@@ -103,12 +103,8 @@ bool decodeLvgl(const std::string &text, const std::vector<CArray> &arrays, cons
     for (const LibraryTarget &target : LibraryTargets()) {
         if (target.lvgl < LvglLayout::L8)
             continue;
-        const PixelFormat &format = target.pixelFormat();
-        std::string upper = std::string(target.name).substr(5);
-        for (char &c : upper)
-            c = char(std::toupper(static_cast<unsigned char>(c)));
-        if (has("LV_COLOR_FORMAT_" + upper + ","))
-            return DecodeGlyph(format, n, bytes, nullptr, colors, grid, error);
+        if (has(std::string(LvglColorFormat(target.lvgl)) + ","))
+            return DecodeGlyph(target.pixelFormat(), n, bytes, nullptr, colors, grid, error);
     }
     error = "its LVGL colour format is none that Vexa writes";
     return false;

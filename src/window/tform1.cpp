@@ -623,9 +623,7 @@ void TForm1::showPainted()
 
 bool TForm1::ShownOverlay::operator==(const ShownOverlay &o) const
 {
-    return selection == o.selection && mirror.leftRight == o.mirror.leftRight
-        && mirror.topBottom == o.mirror.topBottom && mirror.axisX2 == o.mirror.axisX2
-        && mirror.axisY2 == o.mirror.axisY2 && cursor == o.cursor;
+    return selection == o.selection && mirror == o.mirror && cursor == o.cursor;
 }
 
 void TForm1::showOverlay()
