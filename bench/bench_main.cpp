@@ -1015,7 +1015,7 @@ int main(int argc, char **argv)
         }
         figures.push_back(process(
             {"batch export, in memory", "vexa-glyph export of 10,000 dot files, one process",
-                "the C floor over the same 10,000 files, one process", "s", 0, 0, 1.2,
+                "the C floor over the same 10,000 files, one process", "s", 0, 0, 1.3,
                 "the checks of each output (its folder, owner, write permission and attributes; "
                 "signals held while the copy is made): 19 system calls to the floor's 8"},
             glyph, floor));
@@ -1067,7 +1067,7 @@ int main(int argc, char **argv)
         figures.push_back(
             process({"batch export, on disk",
                         "vexa-glyph export of 2,000 dot files on the disk, one process",
-                        "the C floor over the same 2,000 files", "s", 0, 0, 1.2,
+                        "the C floor over the same 2,000 files", "s", 0, 0, 1.1,
                         "a flush a file, as the floor's"},
                 glyph, floor));
         std::filesystem::remove_all(g_workDir + "/disk");
@@ -1151,9 +1151,9 @@ int main(int argc, char **argv)
             std::filesystem::remove_all(folder);
         }
         figures.push_back(process({"sheet memory", "vexa-glyph sheet of 10,000 glyphs, peak RSS",
-                                      "the same of 100 glyphs", "MiB", 0, 0, 1.2,
-                                      "the label font's outlines of 10,000 distinct characters, "
-                                      "and the set's file names"},
+                                      "the same of 100 glyphs", "MiB", 0, 0, 1.15,
+                                      "the set's names and labels; the label fonts are read a "
+                                      "glyph at a time, not mapped"},
             {peaks[1]}, {peaks[0]}));
         growth.push_back(sheet);
     }

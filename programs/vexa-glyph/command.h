@@ -63,11 +63,6 @@ struct Command {
         helper = which;
         return *this;
     }
-    Command &DrawsText()
-    {
-        drawsText = true;
-        return *this;
-    }
 
     const char *name = nullptr;
     /// Its lines in "vexa-glyph --help", the second and later indented under the first.
@@ -77,7 +72,6 @@ struct Command {
     bool takesFiles = true; ///< false: none may be given
     bool writesDotFiles = false; ///< the only kind whose outputs may have a dot file's name
     const char *outputHint = nullptr; ///< what -o should name, when it names a dot file by mistake
-    bool drawsText = false; ///< needs a GUI application (offscreen) for its fonts
     /// Outputs it writes besides its -o (a GIF), checked with it before the run.
     std::vector<std::string> (*alsoWrites)(const Invocation &line) = nullptr;
     /// Its options, bound to what they set: the shared groups' in line, its own to its file's

@@ -7,8 +7,7 @@
 #include "formats/decode.h"
 #include "formats/c_header.h"
 
-#include <ft2build.h>
-#include FT_FREETYPE_H
+#include "freetype_handles.h"
 
 #include <algorithm>
 #include <memory>
@@ -16,24 +15,6 @@
 namespace vexa {
 
 namespace {
-
-struct Library {
-    FT_Library handle = nullptr;
-    ~Library()
-    {
-        if (handle)
-            FT_Done_FreeType(handle);
-    }
-};
-
-struct Face {
-    FT_Face handle = nullptr;
-    ~Face()
-    {
-        if (handle)
-            FT_Done_Face(handle);
-    }
-};
 
 /// FreeType's own words for an error, from the table its header lists (FT_Error_String has
 /// them only in a FreeType built to keep them).
@@ -80,8 +61,8 @@ bool renderFont(const RenderRequest &request,
             + std::to_string(kMaxFontFile >> 20) + " MiB";
         return false;
     }
-    Library library;
-    Face face;
+    FreeTypeLibrary library;
+    FreeTypeFace face;
     FT_Error e = FT_Init_FreeType(&library.handle);
     if (!e)
         e = FT_New_Memory_Face(library.handle, reinterpret_cast<const FT_Byte *>(bytes.data()),

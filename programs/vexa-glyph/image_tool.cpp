@@ -1,6 +1,7 @@
 // The picture commands that need Qt: sheet (for its labels' text), pictures of formats other
 // than PNG, and the GIF of frames.
 #include "image_tool.h"
+#include "label_font.h"
 
 #include "files/dot_file.h"
 #include "files/file_errors.h"
@@ -15,9 +16,6 @@
 #include <QByteArray>
 #include <QImage>
 #include <QImageReader>
-#include <QFontMetrics>
-#include <QPainter>
-#include <QPainterPath>
 
 #include <algorithm>
 #include <cerrno>
@@ -364,32 +362,21 @@ Outcome sheetOne(const GlyphSet &set, const std::string &outPath, int scale, int
         top.fill(qRgb(255, 255, 255));
         paint = [&, top, width, height, count, down](BandedPng &encoder, std::string &failure) {
             bool ok = encoder.Begin(width, height) && encoder.rows(top);
-            QFont font;
-            font.setPixelSize(12);
-            const QFontMetrics metrics(font);
+            std::optional<LabelFont> font;
+            if (labels)
+                font.emplace(12);
             DotGrid grid(set.gridSize);
             for (int row = 0; ok && row < down; ++row) {
                 image.fill(qRgb(255, 255, 255));
-                QPainter painter(&image);
-                painter.setFont(font);
-                painter.setPen(Qt::black);
                 for (int i = row * columns; i < std::min(count, (row + 1) * columns); ++i) {
                     const int x0 = kSheetGap + (i % columns) * (tile + kSheetGap);
                     if (!LoadDotFile(set.files[std::size_t(i)], grid, failure))
                         return false;
                     drawGlyph(image, grid, x0, 0);
-                    if (labels) {
-                        // As an outline, filled: text drawn as text keeps an image of each
-                        // character it met, which for thousands of glyphs is most of the memory.
-                        const QString label = QString::fromStdString(set.labels[std::size_t(i)]);
-                        const QRectF box = metrics.boundingRect(QRect(x0 - kSheetGap / 2, tile + 2,
-                            tile + kSheetGap, kSheetLabel - 2), Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, label);
-                        QPainterPath path;
-                        path.addText(box.left(), box.top() + metrics.ascent(), font, label);
-                        painter.fillPath(path, Qt::black);
-                    }
+                    if (font)
+                        font->Draw(image, x0 - kSheetGap / 2, tile + kSheetGap, tile + 2,
+                            set.labels[std::size_t(i)]);
                 }
-                painter.end();
                 ok = encoder.rows(image);
             }
             return ok;

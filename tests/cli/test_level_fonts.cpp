@@ -1,11 +1,15 @@
-// Levels from end to end: render's coverage against FreeType's own, the LVGL font read through
-// LVGL's documented structures and lookup, the smooth font read by a reader written from its
-// layout, png --as against the formulas, and import onto the sixteen codes against the generator.
+// Levels from end to end: render's coverage and the sheet's labels against FreeType's own, the
+// LVGL font read through
+// LVGL's documented structures and lookup, the smooth font read by a reader written from
+// its layout, png --as against the formulas, and import onto the sixteen codes against the generator.
 #include "cli/glyph_runs.h"
+#include "files/dot_file.h"
 #include "files/names.h"
 #include "support/level_formulas.h"
 
 #include <gtest/gtest.h>
+
+#include <QImage>
 
 #include <algorithm>
 #include <functional>
@@ -30,6 +34,80 @@ bool canRunFreeType()
 int system(const std::string &command)
 {
     return std::system(command.c_str());
+}
+
+// A sheet's label is each character's glyph from the first of fontconfig's sans-serif fonts that
+// has it (fc-match's order), at 12 pixels, its coverage drawn black over the white band: a Latin
+// letter from the first font, a CJK character from a later one. FreeType's bitmaps come through
+// its Python binding; the label's ink is compared with them pixel for pixel.
+TEST(Sheet, LabelsAreFreeTypesGlyphsFromTheFirstSansSerifFontWithTheCharacter)
+{
+    if (!canRunFreeType() || system("fc-match -s sans-serif >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "needs fontconfig, fonts-dejavu-core and python3-freetype";
+    TempDir dir;
+    const std::vector<std::uint32_t> codes {'A', 0x4E01};
+    std::vector<std::string> args {"sheet", "--columns", "2", "-o", dir / "sheet.png"};
+    DotGrid grid(16);
+    std::string bytes;
+    WriteDotFile(bytes, grid);
+    for (std::uint32_t code : codes) {
+        writeFile(dir / (FileNameOfCharacter(code) + ".L16"), bytes);
+        args.push_back(dir / (FileNameOfCharacter(code) + ".L16"));
+    }
+    const Result run = vexaGlyph(args);
+    ASSERT_EQ(run.status, 0) << run.err;
+    // Each character's font, its advance, its bitmap's place from the pen on the baseline and
+    // its coverage; first, the first font's ascent at 12 pixels, rounded up.
+    writeFile(dir / "labels.py",
+        "import freetype, subprocess, sys\n"
+        "files = subprocess.run(['fc-match', '-s', 'sans-serif:pixelsize=12', '-f', '%{file}\\n'],"
+        " capture_output=True, text=True, check=True).stdout.split()\n"
+        "first = freetype.Face(files[0]); first.set_pixel_sizes(0, 12)\n"
+        "print(-(-first.size.ascender // 64))\n"
+        "for code in map(int, sys.argv[1:]):\n"
+        "    face = next(f for f in map(freetype.Face, files) if f.get_char_index(code))\n"
+        "    face.set_pixel_sizes(0, 12)\n"
+        "    face.load_char(chr(code), freetype.FT_LOAD_RENDER)\n"
+        "    g = face.glyph; b = g.bitmap\n"
+        "    mono = b.pixel_mode == freetype.FT_PIXEL_MODE_MONO\n"
+        "    at = lambda x, y: (b.buffer[y * b.pitch + x // 8] >> (7 - x % 8) & 1) * 255 if mono"
+        " else b.buffer[y * b.pitch + x]\n"
+        "    print(face.family_name.decode().replace(' ', '_'), (g.advance.x + 32) // 64,"
+        " g.bitmap_left, g.bitmap_top, b.width, b.rows,"
+        " ' '.join(str(at(x, y)) for y in range(b.rows) for x in range(b.width)))\n");
+    ASSERT_EQ(system("/usr/bin/python3 '" + dir / "labels.py" + "' 65 19969 >'" + dir / "expected"
+                  + "'"),
+        0);
+    const QImage sheet(QString::fromStdString(dir / "sheet.png"));
+    ASSERT_FALSE(sheet.isNull());
+    std::istringstream lines(readFile(dir / "expected"));
+    int ascent = 0;
+    lines >> ascent;
+    std::vector<std::string> families;
+    for (std::size_t i = 0; i < codes.size(); ++i) {
+        std::string family;
+        int advance = 0, left = 0, top = 0, width = 0, rows = 0;
+        lines >> family >> advance >> left >> top >> width >> rows;
+        SCOPED_TRACE(family);
+        families.push_back(family);
+        std::vector<int> coverage(std::size_t(width * rows));
+        for (int &c : coverage)
+            lines >> c;
+        // The label's part of the band: the tile's width and half a gap each side, under the
+        // 64-pixel tile and 2 pixels down; the pen where the advance is centred in it.
+        const int spanLeft = 8 + int(i) * 72 - 4, spanTop = 8 + 64 + 2;
+        const int penX = spanLeft + (72 - advance) / 2, baseline = spanTop + ascent;
+        for (int y = 0; y < 18; ++y)
+            for (int x = 0; x < 72; ++x) {
+                const int bx = spanLeft + x - (penX + left), by = spanTop - 2 + y - (baseline - top);
+                const bool inside = bx >= 0 && bx < width && by >= 0 && by < rows;
+                const int grey = 255 - (inside ? coverage[std::size_t(by * width + bx)] : 0);
+                ASSERT_EQ(sheet.pixel(spanLeft + x, spanTop - 2 + y) & 0xFFFFFF,
+                    QRgb(grey * 0x010101))
+                    << "at " << x << ", " << y;
+            }
+    }
+    EXPECT_NE(families[0], families[1]) << "the CJK character came from the Latin font";
 }
 
 // Each dot of render --levels 16 is FreeType's own anti-aliased coverage of it (its normal render

@@ -654,7 +654,7 @@ TEST(VexaGlyph, TheCommandsThatMakeNoPictureLoadNoQt)
         const Result run = vexaGlyph(args, {"env", "LD_DEBUG=libs"});
         EXPECT_EQ(run.status, 0) << run.err;
         EXPECT_NE(run.err.find("libQt6Gui"), std::string::npos)
-            << args[0] << ": labels and pictures other than PNG are Qt's";
+            << args[0] << ": sheets and pictures other than PNG are drawn with Qt";
     }
 }
 

@@ -77,8 +77,7 @@ const Command &SheetCommand()
         = Command("sheet", kSummary, kHelp, run)
               .Writes(OutputKind::File, "the picture to write as -o FILE.png")
               .Takes(options, NeedsItsOutput)
-              .RunIn(helper)
-              .DrawsText();
+              .RunIn(helper);
     return command;
 }
 
