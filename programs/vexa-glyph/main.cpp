@@ -72,8 +72,9 @@ int main(int argc, char **argv)
         if (command->alsoWrites)
             for (std::string &extra : command->alsoWrites(line))
                 all.push_back(std::move(extra));
-        if (outputsCollide(line.command, all)
-            || outputsRefused(line, outputs, false, command->outputHint))
+        const auto found = filesAt(all);
+        if (outputsCollide(line.command, all, found)
+            || outputsRefused(line, outputs, false, command->outputHint, &found))
             return finishOutput(1);
     }
 

@@ -131,17 +131,31 @@ private:
 
 } // namespace
 
-bool outputsCollide(const std::string &command, const std::vector<std::string> &outputs)
+std::vector<std::optional<FileId>> filesAt(const std::vector<std::string> &paths)
+{
+    std::vector<std::optional<FileId>> found;
+    found.reserve(paths.size());
+    for (const std::string &path : paths) {
+        struct stat st = {};
+        found.push_back(::stat(path.c_str(), &st) == 0
+                ? std::optional<FileId>(FileId(st.st_dev, st.st_ino))
+                : std::nullopt);
+    }
+    return found;
+}
+
+bool outputsCollide(const std::string &command, const std::vector<std::string> &outputs,
+    const std::vector<std::optional<FileId>> &found)
 {
     std::map<std::string, std::string> names; // where it lands -> the output
-    std::map<std::pair<dev_t, ino_t>, std::string> files; // the file already there -> the output
+    std::map<FileId, std::string> files; // the file already there -> the output
     Landings landing;
-    for (const std::string &output : outputs) {
+    for (std::size_t i = 0; i < outputs.size(); ++i) {
+        const std::string &output = outputs[i];
         const auto [it, fresh] = names.emplace(landing(output), output);
         std::string other = fresh ? std::string() : it->second;
-        struct stat st = {};
-        if (other.empty() && ::stat(output.c_str(), &st) == 0) {
-            const auto [link, new_] = files.emplace(std::make_pair(st.st_dev, st.st_ino), output);
+        if (other.empty() && found[i]) {
+            const auto [link, new_] = files.emplace(*found[i], output);
             if (!new_)
                 other = link->second;
         }
@@ -206,23 +220,26 @@ bool namedAsDotFiles(
 } // namespace
 
 bool outputsRefused(const Invocation &line, const std::vector<std::string> &outputs,
-    bool writesDotFiles, const char *outputHint)
+    bool writesDotFiles, const char *outputHint, const std::vector<std::optional<FileId>> *found)
 {
     const WriteRules &rules = line.rules;
-    std::map<std::pair<dev_t, ino_t>, std::string> inputs;
+    std::map<FileId, std::string> inputs;
     for (const std::string &input : line.files) {
         struct stat st = {};
         if (::stat(input.c_str(), &st) == 0)
-            inputs.emplace(std::make_pair(st.st_dev, st.st_ino), input);
+            inputs.emplace(FileId(st.st_dev, st.st_ino), input);
     }
+    const std::vector<std::optional<FileId>> own = found ? std::vector<std::optional<FileId>>()
+                                                         : filesAt(outputs);
     bool refused = false;
-    for (const std::string &output : outputs) {
+    for (std::size_t i = 0; i < outputs.size(); ++i) {
+        const std::string &output = outputs[i];
+        const std::optional<FileId> &there = found ? (*found)[i] : own[i];
         std::string problem;
-        struct stat st = {};
         if (!writesDotFiles && hasDotFileName(output)) {
             problem = dotFileNameRefusal(line, output, outputHint);
-        } else if (::stat(output.c_str(), &st) == 0) {
-            const auto input = inputs.find({st.st_dev, st.st_ino});
+        } else if (there) {
+            const auto input = inputs.find(*there);
             if (input != inputs.end())
                 problem = "will not write " + quotedPath(output) + ": it is "
                     + (input->second == output ? "one of the files to read"
@@ -418,11 +435,12 @@ int runEachFile(const Invocation &line,
 bool outputsTakenInto(const Invocation &line, const std::string &folder,
     const std::vector<std::string> &outputs, bool writesDotFiles)
 {
-    if (outputsCollide(line.command, outputs))
+    const std::vector<std::optional<FileId>> found = filesAt(outputs);
+    if (outputsCollide(line.command, outputs, found))
         return false;
     struct stat st = {};
     if (folder.empty() || ::stat(folder.c_str(), &st) == 0)
-        return !outputsRefused(line, outputs, writesDotFiles, nullptr);
+        return !outputsRefused(line, outputs, writesDotFiles, nullptr, &found);
     if (!writesDotFiles && namedAsDotFiles(line, outputs, nullptr))
         return false;
     if (::mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST) {

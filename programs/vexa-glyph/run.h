@@ -8,6 +8,8 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <sys/types.h>
+#include <utility>
 #include <vector>
 
 namespace vexa::tool {
@@ -26,10 +28,15 @@ int runBatch(const Invocation &line, const std::function<Outcome(const std::stri
 /// Two files of one run whose arrays would have one name: reported, each pair once (the first
 /// only, when that stops the run). Whether there were any.
 bool arrayNamesClash(const Invocation &line, bool stopsTheRun);
+/// The file each path names now (links followed), as its device and inode; none where there is
+/// none. Looked at once for the checks of a run that both need it.
+using FileId = std::pair<dev_t, ino_t>;
+std::vector<std::optional<FileId>> filesAt(const std::vector<std::string> &paths);
 /// Two outputs of one run that are one file (one path, two spellings of one folder, two links
 /// to one file: a header and its .c, a GIF): the later would replace the earlier, so such a run
-/// writes nothing. Said, and whether there were any.
-bool outputsCollide(const std::string &command, const std::vector<std::string> &outputs);
+/// writes nothing. Said, and whether there were any. found: filesAt(outputs).
+bool outputsCollide(const std::string &command, const std::vector<std::string> &outputs,
+    const std::vector<std::optional<FileId>> &found);
 /// The same output file from two inputs would be a race; such a run writes nothing.
 bool outputsClash(const std::vector<std::string> &inputs,
     const std::function<std::vector<std::string>(const std::string &)> &outputsOf);
@@ -37,9 +44,10 @@ bool outputsClash(const std::vector<std::string> &inputs,
 /// inputs, none but those of a command that writes dot files may have a dot file's name (a
 /// header's name left out of "font -o" would make the shell's first glyph the output; the hint
 /// says what to give instead), and each must be one a save would take. Says each refusal, and
-/// whether there was any.
+/// whether there was any. found, when given: filesAt of the outputs (or of more, they first).
 bool outputsRefused(const Invocation &line, const std::vector<std::string> &outputs,
-    bool writesDotFiles, const char *outputHint);
+    bool writesDotFiles, const char *outputHint,
+    const std::vector<std::optional<FileId>> *found = nullptr);
 
 /// A signal that would end the program ends a run at once, without its temporary files.
 void endOnSignalsCleanly();

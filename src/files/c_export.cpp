@@ -4,8 +4,6 @@
 
 namespace vexa {
 
-
-
 void WriteCArrayExport(std::string &out, const DotGrid &grid, const std::string &exportPath)
 {
     const int n = grid.GridSize;
@@ -17,9 +15,17 @@ void WriteCArrayExport(std::string &out, const DotGrid &grid, const std::string 
     const std::size_t start = out.size();
     out.resize(start + 7 * std::size_t(n) * std::size_t(n));
     char *p = &out[start];
+    // A glyph is runs of few colours: each dot's code is the last one's more often than not.
+    TColor last = clBlack;
+    const char *lastCode = ColorCode(last);
     for (int r = 0; r < n; ++r) {
         for (int c = 0; c < n; ++c) {
-            const char *code = ColorCode(grid.Dots[c][r]);
+            const TColor v = grid.Dots[c][r];
+            if (v != last) {
+                last = v;
+                lastCode = ColorCode(v);
+            }
+            const char *code = lastCode;
             if (code[1] == '\0') {
                 *p++ = code[0];
             } else {

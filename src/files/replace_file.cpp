@@ -5,6 +5,7 @@
 #include "files/temporary_files.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include <random>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -267,16 +269,39 @@ std::string throughFolder(const Target &t)
     return "/proc/self/fd/" + std::to_string(t.dirFd) + "/" + t.name;
 }
 
+#ifndef SYS_listxattrat
+#define SYS_listxattrat 465 // Linux 6.13, one number on every architecture
+#endif
+
+/// How many bytes the names of the target's extended attributes take, asked through the open
+/// folder: with listxattrat where the kernel has it, which spares the lookup of a path through
+/// /proc that a batch would otherwise pay for every file; -1 with errno set on failure.
+ssize_t attributeNamesSize(const Target &t)
+{
+    static std::atomic<bool> noListAt {false};
+    if (!noListAt.load(std::memory_order_relaxed)) {
+        const long size = ::syscall(SYS_listxattrat, t.dirFd, t.name.c_str(), AT_SYMLINK_NOFOLLOW,
+            nullptr, std::size_t(0));
+        if (size >= 0 || errno == ENOTSUP)
+            return ssize_t(size);
+        // an older kernel, or a sandbox that refuses calls it does not know: the path way, and
+        // the path way alone from now on when the call is not there
+        if (errno == ENOSYS || errno == EPERM)
+            noListAt.store(true, std::memory_order_relaxed);
+    }
+    return ::llistxattr(throughFolder(t).c_str(), nullptr, 0);
+}
+
 /// Gives the new file every extended attribute of the target (ACLs are kept as attributes);
 /// false when one cannot be read or given, and then the file is better written in place.
 bool copyAttributes(const Target &t, int toFd)
 {
-    const std::string from = throughFolder(t);
-    ssize_t size = ::llistxattr(from.c_str(), nullptr, 0);
+    ssize_t size = attributeNamesSize(t);
     if (size < 0)
         return errno == ENOTSUP; // a file system without attributes has none to lose
     if (size == 0)
         return true;
+    const std::string from = throughFolder(t);
     std::string names(std::size_t(size), '\0');
     size = ::llistxattr(from.c_str(), &names[0], names.size());
     if (size < 0)
