@@ -39,6 +39,7 @@
 #include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <thread>
+#include <sched.h>
 #include <unistd.h>
 #include <vector>
 
@@ -819,7 +820,18 @@ int main(int argc, char **argv)
     argv = args.data();
     benchmark::Initialize(&argc, argv);
     MedianCollector collector;
+    // The figures in this process on one core, so that a move from core to core (and a cold
+    // cache after it) falls on no repetition; the processes after it are free again.
+    cpu_set_t allowed, one;
+    const bool pinned = ::sched_getaffinity(0, sizeof allowed, &allowed) == 0;
+    if (pinned) {
+        CPU_ZERO(&one);
+        CPU_SET(std::max(0, ::sched_getcpu()), &one);
+        ::sched_setaffinity(0, sizeof one, &one);
+    }
     benchmark::RunSpecifiedBenchmarks(&collector);
+    if (pinned)
+        ::sched_setaffinity(0, sizeof allowed, &allowed);
     const auto at = [&](const char *name) {
         const auto it = collector.medians.find(name);
         return it == collector.medians.end() ? 0.0 : it->second;

@@ -22,12 +22,34 @@ ImageCanvas::ImageCanvas(QImage &surface)
 
 void ImageCanvas::SetPenColor(TColor color)
 {
+    m_penColor = color;
     m_pen = toRgb(color);
 }
 
 void ImageCanvas::SetBrushColor(TColor color)
 {
-    m_brush = toRgb(color);
+    // Cells are painted with one colour for both, set one after the other.
+    m_brush = color == m_penColor ? m_pen : toRgb(color);
+}
+
+inline void ImageCanvas::fill(int x0, int y0, int x1, int y1, QRgb pixel)
+{
+    // Clip to the surface; straight stores into the scan lines, no painter to set up per cell.
+    // In a paint session the surface's bits and sizes are the session's, taken once: each
+    // QImage::bits() checks whether the image is shared, and its sizes are calls into Qt.
+    const bool held = m_bits != nullptr;
+    x0 = std::max(x0, 0);
+    y0 = std::max(y0, 0);
+    x1 = std::min(x1, held ? m_width : m_surface.width());
+    y1 = std::min(y1, held ? m_height : m_surface.height());
+    if (x0 >= x1 || y0 >= y1)
+        return;
+    const qsizetype stride = held ? m_stride : m_surface.bytesPerLine();
+    uchar *row = (held ? m_bits : m_surface.bits()) + qsizetype(y0) * stride;
+    for (int y = y0; y < y1; ++y, row += stride) {
+        auto *line = reinterpret_cast<QRgb *>(row);
+        std::fill(line + x0, line + x1, pixel);
+    }
 }
 
 void ImageCanvas::Rectangle(int X1, int Y1, int X2, int Y2)
@@ -48,29 +70,14 @@ void ImageCanvas::Rectangle(int X1, int Y1, int X2, int Y2)
     m_dirtyBottom = std::max(m_dirtyBottom, bottom);
 }
 
-void ImageCanvas::fill(int x0, int y0, int x1, int y1, QRgb pixel)
-{
-    // Clip to the surface; straight stores into the scan lines, no painter to set up per cell.
-    x0 = std::max(x0, 0);
-    y0 = std::max(y0, 0);
-    x1 = std::min(x1, m_surface.width());
-    y1 = std::min(y1, m_surface.height());
-    if (x0 >= x1 || y0 >= y1)
-        return;
-    // The surface's bits once (each scanLine() would check whether it is shared), then its rows;
-    // in a paint session, once for all the session's cells.
-    const qsizetype stride = m_surface.bytesPerLine();
-    uchar *row = (m_bits ? m_bits : m_surface.bits()) + qsizetype(y0) * stride;
-    for (int y = y0; y < y1; ++y, row += stride) {
-        auto *line = reinterpret_cast<QRgb *>(row);
-        std::fill(line + x0, line + x1, pixel);
-    }
-}
-
 void ImageCanvas::BeginPaint()
 {
-    if (m_sessions++ == 0)
+    if (m_sessions++ == 0) {
         m_bits = m_surface.bits();
+        m_width = m_surface.width();
+        m_height = m_surface.height();
+        m_stride = m_surface.bytesPerLine();
+    }
 }
 
 void ImageCanvas::EndPaint()

@@ -29,14 +29,17 @@ public:
     QRect takeDirty();
 
 private:
-    void fill(int x0, int y0, int x1, int y1, QRgb pixel);
+    inline void fill(int x0, int y0, int x1, int y1, QRgb pixel);
 
     QImage &m_surface;
+    TColor m_penColor = clBlack;
     QRgb m_pen = qRgb(0, 0, 0);
     QRgb m_brush = qRgb(255, 255, 255);
     int m_dirtyLeft = std::numeric_limits<int>::max(), m_dirtyTop = std::numeric_limits<int>::max();
     int m_dirtyRight = std::numeric_limits<int>::min(), m_dirtyBottom = std::numeric_limits<int>::min();
-    uchar *m_bits = nullptr; ///< during a paint session
+    uchar *m_bits = nullptr; ///< during a paint session, with the surface's sizes
+    int m_width = 0, m_height = 0;
+    qsizetype m_stride = 0;
     int m_sessions = 0;
 };
 
