@@ -72,7 +72,7 @@ int main(int argc, char **argv)
         if (command->alsoWrites)
             for (std::string &extra : command->alsoWrites(line))
                 all.push_back(std::move(extra));
-        const auto found = filesAt(all);
+        const auto found = filesAt(all, line.jobs);
         if (outputsCollide(line.command, all, found)
             || outputsRefused(line, outputs, false, command->outputHint, &found))
             return finishOutput(1);

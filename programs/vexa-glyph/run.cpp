@@ -32,51 +32,63 @@ int usageError(const std::string &message)
     return 2;
 }
 
-int runBatch(const Invocation &line, const std::function<Outcome(const std::string &)> &work)
+void forEachIndex(std::size_t count, int jobs, const std::function<void(std::size_t)> &each,
+    const std::function<void(std::size_t started, int wanted)> &shortfall)
 {
-    const std::size_t total = line.files.size();
-    const bool progress = total > 300 && ::isatty(STDERR_FILENO);
-    std::atomic<std::size_t> next {0}, done {0};
-    std::atomic<bool> failed {false};
-    std::mutex output;
-
+    std::atomic<std::size_t> next {0};
     auto worker = [&] {
-        for (std::size_t i; (i = next++) < total;) {
-            const Outcome outcome = work(line.files[i]);
-            const std::size_t finished = ++done;
-            const bool message = !outcome.error.empty() || !outcome.warning.empty();
-            const bool update = progress && (message || finished % 64 == 0 || finished == total);
-            if (!message && !update)
-                continue;
-            std::lock_guard<std::mutex> lock(output);
-            // Once a signal has ended the run, what fails is only the handler's cleaning up.
-            if (TemporaryFilesAbandoned())
-                return;
-            if (update)
-                std::fputs("\r\033[K", stderr); // the progress line gives way to messages
-            if (!outcome.error.empty()) {
-                failed = true;
-                report(outcome.error);
-            }
-            if (!outcome.warning.empty())
-                report(outcome.warning, "warning: ");
-            if (update)
-                std::fprintf(stderr, "%s: %zu of %zu files", line.command.c_str(), finished, total);
-        }
+        for (std::size_t i; (i = next++) < count;)
+            each(i);
     };
-    const int threads = int(std::min<std::size_t>(std::size_t(line.jobs), total));
+    const int threads = int(std::min<std::size_t>(std::size_t(std::max(jobs, 1)), count));
     std::vector<std::thread> pool;
     try {
         for (int t = 1; t < threads; ++t)
             pool.emplace_back(worker);
     } catch (const std::system_error &) {
-        // Under a process limit: go on with the threads there are.
-        std::fprintf(stderr, "vexa-glyph: could start %zu of %d jobs; going on with %zu\n",
-            pool.size() + 1, threads, pool.size() + 1);
+        // Under a process limit: on with the threads there are.
+        if (shortfall)
+            shortfall(pool.size() + 1, threads);
     }
     worker();
     for (std::thread &t : pool)
         t.join();
+}
+
+int runBatch(const Invocation &line, const std::function<Outcome(const std::string &)> &work)
+{
+    const std::size_t total = line.files.size();
+    const bool progress = total > 300 && ::isatty(STDERR_FILENO);
+    std::atomic<std::size_t> done {0};
+    std::atomic<bool> failed {false};
+    std::mutex output;
+
+    const auto each = [&](std::size_t i) {
+        const Outcome outcome = work(line.files[i]);
+        const std::size_t finished = ++done;
+        const bool message = !outcome.error.empty() || !outcome.warning.empty();
+        const bool update = progress && (message || finished % 64 == 0 || finished == total);
+        if (!message && !update)
+            return;
+        std::lock_guard<std::mutex> lock(output);
+        // Once a signal has ended the run, what fails is only the handler's cleaning up.
+        if (TemporaryFilesAbandoned())
+            return;
+        if (update)
+            std::fputs("\r\033[K", stderr); // the progress line gives way to messages
+        if (!outcome.error.empty()) {
+            failed = true;
+            report(outcome.error);
+        }
+        if (!outcome.warning.empty())
+            report(outcome.warning, "warning: ");
+        if (update)
+            std::fprintf(stderr, "%s: %zu of %zu files", line.command.c_str(), finished, total);
+    };
+    forEachIndex(total, line.jobs, each, [](std::size_t started, int wanted) {
+        std::fprintf(stderr, "vexa-glyph: could start %zu of %d jobs; going on with %zu\n",
+            started, wanted, started);
+    });
     if (progress)
         std::fputs("\n", stderr);
     return failed ? 1 : 0;
@@ -131,16 +143,14 @@ private:
 
 } // namespace
 
-std::vector<std::optional<FileId>> filesAt(const std::vector<std::string> &paths)
+std::vector<std::optional<FileId>> filesAt(const std::vector<std::string> &paths, int jobs)
 {
-    std::vector<std::optional<FileId>> found;
-    found.reserve(paths.size());
-    for (const std::string &path : paths) {
+    std::vector<std::optional<FileId>> found(paths.size());
+    forEachIndex(paths.size(), jobs, [&](std::size_t i) {
         struct stat st = {};
-        found.push_back(::stat(path.c_str(), &st) == 0
-                ? std::optional<FileId>(FileId(st.st_dev, st.st_ino))
-                : std::nullopt);
-    }
+        if (::stat(paths[i].c_str(), &st) == 0)
+            found[i] = FileId(st.st_dev, st.st_ino);
+    });
     return found;
 }
 
@@ -223,19 +233,20 @@ bool outputsRefused(const Invocation &line, const std::vector<std::string> &outp
     bool writesDotFiles, const char *outputHint, const std::vector<std::optional<FileId>> *found)
 {
     const WriteRules &rules = line.rules;
+    // Looked at on the run's jobs, each file on its own; said in the outputs' order.
+    const std::vector<std::optional<FileId>> inputIds = filesAt(line.files, line.jobs);
     std::map<FileId, std::string> inputs;
-    for (const std::string &input : line.files) {
-        struct stat st = {};
-        if (::stat(input.c_str(), &st) == 0)
-            inputs.emplace(FileId(st.st_dev, st.st_ino), input);
-    }
-    const std::vector<std::optional<FileId>> own = found ? std::vector<std::optional<FileId>>()
-                                                         : filesAt(outputs);
-    bool refused = false;
-    for (std::size_t i = 0; i < outputs.size(); ++i) {
+    for (std::size_t i = 0; i < inputIds.size(); ++i)
+        if (inputIds[i])
+            inputs.emplace(*inputIds[i], line.files[i]);
+    const std::vector<std::optional<FileId>> own = found
+        ? std::vector<std::optional<FileId>>()
+        : filesAt(outputs, line.jobs);
+    std::vector<std::string> problems(outputs.size());
+    forEachIndex(outputs.size(), line.jobs, [&](std::size_t i) {
         const std::string &output = outputs[i];
         const std::optional<FileId> &there = found ? (*found)[i] : own[i];
-        std::string problem;
+        std::string &problem = problems[i];
         if (!writesDotFiles && hasDotFileName(output)) {
             problem = dotFileNameRefusal(line, output, outputHint);
         } else if (there) {
@@ -248,11 +259,13 @@ bool outputsRefused(const Invocation &line, const std::vector<std::string> &outp
         }
         if (problem.empty())
             checkOutput(output, rules, problem);
+    });
+    bool refused = false;
+    for (const std::string &problem : problems)
         if (!problem.empty()) {
             report(problem);
             refused = true;
         }
-    }
     if (refused)
         report(line.command + ": nothing was written");
     return refused;
@@ -435,7 +448,7 @@ int runEachFile(const Invocation &line,
 bool outputsTakenInto(const Invocation &line, const std::string &folder,
     const std::vector<std::string> &outputs, bool writesDotFiles)
 {
-    const std::vector<std::optional<FileId>> found = filesAt(outputs);
+    const std::vector<std::optional<FileId>> found = filesAt(outputs, line.jobs);
     if (outputsCollide(line.command, outputs, found))
         return false;
     struct stat st = {};

@@ -28,10 +28,14 @@ int runBatch(const Invocation &line, const std::function<Outcome(const std::stri
 /// Two files of one run whose arrays would have one name: reported, each pair once (the first
 /// only, when that stops the run). Whether there were any.
 bool arrayNamesClash(const Invocation &line, bool stopsTheRun);
+/// each(i) for every i below count, each once, on up to jobs threads (the caller's among them);
+/// shortfall, if given, hears how many could be started when fewer than asked.
+void forEachIndex(std::size_t count, int jobs, const std::function<void(std::size_t)> &each,
+    const std::function<void(std::size_t started, int wanted)> &shortfall = nullptr);
 /// The file each path names now (links followed), as its device and inode; none where there is
-/// none. Looked at once for the checks of a run that both need it.
+/// none. Looked at once for the checks of a run that both need it, on up to jobs threads.
 using FileId = std::pair<dev_t, ino_t>;
-std::vector<std::optional<FileId>> filesAt(const std::vector<std::string> &paths);
+std::vector<std::optional<FileId>> filesAt(const std::vector<std::string> &paths, int jobs);
 /// Two outputs of one run that are one file (one path, two spellings of one folder, two links
 /// to one file: a header and its .c, a GIF): the later would replace the earlier, so such a run
 /// writes nothing. Said, and whether there were any. found: filesAt(outputs).

@@ -253,6 +253,38 @@ TEST(VexaGlyph, ImportGivesTheReferenceDotFileAndRoundTripsThroughPng)
     EXPECT_FALSE(exists(dir / "w.L32") || exists(dir / "a.L32") || exists(dir / "a.L16"));
 }
 
+// The outputs are looked at on the run's jobs before any is written, and what is refused is
+// said in the outputs' order, as one job says it.
+TEST(VexaGlyph, WithJobsTheRefusalsBeforeTheRunComeInTheOutputsOrder)
+{
+    TempDir dir;
+    std::vector<std::string> files;
+    for (int i = 0; i < 40; ++i) {
+        files.push_back(dir / ("g" + std::to_string(i) + ".L32"));
+        writeFile(files.back(), readFile(dataPath("red.L32")));
+    }
+    ::mkdir((dir / "g5.C32").c_str(), 0755); // a folder where the output goes
+    ASSERT_EQ(::symlink("elsewhere", (dir / "g17.C32").c_str()), 0); // a link, refused
+    ASSERT_EQ(::link(files[2].c_str(), (dir / "g30.C32").c_str()), 0); // an input's own file
+    std::string oneJob;
+    for (const char *jobs : {"1", "8"}) {
+        std::vector<std::string> args {"export", "--jobs", jobs};
+        args.insert(args.end(), files.begin(), files.end());
+        const Result run = vexaGlyph(args);
+        EXPECT_EQ(run.status, 1) << jobs;
+        const std::size_t five = run.err.find("g5.C32"), seventeen = run.err.find("g17.C32"),
+                          thirty = run.err.find("g30.C32");
+        ASSERT_NE(thirty, std::string::npos) << run.err;
+        EXPECT_LT(five, seventeen) << run.err;
+        EXPECT_LT(seventeen, thirty) << run.err;
+        EXPECT_NE(run.err.find("nothing was written"), std::string::npos) << run.err;
+        if (oneJob.empty())
+            oneJob = run.err;
+        EXPECT_EQ(run.err, oneJob);
+        EXPECT_EQ(dir.entries().size(), 43u) << "something was written";
+    }
+}
+
 TEST(VexaGlyph, ManyFilesWithJobsAndNoProgressLineOffATerminal)
 {
     TempDir dir;
