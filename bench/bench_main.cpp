@@ -853,8 +853,8 @@ int main(int argc, char **argv)
     figures.push_back(
         paired({"full repaint", "RedrawGrid, 32 x 32, on the window's surface",
                    "the same pixels stored straight into the same QImage", "ns", 0, 0, 1.3,
-                   "a canvas call a cell, each asking QImage::bits(), which checks that the "
-                   "surface is not shared"},
+                   "three virtual canvas calls a cell (pen, brush, rectangle) where the floor "
+                   "stores inline"},
             "RedrawGridOnSurface", "RawStoresOnSurface"));
     figures.push_back(paired(
         {"full repaint, QPainter", "RedrawGrid, as above",
@@ -1002,7 +1002,11 @@ int main(int argc, char **argv)
     // durable version of the same, taken in turn.
     std::string where;
     const std::string batches = batchRoot(where);
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    // The cores this process may run on (taskset, a container's share), not all the machine's.
+    cpu_set_t mine;
+    const unsigned cores = ::sched_getaffinity(0, sizeof mine, &mine) == 0
+        ? unsigned(std::max(1, CPU_COUNT(&mine)))
+        : std::max(1u, std::thread::hardware_concurrency());
     std::vector<std::string> tenThousand;
     {
         const std::string here = batches + "/b10000", there = batches + "/f10000";
@@ -1028,8 +1032,8 @@ int main(int argc, char **argv)
         figures.push_back(process(
             {"batch export, in memory", "vexa-glyph export of 10,000 dot files, one process",
                 "the C floor over the same 10,000 files, one process", "s", 0, 0, 1.3,
-                "the checks of each output (its folder, owner, write permission and attributes; "
-                "signals held while the copy is made): 19 system calls to the floor's 8"},
+                "the checks of each output before the run and at its write: 17 system calls a "
+                "file to the floor's 8, 10 of them looking a name up to its 3"},
             glyph, floor));
         figures.push_back(process(
             {"batch export, --jobs " + std::to_string(cores),
