@@ -229,37 +229,57 @@ bool namedAsDotFiles(
 
 } // namespace
 
-bool outputsRefused(const Invocation &line, const std::vector<std::string> &outputs,
-    bool writesDotFiles, const char *outputHint, const std::vector<std::optional<FileId>> *found)
+namespace {
+
+struct OutputsLooked {
+    std::vector<std::optional<FileId>> found; ///< what is at each output now
+    std::vector<std::string> problems; ///< why each would be refused, or nothing
+};
+
+/// Every output looked at on the run's jobs, each on its own: what is there (given, or learnt
+/// from the check, which follows links as the write will), and why a write would refuse it.
+OutputsLooked lookAtOutputs(const Invocation &line, const std::vector<std::string> &outputs,
+    bool writesDotFiles, const char *outputHint, const std::vector<std::optional<FileId>> *given)
 {
-    const WriteRules &rules = line.rules;
-    // Looked at on the run's jobs, each file on its own; said in the outputs' order.
     const std::vector<std::optional<FileId>> inputIds = filesAt(line.files, line.jobs);
     std::map<FileId, std::string> inputs;
     for (std::size_t i = 0; i < inputIds.size(); ++i)
         if (inputIds[i])
             inputs.emplace(*inputIds[i], line.files[i]);
-    const std::vector<std::optional<FileId>> own = found
-        ? std::vector<std::optional<FileId>>()
-        : filesAt(outputs, line.jobs);
-    std::vector<std::string> problems(outputs.size());
+    OutputsLooked looked;
+    looked.found.resize(outputs.size());
+    looked.problems.resize(outputs.size());
     forEachIndex(outputs.size(), line.jobs, [&](std::size_t i) {
         const std::string &output = outputs[i];
-        const std::optional<FileId> &there = found ? (*found)[i] : own[i];
-        std::string &problem = problems[i];
-        if (!writesDotFiles && hasDotFileName(output)) {
+        const bool dotFileName = !writesDotFiles && hasDotFileName(output);
+        std::string refusal;
+        FoundFile at;
+        if (!dotFileName)
+            checkOutput(output, line.rules, refusal, &at);
+        std::optional<FileId> &there = looked.found[i];
+        struct stat st = {};
+        if (given)
+            there = (*given)[i];
+        else if (at.looked ? at.exists : ::stat(output.c_str(), &st) == 0)
+            there = at.looked ? FileId(at.dev, at.ino) : FileId(st.st_dev, st.st_ino);
+        std::string &problem = looked.problems[i];
+        const auto input = there ? inputs.find(*there) : inputs.end();
+        if (dotFileName)
             problem = dotFileNameRefusal(line, output, outputHint);
-        } else if (there) {
-            const auto input = inputs.find(*there);
-            if (input != inputs.end())
-                problem = "will not write " + quotedPath(output) + ": it is "
-                    + (input->second == output ? "one of the files to read"
-                                               : "the file to read " + quotedPath(input->second))
-                    + ", which it would replace";
-        }
-        if (problem.empty())
-            checkOutput(output, rules, problem);
+        else if (input != inputs.end())
+            problem = "will not write " + quotedPath(output) + ": it is "
+                + (input->second == output ? "one of the files to read"
+                                           : "the file to read " + quotedPath(input->second))
+                + ", which it would replace";
+        else
+            problem = std::move(refusal);
     });
+    return looked;
+}
+
+/// Each refusal said, in the outputs' order; whether there was any.
+bool sayRefusals(const Invocation &line, const std::vector<std::string> &problems)
+{
     bool refused = false;
     for (const std::string &problem : problems)
         if (!problem.empty()) {
@@ -269,6 +289,15 @@ bool outputsRefused(const Invocation &line, const std::vector<std::string> &outp
     if (refused)
         report(line.command + ": nothing was written");
     return refused;
+}
+
+} // namespace
+
+bool outputsRefused(const Invocation &line, const std::vector<std::string> &outputs,
+    bool writesDotFiles, const char *outputHint, const std::vector<std::optional<FileId>> *found)
+{
+    return sayRefusals(
+        line, lookAtOutputs(line, outputs, writesDotFiles, outputHint, found).problems);
 }
 
 void endOnSignalsCleanly()
@@ -448,12 +477,15 @@ int runEachFile(const Invocation &line,
 bool outputsTakenInto(const Invocation &line, const std::string &folder,
     const std::vector<std::string> &outputs, bool writesDotFiles)
 {
-    const std::vector<std::optional<FileId>> found = filesAt(outputs, line.jobs);
-    if (outputsCollide(line.command, outputs, found))
-        return false;
     struct stat st = {};
-    if (folder.empty() || ::stat(folder.c_str(), &st) == 0)
-        return !outputsRefused(line, outputs, writesDotFiles, nullptr, &found);
+    if (folder.empty() || ::stat(folder.c_str(), &st) == 0) {
+        // One look at each output serves both checks.
+        const OutputsLooked looked = lookAtOutputs(line, outputs, writesDotFiles, nullptr, nullptr);
+        return !outputsCollide(line.command, outputs, looked.found)
+            && !sayRefusals(line, looked.problems);
+    }
+    if (outputsCollide(line.command, outputs, filesAt(outputs, line.jobs)))
+        return false;
     if (!writesDotFiles && namedAsDotFiles(line, outputs, nullptr))
         return false;
     if (::mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST) {

@@ -707,11 +707,14 @@ bool ReplaceFileWith(const std::string &path, const ContentWriter &content, std:
     return replace(path, content, nullptr, error, options);
 }
 
-bool CheckReplaceable(const std::string &path, const SaveOptions &options, std::string &error)
+bool CheckReplaceable(
+    const std::string &path, const SaveOptions &options, std::string &error, FoundFile *found)
 {
     Target t;
     if (!resolveTarget(path, options, t, error))
         return false;
+    if (found)
+        *found = {true, t.exists, t.st.st_dev, t.st.st_ino};
     return !t.exists || !refuseExisting(path, t, options, error);
 }
 

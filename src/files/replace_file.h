@@ -105,10 +105,21 @@ using ContentWriter = std::function<bool(int fd, int &err)>;
 bool ReplaceFileWith(const std::string &path, const ContentWriter &content, std::string &error,
     const SaveOptions &options = {});
 
+/// What a check found at a path, its links followed as a save follows them: looked is false when
+/// the path could not be followed that far (the caller looks for itself).
+struct FoundFile {
+    bool looked = false;
+    bool exists = false;
+    dev_t dev = 0;
+    ino_t ino = 0;
+};
+
 /// Whether ReplaceFile would take the path at all, without writing anything: what it refuses
 /// before it writes (a link it may not follow, anything but a regular file, a file the user may
 /// not write, a file planted by another user) is refused here with the same message. For a run
 /// that checks all its outputs before it writes the first.
-bool CheckReplaceable(const std::string &path, const SaveOptions &options, std::string &error);
+bool CheckReplaceable(const std::string &path, const SaveOptions &options, std::string &error,
+    FoundFile *found = nullptr);
+
 
 } // namespace vexa

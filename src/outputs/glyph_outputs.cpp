@@ -106,9 +106,9 @@ bool writeOutputWith(const std::string &path, const ContentWriter &content, cons
         ReplaceFileWith(path, content, error, saveOptionsFor(rules)), error, rules);
 }
 
-bool checkOutput(const std::string &path, const WriteRules &rules, std::string &error)
+bool checkOutput(const std::string &path, const WriteRules &rules, std::string &error, FoundFile *found)
 {
-    return explained(CheckReplaceable(path, saveOptionsFor(rules), error), error, rules);
+    return explained(CheckReplaceable(path, saveOptionsFor(rules), error, found), error, rules);
 }
 
 

@@ -37,8 +37,10 @@ bool writeOutput(
 bool writeOutputWith(const std::string &path, const ContentWriter &content, const WriteRules &rules,
     std::string &error);
 
-/// Whether writeOutput would take the path, without writing: false with the same message.
-bool checkOutput(const std::string &path, const WriteRules &rules, std::string &error);
+/// Whether writeOutput would take the path, without writing: false with the same message; found
+/// (if given) says what is there.
+bool checkOutput(const std::string &path, const WriteRules &rules, std::string &error,
+    FoundFile *found = nullptr);
 
 /// The format an export writes, and how.
 struct FormatChoice {
