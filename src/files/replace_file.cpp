@@ -8,11 +8,13 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <random>
 #include <sys/mman.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/xattr.h>
@@ -186,7 +188,14 @@ bool resolveTarget(
 std::string randomSuffix()
 {
     static const char digits[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-    thread_local std::mt19937 rng {std::random_device {}()};
+    // Seeded from the kernel: std::random_device first asks the processor what it offers,
+    // which costs a one-file run a fifth of its own time (more where a hypervisor answers).
+    thread_local std::mt19937 rng {[] {
+        std::uint32_t seed = 0;
+        if (::getrandom(&seed, sizeof seed, GRND_NONBLOCK) != ssize_t(sizeof seed))
+            seed = std::random_device {}();
+        return seed;
+    }()};
     std::uniform_int_distribution<int> pick(0, int(sizeof digits) - 2);
     std::string s(8, ' ');
     for (char &ch : s)
