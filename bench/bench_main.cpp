@@ -1009,10 +1009,12 @@ int main(int argc, char **argv)
         : std::max(1u, std::thread::hardware_concurrency());
     std::vector<std::string> tenThousand;
     {
-        const std::string here = batches + "/b10000", there = batches + "/f10000";
+        const std::string here = batches + "/b10000", there = batches + "/f10000",
+                          checkedThere = batches + "/c10000";
         tenThousand = batchOf(here, 10000, dotBytes);
-        const std::vector<std::string> floorFiles = batchOf(there, 10000, dotBytes);
-        std::vector<double> glyph, jobs, floor, parallelFloor;
+        const std::vector<std::string> floorFiles = batchOf(there, 10000, dotBytes),
+                                       checkedFiles = batchOf(checkedThere, 10000, dotBytes);
+        std::vector<double> glyph, jobs, floor, parallelFloor, checkedFloor;
         // The floor as many processes as --jobs has threads, each over every N-th file (the
         // jobs take the files in turn as they come free).
         std::vector<std::vector<std::string>> floorJobs(cores, {exportFloor});
@@ -1028,6 +1030,8 @@ int main(int argc, char **argv)
                     .seconds);
             floor.push_back(runProcess(concat({exportFloor}, floorFiles), there).seconds);
             parallelFloor.push_back(runTogether(floorJobs, there));
+            checkedFloor.push_back(
+                runProcess(concat({exportFloor, "--checked"}, checkedFiles), checkedThere).seconds);
         }
         figures.push_back(process(
             {"batch export, in memory", "vexa-glyph export of 10,000 dot files, one process",
@@ -1035,6 +1039,12 @@ int main(int argc, char **argv)
                 "the checks of each output before the run and at its write: 17 system calls a "
                 "file to the floor's 8, 10 of them looking a name up to its 3"},
             glyph, floor));
+        figures.push_back(process(
+            {"batch export, in memory, checked floor", "the same",
+                "the C floor making the same system calls for the same checks of each output, "
+                "one process",
+                "s", 0, 0, 0, "what is the program's own: its strings, paths and names"},
+            glyph, checkedFloor));
         figures.push_back(process(
             {"batch export, --jobs " + std::to_string(cores),
                 "the same, --jobs at the machine's cores", "the C floor over the same 10,000 files",

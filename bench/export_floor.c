@@ -2,10 +2,19 @@
    format the C array that "vexa-glyph export" writes (the same bytes, checked by the bench),
    write it to a temporary file beside the output, flush it, rename it into place; then flush
    each folder once. The floor that one-file and batch exports are measured against.
-   Usage: export_floor FILE.L32... */
+   With --checked (files in the working folder), it also makes the system calls of the checks
+   that vexa-glyph makes of each output, the same calls in the same order: before any write, each
+   input looked at and each output looked at (not following a link) and asked about for write
+   permission; at each write, the output looked at and asked about again, signals held while the
+   temporary file is made under a name of its own, and the output's extended attributes listed.
+   Usage: export_floor [--checked] FILE.L32... */
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <stdio.h>
 #include <string.h>
+#include <pthread.h>
 #include <unistd.h>
 
 /* The editor's sixteen colours (0xRRGGBB as the file holds them) and their codes. */
@@ -26,16 +35,46 @@ static const char *codeOf(unsigned rgb)
     return "0";
 }
 
+#ifndef SYS_listxattrat
+#define SYS_listxattrat 465
+#endif
+
+/* The output's name for an input in the working folder: NAME.L32 -> NAME.C32. */
+static void outputOf(const char *input, char *out, size_t size)
+{
+    snprintf(out, size, "%.*s.C32", (int)(strlen(input) - 4), input);
+}
+
 int main(int argc, char **argv)
 {
     static char dots[3072], text[8192], out[4096], temp[4096], folder[4096], last[4096] = "";
-    int i;
-    for (i = 1; i < argc; ++i) {
+    int i, first = 1, checked = 0, here = -1;
+    unsigned serial = 0;
+    struct stat st;
+    sigset_t all, before;
+    if (argc > 1 && strcmp(argv[1], "--checked") == 0) {
+        checked = 1;
+        first = 2;
+        sigfillset(&all);
+        here = open(".", O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (here < 0)
+            return 1;
+        for (i = first; i < argc; ++i)
+            if (stat(argv[i], &st) != 0)
+                return 1;
+        for (i = first; i < argc; ++i) {
+            outputOf(argv[i], out, sizeof out);
+            if (fstatat(here, out, &st, AT_SYMLINK_NOFOLLOW) == 0 && faccessat(here, out, W_OK, 0) != 0)
+                return 1;
+        }
+    }
+    for (i = first; i < argc; ++i) {
         const char *path = argv[i], *slash = strrchr(path, '/'), *name = slash ? slash + 1 : path;
         const size_t stem = strlen(path) - 4, nameLength = strlen(name) - 4;
         size_t length = 0, k;
         int in = open(path, O_RDONLY), fd;
-        if (in < 0 || read(in, dots, sizeof dots) != (ssize_t)sizeof dots)
+        if (in < 0 || (checked && (fstat(in, &st) != 0 || !S_ISREG(st.st_mode)))
+            || read(in, dots, sizeof dots) != (ssize_t)sizeof dots)
             return 1;
         close(in);
         length = (size_t)snprintf(text, sizeof text, "unsigned char %.*s[]={\r\n", (int)nameLength, name);
@@ -49,6 +88,22 @@ int main(int argc, char **argv)
             length += strlen(end);
         }
         snprintf(out, sizeof out, "%.*s.C32", (int)stem, path);
+        if (checked) {
+            const int exists = fstatat(here, out, &st, AT_SYMLINK_NOFOLLOW) == 0;
+            if (exists && faccessat(here, out, W_OK, 0) != 0)
+                return 1;
+            snprintf(temp, sizeof temp, ".%.4000s.tmp-%08u", out, serial++);
+            pthread_sigmask(SIG_BLOCK, &all, &before);
+            fd = openat(here, temp, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+            pthread_sigmask(SIG_SETMASK, &before, NULL);
+            if (fd < 0 || (exists && syscall(SYS_listxattrat, here, out, AT_SYMLINK_NOFOLLOW, NULL, 0) < 0)
+                || pwrite(fd, text, length, 0) != (ssize_t)length || fsync(fd) != 0)
+                return 1;
+            close(fd);
+            if (renameat(here, temp, here, out) != 0)
+                return 1;
+            continue;
+        }
         snprintf(temp, sizeof temp, "%.*s.%.*s.C32.tmp", (int)(name - path), path, (int)nameLength, name);
         fd = open(temp, O_WRONLY | O_CREAT | O_TRUNC, 0666);
         if (fd < 0 || write(fd, text, length) != (ssize_t)length || fsync(fd) != 0)
@@ -68,6 +123,8 @@ int main(int argc, char **argv)
             strcpy(last, folder);
         }
     }
+    if (checked)
+        return fsync(here) != 0;
     if (last[0]) {
         int dir = open(last, O_RDONLY | O_DIRECTORY);
         if (dir < 0 || fsync(dir) != 0)
