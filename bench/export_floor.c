@@ -6,7 +6,8 @@
    that vexa-glyph makes of each output, the same calls in the same order: before any write, each
    input looked at and each output looked at (not following a link) and asked about for write
    permission; at each write, the output looked at and asked about again, signals held while the
-   temporary file is made under a name of its own, and the output's extended attributes listed.
+   temporary file is made under a name no earlier run used, and the output's extended attributes
+   listed.
    Usage: export_floor [--checked] FILE.L32... */
 #include <fcntl.h>
 #include <signal.h>
@@ -15,6 +16,7 @@
 #include <stdio.h>
 #include <string.h>
 #include <pthread.h>
+#include <time.h>
 #include <unistd.h>
 
 /* The editor's sixteen colours (0xRRGGBB as the file holds them) and their codes. */
@@ -55,6 +57,7 @@ int main(int argc, char **argv)
     if (argc > 1 && strcmp(argv[1], "--checked") == 0) {
         checked = 1;
         first = 2;
+        serial = (unsigned)getpid() ^ (unsigned)time(NULL);
         sigfillset(&all);
         here = open(".", O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (here < 0)
@@ -92,7 +95,9 @@ int main(int argc, char **argv)
             const int exists = fstatat(here, out, &st, AT_SYMLINK_NOFOLLOW) == 0;
             if (exists && faccessat(here, out, W_OK, 0) != 0)
                 return 1;
-            snprintf(temp, sizeof temp, ".%.4000s.tmp-%08u", out, serial++);
+            /* a name no earlier run used, as vexa-glyph's random ones */
+            serial = serial * 1103515245u + 12345u;
+            snprintf(temp, sizeof temp, ".%.4000s.tmp-%08x", out, serial);
             pthread_sigmask(SIG_BLOCK, &all, &before);
             fd = openat(here, temp, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
             pthread_sigmask(SIG_SETMASK, &before, NULL);
