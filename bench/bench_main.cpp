@@ -1016,11 +1016,11 @@ int main(int argc, char **argv)
                                        checkedFiles = batchOf(checkedThere, 10000, dotBytes);
         std::vector<double> glyph, jobs, floor, parallelFloor, checkedFloor;
         // The floor as many processes as --jobs has threads, each over every N-th file (the
-        // jobs take the files in turn as they come free).
+        // jobs take the files in turn as they come free). Five rounds: these figures move most.
         std::vector<std::vector<std::string>> floorJobs(cores, {exportFloor});
         for (std::size_t i = 0; i < floorFiles.size(); ++i)
             floorJobs[i % cores].push_back(floorFiles[i]);
-        for (int round = 0; round < 3; ++round) {
+        for (int round = 0; round < 5; ++round) {
             glyph.push_back(
                 runProcess(concat({vexaGlyph, "export", "--force"}, tenThousand), here).seconds);
             jobs.push_back(
