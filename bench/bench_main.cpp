@@ -1014,12 +1014,15 @@ int main(int argc, char **argv)
         tenThousand = batchOf(here, 10000, dotBytes);
         const std::vector<std::string> floorFiles = batchOf(there, 10000, dotBytes),
                                        checkedFiles = batchOf(checkedThere, 10000, dotBytes);
-        std::vector<double> glyph, jobs, floor, parallelFloor, checkedFloor;
+        std::vector<double> glyph, jobs, floor, parallelFloor, checkedFloor, parallelChecked;
         // The floor as many processes as --jobs has threads, each over every N-th file (the
         // jobs take the files in turn as they come free). Five rounds: these figures move most.
         std::vector<std::vector<std::string>> floorJobs(cores, {exportFloor});
-        for (std::size_t i = 0; i < floorFiles.size(); ++i)
+        std::vector<std::vector<std::string>> checkedJobs(cores, {exportFloor, "--checked"});
+        for (std::size_t i = 0; i < floorFiles.size(); ++i) {
             floorJobs[i % cores].push_back(floorFiles[i]);
+            checkedJobs[i % cores].push_back(checkedFiles[i]);
+        }
         for (int round = 0; round < 5; ++round) {
             glyph.push_back(
                 runProcess(concat({vexaGlyph, "export", "--force"}, tenThousand), here).seconds);
@@ -1032,6 +1035,7 @@ int main(int argc, char **argv)
             parallelFloor.push_back(runTogether(floorJobs, there));
             checkedFloor.push_back(
                 runProcess(concat({exportFloor, "--checked"}, checkedFiles), checkedThere).seconds);
+            parallelChecked.push_back(runTogether(checkedJobs, checkedThere));
         }
         figures.push_back(process(
             {"batch export, in memory", "vexa-glyph export of 10,000 dot files, one process",
@@ -1054,8 +1058,16 @@ int main(int argc, char **argv)
             {"batch export, --jobs " + std::to_string(cores) + ", parallel floor",
                 "the same, --jobs at the machine's cores",
                 "the C floor in as many processes, each over every N-th of the same files", "s",
-                0, 0, 1.2, "the one folder, whose entries every process's renames change"},
+                0, 0, 1.2,
+                "on few cores the checks, as one process's; on many the one folder's lock, "
+                "which every create and rename takes in turn, the floor's too"},
             jobs, parallelFloor));
+        figures.push_back(process(
+            {"batch export, --jobs " + std::to_string(cores) + ", parallel checked floor",
+                "the same, --jobs at the machine's cores",
+                "the checked C floor in as many processes, each over every N-th of the files", "s",
+                0, 0, 0, "what is the program's own"},
+            jobs, parallelChecked));
         double xxd = 0;
         for (const std::string &in : tenThousand)
             xxd += runProcess({"/usr/bin/xxd", "-i", in, in + ".h"}, here).seconds;
