@@ -48,15 +48,16 @@ struct LabelFace {
     const FcCharSet *characters = nullptr; ///< owned by the font set
     bool tried = false;
     int fd = -1;
-    FT_StreamRec stream {};
-    FreeTypeFace face;
+    FT_StreamRec stream {}; ///< read by the face until it is done
+    FT_Face face = nullptr;
 
+    LabelFace() = default;
+    LabelFace(const LabelFace &) = delete;
+    LabelFace &operator=(const LabelFace &) = delete;
     ~LabelFace()
     {
-        if (face.handle) {
-            FT_Done_Face(face.handle);
-            face.handle = nullptr;
-        }
+        if (face)
+            FT_Done_Face(face); // before the descriptor its stream reads
         if (fd >= 0)
             ::close(fd);
     }
@@ -65,7 +66,7 @@ struct LabelFace {
     FT_Face open(FT_Library library, int pixelSize)
     {
         if (tried)
-            return face.handle;
+            return face;
         tried = true;
         fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
         struct stat st;
@@ -77,9 +78,9 @@ struct LabelFace {
         FT_Open_Args args {};
         args.flags = FT_OPEN_STREAM;
         args.stream = &stream;
-        if (FT_Open_Face(library, &args, index, &face.handle) != 0)
-            return face.handle = nullptr;
-        FT_Face f = face.handle;
+        if (FT_Open_Face(library, &args, index, &face) != 0)
+            return face = nullptr;
+        FT_Face f = face;
         FT_Error e = 0;
         if (FT_IS_SCALABLE(f)) {
             e = FT_Set_Pixel_Sizes(f, 0, FT_UInt(pixelSize));
@@ -96,9 +97,9 @@ struct LabelFace {
         }
         if (e) {
             FT_Done_Face(f);
-            face.handle = nullptr;
+            face = nullptr;
         }
-        return face.handle;
+        return face;
     }
 };
 
@@ -209,7 +210,10 @@ void LabelFont::Draw(QImage &image, int left, int width, int top, const std::str
                 if (y < 0 || y >= image.height())
                     continue;
                 auto *line = reinterpret_cast<QRgb *>(image.scanLine(int(y)));
-                const unsigned char *source = bitmap.buffer + long(row) * bitmap.pitch;
+                // a negative pitch: the rows are stored bottom first
+                const long stride = std::abs(long(bitmap.pitch));
+                const unsigned char *source = bitmap.buffer
+                    + (bitmap.pitch >= 0 ? long(row) : long(bitmap.rows - 1 - row)) * stride;
                 for (unsigned column = 0; column < bitmap.width; ++column) {
                     const long x = penX + slot->bitmap_left + long(column);
                     if (x < 0 || x >= image.width())
