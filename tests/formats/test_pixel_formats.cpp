@@ -41,28 +41,20 @@ TEST_P(PixelFormatEncodes, TheElementOfTheFormula)
 
 const TColor kOrange = rgbColor(0xFF, 0x80, 0x10); // r, g, b
 
-EncodeOptions options(bool swapBytes, std::uint32_t background)
-{
-    EncodeOptions o;
-    o.swapBytes = swapBytes;
-    o.background = background;
-    return o;
-}
-
 INSTANTIATE_TEST_SUITE_P(Table, PixelFormatEncodes,
     testing::Values(Encoding {"codes", {{0, clRed}}, {}, 0, 7},
         Encoding {"codes", {{1, clOlive}}, {}, 1, 'G'},
         Encoding {"codes", {{2, rgbColor(1, 2, 3)}}, {}, 2, 0},
         Encoding {"rgb565", {{0, kOrange}}, {}, 0, 0xF800 | (0x80 >> 2) << 5 | (0x10 >> 3)},
-        Encoding {"rgb565", {{0, clRed}}, options(true, 0), 0, 0x00F8},
+        Encoding {"rgb565", {{0, clRed}}, {true, 0}, 0, 0x00F8},
         Encoding {"bgr565", {{0, clRed}}, {}, 0, 0x001F},
-        Encoding {"bgr565", {{0, clBlue}}, options(true, 0), 0, 0x00F8},
+        Encoding {"bgr565", {{0, clBlue}}, {true, 0}, 0, 0x00F8},
         Encoding {"rgb888", {{1, kOrange}}, {}, 4, 0x80},
         Encoding {"rgb332", {{0, kOrange}}, {}, 0, 0xE0 | 4 << 2 | 0},
         Encoding {"rgb332", {{0, 0xFF000000 | clWhite}}, {}, 0, 0xFF},
         Encoding {"mono", {{0, clRed}, {9, clRed}}, {}, 0, 0x80},
         Encoding {"mono", {{0, clRed}, {9, clRed}}, {}, 1, 0x40},
-        Encoding {"mono", {{0, clWhite}}, options(false, 0xFFFFFF), 0, 0x7F},
+        Encoding {"mono", {{0, clWhite}}, {false, 0xFFFFFF}, 0, 0x7F},
         Encoding {"mono-pages", {{16 * 3 + 2, clRed}}, {}, 2, 0x08},
         Encoding {"mono-pages", {{16 * 9 + 0, clRed}}, {}, 16, 0x02},
         Encoding {"indexed", {{0, clRed}}, {}, 0, 0x7F},
