@@ -110,6 +110,26 @@ TEST(Sheet, LabelsAreFreeTypesGlyphsFromTheFirstSansSerifFontWithTheCharacter)
     EXPECT_NE(families[0], families[1]) << "the CJK character came from the Latin font";
 }
 
+// With no font installed (fontconfig given a configuration of none) the labels are left out and
+// the sheet is drawn all the same.
+TEST(Sheet, WithNoFontTheLabelsAreLeftOut)
+{
+    TempDir dir;
+    writeFile(dir / "none.conf", "<?xml version=\"1.0\"?>\n<fontconfig></fontconfig>\n");
+    DotGrid grid(16);
+    std::string bytes;
+    WriteDotFile(bytes, grid);
+    writeFile(dir / "A.L16", bytes);
+    const Result run = vexaGlyph({"sheet", "-o", dir / "sheet.png", dir / "A.L16"},
+        {"env", "FONTCONFIG_FILE=" + dir / "none.conf", "XDG_CACHE_HOME=" + dir / "cache"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const QImage sheet(QString::fromStdString(dir / "sheet.png"));
+    ASSERT_EQ(sheet.size(), QSize(8 + 64 + 8, 8 + 64 + 18 + 8));
+    for (int y = 8 + 64; y < sheet.height(); ++y)
+        for (int x = 0; x < sheet.width(); ++x)
+            ASSERT_EQ(sheet.pixel(x, y) & 0xFFFFFF, 0xFFFFFFu) << "at " << x << ", " << y;
+}
+
 // Each dot of render --levels 16 is FreeType's own anti-aliased coverage of it (its normal render
 // mode, through its Python binding), taken to the nearest of 16 levels, on one origin and
 // baseline for the set.
