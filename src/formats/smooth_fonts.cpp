@@ -261,8 +261,7 @@ void WriteVlwHeader(std::string &out, const HeaderInfo &given, const SmoothFont 
 }
 
 bool ReadVlw(const std::string &bytes, int sizeOption, std::uint32_t foreground,
-    std::uint32_t background, std::vector<std::pair<std::uint32_t, DotGrid>> &glyphs,
-    std::string &error)
+    std::uint32_t background, const VlwGlyphSink &each, std::string &error)
 {
     if (bytes.size() < 24) {
         error = "it is too short for a smooth font's header";
@@ -270,9 +269,10 @@ bool ReadVlw(const std::string &bytes, int sizeOption, std::uint32_t foreground,
     }
     const std::int32_t count = readBigEndian(bytes, 0), size = readBigEndian(bytes, 8),
                        ascent = readBigEndian(bytes, 16);
-    const int n = size == 16 || size == 32 ? size : sizeOption;
+    const int n = sizeOption ? sizeOption : size > 0 && size <= 16 ? 16 : size > 16 && size <= 32 ? 32 : 0;
     if (n != 16 && n != 32) {
-        error = "its font size is " + std::to_string(size) + "; give --size 16 or 32";
+        error = "its font size is " + std::to_string(size)
+            + ", which fits no cell of 16 or 32 dots; give --size 16 or 32 to read it into one";
         return false;
     }
     if (count < 0 || std::size_t(count) > (bytes.size() - 24) / 28) {
@@ -288,6 +288,11 @@ bool ReadVlw(const std::string &bytes, int sizeOption, std::uint32_t foreground,
                            dY = readBigEndian(bytes, record + 16),
                            dX = readBigEndian(bytes, record + 20);
         const std::int64_t top = std::int64_t(ascent) - dY;
+        if (code > 0x10FFFF) {
+            error = "its glyph " + std::to_string(i) + "'s code, " + std::to_string(code)
+                + ", is past U+10FFFF";
+            return false;
+        }
         if (width < 0 || height < 0 || (width && height
                 && (dX < 0 || top < 0 || dX + std::int64_t(width) > n || top + height > n))) {
             error = "its glyph " + CommentLabel(code) + " does not lie in a " + std::to_string(n)
@@ -307,7 +312,8 @@ bool ReadVlw(const std::string &bytes, int sizeOption, std::uint32_t foreground,
             grid.Dots[dX + int(k % std::size_t(width))][int(top) + int(k / std::size_t(width))]
                 = Blend(static_cast<unsigned char>(bytes[at + k]), foreground, background);
         at += pixels;
-        glyphs.emplace_back(code, grid);
+        if (!each(code, grid, error))
+            return false;
     }
     return true;
 }

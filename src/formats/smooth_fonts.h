@@ -7,6 +7,7 @@
 #include "formats/glyph_set.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -56,11 +57,14 @@ std::string VlwBytes(const SmoothFont &font);
 void WriteVlwHeader(std::string &out, const HeaderInfo &info, const SmoothFont &font,
     const std::string &vlw);
 
-/// The glyphs of a .vlw file back in cells of its font size (16 or 32, else sizeOption), on the
-/// baseline its ascent gives: each pixel the colour at its alpha over the background. False with
-/// error set for a file that is not one.
+/// Takes each glyph of a .vlw file as it is read; false with error set stops the reading.
+using VlwGlyphSink = std::function<bool(std::uint32_t code, const DotGrid &grid, std::string &error)>;
+
+/// The glyphs of a .vlw file back in cells of sizeOption (16 or 32), or without one of the
+/// smallest that its font size fits, on the baseline its ascent gives: each pixel the colour at
+/// its alpha over the background, each glyph given to each in turn. False with error set for a
+/// file that is not one, or whose glyph does not fit the cell.
 bool ReadVlw(const std::string &bytes, int sizeOption, std::uint32_t foreground,
-    std::uint32_t background, std::vector<std::pair<std::uint32_t, DotGrid>> &glyphs,
-    std::string &error);
+    std::uint32_t background, const VlwGlyphSink &each, std::string &error);
 
 } // namespace vexa

@@ -20,6 +20,7 @@ namespace vexa {
 namespace {
 
 constexpr std::size_t kMaxSource = 64u << 20;
+constexpr unsigned long long kLastCode = 0x10FFFF;
 
 bool readWhole(const std::string &path, std::string &bytes, std::string &error)
 {
@@ -37,6 +38,56 @@ bool readWhole(const std::string &path, std::string &bytes, std::string &error)
 }
 
 
+
+/// Where the glyphs of a file go as they are read: the caller's sink, counted against the limit.
+class Glyphs
+{
+public:
+    explicit Glyphs(const GlyphSink &sink) : m_sink(sink) {}
+
+    bool put(std::string fileName, const DotGrid &grid, std::string &error)
+    {
+        if (++m_count > kMaxDecodedGlyphs) {
+            error = "it holds more than " + std::to_string(kMaxDecodedGlyphs)
+                + " glyphs, the most one file may make";
+            return false;
+        }
+        DecodedGlyph glyph {std::move(fileName), grid};
+        return m_sink(glyph, error);
+    }
+    std::size_t count() const { return m_count; }
+
+private:
+    const GlyphSink &m_sink;
+    std::size_t m_count = 0;
+};
+
+/// A value of an array as the signed number it was written as (its two's complement is kept).
+std::int64_t signedValue(std::uint64_t value)
+{
+    return value > std::uint64_t(INT64_MAX) ? -std::int64_t(~value) - 1 : std::int64_t(value);
+}
+
+/// Whether a box of w by h dots at left, top lies inside an n by n cell; an empty box lies
+/// anywhere. Every value may be anything a file holds: nothing here can overflow.
+bool boxInCell(std::int64_t left, std::int64_t top, std::int64_t w, std::int64_t h, int n)
+{
+    if (w < 0 || h < 0 || w > n || h > n)
+        return false;
+    return w == 0 || h == 0 || (left >= 0 && top >= 0 && left <= n - w && top <= n - h);
+}
+
+TColor colorOf(std::uint32_t rgb)
+{
+    return rgbColor(int(rgb >> 16 & 0xFF), int(rgb >> 8 & 0xFF), int(rgb & 0xFF));
+}
+
+/// The grid all of one colour.
+void fill(DotGrid &grid, TColor colour)
+{
+    for (auto &column : grid.Dots)
+        column.fill(colour);
+}
 
 const CArray *find(const std::vector<CArray> &arrays, const std::string &name)
 {
@@ -116,24 +167,26 @@ bool decodeLvgl(const std::string &text, const std::vector<CArray> &arrays, cons
 /// (all 0) are passed over.
 bool decodeGfxFont(const std::string &text, int n,
     const std::vector<std::pair<std::string, std::uint64_t>> &defines, const DecodeOptions &options,
-    std::vector<DecodedGlyph> &glyphs, std::string &error)
+    Glyphs &glyphs, std::string &error)
 {
-    std::optional<int> baseline;
+    std::optional<std::uint64_t> baseline;
     for (const auto &[macro, value] : defines)
         if (macro.size() > 9 && macro.compare(macro.size() - 9, 9, "_BASELINE") == 0)
-            baseline = int(value);
+            baseline = value;
     if (!baseline) {
         error = "it defines no NAME_BASELINE (a GFX font of an older vexa-glyph), which places "
                 "the glyphs in their cells";
         return false;
     }
+    if (*baseline > std::uint64_t(n)) {
+        error = "its base line, row " + std::to_string(*baseline) + ", is not a row of its "
+            + std::to_string(n) + "x" + std::to_string(n) + " cell";
+        return false;
+    }
     std::vector<CArray> arrays;
     if (!ReadCArrays(text, arrays, error))
         return false;
-    const auto on = rgbColor(int(options.foreground >> 16), int(options.foreground >> 8),
-                   int(options.foreground)),
-               off = rgbColor(int(options.background >> 16), int(options.background >> 8),
-                   int(options.background));
+    const TColor on = colorOf(options.foreground);
     for (const CArray &records : arrays) {
         const std::string &name = records.name;
         if (name.size() < 8 || name.compare(name.size() - 7, 7, "_glyphs") != 0)
@@ -147,38 +200,47 @@ bool decodeGfxFont(const std::string &text, int n,
             error = "its GFX font " + font + " lacks its bitmap or its record";
             return false;
         }
-        const unsigned long first = std::strtoul(text.c_str() + at + mark.size(), nullptr, 10);
-        for (std::size_t i = 0; i < records.values.size() / 6; ++i) {
+        const unsigned long long first
+            = std::strtoull(text.c_str() + at + mark.size(), nullptr, 10);
+        const std::size_t count = records.values.size() / 6;
+        if (first > kLastCode || count > kLastCode + 1 - first) {
+            error = "its GFX font " + font + " names characters past U+10FFFF";
+            return false;
+        }
+        for (std::size_t i = 0; i < count; ++i) {
             const std::uint64_t *g = &records.values[6 * i];
-            const std::size_t offset = std::size_t(g[0]);
-            const int width = int(g[1]), height = int(g[2]), advance = int(g[3]);
+            const std::uint64_t offset = g[0], width = g[1], height = g[2], advance = g[3];
             const int xOffset = int(std::int8_t(g[4] & 0xFF)), yOffset = int(std::int8_t(g[5] & 0xFF));
             if (advance == 0 && width == 0 && height == 0)
                 continue; // a gap
+            const std::size_t bits = bitmap->values.size() * 8;
+            if (width > std::uint64_t(n) || height > std::uint64_t(n) || offset > bits / 8
+                || width * height > bits - offset * 8) {
+                error = "its glyph " + std::to_string(i) + " is larger than its cell or runs past "
+                    + "the end of " + font + "_bitmaps";
+                return false;
+            }
             DotGrid grid(n);
-            for (auto &column : grid.Dots)
-                column.fill(off);
-            for (int k = 0; k < width * height; ++k) {
-                const std::size_t byte = offset + std::size_t(k) / 8;
-                if (byte >= bitmap->values.size()) {
-                    error = "its glyph " + std::to_string(i) + " runs past the end of " + font + "_bitmaps";
-                    return false;
-                }
+            fill(grid, colorOf(options.background));
+            for (std::size_t k = 0; k < width * height; ++k) {
+                const std::size_t byte = std::size_t(offset) + k / 8;
                 if (!(bitmap->values[byte] >> (7 - k % 8) & 1))
                     continue;
-                const int c = xOffset + k % width, r = *baseline + yOffset + k / width;
+                const std::int64_t c = xOffset + std::int64_t(k % width),
+                                   r = std::int64_t(*baseline) + yOffset + std::int64_t(k / width);
                 if (c < 0 || r < 0 || c >= n || r >= n) {
                     error = "its glyph " + std::to_string(i) + " lies outside its " + std::to_string(n)
                         + "x" + std::to_string(n) + " cell";
                     return false;
                 }
-                grid.Dots[c][r] = on;
+                grid.Dots[std::size_t(c)][std::size_t(r)] = on;
             }
-            glyphs.push_back(
-                {FileNameOfCharacter(std::uint32_t(first + i)) + DotExtensionFor(n), grid});
+            if (!glyphs.put(FileNameOfCharacter(std::uint32_t(first + i)) + DotExtensionFor(n), grid,
+                    error))
+                return false;
         }
     }
-    if (glyphs.empty()) {
+    if (glyphs.count() == 0) {
         error = "it holds no GFX font";
         return false;
     }
@@ -208,8 +270,8 @@ bool readStoreParts(
 bool decodeBoxes(const std::string &text, const std::vector<CArray> &arrays,
     const std::vector<std::pair<std::string, std::uint64_t>> &defines, const std::string &name, int n,
     const PixelFormat &format, const DecodeOptions &options,
-    const std::function<std::vector<std::uint64_t>(std::size_t)> &codesOf,
-    std::vector<DecodedGlyph> &glyphs, std::string &error)
+    const std::function<std::vector<std::uint64_t>(std::size_t)> &codesOf, Glyphs &glyphs,
+    std::string &error)
 {
     const CArray *offsets = find(arrays, name + "_offsets");
     const CArray *widths = find(arrays, name + "_widths"), *heights = find(arrays, name + "_heights");
@@ -237,9 +299,17 @@ bool decodeBoxes(const std::string &text, const std::vector<CArray> &arrays,
     const std::size_t per = format.valuesPerDot();
     std::size_t part = 0, at = 0; // where the next box starts: the part and its element
     for (std::size_t i = 0; i < count; ++i) {
-        const int w = int(widths->values[i]), h = int(heights->values[i]);
-        const int left = int(lefts->values[i]), top = int(tops->values[i]);
+        const std::int64_t wide = signedValue(widths->values[i]), high = signedValue(heights->values[i]);
+        const std::int64_t boxLeft = signedValue(lefts->values[i]), boxTop = signedValue(tops->values[i]);
+        if (!boxInCell(boxLeft, boxTop, wide, high, n)) {
+            error = "its glyph " + std::to_string(i) + "'s box does not lie in a "
+                + std::to_string(n) + "x" + std::to_string(n) + " cell";
+            return false;
+        }
+        // Each now within the cell, so that nothing below can overflow.
+        const int w = int(wide), h = int(high);
         const int boxWidth = h ? w : 0;
+        const int left = boxWidth ? int(boxLeft) : 0, top = boxWidth ? int(boxTop) : 0;
         const std::size_t elements = format.bitsPerDot == 1 || format.palette
             ? (std::size_t(boxWidth) * std::size_t(h) * std::size_t(indexBits) + 7) / 8
             : std::size_t(boxWidth) * std::size_t(h) * per;
@@ -248,8 +318,7 @@ bool decodeBoxes(const std::string &text, const std::vector<CArray> &arrays,
             at = 0;
         }
         if (part >= parts.size() || offsets->values[i] != at
-            || (at + elements) * std::size_t(elementBytes) > parts[part].size() || left + boxWidth > n
-            || top + h > n) {
+            || (at + elements) * std::size_t(elementBytes) > parts[part].size()) {
             error = "its glyph " + std::to_string(i) + "'s box does not lie where its metrics say";
             return false;
         }
@@ -263,9 +332,7 @@ bool decodeBoxes(const std::string &text, const std::vector<CArray> &arrays,
         };
         DotGrid grid(n);
         if (format.bitsPerDot == 1 || format.palette) {
-            const std::uint32_t off = format.bitsPerDot == 1 ? options.background : background;
-            for (auto &column : grid.Dots)
-                column.fill(rgbColor(int(off >> 16), int(off >> 8 & 0xFF), int(off & 0xFF)));
+            fill(grid, colorOf(format.bitsPerDot == 1 ? options.background : background));
             for (int k = 0; k < boxWidth * h; ++k) {
                 const std::size_t bit = std::size_t(k) * std::size_t(indexBits);
                 const unsigned byte = unsigned(element(bit / 8));
@@ -274,14 +341,12 @@ bool decodeBoxes(const std::string &text, const std::vector<CArray> &arrays,
                 std::uint32_t rgb = format.palette
                     ? (v < options.palette.size() ? options.palette[v] : 0)
                     : (v ? options.foreground : options.background);
-                grid.Dots[left + k % boxWidth][top + k / boxWidth]
-                    = rgbColor(int(rgb >> 16), int(rgb >> 8 & 0xFF), int(rgb & 0xFF));
+                grid.Dots[left + k % boxWidth][top + k / boxWidth] = colorOf(rgb);
             }
         } else {
             // The cell as the format encodes the background, the box's values put in.
             DotGrid plain(n);
-            for (auto &column : plain.Dots)
-                column.fill(rgbColor(int(background >> 16), int(background >> 8 & 0xFF), int(background & 0xFF)));
+            fill(plain, colorOf(background));
             GlyphData encoded;
             EncodeOptions encode;
             encode.swapBytes = options.swapBytes;
@@ -295,23 +360,32 @@ bool decodeBoxes(const std::string &text, const std::vector<CArray> &arrays,
             if (!DecodeGlyph(format, n, values, nullptr, options, grid, error))
                 return false;
         }
-        glyphs.push_back({FileNameOfCharacter(std::uint32_t(codes[i])) + DotExtensionFor(n), grid});
+        if (codes[i] > kLastCode) {
+            error = "its glyph " + std::to_string(i) + "'s code is past U+10FFFF";
+            return false;
+        }
+        if (!glyphs.put(FileNameOfCharacter(std::uint32_t(codes[i])) + DotExtensionFor(n), grid, error))
+            return false;
         at += elements;
     }
     return true;
 }
 
+/// One record of an array of structures: its fields' texts by name.
+using Record = std::vector<std::pair<std::string, std::string>>;
+
 /// The records of an array of structures that this tool wrote with designated initialisers,
-/// NAME[] = { {.field = value, ...}, ... }: each as its fields' texts by name. Comments are
-/// passed over. False when there is no such array.
-bool readRecords(const std::string &text, const std::string &name,
-    std::vector<std::vector<std::pair<std::string, std::string>>> &records)
+/// NAME[] = { {.field = value, ...}, ... }, each given to each as it is read, so that a long
+/// array is never held as text twice. Comments are passed over. False when there is no such
+/// array.
+bool readRecords(
+    const std::string &text, const std::string &name, const std::function<void(const Record &)> &each)
 {
     const std::size_t start = text.find(" " + name + "[] = {");
     if (start == std::string::npos)
         return false;
     std::size_t at = text.find('{', start) + 1;
-    std::vector<std::pair<std::string, std::string>> record;
+    Record record;
     std::string field;
     bool inRecord = false;
     const auto endField = [&] {
@@ -342,20 +416,19 @@ bool readRecords(const std::string &text, const std::string &name,
         if (c == ',' || c == '}') {
             endField();
             if (c == '}') {
-                records.push_back(std::move(record));
+                each(record);
                 record.clear();
                 inRecord = false;
             }
-        } else {
+        } else if (field.size() < 256) { // no field this tool writes is longer
             field += c;
         }
     }
     return false;
 }
 
-/// A field of a record as a number; fallback when it is not there.
-long fieldOf(const std::vector<std::pair<std::string, std::string>> &record, const char *name,
-    long fallback = 0)
+/// A field of a record as a number, clamped to what a long holds; fallback when it is not there.
+long fieldOf(const Record &record, const char *name, long fallback = 0)
 {
     for (const auto &[key, value] : record)
         if (key == name)
@@ -363,7 +436,7 @@ long fieldOf(const std::vector<std::pair<std::string, std::string>> &record, con
     return fallback;
 }
 
-std::string textOf(const std::vector<std::pair<std::string, std::string>> &record, const char *name)
+std::string textOf(const Record &record, const char *name)
 {
     for (const auto &[key, value] : record)
         if (key == name)
@@ -371,12 +444,24 @@ std::string textOf(const std::vector<std::pair<std::string, std::string>> &recor
     return {};
 }
 
+/// What decode needs of an LVGL glyph descriptor.
+struct LvglBox {
+    long index, w, h, left, ofsY;
+};
+
 /// The glyphs of an LVGL font this tool wrote, back in their cells: the character maps give
 /// each glyph id its code, its descriptor its box and where it sits from the base line, and its
 /// bitmap the levels, each the colour at that alpha over the background.
 bool decodeLvglFont(const std::string &text, const HeaderLine &line,
-    const DecodeOptions &options, std::vector<DecodedGlyph> &glyphs, std::string &error)
+    const DecodeOptions &options, Glyphs &glyphs, std::string &error)
 {
+    const int n = line.gridSize, bits = line.format->bitsPerDot;
+    if ((bits != 1 && bits != 2 && bits != 4 && bits != 8) || line.format->palette
+        || line.format->codes || *line.format->channels) {
+        error = std::string("its first line names ") + line.format->name
+            + ", which is no level format of an LVGL font (1, 2, 4 or 8 bits a pixel)";
+        return false;
+    }
     const std::size_t font = text.find("\nconst lv_font_t ");
     if (font == std::string::npos) {
         error = "it defines no lv_font_t";
@@ -390,96 +475,97 @@ bool decodeLvglFont(const std::string &text, const HeaderLine &line,
     std::vector<CArray> arrays;
     if (!ReadCArrays(text, arrays, error))
         return false;
-    std::vector<std::vector<std::pair<std::string, std::string>>> descriptors, maps, fonts;
+    std::vector<LvglBox> boxes;
+    std::vector<Record> maps;
     const CArray *bitmap = find(arrays, name + "_glyph_bitmap");
-    if (!bitmap || !readRecords(text, name + "_glyph_dsc", descriptors)
-        || !readRecords(text, name + "_cmaps", maps)) {
+    if (!bitmap
+        || !readRecords(text, name + "_glyph_dsc",
+            [&](const Record &d) {
+                boxes.push_back({fieldOf(d, "bitmap_index"), fieldOf(d, "box_w"), fieldOf(d, "box_h"),
+                    fieldOf(d, "ofs_x"), fieldOf(d, "ofs_y")});
+            })
+        || !readRecords(text, name + "_cmaps", [&](const Record &map) { maps.push_back(map); })) {
         error = "it holds no " + name + "_glyph_bitmap, _glyph_dsc and _cmaps";
         return false;
     }
-    const int n = line.gridSize, bits = line.format->bitsPerDot;
     const std::size_t baseLine = text.find(".base_line = ", font);
-    const int baseline = n - (baseLine == std::string::npos ? 0 : std::atoi(text.c_str() + baseLine + 13));
+    const long base = baseLine == std::string::npos ? 0 : std::strtol(text.c_str() + baseLine + 13, nullptr, 10);
+    if (base < -n || base > 2 * n) {
+        error = "its base line lies " + std::to_string(base) + " rows above the bottom of a "
+            + std::to_string(n) + "x" + std::to_string(n) + " cell";
+        return false;
+    }
+    const long baseline = n - base;
     // Each glyph id's code, from the maps.
-    std::vector<std::optional<std::uint32_t>> codes(descriptors.size());
+    std::vector<std::optional<std::uint32_t>> codes(boxes.size());
     for (const auto &map : maps) {
         const long start = fieldOf(map, "range_start"), length = fieldOf(map, "range_length"),
                    first = fieldOf(map, "glyph_id_start");
         const std::string list = textOf(map, "unicode_list");
-        std::vector<std::uint64_t> offsets;
-        if (start < 0 || length < 0 || first < 0 || std::size_t(first) > codes.size()
-            || (list == "NULL" && std::size_t(length) > codes.size() - std::size_t(first))) {
+        const CArray *offsets = list == "NULL" ? nullptr : find(arrays, list);
+        if (list != "NULL" && !offsets) {
+            error = "it holds no " + list;
+            return false;
+        }
+        const std::size_t count = offsets ? offsets->values.size() : std::size_t(std::max(length, 0L));
+        if (start < 0 || std::uint64_t(start) > kLastCode || length < 0 || first < 0
+            || std::size_t(first) > codes.size() || count > codes.size() - std::size_t(first)) {
             error = "a character map names more glyphs than it has descriptors";
             return false;
         }
-        if (list != "NULL") {
-            const CArray *a = find(arrays, list);
-            if (!a) {
-                error = "it holds no " + list;
+        for (std::size_t k = 0; k < count; ++k) {
+            const std::uint64_t code = std::uint64_t(start) + (offsets ? offsets->values[k] : k);
+            if ((offsets && offsets->values[k] > kLastCode) || code > kLastCode) {
+                error = "a character map names a code past U+10FFFF";
                 return false;
             }
-            offsets = a->values;
-        } else {
-            for (long k = 0; k < length; ++k)
-                offsets.push_back(std::uint64_t(k));
-        }
-        for (std::size_t k = 0; k < offsets.size(); ++k) {
-            const std::size_t id = std::size_t(first) + k;
-            if (id >= codes.size()) {
-                error = "a character map names glyph " + std::to_string(id) + ", past its descriptors";
-                return false;
-            }
-            codes[id] = std::uint32_t(start) + std::uint32_t(offsets[k]);
+            codes[std::size_t(first) + k] = std::uint32_t(code);
         }
     }
     const TColor off = Blend(0, options.foreground, options.background);
-    for (std::size_t id = 1; id < descriptors.size(); ++id) {
+    for (std::size_t id = 1; id < boxes.size(); ++id) {
         if (!codes[id])
             continue;
-        const auto &d = descriptors[id];
-        const long index = fieldOf(d, "bitmap_index"), w = fieldOf(d, "box_w"),
-                   h = fieldOf(d, "box_h"), left = fieldOf(d, "ofs_x"), ofsY = fieldOf(d, "ofs_y");
+        const LvglBox &d = boxes[id];
         // Bounded first, so that nothing below can overflow.
-        const bool small = w >= 0 && h >= 0 && w <= n && h <= n && std::labs(left) <= n
-            && std::labs(ofsY) <= n;
-        const long top = small ? baseline - ofsY - h : -1;
-        if (!small || (w * h > 0 && (left < 0 || top < 0 || left + w > n || top + h > n))
-            || index < 0 || std::size_t(index) + std::size_t((w * h * bits + 7) / 8) > bitmap->values.size()) {
+        const bool small = d.h >= 0 && d.h <= n && d.ofsY >= -2 * n && d.ofsY <= 2 * n;
+        const long top = small ? baseline - d.ofsY - d.h : -1;
+        const std::size_t bytes = small && d.w >= 0 && d.w <= n ? std::size_t((d.w * d.h * bits + 7) / 8) : 0;
+        if (!small || !boxInCell(d.left, top, d.w, d.h, n) || d.index < 0
+            || std::size_t(d.index) > bitmap->values.size() || bytes > bitmap->values.size() - std::size_t(d.index)) {
             error = "its glyph " + CommentLabel(*codes[id]) + " does not lie in a "
                 + std::to_string(n) + "x" + std::to_string(n) + " cell or in its bitmap";
             return false;
         }
         DotGrid grid(n);
-        for (auto &column : grid.Dots)
-            column.fill(off);
+        fill(grid, off);
+        const long w = d.w, h = d.h, left = d.left;
         for (long k = 0; k < w * h; ++k) {
             const std::size_t bit = std::size_t(k) * std::size_t(bits);
-            const unsigned byte = unsigned(bitmap->values[std::size_t(index) + bit / 8]);
+            const unsigned byte = unsigned(bitmap->values[std::size_t(d.index) + bit / 8]);
             const int level = int(byte >> (8 - bits - int(bit % 8))) & ((1 << bits) - 1);
             grid.Dots[left + k % w][top + k / w]
                 = Blend(WidenLevel(level, bits), options.foreground, options.background);
         }
-        glyphs.push_back({FileNameOfCharacter(*codes[id]) + DotExtensionFor(n), grid});
+        if (!glyphs.put(FileNameOfCharacter(*codes[id]) + DotExtensionFor(n), grid, error))
+            return false;
     }
     return true;
 }
 
 /// The glyphs of a smooth font's bytes, each named by its character.
 bool decodeVlw(const std::string &bytes, int sizeOption, const DecodeOptions &options,
-    std::vector<DecodedGlyph> &glyphs, std::string &error)
+    Glyphs &glyphs, std::string &error)
 {
-    std::vector<std::pair<std::uint32_t, DotGrid>> read;
-    if (!ReadVlw(bytes, sizeOption, options.foreground, options.background, read, error))
-        return false;
-    for (auto &[code, grid] : read)
-        glyphs.push_back({FileNameOfCharacter(code) + DotExtensionFor(grid.GridSize), grid});
-    return true;
+    return ReadVlw(bytes, sizeOption, options.foreground, options.background,
+        [&](std::uint32_t code, const DotGrid &grid, std::string &why) {
+            return glyphs.put(FileNameOfCharacter(code) + DotExtensionFor(grid.GridSize), grid, why);
+        },
+        error);
 }
 
-} // namespace
-
-bool DecodeFile(const std::string &path, const DecodeRequest &request,
-    std::vector<DecodedGlyph> &glyphs, std::string &error, std::string *delays)
+bool decodeInto(const std::string &path, const DecodeRequest &request, Glyphs &glyphs,
+    std::string &error, std::string *delays)
 {
     if (delays)
         delays->clear();
@@ -500,10 +586,12 @@ bool DecodeFile(const std::string &path, const DecodeRequest &request,
         DecodeRequest asExported = request;
         asExported.format = FindPixelFormat("codes");
         asExported.size = exported->GridSize;
-        if (!DecodeFile(path, asExported, glyphs, error))
-            return false;
-        glyphs.back().fileName = fileNameOf(dotPathOfExport(path, *exported));
-        return true;
+        const std::string dotFile = fileNameOf(dotPathOfExport(path, *exported));
+        const GlyphSink renamed = [&](DecodedGlyph &glyph, std::string &why) {
+            return glyphs.put(dotFile, glyph.grid, why);
+        };
+        Glyphs one(renamed);
+        return decodeInto(path, asExported, one, error, nullptr);
     }
 
     if (request.format) {
@@ -552,8 +640,8 @@ bool DecodeFile(const std::string &path, const DecodeRequest &request,
         }
         if (!DecodeGlyph(*request.format, n, values, lines, options, grid, error))
             return failed((raw ? std::string("it ") : "its array " + chosen.name + " ") + error);
-        glyphs.push_back({(raw ? StemOf(path) : chosen.name) + DotExtensionFor(n), grid});
-        return true;
+        return glyphs.put((raw ? StemOf(path) : chosen.name) + DotExtensionFor(n), grid, error)
+            || failed(error);
     }
 
     using Kind = HeaderLine::Kind;
@@ -613,8 +701,7 @@ bool DecodeFile(const std::string &path, const DecodeRequest &request,
         DotGrid grid(n);
         if (!DecodeGlyph(*d.format, n, values, nullptr, options, grid, error))
             return failed(file + " " + error);
-        glyphs.push_back({file + extension, grid});
-        return true;
+        return glyphs.put(file + extension, grid, error) || failed(error);
     };
 
     if (d.kind == Kind::Glyph) {
@@ -622,8 +709,7 @@ bool DecodeFile(const std::string &path, const DecodeRequest &request,
             DotGrid grid(n);
             if (!decodeLvgl(text, arrays, name, n, options, grid, error))
                 return failed(error);
-            glyphs.push_back({StemOf(path) + extension, grid});
-            return true;
+            return glyphs.put(StemOf(path) + extension, grid, error) || failed(error);
         }
         const CArray *data = find(arrays, name);
         if (!data)
@@ -738,6 +824,26 @@ bool DecodeFile(const std::string &path, const DecodeRequest &request,
             return false;
     }
     return true;
+}
+
+} // namespace
+
+bool DecodeFile(const std::string &path, const DecodeRequest &request, const GlyphSink &sink,
+    std::string &error, std::string *delays)
+{
+    Glyphs glyphs(sink);
+    return decodeInto(path, request, glyphs, error, delays);
+}
+
+bool DecodeFile(const std::string &path, const DecodeRequest &request,
+    std::vector<DecodedGlyph> &glyphs, std::string &error, std::string *delays)
+{
+    return DecodeFile(path, request,
+        [&](DecodedGlyph &glyph, std::string &) {
+            glyphs.push_back(std::move(glyph));
+            return true;
+        },
+        error, delays);
 }
 
 } // namespace vexa

@@ -2,7 +2,13 @@
 #include "command.h"
 #include "program.h"
 
+#include "files/file_errors.h"
 #include "outputs/decode_files.h"
+
+#include <algorithm>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace vexa::tool {
 
@@ -13,7 +19,7 @@ const char kSummary[] = "turn headers, raw files and C arrays back into dot file
 const char kHelp[]
     = R"(usage: vexa-glyph decode [-o DIR] [--png] [--format FORMAT --size 16|32 [--swap-bytes]
                          [--array NAME]] [--color #RRGGBB] [--background #RRGGBB]
-                         [--follow-links] FILE...
+                         [--follow-links] [--force] FILE...
 
 Turns headers that vexa-glyph wrote (a glyph, a font, a GFX font, an LVGL font's .c file, a
 TFT_eSPI smooth font's .vlw file or its .h, an icon set or frames, in any format and target) back
@@ -31,7 +37,10 @@ format's range, is an error that says which and where.
   -o, --output DIR     write into DIR instead of beside each file
   --png                also draw each glyph as a PNG, as "vexa-glyph png" does
   --format FORMAT      the format of a raw file or another program's array
-  --size 16|32         its grid size
+  --size 16|32         its grid size; alone, the cell that a .vlw file's glyphs go into (by
+                       default the smallest that its font size fits)
+  --force              replace dot files that hold other dots (drawn since), and write again
+                       those that hold the same
   --swap-bytes         16-bit values with their two bytes swapped
   --array NAME         the array to read; the first initialised one by default
   --color COLOUR       1-bit formats: the colour of a set dot; alpha formats and fonts: the
@@ -50,8 +59,14 @@ OptionList options(Invocation &line)
 {
     return Joined({OutputOptions(line),
         Only(FormatOptions(line), {"--format", "--swap-bytes", "--background"}), SizeOption(line),
+        ForceOption(line),
         {Flag("--png", decode.png), Text("--array", decode.request.array),
             Color("--color", decode.request.options.foreground)}});
+}
+
+bool isVlw(const std::string &path)
+{
+    return path.size() > 4 && path.compare(path.size() - 4, 4, ".vlw") == 0;
 }
 
 int validate(Invocation &line)
@@ -60,8 +75,9 @@ int validate(Invocation &line)
     if (line.format.format && line.size == 0)
         return usageError("decode: --format goes with --size 16 or 32, which a raw file or "
                           "another program's array does not tell");
+    const bool allVlw = std::all_of(line.files.begin(), line.files.end(), isVlw);
     if (!line.format.format
-        && (line.size || line.format.encode.swapBytes || !request.array.empty()))
+        && ((line.size && !allVlw) || line.format.encode.swapBytes || !request.array.empty()))
         return usageError("decode: --size, --swap-bytes and --array go with --format");
     request.format = line.format.format;
     request.size = line.size;
@@ -75,51 +91,116 @@ Helper helper(const Invocation &)
     return decode.png ? Helper::Png : Helper::None;
 }
 
+/// Why decode may not write the dots to path: a dot file there that holds other dots (the user's
+/// own drawing, since), which only --force replaces. Empty when it may.
+std::string keepsOtherDots(const std::string &path, const std::string &dots)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return {}; // nothing there, or what the checks of every output say
+    struct stat st = {};
+    std::string held(dots.size() + 1, '\0');
+    ssize_t got = -1;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
+        got = ::pread(fd, held.data(), held.size(), 0);
+    ::close(fd);
+    if (got < 0 || (std::size_t(got) == dots.size() && held.compare(0, dots.size(), dots) == 0))
+        return {};
+    return quotedPath(path) + " holds other dots than decode would write there; give --force to "
+                              "replace it";
+}
+
 int run(Invocation &line)
 {
-    // Everything read first, so that every output is checked before the first is written.
-    std::vector<std::pair<std::string, DotGrid>> outputs;
-    std::vector<std::pair<std::string, std::string>> delayFiles; // frames: NAME.delays
+    // Each file is read twice. The first reading names every output and checks it, holding no
+    // glyph, so that nothing is written when any is refused; the second writes each glyph as it
+    // is read.
+    struct Input {
+        std::string file, folder, delays;
+        std::size_t first, count; // its glyphs' paths: dotPaths[first] on
+    };
+    std::vector<Input> inputs;
+    std::vector<std::string> dotPaths, outputs, refusals;
     int status = 0;
     for (const std::string &file : line.files) {
-        std::vector<DecodedGlyph> glyphs;
-        std::string error, delays;
-        if (!DecodeFile(file, decode.request, glyphs, error, &delays)) {
+        Input input {file, file.substr(0, file.rfind('/') + 1), "", dotPaths.size(), 0};
+        std::string error;
+        const GlyphSink name = [&](DecodedGlyph &g, std::string &) {
+            dotPaths.push_back(inDir(input.folder + g.fileName, line.output));
+            if (line.rules.keepCurrent) {
+                std::string dots;
+                WriteDotFile(dots, g.grid);
+                const std::string kept = keepsOtherDots(dotPaths.back(), dots);
+                if (!kept.empty())
+                    refusals.push_back(kept);
+            }
+            return true;
+        };
+        const std::size_t refused = refusals.size();
+        if (!DecodeFile(file, decode.request, name, error, &input.delays)) {
+            report(error);
+            status = 1;
+            dotPaths.resize(input.first);
+            refusals.resize(refused);
+            continue;
+        }
+        input.count = dotPaths.size() - input.first;
+        inputs.push_back(std::move(input));
+    }
+    for (const std::string &path : dotPaths) {
+        outputs.push_back(path);
+        if (decode.png)
+            if (const std::optional<GlyphKind> kind = kindFor(path, 0))
+                outputs.push_back(pngPathFor(path, *kind, ""));
+    }
+    for (const Input &input : inputs)
+        if (!input.delays.empty() && input.count)
+            outputs.push_back(inDir(input.folder + DelaysFileFor(fileNameOf(dotPaths[input.first])),
+                line.output));
+    for (const std::string &why : refusals)
+        report(why);
+    if (!refusals.empty()) {
+        report("decode: nothing was written");
+        return 1;
+    }
+    if (!outputsTakenInto(line, line.output, outputs))
+        return 1;
+
+    for (const Input &input : inputs) {
+        std::size_t k = input.first;
+        std::string error;
+        const GlyphSink write = [&](DecodedGlyph &g, std::string &why) {
+            const std::string path = inDir(input.folder + g.fileName, line.output);
+            if (k >= input.first + input.count || dotPaths[k] != path) {
+                why = "it changed while it was being read";
+                return false;
+            }
+            ++k;
+            std::string dots, failure;
+            WriteDotFile(dots, g.grid);
+            if (!writeOutput(path, dots, line.rules, failure)) {
+                report(failure);
+                status = 1;
+            }
+            return true;
+        };
+        std::string delays;
+        if (!DecodeFile(input.file, decode.request, write, error, &delays)) {
             report(error);
             status = 1;
             continue;
         }
-        const std::string folder = file.substr(0, file.rfind('/') + 1);
-        if (!delays.empty())
-            delayFiles.emplace_back(
-                inDir(folder + DelaysFileFor(glyphs.front().fileName), line.output), delays + "\n");
-        for (DecodedGlyph &g : glyphs)
-            outputs.emplace_back(inDir(folder + g.fileName, line.output), std::move(g.grid));
-    }
-    std::vector<std::string> paths;
-    for (const auto &[path, grid] : outputs)
-        paths.push_back(path);
-    std::vector<std::string> all = paths;
-    for (const auto &[path, text] : delayFiles)
-        all.push_back(path);
-    if (!outputsTakenInto(line, line.output, all))
-        return 1;
-    std::string error;
-    for (const auto &[path, grid] : outputs) {
-        std::string dots;
-        WriteDotFile(dots, grid);
-        if (!writeOutput(path, dots, line.rules, error)) {
-            report(error);
-            status = 1;
+        if (!delays.empty() && input.count) {
+            const std::string path
+                = inDir(input.folder + DelaysFileFor(fileNameOf(dotPaths[input.first])), line.output);
+            if (!writeOutput(path, delays + "\n", line.rules, error)) {
+                report(error);
+                status = 1;
+            }
         }
     }
-    for (const auto &[path, text] : delayFiles)
-        if (!writeOutput(path, text, line.rules, error)) {
-            report(error);
-            status = 1;
-        }
     if (status == 0 && decode.png)
-        for (const std::string &path : paths)
+        for (const std::string &path : dotPaths)
             status |= reported(ThisProgram().pictures.png(path, 0, "", 1, std::nullopt, nullptr, line.rules));
     return status;
 }
