@@ -1,0 +1,237 @@
+// decode over files made to hurt it: boxes outside the cell or past what an int holds, levels
+// that the form cannot have, fonts of many glyphs that claim little each, dot files the user
+// drew since, and pictures whose paths are taken. Nothing may be written outside the cell or the
+// folder, memory follows the input, and a refused run writes nothing.
+#include "cli/glyph_runs.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace vexa {
+namespace {
+
+using namespace test;
+
+bool contains(const std::string &text, const std::string &part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+void replaceOnce(std::string &text, const std::string &from, const std::string &to)
+{
+    const std::size_t at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    text.replace(at, from.size(), to);
+}
+
+/// A proportional font of A (a full box) and B (an empty one) in the format, as font writes it.
+std::string proportionalHeader(const TempDir &dir, const char *format)
+{
+    writeFile(dir / "A.L16", readFile(dataPath("A1.L16")));
+    writeFile(dir / "B.L16", readFile(dataPath("abc.L16")));
+    const Result made = vexaGlyph({"font", "--proportional", "--format", format, "-o",
+        dir / "p.h", dir / "A.L16", dir / "B.L16"});
+    EXPECT_EQ(made.status, 0) << made.err;
+    ::unlink((dir / "A.L16").c_str());
+    ::unlink((dir / "B.L16").c_str());
+    return readFile(dir / "p.h");
+}
+
+TEST(HostileReaders, AProportionalBoxOutsideItsCellIsRefusedWithNothingWritten)
+{
+    struct Case {
+        const char *array; ///< the metric changed, for the first glyph (A's full box)
+        const char *value;
+    };
+    const Case cases[] = {
+        {"lefts", "-1"},
+        {"lefts", "-3000000"},
+        {"tops", "-1"},
+        {"lefts", "2147483647"}, // left + width past INT_MAX
+        {"tops", "2147483647"},
+        {"widths", "4294967295"},
+        {"heights", "-16"},
+        {"lefts", "0x01"}, // one dot too far right
+    };
+    for (const char *format : {"mono", "rgb565", "rgb888"})
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(format) + " " + c.array + " " + c.value);
+            TempDir dir;
+            std::string header = proportionalHeader(dir, format);
+            const std::string array = std::string("p_") + c.array + "[2] = {\n    ";
+            const std::size_t at = header.find(array);
+            ASSERT_NE(at, std::string::npos);
+            const std::size_t first = at + array.size();
+            header.replace(first, header.find(',', first) - first, c.value);
+            writeFile(dir / "p.h", header);
+            const Result run = vexaGlyph({"decode", dir / "p.h"});
+            EXPECT_EQ(run.status, 1) << run.err;
+            EXPECT_TRUE(contains(run.err, "does not lie")) << run.err;
+            EXPECT_EQ(dir.entries(), std::vector<std::string> {"p.h"});
+        }
+}
+
+TEST(HostileReaders, GfxAndLvglBoxesAndLevelsAreCheckedBeforeUse)
+{
+    TempDir dir;
+    writeFile(dir / "A.L16", readFile(dataPath("A1.L16")));
+    writeFile(dir / "B.L16", readFile(dataPath("abc.L16")));
+    ASSERT_EQ(vexaGlyph({"font", "--target", "lvgl-font", "-o", dir / "l.c", dir / "A.L16",
+                  dir / "B.L16"}).status, 0);
+    ASSERT_EQ(vexaGlyph({"font", "--target", "adafruit-gfxfont", "-o", dir / "g.h", dir / "A.L16",
+                  dir / "B.L16"}).status, 0);
+    ::unlink((dir / "A.L16").c_str());
+    ::unlink((dir / "B.L16").c_str());
+    const std::string lvgl = readFile(dir / "l.c"), gfx = readFile(dir / "g.h");
+    struct Case {
+        const char *file;
+        std::string from, to, says;
+    };
+    const Case cases[] = {
+        // a level of 0 bits, which used to be widened forever, and the other forms named there
+        {"l.c", " in alpha4,", " in indexed,", "no level format of an LVGL font"},
+        {"l.c", " in alpha4,", " in rgb565,", "no level format of an LVGL font"},
+        {"l.c", " in alpha4,", " in rgb888,", "no level format of an LVGL font"},
+        {"l.c", ".ofs_x = 0, .ofs_y = 0}, /* A", ".ofs_x = -1, .ofs_y = 0}, /* A", "does not lie"},
+        {"l.c", ".ofs_x = 0, .ofs_y = 0}, /* A", ".ofs_x = 0, .ofs_y = -9223372036854775807}, /* A",
+            "does not lie"},
+        {"l.c", "{.bitmap_index = 0, .adv_w = 256", "{.bitmap_index = 9223372036854775807, .adv_w = 256",
+            "does not lie"},
+        {"l.c", ".base_line = ", ".base_line = 2147483647 + ", "base line"},
+        {"l.c", ".range_start = 65,", ".range_start = 1114111,", "past U+10FFFF"},
+        {"g.h", "#define g_BASELINE", "#define g_BASELINE 2147483647 //", "not a row"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.to);
+        std::string text = c.file == std::string("l.c") ? lvgl : gfx;
+        replaceOnce(text, c.from, c.to);
+        TempDir out;
+        writeFile(out / c.file, text);
+        const Result run = vexaGlyph({"decode", out / c.file}, {"timeout", "20"});
+        EXPECT_EQ(run.status, 1) << run.err;
+        EXPECT_TRUE(contains(run.err, c.says)) << run.err;
+        EXPECT_EQ(out.entries(), std::vector<std::string> {c.file});
+    }
+}
+
+/// A font of count glyphs that each claim nothing: the work is in the count alone.
+std::string manyEmptyLvglGlyphs(std::size_t count)
+{
+    std::string text = "/* " + std::to_string(count) + " glyphs of 16x16 in alpha4, as an LVGL "
+        "font, made by vexa-glyph */\n#include \"lvgl.h\"\n"
+        "static const uint8_t m_glyph_bitmap[] = {\n    0x00\n};\n"
+        "static const lv_font_fmt_txt_glyph_dsc_t m_glyph_dsc[] = {\n";
+    for (std::size_t i = 0; i <= count; ++i)
+        text += "{.bitmap_index=0,.box_w=0,.box_h=0},\n";
+    text += "};\nstatic const lv_font_fmt_txt_cmap_t m_cmaps[] = {\n    {.range_start = 65536, "
+        ".range_length = " + std::to_string(count) + ", .glyph_id_start = 1, .unicode_list = NULL}\n};\n"
+        "\nconst lv_font_t m = {\n    .base_line = 0,\n};\n";
+    return text;
+}
+
+/// A smooth font of count glyphs of no pixels, the last one's box outside its cell.
+std::string manyEmptyVlwGlyphs(std::uint32_t count)
+{
+    std::string bytes;
+    const auto put = [&](std::uint32_t v) {
+        for (int shift = 24; shift >= 0; shift -= 8)
+            bytes += char(v >> shift & 0xFF);
+    };
+    for (std::uint32_t v : {count, 11u, 16u, 0u, 14u, 2u})
+        put(v);
+    for (std::uint32_t i = 0; i < count; ++i)
+        for (std::uint32_t v : {0x20000 + i, i + 1 == count ? 1u : 0u, 40u, 8u, 0u, 0u, 0u})
+            put(v);
+    return bytes + std::string(40, '\xFF');
+}
+
+TEST(HostileReaders, MemoryFollowsTheFileNotItsGlyphCount)
+{
+    // The peak of a child counts what this process held when it started it, so the fixtures go
+    // to disk before each run.
+    TempDir dir;
+    // 200,000 glyphs in 7 MB: past the most one file may make, refused with nothing written;
+    // held a grid a glyph, they took 1.87 GB
+    writeFile(dir / "many.c", manyEmptyLvglGlyphs(200000));
+    Result run = vexaGlyph({"decode", dir / "many.c"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(contains(run.err, "more than 131072 glyphs, the most one file may make")) << run.err;
+    EXPECT_EQ(dir.entries(), std::vector<std::string> {"many.c"});
+    EXPECT_LT(run.peakKilobytes, (kSanitized ? 400 : 96) * 1024);
+
+    // 100,000 glyph records in 2.8 MB, read to the last one, whose box is refused
+    ::unlink((dir / "many.c").c_str());
+    writeFile(dir / "many.vlw", manyEmptyVlwGlyphs(100000));
+    run = vexaGlyph({"decode", dir / "many.vlw"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(contains(run.err, "does not lie in a 16x16 cell")) << run.err;
+    EXPECT_EQ(dir.entries(), std::vector<std::string> {"many.vlw"});
+    EXPECT_LT(run.peakKilobytes, (kSanitized ? 300 : 48) * 1024) << "954 MB when held whole";
+}
+
+TEST(HostileReaders, ASmoothFontOfAnySizeFitsTheCellItIsGiven)
+{
+    TempDir dir;
+    writeFile(dir / "A.L16", readFile(dataPath("A1.L16")));
+    ASSERT_EQ(vexaGlyph({"font", "--target", "tft-espi-vlw", "-o", dir / "f.vlw", dir / "A.L16"}).status, 0);
+    TempDir as16, into16, into32;
+    Result run = vexaGlyph({"decode", "-o", as16.path(), dir / "f.vlw"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::string vlw = readFile(dir / "f.vlw");
+    vlw[11] = 12; // the font's size, big-endian at 8
+    writeFile(dir / "f.vlw", vlw);
+    run = vexaGlyph({"decode", "-o", into16.path(), dir / "f.vlw"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(readFile(into16 / "A.L16"), readFile(as16 / "A.L16"));
+    run = vexaGlyph({"decode", "--size", "32", "-o", into32.path(), dir / "f.vlw"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(into32.entries(), std::vector<std::string> {"A.L32"});
+    // --size alone is for smooth fonts
+    run = vexaGlyph({"decode", "--size", "32", dir / "A.L16"});
+    EXPECT_EQ(run.status, 2);
+}
+
+TEST(HostileReaders, DecodeKeepsWhatTheUserDrewAndChecksEveryPictureFirst)
+{
+    TempDir dir;
+    writeFile(dir / "A.L16", readFile(dataPath("A1.L16")));
+    ASSERT_EQ(vexaGlyph({"export", "--format", "rgb888", dir / "A.L16"}).status, 0);
+    // the same dots: taken, as current
+    Result run = vexaGlyph({"decode", dir / "A.h"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    // drawn since: kept, unless --force
+    const std::string drawn = readFile(dataPath("abc.L16"));
+    writeFile(dir / "A.L16", drawn);
+    run = vexaGlyph({"decode", dir / "A.h"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(contains(run.err, "A.L16\" holds other dots than decode would write there; give "
+                                  "--force to replace it"))
+        << run.err;
+    EXPECT_EQ(readFile(dir / "A.L16"), drawn);
+    run = vexaGlyph({"decode", "--force", dir / "A.h"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(readFile(dir / "A.L16"), readFile(dataPath("A1.L16")));
+
+    // a picture's path taken by a link, a FIFO or a folder: found before any dot file is written
+    for (const char *taken : {"link", "fifo", "folder"}) {
+        SCOPED_TRACE(taken);
+        TempDir out;
+        const std::string png = out / "A.png";
+        if (taken == std::string("link"))
+            ASSERT_EQ(::symlink("/tmp/vexa-elsewhere.png", png.c_str()), 0);
+        else if (taken == std::string("fifo"))
+            ASSERT_EQ(::mkfifo(png.c_str(), 0600), 0);
+        else
+            ASSERT_EQ(::mkdir(png.c_str(), 0700), 0);
+        run = vexaGlyph({"decode", "--png", "-o", out.path(), dir / "A.h"}, {"timeout", "20"});
+        EXPECT_EQ(run.status, 1) << run.err;
+        EXPECT_EQ(out.entries(), std::vector<std::string> {"A.png"});
+        EXPECT_FALSE(exists("/tmp/vexa-elsewhere.png"));
+    }
+}
+
+} // namespace
+} // namespace vexa
