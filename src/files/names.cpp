@@ -306,7 +306,9 @@ std::string IncludeGuard(HeaderKind kind, const std::string &base)
 
 std::string FileNameOfCharacter(std::uint32_t code)
 {
-    if (code < 0x80 && (std::isalnum(int(code)) || std::strchr("!#$%&()+,-;=@[]^_{}~", int(code))))
+    // (strchr finds the string's own NUL, so U+0000 is kept out by name.)
+    if (code != 0 && code < 0x80
+        && (std::isalnum(int(code)) || std::strchr("!#$%&()+,-;=@[]^_{}~", int(code))))
         return std::string(1, char(code));
     char text[16];
     std::snprintf(text, sizeof text, "U+%04X", unsigned(code));

@@ -444,10 +444,16 @@ std::string textOf(const Record &record, const char *name)
     return {};
 }
 
-/// What decode needs of an LVGL glyph descriptor.
+/// What decode needs of an LVGL glyph descriptor, each field clamped to what an int holds (no
+/// cell comes near either end), so that a long array of them takes little more than its text.
 struct LvglBox {
-    long index, w, h, left, ofsY;
+    std::int32_t index, w, h, left, ofsY;
 };
+
+std::int32_t clamped(long value)
+{
+    return std::int32_t(std::clamp<long>(value, INT32_MIN, INT32_MAX));
+}
 
 /// The glyphs of an LVGL font this tool wrote, back in their cells: the character maps give
 /// each glyph id its code, its descriptor its box and where it sits from the base line, and its
@@ -481,8 +487,9 @@ bool decodeLvglFont(const std::string &text, const HeaderLine &line,
     if (!bitmap
         || !readRecords(text, name + "_glyph_dsc",
             [&](const Record &d) {
-                boxes.push_back({fieldOf(d, "bitmap_index"), fieldOf(d, "box_w"), fieldOf(d, "box_h"),
-                    fieldOf(d, "ofs_x"), fieldOf(d, "ofs_y")});
+                boxes.push_back({clamped(fieldOf(d, "bitmap_index")), clamped(fieldOf(d, "box_w")),
+                    clamped(fieldOf(d, "box_h")), clamped(fieldOf(d, "ofs_x")),
+                    clamped(fieldOf(d, "ofs_y"))});
             })
         || !readRecords(text, name + "_cmaps", [&](const Record &map) { maps.push_back(map); })) {
         error = "it holds no " + name + "_glyph_bitmap, _glyph_dsc and _cmaps";

@@ -233,5 +233,25 @@ TEST(HostileReaders, DecodeKeepsWhatTheUserDrewAndChecksEveryPictureFirst)
     }
 }
 
+TEST(HostileReaders, TheNulCharacterIsAFileOfItsOwnName)
+{
+    const char terminus[] = "/usr/share/fonts/X11/misc/ter-u16n_iso-8859-1.pcf.gz";
+    if (!exists(terminus))
+        GTEST_SKIP() << "needs xfonts-terminus";
+    TempDir dir;
+    Result run = vexaGlyph({"render", terminus, "--size", "16", "--chars", "U+0000-U+0001", "-o",
+        dir / "r"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(TempDir::entriesOf(dir / "r"),
+        (std::vector<std::string> {"U+0000.C16", "U+0000.L16", "U+0001.C16", "U+0001.L16"}));
+    run = vexaGlyph({"font", "--format", "mono", "-o", dir / "f.h", dir / "r/U+0000.L16",
+        dir / "r/U+0001.L16"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(contains(readFile(dir / "f.h"), "#define f_FIRST 0x0000\n"));
+    run = vexaGlyph({"decode", "-o", dir / "d", dir / "f.h"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(TempDir::entriesOf(dir / "d"), (std::vector<std::string> {"U+0000.L16", "U+0001.L16"}));
+}
+
 } // namespace
 } // namespace vexa

@@ -1,0 +1,47 @@
+/* 2 icons of 16x16 in mono, made by vexa-glyph */
+#ifndef VEXA_ICONS_icons_H
+#define VEXA_ICONS_icons_H
+
+#include <stdint.h>
+
+#define icons_WIDTH 16
+#define icons_HEIGHT 16
+#define icons_COUNT 2
+
+enum icons_id {
+    ICONS_HEART,
+    ICONS_A
+};
+
+static const char *const icons_names[2] = {
+    "heart",
+    "A"
+};
+
+static const uint8_t icons_data[2][32] = {
+    /* heart */
+    {
+        0x80, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+        0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00
+    },
+    /* A */
+    {
+        0x80, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+        0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01
+    }
+};
+
+/* The icon of a name, or a null pointer when the set has none. */
+static inline const uint8_t *icons_icon(const char *name)
+{
+    uint32_t i, k;
+    for (i = 0; i < icons_COUNT; ++i) {
+        for (k = 0; name[k] && name[k] == icons_names[i][k]; ++k) {
+        }
+        if (name[k] == icons_names[i][k])
+            return icons_data[i];
+    }
+    return 0;
+}
+
+#endif /* VEXA_ICONS_icons_H */
