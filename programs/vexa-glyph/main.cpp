@@ -65,9 +65,7 @@ int main(int argc, char **argv)
     // A command that writes dot files checks them and their C arrays itself; the others' one
     // output, the C file beside it and a GIF are checked against each other first.
     if (command->output == OutputKind::File && !command->writesDotFiles) {
-        std::vector<std::string> outputs {line.output};
-        if (line.format.source)
-            outputs.push_back(FontSourcePath(line.output));
+        const std::vector<std::string> outputs = filesOfOutput(line);
         std::vector<std::string> all = outputs;
         if (command->alsoWrites)
             for (std::string &extra : command->alsoWrites(line))

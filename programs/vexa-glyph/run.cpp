@@ -444,6 +444,19 @@ bool baselineInside(const Invocation &line, const GlyphSet &set, const FontSpaci
     return false;
 }
 
+std::vector<std::string> filesOfOutput(const Invocation &line)
+{
+    const LibraryTarget *target = line.format.target;
+    if (target && target->fontForm == LibraryTarget::FontForm::SmoothFont) {
+        const SmoothFontPaths paths = SmoothFontPathsFor(line.output);
+        return {paths.vlw, paths.header};
+    }
+    std::vector<std::string> files {line.output};
+    if (line.format.source)
+        files.push_back(FontSourcePath(line.output));
+    return files;
+}
+
 std::string setName(const Invocation &line)
 {
     // A library's font file is named for what it is: an LVGL font's FILE.c, a smooth font's

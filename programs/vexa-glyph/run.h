@@ -69,6 +69,11 @@ bool loadSet(const Invocation &line, GlyphSet &set, const SetLoading &how = {});
 /// Whether --baseline, if given, is a row of the set's cell; said when it is not.
 bool baselineInside(const Invocation &line, const GlyphSet &set, const FontSpacing &spacing);
 
+/// The files that a command's one output (-o FILE) is: FILE, or for a smooth font the .vlw and
+/// the .h that it names; with --source, the C file beside the header. Each is checked before the
+/// run as FILE is.
+std::vector<std::string> filesOfOutput(const Invocation &line);
+
 /// The name a set's arrays take: --name, or the output's file name without .h.
 std::string setName(const Invocation &line);
 

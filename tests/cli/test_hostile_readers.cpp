@@ -233,6 +233,51 @@ TEST(HostileReaders, DecodeKeepsWhatTheUserDrewAndChecksEveryPictureFirst)
     }
 }
 
+TEST(HostileReaders, ASmoothFontsHeaderIsCheckedWithItsFontBeforeEither)
+{
+    struct Case {
+        const char *at; ///< what stands at x.h
+        const char *says;
+    };
+    const Case cases[] = {
+        {"hard link to the input", "it is the file to read"},
+        {"hard link to x.vlw", "are one file"},
+        {"symbolic link", "it is a symbolic link"},
+        {"folder", "Is a directory"},
+        {"fifo", "not a regular file"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.at);
+        TempDir dir;
+        writeFile(dir / "A.L16", readFile(dataPath("A1.L16")));
+        const std::string at = c.at, h = dir / "x.h";
+        int made = 0;
+        if (at == "hard link to the input") {
+            made = ::link((dir / "A.L16").c_str(), h.c_str());
+        } else if (at == "hard link to x.vlw") {
+            writeFile(dir / "x.vlw", "");
+            made = ::link((dir / "x.vlw").c_str(), h.c_str());
+        } else if (at == "symbolic link") {
+            made = ::symlink("elsewhere.h", h.c_str());
+        } else if (at == "folder") {
+            made = ::mkdir(h.c_str(), 0700);
+        } else {
+            made = ::mkfifo(h.c_str(), 0600);
+        }
+        ASSERT_EQ(made, 0);
+        const std::vector<std::string> before = dir.entries();
+        const Result run = vexaGlyph(
+            {"font", "--target", "tft-espi-vlw", "-o", dir / "x.vlw", dir / "A.L16"}, {"timeout", "20"});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_TRUE(contains(run.err, c.says)) << run.err;
+        EXPECT_EQ(dir.entries(), before);
+        EXPECT_EQ(readFile(dir / "A.L16"), readFile(dataPath("A1.L16")));
+        if (at == "hard link to x.vlw") {
+            EXPECT_EQ(readFile(dir / "x.vlw"), "");
+        }
+    }
+}
+
 TEST(HostileReaders, TheNulCharacterIsAFileOfItsOwnName)
 {
     const char terminus[] = "/usr/share/fonts/X11/misc/ter-u16n_iso-8859-1.pcf.gz";
