@@ -439,10 +439,16 @@ bool WriteGfxFont(std::string &out, std::string *source, const HeaderInfo &given
     HeaderInfo info = given;
     if (info.name == "GFXfont" || info.name == "GFXglyph")
         info.name += '_';
-    if (glyphs.back().code > 0xFFFF) {
-        error = FileNameOfCharacter(glyphs.back().code)
-            + " is past U+FFFF, and a GFXfont's first and last character are 16-bit; leave the "
-              "characters past U+FFFF out of the set, or write it as a cell font (--format mono)";
+    // The library takes 8-bit characters, and reads a font's first and last as bytes too: a
+    // font that reaches past U+00FF prints nothing at all, not even its ASCII.
+    if (glyphs.back().code > 0xFF) {
+        const auto past = std::find_if(
+            glyphs.begin(), glyphs.end(), [](const CodedGlyph &g) { return g.code > 0xFF; });
+        error = FileNameOfCharacter(past->code)
+            + " is past U+00FF: Adafruit GFX takes 8-bit characters and reads a GFXfont's first "
+              "and last as bytes, so no call of the library reaches it and a font holding it "
+              "prints nothing at all; leave the characters past U+00FF out of the set, or write "
+              "them as an LVGL font (--target lvgl-font) or a cell font (--format mono)";
         return false;
     }
     // The runs of consecutive characters, each [begin, end) in glyphs: one a font with ranges,

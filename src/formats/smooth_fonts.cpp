@@ -66,7 +66,8 @@ std::vector<CharacterMap> characterMaps(const std::vector<SmoothGlyph> &glyphs)
             maps.push_back(run);
             continue;
         }
-        if (pendingRuns > 0 && glyphs[run.end - 1].code - glyphs[pending.first].code > kMostInMap)
+        // A map's range_length is 16-bit: its codes span at most kMostInMap.
+        if (pendingRuns > 0 && glyphs[run.end - 1].code - glyphs[pending.first].code >= kMostInMap)
             flush();
         if (pendingRuns == 0)
             pending = run;
@@ -130,6 +131,12 @@ SmoothFont MakeSmoothFont(const std::vector<CodedGlyph> &glyphs, const EncodeOpt
 bool WriteLvglFont(std::string &out, const HeaderInfo &info, const SmoothFont &font,
     std::string &error)
 {
+    if (font.glyphs.size() > kMostInMap) {
+        error = "it holds " + std::to_string(font.glyphs.size()) + " glyphs, and LVGL's character "
+            "maps number glyphs in 16 bits (glyph_id_start), so a font holds at most 65,535; "
+            "split the set into fonts of fewer";
+        return false;
+    }
     HeaderLine line = HeaderLineOf(info, HeaderLine::Kind::Glyphs, font.glyphs.size());
     line.library = HeaderLine::Library::LvglFont;
     const std::string &name = info.name;

@@ -12,6 +12,7 @@
 #include "formats/smooth_fonts.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -581,8 +582,13 @@ Outcome fontOne(const GlyphSet &set, const std::string &outPath, const std::stri
     std::vector<DotGrid> grids;
     std::vector<const DotGrid *> pointers;
     HeaderInfo info = setInfo(set, outPath, name, choice, grids, pointers);
+    // With --ranges there is no font of the set's own name: NAME_fonts lists NAME_1, NAME_2 ...
     if (choice.target)
-        info.call = choice.target->callFor(info.name, info.progmem);
+        info.call = choice.target->callFor(info.name + (choice.ranges ? "_1" : ""), info.progmem)
+            + (choice.ranges ? " (" + info.name + "_fonts lists " + info.name + "_1 on, each a run "
+                                   "of consecutive characters: set the one whose first and last "
+                                   "hold the character)"
+                             : "");
     std::vector<CodedGlyph> glyphs;
     for (std::size_t i = 0; i < set.codes.size(); ++i)
         glyphs.push_back({set.codes[i], &grids[i]});
@@ -601,6 +607,17 @@ Outcome fontOne(const GlyphSet &set, const std::string &outPath, const std::stri
             writeOutput(outPath, header, rules, outcome.error);
             return outcome;
         }
+        // TFT_eSPI's loader keeps each code in 16 bits: U+10041 would be drawn for U+0041.
+        for (const SmoothGlyph &g : font.glyphs)
+            if (g.code > 0xFFFF) {
+                char wrapped[16];
+                std::snprintf(wrapped, sizeof wrapped, "U+%04X", unsigned(g.code & 0xFFFF));
+                outcome.error = outPath + ": " + CommentLabel(g.code) + " is past U+FFFF, and "
+                    "TFT_eSPI's smooth font loader keeps 16-bit codes, so it would be drawn for "
+                    + wrapped + "; leave the characters past U+FFFF out of "
+                    "the set, or write it as an LVGL font (--target lvgl-font); nothing was written";
+                return outcome;
+            }
         const std::string vlw = VlwBytes(font);
         WriteVlwHeader(header, info, font, vlw);
         const SmoothFontPaths paths = SmoothFontPathsFor(outPath);

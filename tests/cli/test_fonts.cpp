@@ -326,7 +326,7 @@ TEST(GfxFont, TheLibrarysDrawingLoopWritesWhatAProportionalSheetShows)
     EXPECT_EQ(readFile(dir / "w"), std::to_string(picture.width()) + "\n");
 }
 
-// A GFXglyph's bitmapOffset and a GFXfont's first and last are 16-bit: what they cannot hold is
+// A GFXfont reaches 8-bit characters only, to the library: what its records cannot hold is
 // refused, gaps are costed, and --ranges writes one font a run, which the compiler takes.
 TEST(GfxFont, WhatItsRecordsCannotHoldIsRefusedAndRunsAreFontsOfTheirOwn)
 {
@@ -336,30 +336,24 @@ TEST(GfxFont, WhatItsRecordsCannotHoldIsRefusedAndRunsAreFontsOfTheirOwn)
         column.fill(clWhite);
     std::string dots;
     WriteDotFile(dots, full);
-    // 513 full 32 x 32 glyphs of 128 bytes: the last would start at byte 65,536.
-    std::vector<std::string> large {"font", "--target", "adafruit-gfxfont", "-o", dir / "large.h"};
-    for (unsigned code = 0x4E00; code < 0x4E00 + 513; ++code) {
-        char name[16];
-        std::snprintf(name, sizeof name, "U+%04X.L32", code);
+    // Past U+00FF nothing is reached: the library takes 8-bit characters and reads first and
+    // last as bytes, so a font of A, B and U+4E00 would print nothing at all.
+    for (const char *name : {"A.L32", "B.L32", "U+4E00.L32", "U+1F600.L32"})
         writeFile(dir / name, dots);
-        large.push_back(dir / name);
+    Result run;
+    for (bool ranges : {false, true}) {
+        std::vector<std::string> wide {"font", "--target", "adafruit-gfxfont", "-o", dir / "wide.h",
+            dir / "A.L32", dir / "B.L32", dir / "U+4E00.L32", dir / "U+1F600.L32"};
+        if (ranges)
+            wide.push_back("--ranges");
+        run = vexaGlyph(wide);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.err.find("U+4E00 is past U+00FF: Adafruit GFX takes 8-bit characters and "
+                               "reads a GFXfont's first and last as bytes"),
+            std::string::npos)
+            << run.err;
+        EXPECT_FALSE(exists(dir / "wide.h"));
     }
-    Result run = vexaGlyph(large);
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "vexa-glyph: " + dir / "large.h"
-            + ": cannot be written as a GFXfont: U+5000 would start at byte 65536 of the bitmap, "
-              "past the 65,535 that a GFXglyph's 16-bit bitmapOffset reaches; give --ranges for "
-              "one GFXfont a run of consecutive characters, or split the set into fonts of fewer "
-              "glyphs\n");
-    EXPECT_FALSE(exists(dir / "large.h"));
-    writeFile(dir / "U+1F600.L32", dots);
-    run = vexaGlyph({"font", "--target", "adafruit-gfxfont", "-o", dir / "emoji.h", dir / "U+4E00.L32",
-        dir / "U+1F600.L32"});
-    EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.err.find("U+1F600 is past U+FFFF, and a GFXfont's first and last character are "
-                           "16-bit"),
-        std::string::npos)
-        << run.err;
 
     // A, B, C and Z: 22 empty records in one font, or two fonts with --ranges.
     std::vector<std::string> set;

@@ -390,6 +390,41 @@ TEST(LvglFont, TheDocumentedLookupDrawsEveryGlyphOfTheSet)
     }
 }
 
+// A map's range_length and the offsets of a sparse list are 16-bit: codes 65,535 apart (A and
+// U+10040) are two maps, and LVGL's lookup finds each. TFT_eSPI's loader keeps 16-bit codes, so
+// the smooth font refuses U+10040 rather than draw it for U+0040.
+TEST(LvglFont, CodesFartherApartThanAMapHoldsAreMapsOfTheirOwn)
+{
+    TempDir dir;
+    writeFile(dir / "A.L16", readFile(dataPath("A1.L16")));
+    writeFile(dir / "U+10040.L16", readFile(dataPath("A1.L16")));
+    ::mkdir((dir / "lvgl").c_str(), 0755);
+    writeFile(dir / "lvgl/lvgl.h", kLvglFontStub);
+    writeFile(dir / "draw.c", kLvglFontDraw);
+    Result run = vexaGlyph({"font", "--target", "lvgl-font", "-o", dir / "font.c", dir / "A.L16",
+        dir / "U+10040.L16"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_EQ(system("cd '" + dir.path()
+                  + "' && cc -std=c99 -Wall -Wextra -Werror -I. -o draw draw.c font.c 2>log && "
+                    "./draw 41 10040 40 >drawn"),
+        0)
+        << readFile(dir / "log");
+    const std::string drawn = readFile(dir / "drawn");
+    EXPECT_EQ(drawn.substr(0, 6), "41 16 ");
+    EXPECT_NE(drawn.find("\n10040 16 "), std::string::npos) << drawn;
+    EXPECT_NE(drawn.find("\n40 none\n"), std::string::npos) << drawn;
+
+    run = vexaGlyph({"font", "--target", "tft-espi-vlw", "-o", dir / "s.vlw", dir / "A.L16",
+        dir / "U+10040.L16"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("U+10040 is past U+FFFF, and TFT_eSPI's smooth font loader keeps "
+                           "16-bit codes, so it would be drawn for U+0040"),
+        std::string::npos)
+        << run.err;
+    EXPECT_FALSE(exists(dir / "s.vlw"));
+    EXPECT_FALSE(exists(dir / "s.h"));
+}
+
 /// A number of a .vlw file: 32 bits, the most significant byte first.
 long bigEndian(const std::string &bytes, std::size_t at)
 {
