@@ -122,6 +122,11 @@ CommandResult EditSession::load(FileChooser &chooser)
 
 CommandResult EditSession::Load()
 {
+    FinishStroke();
+    if (!MayDiscard("opening another glyph")) {
+        said("Load cancelled");
+        return CommandResult::Cancelled;
+    }
     return load(*m_services.openChooser);
 }
 

@@ -81,7 +81,7 @@ public:
     /// More on the last command's result, where there is more (the reason a file was skipped).
     const std::string &StatusDetail() const { return m_detail; }
 
-    /// "Load": the open dialog, then the file; one undo step.
+    /// "Load": after MayDiscard, the open dialog, then the file; one undo step.
     CommandResult Load();
     /// The same Load of a file already chosen (named on the command line).
     CommandResult Open(const std::string &path);
@@ -96,8 +96,8 @@ public:
     void Page(int step);
     /// Whether the glyph may be dropped before an action ("closing"): yes when nothing changed,
     /// otherwise as the question, which names the file and the action, is answered. Its Save
-    /// writes the current file as Ctrl+S does, and must succeed. Asked by closing, paging and
-    /// New.
+    /// writes the current file as Ctrl+S does, and must succeed. Asked by closing, paging, Load,
+    /// the recent files and New.
     bool MayDiscard(const std::string &action = "closing");
     /// Closes the window, which asks MayDiscard first.
     void RequestClose();

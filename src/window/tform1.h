@@ -120,8 +120,11 @@ public:
     std::vector<PaletteSwatch *> paletteSwatches;
     /// The preview, once F2 has opened it.
     GlyphPreview *preview() const { return m_preview; }
-    /// The files remembered between runs, the newest first, and the folder of the last.
+    /// The files remembered between runs, the newest first, at most kRecentFiles: their paths
+    /// as the file system has them (bytes, whatever their encoding), and as they are shown.
+    std::vector<std::string> recentPaths() const;
     QStringList recentFiles() const;
+    static constexpr int kRecentFiles = 8;
 
     /// A new open or save dialog, as each use builds one; the caller owns it.
     QFileDialog *OpenDialog1();

@@ -1,6 +1,7 @@
 // The window's pixel-editor tools on the offscreen platform: the palette, the mark of a colour
 // the C array has no code for, the dot under the pointer, the keyboard cursor, the preview, what
 // is remembered between runs and the smallest size.
+#include "files/dot_file.h"
 #include "support/glyphs.h"
 #include "window/preview_window.h"
 #include "window/tform1.h"
@@ -10,6 +11,7 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QSettings>
 #include <QTest>
@@ -227,6 +229,87 @@ private slots:
         });
         next.form->Button1->click();
         QCOMPARE(opened, QString::fromStdString(dir.path()));
+    }
+
+    // Load and Ctrl+O ask before a changed glyph is dropped, naming it, as paging and New do:
+    // Cancel keeps it and opens no dialog, Save writes it first, Discard drops it.
+    void loadAsksFirst()
+    {
+        TempDir dir;
+        writeFile(dir / "C.L16", readFile(dataPath("A1.L16")));
+        writeFile(dir / "D.L16", readFile(dataPath("abc.L16")));
+        Harness h(kVexa16);
+        h.start();
+        h.form->session().Open(dir / "C.L16");
+        const TColor drawn = h.form->grid().Dots[5][5] == clRed ? clBlack : clRed;
+        h.form->grid().DrawColor = drawn;
+        h.pressAt(middleOf({5, 5}).x(), middleOf({5, 5}).y());
+        QCOMPARE(h.form->grid().Dots[5][5], drawn);
+        h.opens.answers = {dir / "D.L16"};
+        h.closeAnswers = {CloseChoice::Cancel};
+        QTest::keyClick(h.form.get(), Qt::Key_O, Qt::ControlModifier);
+        QCOMPARE(h.lastQuestion, std::string("C.L16 has changes. Save them before opening another glyph?"));
+        QCOMPARE(h.opens.runs, 0);
+        QCOMPARE(h.form->grid().Dots[5][5], drawn);
+        h.closeAnswers = {CloseChoice::Save};
+        h.form->Button1->click();
+        QCOMPARE(h.opens.runs, 1);
+        QCOMPARE(h.form->session().CurrentName(), dir / "D.L16");
+        QVERIFY(readFile(dir / "C.L16") != readFile(dataPath("A1.L16")));
+        // nothing changed: no question
+        const int questions = h.closeQuestions;
+        h.opens.answers = {dir / "C.L16"};
+        h.form->Button1->click();
+        QCOMPARE(h.closeQuestions, questions);
+    }
+
+    // A recent file whose name is not UTF-8 is kept as its bytes, so Ctrl+R opens that file and
+    // not the one its name would be as text; the list holds at most eight, whatever the
+    // settings file says.
+    void recentFilesKeepTheirBytes()
+    {
+        TempDir dir;
+        const std::string odd = dir / "a\xff.L16", lookalike = dir / "a\xef\xbf\xbd.L16";
+        writeFile(odd, readFile(dataPath("A1.L16")));
+        writeFile(lookalike, readFile(dataPath("abc.L16")));
+        QSettings settings(QSettings::IniFormat, QSettings::UserScope, "vexa", "vexa16");
+        settings.clear();
+        settings.sync();
+        {
+            Harness h(kVexa16);
+            h.start();
+            h.opens.answers = {odd};
+            h.form->Button1->click();
+            QCOMPARE(h.form->recentPaths(), std::vector<std::string> {odd});
+        }
+        Harness next(kVexa16);
+        next.start();
+        QCOMPARE(next.form->recentPaths(), std::vector<std::string> {odd});
+        int shownActions = 0;
+        QTimer::singleShot(50, [&] {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            QVERIFY(menu);
+            shownActions = int(menu->actions().size());
+            menu->setActiveAction(menu->actions().front());
+            QTest::keyClick(menu, Qt::Key_Return);
+        });
+        QTest::keyClick(next.form.get(), Qt::Key_R, Qt::ControlModifier);
+        QCOMPARE(shownActions, 1);
+        QCOMPARE(next.form->session().CurrentName(), odd);
+        QCOMPARE(next.form->grid().Dots, [&] {
+            DotGrid g(16);
+            std::string error;
+            LoadDotFile(odd, g, error);
+            return g.Dots;
+        }());
+        // ten thousand entries written by hand: eight shown
+        QVariantList many;
+        for (int i = 0; i < 10000; ++i)
+            many.append(QByteArray::fromStdString(dir / ("g" + std::to_string(i) + ".L16")));
+        QSettings(QSettings::IniFormat, QSettings::UserScope, "vexa", "vexa16").setValue("recentPaths", many);
+        Harness third(kVexa16);
+        third.start();
+        QCOMPARE(third.form->recentFiles().size(), 8);
     }
 
     // Made smaller, the window stops at the size that keeps every control in view.

@@ -257,6 +257,7 @@ private slots:
         QCOMPARE(h.shown(55, 45), qRgb(255, 0, 0));
 
         h.opens.answers = {dir / ("g.L" + n)};
+        h.closeAnswers = {CloseChoice::Discard}; // Load asks first: the red dot is a change
         h.pressOn(h.form->Button1);
         QCOMPARE(h.form->grid().Dots[0][0], clYellow);
         QCOMPARE(h.shown(55, 45), qRgb(255, 255, 0));
