@@ -140,6 +140,7 @@ TEST(EditSession, EveryChangeIsOneUndoStepAndComesBack)
         {"a load",
             [](Session &s) {
                 s.opens.answers = {dataPath("A1.L16")};
+                s.answers = {CloseChoice::Discard}; // Load asks first: the press is a change
                 s.session.Load();
             }},
     };
