@@ -501,8 +501,11 @@ bool outputsTakenInto(const Invocation &line, const std::string &folder,
         return false;
     if (!writesDotFiles && namedAsDotFiles(line, outputs, nullptr))
         return false;
-    if (::mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST) {
-        report(cannot("make the folder", folder, errno) + "; nothing was written");
+    std::string why;
+    if (const int err = MakeOutputFolder(folder, why)) {
+        report((why.empty() ? cannot("make the folder", folder, err)
+                            : "Cannot make the folder " + quotedPath(folder) + ": " + why)
+            + "; nothing was written");
         return false;
     }
     // Made now, or by someone else meanwhile: what is in it is checked as it is written.

@@ -52,64 +52,106 @@ int openFolder(int atFd, const std::string &dir)
 }
 
 /// Opens the folder a batch writes into without taking what another user may have put in its
-/// way: a symbolic link at the folder's own name is followed only when its owner is the user or
-/// the owner of the folder it lies in, or nobody else may write that folder (the rule the kernel
-/// applies in shared temporary folders, which not every kernel enforces); and a folder of
-/// another user (not root) in a folder anyone may write is refused, as a file there would be.
-/// -1 with errno set, or with why set when it is refused.
+/// way, on any step of the path: the path is walked a name at a time, as the kernel walks it, and
+/// at each step a symbolic link is followed only when its owner is the user or the owner of the
+/// folder it lies in, or nobody else may write that folder (the rule the kernel applies in shared
+/// temporary folders, which not every kernel enforces, and there only for the last name); and a
+/// folder of another user (not root) in a folder anyone may write is refused, as a file there
+/// would be, since whatever lies below it is that user's to choose. -1 with errno set, or with
+/// why set when it is refused.
 int openOutputFolder(std::string dir, std::string &why)
 {
     while (dir.size() > 1 && dir.back() == '/')
-        dir.pop_back(); // a trailing slash would follow a link at the last name
-    int fd = ::openat(AT_FDCWD, dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    const auto aboveIt = [&](struct stat &above) {
-        const int parent = openFolder(AT_FDCWD, directoryOf(dir));
-        if (parent < 0)
-            return -1;
-        if (::fstat(parent, &above) != 0) {
-            ::close(parent);
-            return -1;
+        dir.pop_back();
+    // The names still to walk, the first at the back.
+    std::vector<std::string> names;
+    const auto push = [&names](const std::string &path) {
+        std::vector<std::string> steps;
+        for (std::size_t at = 0; at <= path.size();) {
+            std::size_t end = path.find('/', at);
+            if (end == std::string::npos)
+                end = path.size();
+            if (end > at && path.compare(at, end - at, ".") != 0)
+                steps.push_back(path.substr(at, end - at));
+            at = end + 1;
         }
-        return parent;
+        names.insert(names.end(), steps.rbegin(), steps.rend());
     };
-    // A link at the last name fails the open (ELOOP, or ENOTDIR where O_DIRECTORY is looked at
-    // first); anything else that is no folder is left for the plain open to refuse.
-    if (fd < 0 && (errno == ELOOP || errno == ENOTDIR)) {
-        struct stat above = {}, link = {};
-        const int parent = aboveIt(above);
-        if (parent < 0)
-            return -1;
-        const std::string name = fileNameOf(dir);
-        if (::fstatat(parent, name.c_str(), &link, AT_SYMLINK_NOFOLLOW) == 0
-            && S_ISLNK(link.st_mode) && (above.st_mode & S_IWOTH) && link.st_uid != effectiveUser()
-            && link.st_uid != above.st_uid) {
-            why = "its folder " + quotedPath(dir) + " is a symbolic link that another user (uid "
-                + std::to_string(link.st_uid)
-                + ") made in a folder anyone may write, so it may lead anywhere";
-            ::close(parent);
-            errno = EPERM;
-            return -1;
-        }
-        fd = openFolder(parent, name); // the link, or whatever else is there, as it is
+    push(dir);
+    const auto refused = [&](int fd, std::string text) {
+        ::close(fd);
+        why = std::move(text);
+        errno = EPERM;
+        return -1;
+    };
+    const auto failed = [](int fd) {
         const int err = errno;
-        ::close(parent);
+        ::close(fd);
         errno = err;
-    }
-    struct stat st = {};
-    if (fd >= 0 && ::fstat(fd, &st) == 0 && st.st_uid != effectiveUser() && st.st_uid != 0) {
-        struct stat above = {};
-        const int parent = aboveIt(above);
-        if (parent >= 0)
-            ::close(parent);
-        if (parent >= 0 && (above.st_mode & S_ISVTX) && (above.st_mode & S_IWOTH)) {
-            why = "its folder " + quotedPath(dir) + " belongs to another user (uid "
-                + std::to_string(st.st_uid) + ") in a folder anyone may write";
-            ::close(fd);
-            errno = EPERM;
-            return -1;
+        return -1;
+    };
+    // Each step through a handle that asks nothing of the folder but the right to pass it, as
+    // the kernel's own walk does; the last is opened for reading at the end.
+    const int opath = O_PATH | O_DIRECTORY | O_CLOEXEC;
+    int fd = ::open(!dir.empty() && dir.front() == '/' ? "/" : ".", opath);
+    struct stat here = {};
+    if (fd < 0 || ::fstat(fd, &here) != 0)
+        return fd < 0 ? -1 : failed(fd);
+    std::string walked = !dir.empty() && dir.front() == '/' ? "/" : "";
+    for (int links = 0; !names.empty();) {
+        const std::string name = names.back();
+        names.pop_back();
+        const std::string shown = walked + name;
+        struct stat st = {};
+        if (::fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+            return failed(fd);
+        if (S_ISLNK(st.st_mode)) {
+            if ((here.st_mode & S_IWOTH) && st.st_uid != effectiveUser() && st.st_uid != here.st_uid)
+                return refused(fd, "its folder " + quotedPath(shown) + " is a symbolic link that "
+                        "another user (uid " + std::to_string(st.st_uid)
+                        + ") made in a folder anyone may write, so it may lead anywhere");
+            if (++links > 40) {
+                ::close(fd);
+                errno = ELOOP;
+                return -1;
+            }
+            std::string link(std::size_t(st.st_size > 0 ? st.st_size : PATH_MAX), '\0');
+            const ssize_t n = ::readlinkat(fd, name.c_str(), &link[0], link.size());
+            if (n <= 0)
+                return n < 0 ? failed(fd) : (::close(fd), errno = ENOENT, -1);
+            link.resize(std::size_t(n));
+            push(link);
+            if (link.front() == '/') {
+                ::close(fd);
+                fd = ::open("/", opath);
+                if (fd < 0 || ::fstat(fd, &here) != 0)
+                    return fd < 0 ? -1 : failed(fd);
+                walked = "/";
+            }
+            continue;
         }
+        const int next = ::openat(fd, name.c_str(), opath | O_NOFOLLOW);
+        if (next < 0 || ::fstat(next, &st) != 0) {
+            if (next >= 0)
+                ::close(next);
+            return failed(fd);
+        }
+        if (name != ".." && st.st_uid != effectiveUser() && st.st_uid != 0
+            && (here.st_mode & S_ISVTX) && (here.st_mode & S_IWOTH)) {
+            ::close(next);
+            return refused(fd, "its folder " + quotedPath(shown) + " belongs to another user (uid "
+                    + std::to_string(st.st_uid) + ") in a folder anyone may write");
+        }
+        ::close(fd);
+        fd = next;
+        here = st;
+        walked = shown + "/";
     }
-    return fd;
+    const int folder = ::openat(fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int err = errno;
+    ::close(fd);
+    errno = err;
+    return folder;
 }
 
 /// Opens the folder of path and, when following links, walks symbolic links (relative to the
@@ -583,6 +625,19 @@ FolderSync::~FolderSync()
         ::close(f.fd);
     for (const Opened &o : m_opened)
         ::close(o.fd);
+}
+
+int MakeOutputFolder(const std::string &path, std::string &why)
+{
+    std::string folder = path;
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
+    const int parent = openOutputFolder(directoryOf(folder), why);
+    if (parent < 0)
+        return errno;
+    const int made = ::mkdirat(parent, fileNameOf(folder).c_str(), 0777) == 0 || errno == EEXIST ? 0 : errno;
+    ::close(parent);
+    return made;
 }
 
 int FolderSync::OpenFolder(const std::string &dirPath, std::string &why)

@@ -105,6 +105,12 @@ using ContentWriter = std::function<bool(int fd, int &err)>;
 bool ReplaceFileWith(const std::string &path, const ContentWriter &content, std::string &error,
     const SaveOptions &options = {});
 
+/// Makes the folder at path, one level as mkdir makes it, in its parent opened as a batch opens
+/// the folders it writes into (no link that another user planted followed on the way, no folder
+/// of another user in a shared folder passed through): 0 when it is made or was there already,
+/// else the errno, with why set when the way there was refused.
+int MakeOutputFolder(const std::string &path, std::string &why);
+
 /// What a check found at a path, its links followed as a save follows them: looked is false when
 /// the path could not be followed that far (the caller looks for itself).
 struct FoundFile {

@@ -181,6 +181,51 @@ TEST(UntrustedContent, AFolderLinkPlantedByAnotherUserIsNotFollowed)
     EXPECT_EQ(readFile(roots / "kept.C32"), readFile(dataPath("red.C32")).replace(14, 3, "kept"));
 }
 
+TEST(UntrustedContent, NoFolderOnTheWayIsOneAnotherUserPlanted)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root, to be the user another one plants a link for";
+    // In a shared folder, the ordinary user makes a link to a folder of root's, and a folder of
+    // their own holding another such link; root's -o goes one level or more below either.
+    SharedDir shared;
+    ::chmod(shared.path().c_str(), 01777);
+    TempDir roots;
+    ::chmod(roots.path().c_str(), 0755);
+    ::mkdir((roots / "sub").c_str(), 0755);
+    const std::string planted = asTestUser([&] {
+        const bool made = ::symlink(roots.path().c_str(), (shared / "lnk").c_str()) == 0
+            && ::mkdir((shared / "theirs").c_str(), 0755) == 0
+            && ::symlink(roots.path().c_str(), (shared / "theirs/lnk").c_str()) == 0;
+        return made ? "" : "not planted";
+    });
+    ASSERT_EQ(planted, "");
+    TempDir in;
+    writeFile(in / "kept.L32", readFile(dataPath("red.L32")));
+    struct Case {
+        std::string command, output, says;
+    };
+    const Case cases[] = {
+        {"png", shared / "lnk/deeper", "lnk\" is a symbolic link that another user (uid"},
+        {"export", shared / "lnk/sub", "lnk\" is a symbolic link that another user (uid"},
+        {"export", shared / "lnk/sub/deeper", "lnk\" is a symbolic link that another user (uid"},
+        {"export", shared / "theirs/lnk", "theirs\" belongs to another user (uid"},
+        {"png", shared / "theirs/lnk/deeper", "theirs\" belongs to another user (uid"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.output);
+        const Result run = vexaGlyph({c.command, "-o", c.output, in / "kept.L32"});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_TRUE(contains(run.err, c.says)) << run.err;
+        EXPECT_EQ(roots.entries(), std::vector<std::string> {"sub"});
+        EXPECT_TRUE(TempDir::entriesOf(roots / "sub").empty());
+    }
+    // root's own link on the way is followed, as any folder
+    ASSERT_EQ(::symlink(roots.path().c_str(), (shared / "mine").c_str()), 0);
+    const Result run = vexaGlyph({"export", "-o", shared / "mine/sub", in / "kept.L32"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(TempDir::entriesOf(roots / "sub"), std::vector<std::string> {"kept.C32"});
+}
+
 TEST(UntrustedContent, AWriteOnlyFileCutShortInPlaceIsSaidToBeDamaged)
 {
     if (::geteuid() != 0)
