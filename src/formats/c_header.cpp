@@ -74,6 +74,11 @@ HeaderLine HeaderLineOf(const HeaderInfo &info, HeaderLine::Kind kind, std::size
     line.swapped = info.swapBytes;
     line.order = info.order;
     line.gamma = info.gamma;
+    line.target = info.target;
+    line.progmem = info.progmem;
+    line.withSource = !info.headerFile.empty();
+    line.attribute = info.attribute;
+    line.quantizing = info.quantizing;
     return line;
 }
 

@@ -36,6 +36,8 @@ struct HeaderInfo {
     /// How the values were laid out, which the first line says for decode.
     DotOrder order;
     double gamma = 0; ///< 0: none
+    std::string target; ///< the library target that chose the layout, which the first line names
+    Quantizing quantizing; ///< how levels were taken, which the first line names
 };
 
 /// The first line of a header of this kind: the source (a glyph's), the size, the format and

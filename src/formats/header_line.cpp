@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace vexa {
 
@@ -13,6 +14,12 @@ namespace {
 const char kMadeBy[] = ", made by vexa-glyph";
 const char kLvglFont[] = "as an LVGL font";
 const char kSmoothFont[] = "as a TFT_eSPI smooth font";
+const char kFor[] = "for ";
+const char kProgmem[] = "in program memory";
+const char kWithSource[] = "defined in its .c file";
+const char kAttribute[] = "attribute ";
+const char kDithered[] = "dither ";
+const char kRounded[] = "rounded";
 
 const char *kindWord(HeaderLine::Kind kind)
 {
@@ -49,6 +56,20 @@ void readWords(const std::string &words, HeaderLine &line)
             line.swapped = true;
         } else if (word.rfind("gamma ", 0) == 0) {
             line.gamma = std::strtod(word.c_str() + 6, nullptr);
+        } else if (word.rfind(kFor, 0) == 0) {
+            line.target = word.substr(std::strlen(kFor));
+        } else if (word == kProgmem) {
+            line.progmem = true;
+        } else if (word == kWithSource) {
+            line.withSource = true;
+        } else if (word.rfind(kAttribute, 0) == 0) {
+            line.attribute = word.substr(std::strlen(kAttribute));
+        } else if (word == kRounded) {
+            line.quantizing.round = true;
+        } else if (word == std::string(kDithered) + "ordered") {
+            line.quantizing.dither = Dither::Ordered;
+        } else if (word == std::string(kDithered) + "floyd-steinberg") {
+            line.quantizing.dither = Dither::FloydSteinberg;
         } else if (word.rfind("rows", 0) == 0 || word.rfind("columns", 0) == 0) {
             DotOrder &o = line.order;
             o.columns = word.rfind("columns", 0) == 0;
@@ -79,6 +100,25 @@ std::string HeaderLine::Text() const
         std::snprintf(words, sizeof words, ", gamma %g", gamma);
         text += words;
     }
+    // A library's own font says its form in its own words, and sets its own attribute.
+    if (!target.empty() && library == Library::None)
+        text += ", " + std::string(kFor) + CommentSafe(target);
+    if (progmem)
+        text += std::string(", ") + kProgmem;
+    if (withSource)
+        text += std::string(", ") + kWithSource;
+    if (!attribute.empty() && library == Library::None) {
+        // its words kept apart from the next ones
+        std::string words = CommentSafe(attribute);
+        for (std::size_t at = words.find(", "); at != std::string::npos; at = words.find(", ", at))
+            words.replace(at, 2, " ,");
+        text += ", " + std::string(kAttribute) + words;
+    }
+    if (quantizing.dither != Dither::None)
+        text += std::string(", ") + kDithered
+            + (quantizing.dither == Dither::Ordered ? "ordered" : "floyd-steinberg");
+    else if (quantizing.round)
+        text += std::string(", ") + kRounded;
     if (library != Library::None)
         text += std::string(", ") + (library == Library::LvglFont ? kLvglFont : kSmoothFont);
     return text + kMadeBy;
@@ -111,7 +151,15 @@ bool HeaderLine::Parse(const std::string &text, HeaderLine &line)
         line.gridSize = std::atoi(head.c_str() + of + 11);
         return line.gridSize == 16 || line.gridSize == 32;
     }
-    const std::size_t in = first.rfind(" in ");
+    // The last " in " that a format of the table follows: a dot file's name may hold the words,
+    // and so may those after the format.
+    std::size_t in = first.rfind(" in ");
+    while (in != std::string::npos) {
+        const std::string after = first.substr(in + 4);
+        if (FindPixelFormat(after.substr(0, after.find(','))))
+            break;
+        in = in == 0 ? std::string::npos : first.rfind(" in ", in - 1);
+    }
     if (in == std::string::npos)
         return false;
     // "SOURCE: NxN glyph" or "COUNT KIND of NxN"

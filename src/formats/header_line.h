@@ -4,6 +4,7 @@
 // and read here alone.
 
 #include "files/names.h"
+#include "formats/levels.h"
 #include "formats/pixel_formats.h"
 
 #include <cstddef>
@@ -23,6 +24,15 @@ struct HeaderLine {
     double gamma = 0; ///< 0: none
     /// A set in a display library's own font structures rather than Vexa's font header.
     enum class Library { None, LvglFont, SmoothFont } library = Library::None;
+    /// What else changes the bytes, each said when it is not the default (a line of an earlier
+    /// vexa-glyph says none of them, and is read as made without them): the library target,
+    /// the arrays in program memory, defined in the .c file beside the header, the attribute
+    /// after each declarator, and how levels were taken.
+    std::string target;
+    bool progmem = false;
+    bool withSource = false;
+    std::string attribute;
+    Quantizing quantizing;
 
     /// The line's text between "/* " and " */": "a.L32: 32x32 glyph in rgb565, bytes swapped,
     /// columns serpentine from the bottom right, gamma 2.2, made by vexa-glyph"; a library's

@@ -136,6 +136,9 @@ HeaderInfo headerInfoFor(
         info.call = choice.target->callFor(info.name, info.progmem);
     info.order = choice.encode.order;
     info.gamma = choice.gamma;
+    if (choice.target)
+        info.target = choice.target->name;
+    info.quantizing = choice.encode.quantizing;
     return info;
 }
 
@@ -495,6 +498,9 @@ HeaderInfo setInfo(const GlyphSet &set, const std::string &outPath, const std::s
     info.swapBytes = choice.encode.swapBytes && info.format->elementBits == 16;
     info.order = choice.encode.order;
     info.gamma = choice.gamma;
+    if (choice.target)
+        info.target = choice.target->name;
+    info.quantizing = choice.encode.quantizing;
     if (choice.source)
         info.headerFile = fileNameOf(outPath);
     grids.reserve(set.grids.size());

@@ -360,15 +360,20 @@ def level_references(glyphs):
         for layout, (format_name, _, encode) in LEVEL_FORMATS.items():
             bits, values, _ = encode(rows)
             stem = os.path.join("formats", "%s.%s" % (source, layout))
-            write(stem + ".h", header(source, base, n, layout, bits, values, None, format_name))
+            write(stem + ".h", header(source, base, n, layout, bits, values, None, format_name,
+                                      LAYOUT_WORDS.get(layout, "")))
             write(stem + ".bin", raw(bits, values))
 
 
-# What a header's first line says of a layout's order and gamma.
+# What a header's first line says of a layout's order, gamma and levels.
 LAYOUT_WORDS = {
     "rgb888-columns-serpentine-bottom-right": ", columns serpentine from the bottom right",
     "rgb565-serpentine-top-right": ", rows serpentine from the top right",
     "grb888-gamma-2.2": ", gamma 2.2",
+    "gray4-floyd-steinberg": ", dither floyd-steinberg",
+    "rgb565-floyd-steinberg": ", dither floyd-steinberg",
+    "gray2-ordered": ", dither ordered",
+    "rgb332-round": ", rounded",
 }
 
 

@@ -1,4 +1,4 @@
-/* many.L16: 16x16 glyph in gray2, made by vexa-glyph */
+/* many.L16: 16x16 glyph in gray2, dither ordered, made by vexa-glyph */
 #ifndef VEXA_GLYPH_many_H
 #define VEXA_GLYPH_many_H
 

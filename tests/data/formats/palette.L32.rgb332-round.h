@@ -1,4 +1,4 @@
-/* palette.L32: 32x32 glyph in rgb332, made by vexa-glyph */
+/* palette.L32: 32x32 glyph in rgb332, rounded, made by vexa-glyph */
 #ifndef VEXA_GLYPH_palette_H
 #define VEXA_GLYPH_palette_H
 
