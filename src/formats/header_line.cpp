@@ -129,6 +129,15 @@ bool HeaderLine::IsOurs(const std::string &firstLine)
     return firstLine.compare(0, 3, "/* ") == 0 && endsWith(firstLine, std::string(kMadeBy) + " */");
 }
 
+bool HeaderLine::SameForm(const std::string &a, const std::string &b)
+{
+    HeaderLine one, other;
+    if (!Parse(a, one) || !Parse(b, other))
+        return a == b;
+    one.count = other.count = 0;
+    return one.Text() == other.Text();
+}
+
 bool HeaderLine::Parse(const std::string &text, HeaderLine &line)
 {
     std::string first = text.substr(0, text.find('\n'));

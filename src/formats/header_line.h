@@ -45,6 +45,9 @@ struct HeaderLine {
     /// Whether a header's first line (without its line end) is one that vexa-glyph wrote, of
     /// any kind and format.
     static bool IsOurs(const std::string &firstLine);
+    /// Whether two first lines say one form: kind, size, format, target and every option alike,
+    /// whatever count of glyphs each says.
+    static bool SameForm(const std::string &a, const std::string &b);
 };
 
 } // namespace vexa

@@ -675,10 +675,17 @@ bool decodeInto(const std::string &path, const DecodeRequest &request, Glyphs &g
     for (const auto &[macro, value] : defines)
         if (macro.size() > 6 && macro.compare(macro.size() - 6, 6, "_WIDTH") == 0)
             name = macro.substr(0, macro.size() - 6);
-    const std::size_t image = text.find("lv_image_dsc_t ");
-    if (name.empty() && image != std::string::npos) {
-        // An LVGL image: lv_image_dsc_t NAME
-        std::size_t at = image + 15;
+    // An LVGL image, as its first line says (one of an earlier vexa-glyph names no target: its
+    // declaration starts a line), never as a name that holds the type's name.
+    const LibraryTarget *target = d.target.empty() ? nullptr : FindLibraryTarget(d.target);
+    const std::string declaration = "\nconst lv_image_dsc_t ";
+    const std::size_t image = target && target->lvgl == LvglLayout::None
+        ? std::string::npos
+        : text.find(declaration);
+    const bool lvglImage = image != std::string::npos;
+    if (name.empty() && lvglImage) {
+        // const lv_image_dsc_t NAME = {
+        std::size_t at = image + declaration.size();
         while (at < text.size()
             && (std::isalnum(static_cast<unsigned char>(text[at])) || text[at] == '_'))
             name += text[at++];
@@ -712,7 +719,7 @@ bool decodeInto(const std::string &path, const DecodeRequest &request, Glyphs &g
     };
 
     if (d.kind == Kind::Glyph) {
-        if (text.find("lv_image_dsc_t") != std::string::npos) {
+        if (lvglImage) {
             DotGrid grid(n);
             if (!decodeLvgl(text, arrays, name, n, options, grid, error))
                 return failed(error);

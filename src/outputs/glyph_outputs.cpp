@@ -12,6 +12,7 @@
 #include "formats/smooth_fonts.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cerrno>
 #include <cstring>
@@ -243,21 +244,127 @@ std::vector<std::string> exportOutputsFor(const std::string &dotPath, int sizeOp
     return outputs;
 }
 
+namespace {
+
+/// Larger than any X bitmap this tool writes (a 32 x 32 glyph's is under 1 KB).
+constexpr std::size_t kMostOwnBitmap = 4096;
+
+bool endsWith(const std::string &text, const char *tail)
+{
+    const std::size_t n = std::strlen(tail);
+    return text.size() >= n && text.compare(text.size() - n, n, tail) == 0;
+}
+
+std::string firstLineOf(const std::string &bytes)
+{
+    std::string line = bytes.substr(0, bytes.find('\n'));
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    return line;
+}
+
+std::string notOurs(const std::string &output, const std::string &why)
+{
+    return "will not write " + quotedPath(output) + ": " + why
+        + ", so it may be someone's own; give --name or -o for another name, or --force to "
+          "replace it";
+}
+
+} // namespace
+
+bool IsOwnXbm(const std::string &bytes)
+{
+    // #define NAME_width N, #define NAME_height N, static unsigned char NAME_bits[] = {, rows
+    // of up to 16 "0xHH" two-digit values, "};": nothing else.
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < bytes.size();) {
+        const std::size_t end = bytes.find('\n', at);
+        if (end == std::string::npos)
+            return false;
+        lines.push_back(bytes.substr(at, end - at));
+        at = end + 1;
+    }
+    if (lines.size() < 4 || lines.back() != "};")
+        return false;
+    const std::string define = "#define ";
+    if (lines[0].compare(0, define.size(), define) != 0)
+        return false;
+    const std::size_t width = lines[0].find("_width ");
+    if (width == std::string::npos)
+        return false;
+    const std::string name = lines[0].substr(define.size(), width - define.size());
+    const auto isSize = [](const std::string &t) { return t == "16" || t == "32"; };
+    if (!isSize(lines[0].substr(width + 7)) || lines[1] != define + name + "_height " + lines[0].substr(width + 7)
+        || lines[2] != "static unsigned char " + name + "_bits[] = {")
+        return false;
+    for (std::size_t i = 3; i + 1 < lines.size(); ++i) {
+        const std::string &row = lines[i];
+        const bool last = i + 2 == lines.size();
+        if (row.compare(0, 4, "    ") != 0)
+            return false;
+        for (std::size_t at = 4, k = 0;; ++k) {
+            if (k == 16 || row.compare(at, 2, "0x") != 0 || at + 4 > row.size()
+                || !std::isxdigit(static_cast<unsigned char>(row[at + 2]))
+                || !std::isxdigit(static_cast<unsigned char>(row[at + 3])))
+                return false;
+            at += 4;
+            if (at == row.size()) {
+                if (!last)
+                    return false;
+                break;
+            }
+            if (row[at] != ',')
+                return false;
+            if (at + 1 == row.size())
+                break;
+            if (row[at + 1] != ' ')
+                return false;
+            at += 2;
+        }
+    }
+    return true;
+}
+
+std::string replacesOtherSet(const std::string &path, const std::string &content)
+{
+    const bool cFile = endsWith(path, ".h") || endsWith(path, ".c");
+    std::string bytes, error;
+    if (!cFile || ::access(path.c_str(), F_OK) != 0 || !readRegularFile(path, 512, bytes, error)
+        || bytes.empty())
+        return {};
+    const std::string firstLine = firstLineOf(bytes), ours = firstLineOf(content);
+    if (!HeaderLine::IsOurs(firstLine))
+        return notOurs(path, "its first line is none that Vexa writes");
+    if (HeaderLine::SameForm(firstLine, ours))
+        return {};
+    return "will not write " + quotedPath(path) + ": it holds what another export wrote ("
+        + firstLine.substr(3, firstLine.size() - 6) + "), which this one would replace; give -o for "
+        + "another name, or --force to replace it";
+}
+
 std::string replacesOtherHeader(const std::string &dotPath, int sizeOption,
     const FormatChoice &choice, const std::string &output)
 {
     const auto kind = kindFor(dotPath, sizeOption);
     if (choice.force || choice.codes() || !kind)
         return {};
-    // Only a header this tool wrote says what made it on its first line.
+    // A header this tool wrote says what made it on its first line; an X bitmap has no comment,
+    // and is this tool's when it is laid out as this tool lays one out.
     std::string bytes, error;
-    if (::access(output.c_str(), F_OK) != 0 || !readRegularFile(output, 512, bytes, error))
+    if (::access(output.c_str(), F_OK) != 0 || !readRegularFile(output, kMostOwnBitmap, bytes, error)
+        || bytes.empty())
         return {};
-    const std::string firstLine = bytes.substr(0, bytes.find('\n'));
+    const bool cFile = endsWith(output, ".h") || endsWith(output, ".c");
+    if (endsWith(output, ".xbm")) {
+        if (IsOwnXbm(bytes))
+            return {};
+        return notOurs(output, "it is an X bitmap that Vexa did not write");
+    }
+    const std::string firstLine = firstLineOf(bytes);
     if (!HeaderLine::IsOurs(firstLine))
-        return {};
+        return cFile ? notOurs(output, "its first line is none that Vexa writes") : std::string();
     const std::string ours = "/* " + HeaderLineOf(headerInfoFor(dotPath, *kind, choice)).Text() + " */";
-    if (choice.format->container == PixelFormat::Container::Xbm || firstLine == ours)
+    if (firstLine == ours)
         return {};
     return "will not write " + quotedPath(output) + ": it holds what another export wrote ("
         + firstLine.substr(3, firstLine.size() - 6) + "), which this one would replace; give "
@@ -514,12 +621,32 @@ HeaderInfo setInfo(const GlyphSet &set, const std::string &outPath, const std::s
     return info;
 }
 
+/// Writes a set's files in order, after each is checked against what is there: a C file that
+/// Vexa did not write, or that a set of another form, target or options wrote, is replaced only
+/// with --force. Binary files (a .vlw) are taken as they are.
+void writeSetFiles(const std::vector<std::pair<std::string, std::string>> &files,
+    const FormatChoice &choice, const WriteRules &rules, Outcome &outcome)
+{
+    for (const auto &[path, content] : files) {
+        const std::string problem = choice.force ? std::string() : replacesOtherSet(path, content);
+        if (!problem.empty()) {
+            outcome.error = problem + "; nothing was written";
+            return;
+        }
+    }
+    for (const auto &[path, content] : files)
+        if (!writeOutput(path, content, rules, outcome.error))
+            return;
+}
+
 /// Writes the header, and the source beside it when there is one.
 void writeSet(const std::string &outPath, const FormatChoice &choice, const std::string &header,
     const std::string &source, const WriteRules &rules, Outcome &outcome)
 {
-    if (writeOutput(outPath, header, rules, outcome.error) && choice.source)
-        writeOutput(FontSourcePath(outPath), source, rules, outcome.error);
+    std::vector<std::pair<std::string, std::string>> files {{outPath, header}};
+    if (choice.source)
+        files.emplace_back(FontSourcePath(outPath), source);
+    writeSetFiles(files, choice, rules, outcome);
 }
 
 } // namespace
@@ -610,7 +737,7 @@ Outcome fontOne(const GlyphSet &set, const std::string &outPath, const std::stri
                 outcome.error = outPath + ": cannot be written as an LVGL font: " + error;
                 return outcome;
             }
-            writeOutput(outPath, header, rules, outcome.error);
+            writeSetFiles({{outPath, header}}, choice, rules, outcome);
             return outcome;
         }
         // TFT_eSPI's loader keeps each code in 16 bits: U+10041 would be drawn for U+0041.
@@ -627,8 +754,7 @@ Outcome fontOne(const GlyphSet &set, const std::string &outPath, const std::stri
         const std::string vlw = VlwBytes(font);
         WriteVlwHeader(header, info, font, vlw);
         const SmoothFontPaths paths = SmoothFontPathsFor(outPath);
-        if (writeOutput(paths.vlw, vlw, rules, outcome.error))
-            writeOutput(paths.header, header, rules, outcome.error);
+        writeSetFiles({{paths.vlw, vlw}, {paths.header, header}}, choice, rules, outcome);
         return outcome;
     }
     if (form == F::Gfx) {

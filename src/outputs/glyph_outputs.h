@@ -73,9 +73,18 @@ std::vector<std::string> exportOutputsFor(const std::string &dotPath, int sizeOp
     const std::string &outDir, const FormatChoice &choice);
 
 /// Why writing an output would replace a header that another format, option or glyph wrote
-/// there (its first line says which), which only --force allows; empty when it would not.
+/// there (its first line says which), or a header, C file or X bitmap that Vexa did not write,
+/// which only --force allows; empty when it would not.
 std::string replacesOtherHeader(const std::string &dotPath, int sizeOption,
     const FormatChoice &choice, const std::string &output);
+
+/// Why writing a set's file (a header or C file; content: what would be written) would replace
+/// what the user made or what a set of another form, target or options wrote (its first line
+/// says which, its count of glyphs aside), which only --force allows; empty when it would not.
+std::string replacesOtherSet(const std::string &path, const std::string &content);
+
+/// Whether the bytes are an X bitmap laid out as vexa-glyph lays one out.
+bool IsOwnXbm(const std::string &bytes);
 
 /// The array name an export of the dot file declares: byte for byte for codes, made a C
 /// identifier for a header format; empty when the grid size is unknown.

@@ -820,9 +820,11 @@ TEST(VexaGlyph, AHeaderOfAnotherFormatIsNotReplacedWithoutAWord)
     EXPECT_EQ(readFile(dir / "A.h"), colors);
     ASSERT_EQ(vexaGlyph({"export", "--format", "mask", "--force", dir / "A.L32"}).status, 0);
     EXPECT_NE(readFile(dir / "A.h"), colors);
-    // a header another program wrote is the user's to replace, as any output is
+    // a header another program or a person wrote is kept too, unless asked
     writeFile(dir / "A.h", "/* hand-written */\n");
-    EXPECT_EQ(vexaGlyph({"export", "--format", "rgb565", dir / "A.L32"}).status, 0);
+    EXPECT_EQ(vexaGlyph({"export", "--format", "rgb565", dir / "A.L32"}).status, 1);
+    EXPECT_EQ(readFile(dir / "A.h"), "/* hand-written */\n");
+    EXPECT_EQ(vexaGlyph({"export", "--format", "rgb565", "--force", dir / "A.L32"}).status, 0);
 }
 
 TEST(VexaGlyph, AnOutputThatIsAlreadyCurrentIsLeftAloneAndMadeNewForMake)

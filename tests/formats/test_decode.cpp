@@ -423,8 +423,8 @@ TEST(IconSet, EveryNameIsFoundAndHoldsItsFilesExport)
     }
     // and back into the same files
     TempDir out;
-    ASSERT_EQ(run(std::string(VEXA_GLYPH) + " icons --format rgb888 -o '" + dir / "icons.h" + "'"
-                  + files),
+    ASSERT_EQ(run(std::string(VEXA_GLYPH) + " icons --format rgb888 --force -o '" + dir / "icons.h"
+                  + "'" + files),
         0);
     ASSERT_EQ(
         run(std::string(VEXA_GLYPH) + " decode -o '" + out.path() + "' '" + dir / "icons.h" + "'"),

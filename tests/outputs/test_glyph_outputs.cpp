@@ -319,6 +319,7 @@ TEST(DecodeFile, ReadsAProportionalFontsBoxesBackIntoTheirCells)
         choice.font.proportional = true;
         if (std::string(format) == "codes")
             choice = FormatChoice(), choice.font.proportional = true;
+        choice.force = true; // each format over the header of the one before
         ASSERT_EQ(fontOne(set, dir / "p.h", "p", choice, {}).error, "") << format;
         const std::string text = readFile(dir / "p.h");
         EXPECT_EQ(text.find("define p_data"), std::string::npos) << format << ": no whole cells";

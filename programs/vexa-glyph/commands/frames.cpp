@@ -118,8 +118,9 @@ int run(Invocation &line)
         return 1;
     const int status = reported(
         framesOne(set, frames.times, line.output, setName(line), line.format, line.rules));
-    return status
-        | reported(ThisProgram().pictures.gif(
+    if (status)
+        return status; // the header refused: nothing else either
+    return reported(ThisProgram().pictures.gif(
             set, frames.times, frames.gif, frames.scale.value_or(4), line.key, line.rules));
 }
 
