@@ -186,6 +186,7 @@ OptionList FormatOptions(Invocation &line)
                     : std::string("--dither is none, ordered or floyd-steinberg");
             }),
         Flag("--round", f.encode.quantizing.round),
+        Flag("--unblend", f.encode.unblend),
         Valued("--gamma",
             [&f](const char *v) {
                 char *end = nullptr;
@@ -294,11 +295,15 @@ int CheckFormatOptions(Invocation &line, bool oneArrayOnly)
                                       "(rgb565, rgb332, gray4, alpha4 ...), not ")
             + format.name);
     if (f.encode.quantizing.round
-        && (!format.quantizes() || format.level == PixelFormat::Level::Gray
+        && (!format.quantizes() || format.bitsPerDot == 1 || format.level == PixelFormat::Level::Gray
             || format.level == PixelFormat::Level::Alpha))
         return usageError(std::string("--round goes with a colour format of fewer bits a channel "
                                       "(rgb565, bgr565, rgb332, rgb565a8; grey and alpha levels are "
                                       "always the nearest), not ")
+            + format.name);
+    if (f.encode.unblend && format.level != PixelFormat::Level::Unblended)
+        return usageError(std::string("--unblend goes with a format of a colour and an alpha "
+                                      "(rgb565a8, argb8888), not ")
             + format.name);
     if (line.color && format.level != PixelFormat::Level::Alpha)
         return usageError(

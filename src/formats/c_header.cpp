@@ -79,6 +79,10 @@ HeaderLine HeaderLineOf(const HeaderInfo &info, HeaderLine::Kind kind, std::size
     line.withSource = !info.headerFile.empty();
     line.attribute = info.attribute;
     line.quantizing = info.quantizing;
+    if (info.format && info.format->level == PixelFormat::Level::Unblended) {
+        line.unblended = info.unblend;
+        line.key = info.unblend ? 0 : info.key;
+    }
     return line;
 }
 

@@ -38,6 +38,9 @@ struct HeaderInfo {
     double gamma = 0; ///< 0: none
     std::string target; ///< the library target that chose the layout, which the first line names
     Quantizing quantizing; ///< how levels were taken, which the first line names
+    /// A colour and an alpha: taken apart over the background, or else the colour left out.
+    bool unblend = false;
+    std::uint32_t key = 0;
 };
 
 /// The first line of a header of this kind: the source (a glyph's), the size, the format and

@@ -20,6 +20,8 @@ const char kWithSource[] = "defined in its .c file";
 const char kAttribute[] = "attribute ";
 const char kDithered[] = "dither ";
 const char kRounded[] = "rounded";
+const char kUnblended[] = "unblended";
+const char kKey[] = "key ";
 
 const char *kindWord(HeaderLine::Kind kind)
 {
@@ -64,6 +66,10 @@ void readWords(const std::string &words, HeaderLine &line)
             line.withSource = true;
         } else if (word.rfind(kAttribute, 0) == 0) {
             line.attribute = word.substr(std::strlen(kAttribute));
+        } else if (word == kUnblended) {
+            line.unblended = true;
+        } else if (word.rfind(kKey, 0) == 0 && word.size() == std::strlen(kKey) + 7) {
+            line.key = std::uint32_t(std::strtoul(word.c_str() + std::strlen(kKey) + 1, nullptr, 16));
         } else if (word == kRounded) {
             line.quantizing.round = true;
         } else if (word == std::string(kDithered) + "ordered") {
@@ -119,6 +125,13 @@ std::string HeaderLine::Text() const
             + (quantizing.dither == Dither::Ordered ? "ordered" : "floyd-steinberg");
     else if (quantizing.round)
         text += std::string(", ") + kRounded;
+    if (unblended) {
+        text += std::string(", ") + kUnblended;
+    } else if (key != 0) {
+        char words[16];
+        std::snprintf(words, sizeof words, "#%06X", unsigned(key & 0xFFFFFF));
+        text += std::string(", ") + kKey + words;
+    }
     if (library != Library::None)
         text += std::string(", ") + (library == Library::LvglFont ? kLvglFont : kSmoothFont);
     return text + kMadeBy;

@@ -33,6 +33,10 @@ struct HeaderLine {
     bool withSource = false;
     std::string attribute;
     Quantizing quantizing;
+    /// A colour and an alpha: each dot taken apart over the background, or else opaque with the
+    /// key colour (black unless said) left out.
+    bool unblended = false;
+    std::uint32_t key = 0;
 
     /// The line's text between "/* " and " */": "a.L32: 32x32 glyph in rgb565, bytes swapped,
     /// columns serpentine from the bottom right, gamma 2.2, made by vexa-glyph"; a library's

@@ -197,8 +197,10 @@ bool decodeLevels(const PixelFormat &format, int n, const std::vector<std::uint6
     return true;
 }
 
-/// Each dot taken apart into a colour and the alpha that over the background give it back: as
-/// RGB565 then an alpha plane (planar), or as the bytes blue, green, red, alpha.
+/// Each dot as a colour and an alpha, as RGB565 then an alpha plane (planar), or as the bytes
+/// blue, green, red, alpha: opaque in its own colour, the key colour transparent (as black, the
+/// alpha 0 of an image); or, asked to unblend, taken apart into the colour and the alpha that
+/// over the background give it back.
 bool encodeUnblended(const PixelFormat &format, const DotGrid &grid, const EncodeOptions &options,
     GlyphData &out, std::string &)
 {
@@ -206,7 +208,10 @@ bool encodeUnblended(const PixelFormat &format, const DotGrid &grid, const Encod
     DotGrid colors(n);
     std::vector<int> alpha(std::size_t(n) * std::size_t(n));
     for (int k = 0; k < n * n; ++k) {
-        const Unblended u = Unblend(grid.at(Cell {k % n, k / n}), options.background);
+        const TColor dot = grid.at(Cell {k % n, k / n});
+        const bool clear = rgbValue(dot) == options.key;
+        const Unblended u = options.unblend ? Unblend(dot, options.background)
+                                            : Unblended {clear ? 0 : 255, clear ? 0u : rgbValue(dot)};
         colors.at(Cell {k % n, k / n}) = fromRgb(u.color);
         alpha[std::size_t(k)] = u.alpha;
     }
@@ -272,15 +277,33 @@ bool encodeBits(const PixelFormat &format, const DotGrid &grid, const EncodeOpti
 {
     BitPacker bits(out.values, format.msbFirst);
     const std::uint32_t zero = format.byKey ? options.key : options.background;
+    const int n = grid.GridSize;
+    // Dithered, a dot is lit by how far its grey lies from the background's, of the most it
+    // could: the coverage of a grey or anti-aliased glyph, spread over its neighbours.
+    std::vector<int> lit;
+    if (options.quantizing.dither != Dither::None && !format.byKey) {
+        const int base = Luma(fromRgb(zero)), room = std::max(base, 255 - base);
+        std::vector<int> plane(std::size_t(n) * std::size_t(n));
+        for (int r = 0; r < n; ++r)
+            for (int c = 0; c < n; ++c)
+                plane[std::size_t(r * n + c)] = room
+                    ? (255 * std::abs(Luma(grid.Dots[c][r]) - base) + room / 2) / room
+                    : 0;
+        lit = QuantizePlane(plane, n, 1, options.quantizing);
+    }
+    const auto set = [&](int c, int r) {
+        return lit.empty() ? rgbValue(grid.Dots[c][r]) != zero : lit[std::size_t(r * n + c)] != 0;
+    };
     if (!format.pages) {
-        eachDot(grid, [&](TColor v) { bits.Push(rgbValue(v) != zero, 1); });
+        for (int r = 0; r < n; ++r)
+            for (int c = 0; c < n; ++c)
+                bits.Push(set(c, r), 1);
         return true;
     }
-    const int n = grid.GridSize;
     for (int page = 0; page < n / 8; ++page)
         for (int c = 0; c < n; ++c)
             for (int bit = 0; bit < 8; ++bit)
-                bits.Push(rgbValue(grid.Dots[c][8 * page + bit]) != zero, 1);
+                bits.Push(set(c, 8 * page + bit), 1);
     return true;
 }
 
@@ -438,6 +461,8 @@ std::size_t PixelFormat::valuesPerGlyph(int n, int indexBits) const
 
 bool PixelFormat::quantizes() const
 {
+    if (bitsPerDot == 1 && !byKey && !codes)
+        return true; // a grey dot lit or not, which dithering can spread
     if (level == Level::Unblended)
         return planar;
     if (level != Level::None)

@@ -28,7 +28,11 @@ struct DotOrder {
 struct EncodeOptions {
     bool swapBytes = false; ///< 16-bit formats: the two bytes of each value swapped
     std::uint32_t background = 0; ///< mono formats: the colour that is 0 (0xRRGGBB)
-    std::uint32_t key = 0; ///< mask: the colour that is 0 (0xRRGGBB)
+    std::uint32_t key = 0; ///< mask, and a colour with an alpha: the colour left out (0xRRGGBB)
+    /// A colour with an alpha: each dot taken apart into a colour and the alpha that over the
+    /// background give it back (an anti-aliased render), rather than opaque in its own colour
+    /// with the key colour transparent.
+    bool unblend = false;
     std::uint32_t foreground = 0xFFFFFF; ///< alpha formats: the colour whose coverage they hold
     DotOrder order; ///< formats of whole values a dot
     Quantizing quantizing; ///< formats of fewer levels than a dot's 8 bits a channel

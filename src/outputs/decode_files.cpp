@@ -706,6 +706,9 @@ bool decodeInto(const std::string &path, const DecodeRequest &request, Glyphs &g
         return failed(error);
     options.swapBytes = d.swapped;
     options.order = d.order;
+    // A colour and an alpha gives the key colour back where it left the dots out.
+    if (d.format->level == PixelFormat::Level::Unblended && !d.unblended)
+        options.background = d.key;
     if (const CArray *palette = find(arrays, name + "_palette"))
         for (std::uint64_t v : palette->values)
             options.palette.push_back(std::uint32_t(v));

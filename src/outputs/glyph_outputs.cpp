@@ -140,6 +140,8 @@ HeaderInfo headerInfoFor(
     if (choice.target)
         info.target = choice.target->name;
     info.quantizing = choice.encode.quantizing;
+    info.unblend = choice.encode.unblend;
+    info.key = choice.encode.key;
     return info;
 }
 
@@ -608,6 +610,8 @@ HeaderInfo setInfo(const GlyphSet &set, const std::string &outPath, const std::s
     if (choice.target)
         info.target = choice.target->name;
     info.quantizing = choice.encode.quantizing;
+    info.unblend = choice.encode.unblend;
+    info.key = choice.encode.key;
     if (choice.source)
         info.headerFile = fileNameOf(outPath);
     grids.reserve(set.grids.size());

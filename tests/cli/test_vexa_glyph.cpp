@@ -1037,9 +1037,14 @@ TEST(VexaGlyph, UsageErrors)
         // levels
         {{"export", "--format", "gray4", "--dither", "random", "a.L32"},
             "--dither is none, ordered or floyd-steinberg"},
-        {{"export", "--format", "mono", "--dither", "ordered", "a.L32"},
+        {{"export", "--format", "mask", "--dither", "ordered", "a.L32"},
             "--dither goes with a format of fewer levels than the dots (rgb565, rgb332, gray4, "
-            "alpha4 ...), not mono"},
+            "alpha4 ...), not mask"},
+        {{"export", "--format", "mono", "--round", "a.L32"},
+            "--round goes with a colour format of fewer bits a channel (rgb565, bgr565, rgb332, "
+            "rgb565a8; grey and alpha levels are always the nearest), not mono"},
+        {{"export", "--format", "rgb565", "--unblend", "a.L32"},
+            "--unblend goes with a format of a colour and an alpha (rgb565a8, argb8888), not rgb565"},
         {{"export", "--format", "rgb888", "--dither", "floyd-steinberg", "a.L32"},
             "--dither goes with a format of fewer levels than the dots (rgb565, rgb332, gray4, "
             "alpha4 ...), not rgb888"},

@@ -298,20 +298,25 @@ def unblend(v, bg=(0, 0, 0)):
     return tuple(color), alpha
 
 
-def fmt_rgb565a8(rows):
+def keyed(v, key=0):
+    """A dot opaque in its own colour, the key colour (black by default) left out."""
+    return ((0, 0, 0), 0) if v == key else (rgb(v), 255)
+
+
+def fmt_rgb565a8(rows, split=keyed):
     colours, alphas = [], []
     for v in reading_order(rows):
-        (r, g, b), a = unblend(v)
+        (r, g, b), a = split(v)
         x = (r >> 3) << 11 | (g >> 2) << 5 | (b >> 3)
         colours += [x & 0xFF, x >> 8]
         alphas.append(a)
     return 8, colours + alphas, None
 
 
-def fmt_argb8888(rows):
+def fmt_argb8888(rows, split=keyed):
     out = []
     for v in reading_order(rows):
-        (r, g, b), a = unblend(v)
+        (r, g, b), a = split(v)
         out += [b, g, r, a]
     return 8, out, None
 
@@ -340,6 +345,8 @@ LEVEL_FORMATS = {
     "alpha8": ("alpha8", [], lambda rows: fmt_levels(rows, 8, coverage)),
     "rgb565a8": ("rgb565a8", [], fmt_rgb565a8),
     "argb8888": ("argb8888", [], fmt_argb8888),
+    "rgb565a8-unblended": ("rgb565a8", ["--unblend"], lambda rows: fmt_rgb565a8(rows, unblend)),
+    "argb8888-unblended": ("argb8888", ["--unblend"], lambda rows: fmt_argb8888(rows, unblend)),
     "alpha4-orange-on-navy": ("alpha4", ["--color", "#FF8000", "--background", "#000080"],
                               lambda rows: fmt_levels(rows, 4, lambda v: coverage(v, ORANGE, NAVY))),
     "gray4-floyd-steinberg": ("gray4", ["--dither", "floyd-steinberg"],
@@ -374,6 +381,8 @@ LAYOUT_WORDS = {
     "rgb565-floyd-steinberg": ", dither floyd-steinberg",
     "gray2-ordered": ", dither ordered",
     "rgb332-round": ", rounded",
+    "rgb565a8-unblended": ", unblended",
+    "argb8888-unblended": ", unblended",
 }
 
 

@@ -179,19 +179,23 @@ Expected byFormula(const std::string &format, const std::vector<Dot> &dots, int 
         });
     if (format == "gray2-ordered")
         levels(2, [](const Dot &d, int r, int c) { return orderedLevel(luma(d), 2, r, c); });
-    if (format == "rgb565a8") {
-        for (const Dot &d : dots) {
-            const unsigned long v = unblend(d).color.rgb565();
-            e.array.insert(e.array.end(), {v & 0xFF, v >> 8});
+    for (const bool apart : {false, true}) {
+        const auto split = [&](const Dot &d) { return apart ? unblend(d) : keyed(d); };
+        const std::string words = apart ? "-unblended" : "";
+        if (format == "rgb565a8" + words) {
+            for (const Dot &d : dots) {
+                const unsigned long v = split(d).color.rgb565();
+                e.array.insert(e.array.end(), {v & 0xFF, v >> 8});
+            }
+            for (const Dot &d : dots)
+                e.array.push_back(split(d).alpha);
         }
-        for (const Dot &d : dots)
-            e.array.push_back(unblend(d).alpha);
+        if (format == "argb8888" + words)
+            for (const Dot &d : dots) {
+                const Unblended u = split(d);
+                e.array.insert(e.array.end(), {u.color.b, u.color.g, u.color.r, u.alpha});
+            }
     }
-    if (format == "argb8888")
-        for (const Dot &d : dots) {
-            const Unblended u = unblend(d);
-            e.array.insert(e.array.end(), {u.color.b, u.color.g, u.color.r, u.alpha});
-        }
     if (format == "rgb332-round")
         for (const Dot &d : dots)
             e.array.push_back(nearestLevel(d.r, 3) << 5 | nearestLevel(d.g, 3) << 2 | nearestLevel(d.b, 2));
@@ -214,6 +218,8 @@ std::string optionsOf(const std::string &layout)
         {"rgb565-floyd-steinberg", "--format rgb565 --dither floyd-steinberg"},
         {"gray2-ordered", "--format gray2 --dither ordered"},
         {"rgb332-round", "--format rgb332 --round"},
+        {"rgb565a8-unblended", "--format rgb565a8 --unblend"},
+        {"argb8888-unblended", "--format argb8888 --unblend"},
     };
     for (auto [name, words] : options)
         if (layout == name)
@@ -333,7 +339,8 @@ std::vector<Case> allCases()
     for (const char *glyph : {"A1.L16", "tones.L16", "many.L16", "palette.L32"})
         for (const char *format : {"gray8", "gray4", "gray2", "alpha1", "alpha2", "alpha4", "alpha8",
                  "rgb565a8", "argb8888", "alpha4-orange-on-navy", "gray4-floyd-steinberg",
-                 "rgb565-floyd-steinberg", "gray2-ordered", "rgb332-round"})
+                 "rgb565-floyd-steinberg", "gray2-ordered", "rgb332-round", "rgb565a8-unblended",
+                 "argb8888-unblended"})
             cases.push_back({glyph, format});
     return cases;
 }
@@ -361,12 +368,12 @@ Dot decodedByFormula(const std::string &format, const Dot &d)
     for (int bits : {1, 2, 4, 8})
         if (format == "alpha" + std::to_string(bits))
             return blend(levelValue(nearestLevel(coverage(d), bits), bits), {255, 255, 255}, {0, 0, 0});
-    if (format == "rgb565a8") {
-        const Unblended u = unblend(d);
+    if (format == "rgb565a8" || format == "rgb565a8-unblended") {
+        const Unblended u = format == "rgb565a8" ? keyed(d) : unblend(d);
         const unsigned long v = u.color.rgb565();
         return blend(u.alpha, {widen5(unsigned(v >> 11)), widen6(unsigned(v >> 5 & 0x3F)), widen5(unsigned(v & 0x1F))}, {0, 0, 0});
     }
-    return d; // argb8888 keeps every colour
+    return d; // argb8888 keeps every colour, apart or whole
 }
 
 // Every level format read back by decode: exact for ARGB8888, the quantised levels for the rest;
@@ -375,13 +382,13 @@ TEST(LevelFormats, DecodeGivesBackTheQuantisedLevels)
 {
     for (const char *glyph : {"tones.L16", "many.L16", "palette.L32"})
         for (const char *format : {"gray8", "gray4", "gray2", "alpha1", "alpha2", "alpha4", "alpha8",
-                 "rgb565a8", "argb8888"}) {
+                 "rgb565a8", "argb8888", "rgb565a8-unblended", "argb8888-unblended"}) {
             SCOPED_TRACE(std::string(glyph) + " " + format);
             TempDir dir;
             const std::string name = glyph, base = name.substr(0, name.find('.'));
             writeFile(dir / (base + ".h"), readFile(dataPath("formats/" + name + "." + format + ".h")));
             const std::string command = "cd '" + dir.path() + "' && " + VEXA_GLYPH + " decode "
-                + base + ".h -o . && " + VEXA_GLYPH + " export --raw --force --format " + format + " "
+                + base + ".h -o . && " + VEXA_GLYPH + " export --raw --force " + optionsOf(format) + " "
                 + name;
             ASSERT_EQ(std::system(command.c_str()), 0) << command;
             const std::vector<Dot> original = dotsOf(readFile(dataPath("formats/" + name)));
@@ -393,7 +400,7 @@ TEST(LevelFormats, DecodeGivesBackTheQuantisedLevels)
             }
             // (RGB565A8 takes a dot read back apart again into the least alpha that gives it,
             // which need not be the alpha it was read from, so its bytes may move.)
-            if (std::string(format) != "rgb565a8") {
+            if (std::string(format) != "rgb565a8-unblended") {
                 EXPECT_EQ(readFile(dir / (base + ".bin")),
                     readFile(dataPath("formats/" + name + "." + format + ".bin")));
             }

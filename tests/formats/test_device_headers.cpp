@@ -203,7 +203,7 @@ const Target kTargets[] = {
         "    const uint8_t *q = @.data + j * @.header.stride + 2 * i;\n"
         "    pixel(i, j, (unsigned long)alpha[j * (@.header.stride / 2) + i] << 16\n"
         "        | (unsigned long)q[0] | (unsigned long)q[1] << 8);\n}\n",
-        [](const Dot &d) { return (unsigned long)unblend(d).alpha << 16 | unblend(d).color.rgb565(); },
+        [](const Dot &d) { return (unsigned long)keyed(d).alpha << 16 | keyed(d).color.rgb565(); },
         true},
     {"lvgl-argb8888",
         // ARGB8888: blue, green, red and alpha bytes a pixel, rows stride bytes apart
@@ -211,7 +211,7 @@ const Target kTargets[] = {
         "    const uint8_t *q = @.data + j * @.header.stride + 4 * i;\n"
         "    pixel(i, j, (unsigned long)q[3] << 24 | (unsigned long)q[2] << 16\n"
         "        | (unsigned long)q[1] << 8 | q[0]);\n}\n",
-        [](const Dot &d) { const Unblended u = unblend(d); return (unsigned long)u.alpha << 24 | u.color.rgb(); },
+        [](const Dot &d) { const Unblended u = keyed(d); return (unsigned long)u.alpha << 24 | u.color.rgb(); },
         true},
 };
 
@@ -767,6 +767,88 @@ TEST(LvglImage, LvImageDeclareReachesTheDescriptorFromAnyFile)
             + "' && cc -std=c99 -Wall -Wextra -Werror -I. -o main main.c a.c b.c 2>log && ./main >out";
         ASSERT_EQ(run(build), 0) << target << "\n" << readFile(dir / "log");
         EXPECT_EQ(readFile(dir / "out"), "1 16\n") << target;
+    }
+}
+
+// An icon in ARGB8888 over a white screen, blended as LVGL documents its mix of a colour over
+// another at an opacity, (fg a + bg (255 - a)) / 255 a channel: each dot in its own colour, the
+// key colour (black by default, or --key) the screen's; --unblend takes the dots apart over
+// --background instead, as an anti-aliased render wants (a dark red becomes red at half alpha:
+// pink here).
+TEST(LvglImage, AnArgbIconShowsItsOwnColoursAndItsKeyIsTransparent)
+{
+    DotGrid icon(16);
+    icon.Dots[3][4] = rgbColor(0x80, 0x00, 0x00);
+    icon.Dots[5][6] = clRed;
+    icon.Dots[7][8] = clWhite;
+    std::string dots;
+    WriteDotFile(dots, icon);
+    struct Case {
+        const char *options;
+        unsigned long dark, red, black; ///< over white: the #800000 dot, a red one, the black rest
+    };
+    const Case cases[] = {
+        {"--target lvgl-argb8888", 0x800000, 0xFF0000, 0xFFFFFF},
+        {"--target lvgl-argb8888 --key '#FF0000'", 0x800000, 0xFFFFFF, 0x000000},
+        {"--target lvgl-argb8888 --unblend", 0xFF7F7F, 0xFF0000, 0xFFFFFF},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.options);
+        TempDir dir;
+        writeFile(dir / "icon.L16", dots);
+        ASSERT_EQ(run(std::string(VEXA_GLYPH) + " export " + c.options + " '" + dir / "icon.L16" + "'"), 0);
+        ::mkdir((dir / "lvgl").c_str(), 0755);
+        writeFile(dir / "lvgl/lvgl.h", kLvglStub);
+        writeFile(dir / "over.c",
+            "#include \"icon.h\"\n#include <stdio.h>\n"
+            "static unsigned mix(unsigned fg, unsigned bg, unsigned a) { return (fg * a + bg * (255 - a)) / 255; }\n"
+            "int main(void) {\n    int x, y;\n"
+            "    for (y = 0; y < (int)icon.header.h; y++) for (x = 0; x < (int)icon.header.w; x++) {\n"
+            "        const uint8_t *q = icon.data + y * icon.header.stride + 4 * x;\n"
+            "        printf(\"%02X%02X%02X\\n\", mix(q[2], 255, q[3]), mix(q[1], 255, q[3]), mix(q[0], 255, q[3]));\n"
+            "    }\n    return 0;\n}\n");
+        ASSERT_EQ(run("cd '" + dir.path() + "' && cc -std=c99 -Wall -Wextra -Werror -I. -o over over.c 2>log && ./over >out"), 0)
+            << readFile(dir / "log");
+        const std::string out = readFile(dir / "out");
+        ASSERT_EQ(out.size(), 256u * 7);
+        const auto at = [&](int c, int r) { return std::stoul(out.substr(std::size_t(r * 16 + c) * 7, 6), nullptr, 16); };
+        EXPECT_EQ(at(3, 4), c.dark);
+        EXPECT_EQ(at(5, 6), c.red);
+        EXPECT_EQ(at(7, 8), 0xFFFFFFul);
+        EXPECT_EQ(at(0, 0), c.black);
+    }
+}
+
+// The 1-bit formats dither a grey or anti-aliased glyph from each dot's grey, by the README's
+// matrix: lit where floor(v / 255 + (M + 1/2) / 16) is 1, M the Bayer matrix at the dot's row
+// and column modulo 4. Without --dither they keep their rule, lit where not the background.
+TEST(MonoDither, GreyDotsAreLitByTheMatrix)
+{
+    static const unsigned bayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+    DotGrid grey(16);
+    for (int r = 0; r < 16; ++r)
+        for (int c = 0; c < 16; ++c) {
+            const int v = (r * 16 + c) % 256;
+            grey.Dots[c][r] = rgbColor(v, v, v);
+        }
+    std::string dots;
+    WriteDotFile(dots, grey);
+    for (const bool dithered : {false, true}) {
+        SCOPED_TRACE(dithered);
+        TempDir dir;
+        writeFile(dir / "g.L16", dots);
+        ASSERT_EQ(run(std::string(VEXA_GLYPH) + " export --raw --format mono" + (dithered ? " --dither ordered" : "")
+                      + " '" + dir / "g.L16" + "'"),
+            0);
+        const std::string bits = readFile(dir / "g.bin");
+        ASSERT_EQ(bits.size(), 32u);
+        for (int r = 0; r < 16; ++r)
+            for (int c = 0; c < 16; ++c) {
+                const unsigned v = unsigned(r * 16 + c) % 256;
+                const bool want = dithered ? 32 * v + 255 * (2 * bayer[r % 4][c % 4] + 1) >= 32 * 255 : v != 0;
+                const bool lit = static_cast<unsigned char>(bits[std::size_t(r * 2 + c / 8)]) >> (7 - c % 8) & 1;
+                ASSERT_EQ(lit, want) << "row " << r << " column " << c;
+            }
     }
 }
 

@@ -87,4 +87,13 @@ inline Unblended unblend(const Dot &d, const Dot &bg = {0, 0, 0})
     return {{c[0], c[1], c[2]}, alpha};
 }
 
+/// A dot as an image with an alpha keeps it by default: opaque in its own colour, the key colour
+/// (black unless given) left out as transparent black.
+inline Unblended keyed(const Dot &d, const Dot &key = {0, 0, 0})
+{
+    if (d.rgb() == key.rgb())
+        return {{0, 0, 0}, 0};
+    return {d, 255};
+}
+
 } // namespace vexa::test
