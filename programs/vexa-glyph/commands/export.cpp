@@ -13,7 +13,8 @@ const char kSummary[]
 
 const char kHelp[] = R"(usage: vexa-glyph export [--format FORMAT | --target TARGET] [--swap-bytes]
                          [--background #RRGGBB] [--color #RRGGBB] [--key #RRGGBB]
-                         [--dither none|ordered|floyd-steinberg] [--round] [--order rows|columns]
+                         [--dither none|ordered|floyd-steinberg] [--round] [--unblend]
+                         [--order rows|columns]
                          [--serpentine] [--start CORNER] [--gamma G] [--progmem] [--source]
                          [--attribute TEXT] [--raw] [--name NAME] [--force] [--size 16|32]
                          [-o DIR] [--jobs N] [--any-name] [--follow-links] FILE...
@@ -28,8 +29,9 @@ written is left alone, only its modification time renewed, so Make sees it as ne
 With --format other than codes, writes a C header BASE.h instead (BASE: the dot file's name
 without its extension) that declares the glyph static const in that pixel format; its array name
 is the export's, made a C identifier. "vexa-glyph formats" lists the formats, "vexa-glyph
-targets" the display libraries' layouts. A header that another format or glyph wrote at BASE.h
-is not replaced without --force.
+targets" the display libraries' layouts. A header that another format, target, option or
+glyph wrote at BASE.h, or a header, C file or X bitmap that Vexa did not write, is not replaced
+without --force.
 
   --format FORMAT      @FORMATS@
   --target TARGET      a display library's layout: its format, bit order and container, and
@@ -38,11 +40,15 @@ is not replaced without --force.
   --background COLOUR  1-bit formats: the colour that is 0, as #RRGGBB (default #000000); alpha
                        formats: the colour of alpha 0
   --color COLOUR       alpha formats: the colour whose coverage they hold (default #FFFFFF)
-  --dither HOW         formats of fewer levels than the dots: none (the default), ordered (a
-                       4x4 Bayer matrix) or floyd-steinberg
+  --dither HOW         formats of fewer levels than the dots, 1-bit ones among them (from each
+                       dot's grey): none (the default), ordered (a 4x4 Bayer matrix) or
+                       floyd-steinberg
   --round              colour formats of fewer bits a channel: the nearest level, not the top
                        bits
-  --key COLOUR         mask: the colour that is 0, as #RRGGBB (default #000000)
+  --key COLOUR         mask: the colour that is 0; rgb565a8 and argb8888: the colour left out,
+                       transparent (as #RRGGBB, default #000000)
+  --unblend            rgb565a8 and argb8888: each dot taken apart into a colour and an alpha
+                       over --background, as an anti-aliased render wants, rather than opaque
   --order rows|columns formats of whole values a dot: the dots along rows (the default) or
                        columns, as an LED panel is wired
   --serpentine         every other row (or column) the other way, as zig-zag panels are wired
@@ -55,7 +61,7 @@ is not replaced without --force.
   --attribute TEXT     put TEXT after each array's declarator
   --raw                also write the array's bytes as BASE.bin (and indexed's palette as BASE.pal)
   --name NAME          one dot file: name its arrays and files NAME instead
-  --force              replace a header that another format or glyph wrote, and write an
+  --force              replace a header that another export or a person wrote, and write an
                        output that is already current
   -o, --output DIR     write into DIR instead of beside the dot files
   --size 16|32         the grid size of files whose name does not tell it
