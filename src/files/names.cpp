@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace vexa {
 
@@ -229,6 +230,53 @@ bool IsCKeyword(const std::string &name)
     return std::find(std::begin(kKeywords), std::end(kKeywords), name) != std::end(kKeywords);
 }
 
+namespace {
+
+/// The names that the libraries of the targets, and the headers a firmware includes beside them,
+/// declare or define: an array or font of one of them would not compile.
+struct LibraryNames {
+    const char *library;
+    std::vector<const char *> names;
+};
+
+const std::vector<LibraryNames> &libraryNames()
+{
+    static const std::vector<LibraryNames> table = {
+        {"the C library", {"NULL", "EOF", "errno", "offsetof", "assert", "bool", "true", "false",
+                              "size_t", "ptrdiff_t", "wchar_t", "max_align_t"}},
+        {"avr-libc", {"PROGMEM", "PGM_P", "PSTR", "FLASHEND", "pgm_read_byte", "pgm_read_word",
+                         "pgm_read_dword", "pgm_read_byte_far", "pgm_read_word_far",
+                         "pgm_read_dword_far", "pgm_get_far_address"}},
+        {"LVGL", {"lv_font_t", "lv_image_dsc_t", "lv_image_header_t", "lv_color_t",
+                     "lv_font_fmt_txt_glyph_dsc_t", "lv_font_fmt_txt_cmap_t",
+                     "lv_font_fmt_txt_dsc_t", "lv_font_glyph_dsc_t", "lv_font_get_glyph_dsc_fmt_txt",
+                     "lv_font_get_bitmap_fmt_txt", "lv_obj_t", "lv_image_set_src",
+                     "lv_obj_set_style_text_font", "LV_ATTRIBUTE_LARGE_CONST", "LV_FONT_DECLARE",
+                     "LV_IMAGE_DECLARE", "LV_FONT_SUBPX_NONE", "LV_FONT_FMT_TXT_CMAP_FORMAT0_TINY",
+                     "LV_FONT_FMT_TXT_CMAP_SPARSE_TINY", "LV_IMAGE_HEADER_MAGIC",
+                     "LV_LVGL_H_INCLUDE_SIMPLE", "LV_COLOR_FORMAT_RGB565", "LV_COLOR_FORMAT_RGB888",
+                     "LV_COLOR_FORMAT_RGB565A8", "LV_COLOR_FORMAT_ARGB8888", "LV_COLOR_FORMAT_L8",
+                     "LV_COLOR_FORMAT_I1", "LV_COLOR_FORMAT_I2", "LV_COLOR_FORMAT_I4",
+                     "LV_COLOR_FORMAT_I8", "LV_COLOR_FORMAT_A1", "LV_COLOR_FORMAT_A2",
+                     "LV_COLOR_FORMAT_A4", "LV_COLOR_FORMAT_A8"}},
+        {"Adafruit GFX", {"GFXfont", "GFXglyph", "Adafruit_GFX", "_GFXFONT_H_"}},
+        {"TFT_eSPI", {"TFT_eSPI", "TFT_eSprite"}},
+        {"u8g2", {"U8G2", "u8g2_t", "U8X8_PROGMEM"}},
+    };
+    return table;
+}
+
+} // namespace
+
+std::string LibraryOfName(const std::string &name)
+{
+    for (const LibraryNames &library : libraryNames())
+        for (const char *taken : library.names)
+            if (name == taken)
+                return library.library;
+    return {};
+}
+
 bool IsReservedName(const std::string &name)
 {
     if (name.size() >= 2 && name[0] == '_'
@@ -236,7 +284,7 @@ bool IsReservedName(const std::string &name)
         return true;
     static const char *const others[] = {"main", "linux", "unix", "i386"};
     return std::find(std::begin(others), std::end(others), name) != std::end(others)
-        || isStdintName(name) || IsVexaMacro(name);
+        || isStdintName(name) || IsVexaMacro(name) || !LibraryOfName(name).empty();
 }
 
 bool IsVexaMacro(const std::string &name)
@@ -281,6 +329,10 @@ std::string identifierProblem(const std::string &name)
     }
     if (IsCKeyword(name))
         return "the array name \"" + name + "\" is a C or C++ keyword";
+    const std::string library = LibraryOfName(name);
+    if (!library.empty())
+        return "the array name \"" + name + "\" is a name of " + library
+            + ", which a firmware that includes it could not compile";
     // Vexa's own macros are reserved only in the headers that define them.
     if (IsReservedName(name) && !IsVexaMacro(name))
         return "the array name \"" + name + "\" is reserved in C, for the language and its library";

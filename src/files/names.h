@@ -93,8 +93,14 @@ bool IsCKeyword(const std::string &name);
 /// Whether an identifier is one that C code cannot declare although it is no keyword: reserved
 /// for the compiler and its library (a leading __ or _ and a capital: __LINE__, __func__,
 /// _Pragma, __attribute__), a name of <stdint.h>, which every header includes (uint8_t,
-/// INT8_MAX), main, a macro of GNU modes (linux, unix, i386), or one of Vexa's own macros.
+/// INT8_MAX), main, a macro of GNU modes (linux, unix, i386), one of Vexa's own macros, or a
+/// name of a target's library (LibraryOfName).
 bool IsReservedName(const std::string &name);
+
+/// The library (of the targets, or the C library and avr-libc beside them) that declares or
+/// defines the name (NULL, PROGMEM, lv_font_t, LV_ATTRIBUTE_LARGE_CONST, GFXfont ...); empty for
+/// none. IsReservedName includes them.
+std::string LibraryOfName(const std::string &name);
 
 /// Whether a name is one of the macros Vexa's headers define: VEXA_PROGMEM, VEXA_READ_8, 16
 /// and 32, and the include guards (VEXA_GLYPH_a_H ...). IsReservedName includes them.

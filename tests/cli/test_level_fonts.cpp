@@ -425,6 +425,45 @@ TEST(LvglFont, CodesFartherApartThanAMapHoldsAreMapsOfTheirOwn)
     EXPECT_FALSE(exists(dir / "s.h"));
 }
 
+// A font named as its library, the C library or avr-libc name something (a macro, a type, a
+// function) takes a _ after the name, as reserved names do, and compiles where the library is:
+// the LVGL font with LVGL's declarations, the smooth font and the GFX font on an AVR, where
+// PROGMEM is avr-libc's.
+TEST(LibraryNames, AFontNamedAsTheLibraryNamesSomethingIsMadeDistinct)
+{
+    TempDir dir;
+    writeFile(dir / "A.L16", readFile(dataPath("A1.L16")));
+    ::mkdir((dir / "lvgl").c_str(), 0755);
+    writeFile(dir / "lvgl/lvgl.h", kLvglFontStub);
+    for (const char *name : {"LV_ATTRIBUTE_LARGE_CONST", "NULL", "lv_font_t", "LV_FONT_DECLARE"}) {
+        SCOPED_TRACE(name);
+        const Result made = vexaGlyph({"font", "--target", "lvgl-font", "--name", name, "-o",
+            dir / "font.c", "--force", dir / "A.L16"});
+        ASSERT_EQ(made.status, 0) << made.err;
+        writeFile(dir / "use.c", std::string("#include \"lvgl/lvgl.h\"\n"
+            "bool lv_font_get_glyph_dsc_fmt_txt(const lv_font_t *f, lv_font_glyph_dsc_t *d, uint32_t l, uint32_t n)\n"
+            "{ (void)f; (void)d; (void)l; (void)n; return false; }\n"
+            "const void *lv_font_get_bitmap_fmt_txt(lv_font_glyph_dsc_t *d, lv_draw_buf_t *b) { (void)d; (void)b; return NULL; }\n"
+            "LV_FONT_DECLARE(") + name + "_);\nint main(void) { return " + name + "_.line_height == 16 ? 0 : 1; }\n");
+        EXPECT_EQ(system("cd '" + dir.path() + "' && cc -std=c99 -Wall -Wextra -Werror -I. -o use use.c font.c 2>log && ./use"), 0)
+            << readFile(dir / "log");
+    }
+    if (system("command -v avr-gcc >/dev/null") != 0)
+        GTEST_SKIP() << "needs gcc-avr (scripts/install-deps)";
+    for (const char *target : {"tft-espi-vlw", "adafruit-gfxfont"}) {
+        SCOPED_TRACE(target);
+        const Result made = vexaGlyph({"font", "--target", target, "--name", "PROGMEM", "-o",
+            dir / (std::string(target) == "tft-espi-vlw" ? "s.vlw" : "s.h"), "--force", dir / "A.L16"});
+        ASSERT_EQ(made.status, 0) << made.err;
+        writeFile(dir / "avr.c", "#include <avr/pgmspace.h>\n#include \"s.h\"\n"
+            "int main(void) { return (int)sizeof PROGMEM_; }\n");
+        EXPECT_EQ(system("cd '" + dir.path()
+                      + "' && avr-gcc -mmcu=atmega328p -Os -std=gnu99 -Wall -Werror -o avr.elf avr.c 2>log"),
+            0)
+            << readFile(dir / "log");
+    }
+}
+
 /// A number of a .vlw file: 32 bits, the most significant byte first.
 long bigEndian(const std::string &bytes, std::size_t at)
 {
