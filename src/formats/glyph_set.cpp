@@ -1,6 +1,7 @@
 #include "formats/glyph_set.h"
 
 #include <algorithm>
+#include <functional>
 #include <cctype>
 #include <cstdio>
 
@@ -213,11 +214,18 @@ bool EncodeSet(const PixelFormat &format, const EncodeOptions &options,
     return true;
 }
 
-void WriteSetArray(HeaderWriter &header, const HeaderInfo &info, const char *suffix,
-    const std::vector<GlyphData> &data, const std::vector<std::string> &labels)
+namespace {
+
+/// The most bytes one object may hold for avr-gcc, whose size_t is 16-bit.
+constexpr std::size_t kMostArrayBytes = 32767;
+
+/// NAME<suffix>[COUNT][PER] of glyphs [from, to).
+void writeSetPart(HeaderWriter &header, const HeaderInfo &info, const std::string &suffix,
+    const std::vector<GlyphData> &data, const std::vector<std::string> &labels, std::size_t from,
+    std::size_t to)
 {
     std::string body;
-    for (std::size_t i = 0; i < data.size(); ++i) {
+    for (std::size_t i = from; i < to; ++i) {
         body += "    /* " + labels[i] + " */\n    {\n";
         std::string values;
         AppendInitialisers(values,
@@ -229,11 +237,79 @@ void WriteSetArray(HeaderWriter &header, const HeaderInfo &info, const char *suf
             body += "    " + values.substr(at, end - at + 1);
             at = end + 1;
         }
-        body += i + 1 < data.size() ? "    },\n" : "    }\n";
+        body += i + 1 < to ? "    },\n" : "    }\n";
     }
     const std::size_t perGlyph = data.empty() ? 0 : data.front().values.size();
-    header.Array(info.format->elementType(), suffix,
-        std::to_string(data.size()) + "][" + std::to_string(perGlyph), body);
+    header.Array(info.format->elementType(), suffix.c_str(),
+        std::to_string(to - from) + "][" + std::to_string(perGlyph), body);
+}
+
+} // namespace
+
+std::size_t SetPartSize(const PixelFormat &format, const std::vector<GlyphData> &data)
+{
+    const std::size_t bytes = data.empty() ? 0 : data.front().values.size() * std::size_t(format.elementBits / 8);
+    if (bytes == 0 || bytes * data.size() <= kMostArrayBytes)
+        return std::max<std::size_t>(data.size(), 1);
+    return std::max<std::size_t>(kMostArrayBytes / bytes, 1);
+}
+
+void WriteSetArray(HeaderWriter &header, const HeaderInfo &info, const char *suffix,
+    const std::vector<GlyphData> &data, const std::vector<std::string> &labels, const char *item)
+{
+    const std::size_t perPart = SetPartSize(*info.format, data);
+    if (perPart >= data.size()) {
+        writeSetPart(header, info, suffix, data, labels, 0, data.size());
+        return;
+    }
+    // Larger than one object may be on an AVR: parts of whole glyphs, NAME<suffix>0 on, and
+    // NAME_ITEM(i) to find one, a far address on an AVR whose flash passes 64 KiB.
+    const std::size_t parts = (data.size() + perPart - 1) / perPart;
+    for (std::size_t part = 0; part < parts; ++part)
+        writeSetPart(header, info, suffix + std::to_string(part), data, labels, part * perPart,
+            std::min(data.size(), (part + 1) * perPart));
+    const std::string &name = info.name, handle = name + "_" + item + "_t";
+    const char *element = info.format->elementType();
+    const int bits = info.format->elementBits;
+    const std::size_t perGlyph = data.front().values.size();
+    header.Macro("_PARTS", std::to_string(parts));
+    header.Macro("_PER_PART", std::to_string(perPart));
+    if (info.progmem)
+        header.Text("\n#if defined(__AVR__) && defined(FLASHEND) && FLASHEND > 0xFFFF\n#define " + name
+            + "_FAR 1\ntypedef uint32_t " + handle + ";\n#else\ntypedef const " + element + " *" + handle
+            + ";\n#endif\n");
+    else
+        header.Text(std::string("\ntypedef const ") + element + " *" + handle + ";\n");
+    const auto find = [&](bool far) {
+        std::string body = "    if (i >= " + name + "_COUNT)\n        return 0;\n    switch (i / "
+            + std::to_string(perPart) + ") {\n";
+        for (std::size_t part = 0; part < parts; ++part) {
+            const std::string array = name + suffix + std::to_string(part), first = std::to_string(part * perPart);
+            body += "    case " + std::to_string(part) + ":\n        return "
+                + (far ? "pgm_get_far_address(" + array + ") + (uint32_t)(i - " + first + ") * "
+                        + std::to_string(perGlyph * std::size_t(bits / 8))
+                       : array + "[i - " + first + "]")
+                + ";\n";
+        }
+        return body + "    }\n    return 0;\n";
+    };
+    const auto read = [&](bool far) {
+        if (far)
+            return std::string("    return ") + (bits == 16 ? "pgm_read_word_far(glyph + 2 * k)" : "pgm_read_byte_far(glyph + k)")
+                + ";\n";
+        return "    return " + header.Read(bits, "&glyph[k]") + ";\n";
+    };
+    const auto both = [&](const std::function<std::string(bool)> &body) {
+        return info.progmem
+            ? "#if defined(" + name + "_FAR)\n" + body(true) + "#else\n" + body(false) + "#endif\n"
+            : body(false);
+    };
+    header.Function(std::string("The ") + item + " of index i, from the part of " + name + suffix
+            + "0, " + name + suffix + "1 ... that holds it; 0 past the last.",
+        handle + " " + name + "_" + item + "(uint32_t i)", both(find));
+    header.Function("Element k of what " + name + "_" + item + " found, read from wherever it lives.",
+        std::string(element) + " " + name + "_" + item + "_element(" + handle + " glyph, uint32_t k)",
+        both(read));
 }
 
 namespace {
@@ -320,11 +396,14 @@ bool WriteIconsHeader(std::string &out, std::string *source, const HeaderInfo &i
     std::vector<std::string> labels;
     for (const std::string &name : names)
         labels.push_back(CommentSafe(name));
-    WriteSetArray(header, info, "_data", data, labels);
+    WriteSetArray(header, info, "_data", data, labels, "item");
     const char *element = info.format->elementType();
     const std::string &name = info.name;
-    header.Function("The icon of a name, or a null pointer when the set has none.",
-        std::string("const ") + element + " *" + name + "_icon(const char *name)",
+    const bool parted = SetPartSize(*info.format, data) < data.size();
+    header.Function(std::string("The icon of a name, or ") + (parted ? "0" : "a null pointer")
+            + " when the set has none.",
+        (parted ? name + "_item_t " : std::string("const ") + element + " *") + name
+            + "_icon(const char *name)",
         "    uint32_t i, k;\n"
         "    for (i = 0; i < "
             + name
@@ -338,10 +417,10 @@ bool WriteIconsHeader(std::string &out, std::string *source, const HeaderInfo &i
             + "_names[i][k])\n"
               "            return "
             + name
-            + "_data[i];\n"
-              "    }\n"
+            + (parted ? "_item(i);\n" : "_data[i];\n")
+            + "    }\n"
               "    return 0;\n");
-    if (info.progmem)
+    if (info.progmem && !parted)
         header.Function("Element k of an icon, read from wherever it lives.",
             std::string(element) + " " + name + "_element(const " + element + " *icon, uint32_t k)",
             std::string("    return ") + header.Read(info.format->elementBits, "&icon[k]") + ";\n");
@@ -365,7 +444,7 @@ bool WriteFramesHeader(std::string &out, std::string *source, const HeaderInfo &
     std::vector<std::string> labels;
     for (std::size_t i = 0; i < grids.size(); ++i)
         labels.push_back("frame " + std::to_string(i) + ", " + std::to_string(delays[i]) + " ms");
-    WriteSetArray(header, info, "_frames", data, labels);
+    WriteSetArray(header, info, "_frames", data, labels, "frame");
     header.Close();
     return true;
 }

@@ -58,9 +58,17 @@ struct EncodedSet {
 bool EncodeSet(const PixelFormat &format, const EncodeOptions &options,
     const std::vector<const DotGrid *> &grids, EncodedSet &set, std::string &error);
 
-/// NAME<suffix>[COUNT][PER] in the header, each glyph's values under a comment of its label.
+/// How many glyphs of the set one array holds: all of them, unless they pass the 32,767 bytes
+/// that avr-gcc takes in one object.
+std::size_t SetPartSize(const PixelFormat &format, const std::vector<GlyphData> &data);
+
+/// NAME<suffix>[COUNT][PER] in the header, each glyph's values under a comment of its label. A
+/// set larger than one object may be on an AVR is in parts of whole glyphs, NAME<suffix>0,
+/// NAME<suffix>1 ... (NAME_PARTS of NAME_PER_PART), found by NAME_ITEM(i) as a NAME_ITEM_t (a
+/// far address on an AVR with more than 64 KiB of flash) and read by NAME_ITEM_element(glyph,
+/// k); ITEM is item ("frame", "item").
 void WriteSetArray(HeaderWriter &header, const HeaderInfo &info, const char *suffix,
-    const std::vector<GlyphData> &data, const std::vector<std::string> &labels);
+    const std::vector<GlyphData> &data, const std::vector<std::string> &labels, const char *item);
 
 /// Appends the header of an icon set: NAME_WIDTH, NAME_HEIGHT, NAME_COUNT, an enum of the names
 /// made identifiers in capitals after PREFIX_ (ICONS_BATTERY_FULL), NAME_names, NAME_data in

@@ -733,8 +733,23 @@ bool decodeInto(const std::string &path, const DecodeRequest &request, Glyphs &g
             return failed("it holds no array " + name);
         return decodeOne(data->values, StemOf(path));
     }
-    const CArray *data = find(arrays, name + (d.kind == Kind::Frames ? "_frames" : "_data"));
+    const std::string dataName = name + (d.kind == Kind::Frames ? "_frames" : "_data");
+    const CArray *data = find(arrays, dataName);
     CArray stored;
+    if (!data && d.kind != Kind::Glyphs && find(arrays, dataName + "0")) {
+        // A set too large for one object on an AVR: its parts, NAME_frames0, NAME_frames1 ...
+        // of whole glyphs, one after the other.
+        for (int part = 0;; ++part) {
+            const CArray *values = find(arrays, dataName + std::to_string(part));
+            if (!values)
+                break;
+            if (values->dims.size() != 2)
+                return failed("its part " + values->name + " is no two-dimensional array");
+            stored.values.insert(stored.values.end(), values->values.begin(), values->values.end());
+        }
+        stored.dims = {"", ""};
+        data = &stored;
+    }
     if (!data && d.kind == Kind::Glyphs && text.find(name + "_store") != std::string::npos) {
         // A font's glyphs as the bytes of one string, 16-bit values little-endian; a large
         // font's in parts, NAME_store0, NAME_store1 ..., one after the other.

@@ -592,6 +592,68 @@ TEST(ProgramMemory, LargeFontsAreFoundAndReadAcrossTheWholeFlashOfAnAtmega2560)
     }
 }
 
+// Frames and icons past the 32,767 bytes that avr-gcc takes in one object are parts of whole
+// glyphs: 18 frames of 32 x 32 in rgb565 (36 KiB), in program memory, compile for an
+// ATmega2560 and every frame and icon reads back, through far addresses, in simavr, as on the
+// host; decode reads the parts back in order.
+TEST(ProgramMemory, FramesAndIconsPastAnObjectsSizeAreSplitAndReadOnAnAvr)
+{
+    ASSERT_TRUE(have("avr-gcc simavr")) << "scripts/install-deps installs gcc-avr and simavr";
+    TempDir dir;
+    std::string frames, icons;
+    for (int i = 0; i < 18; ++i) {
+        DotGrid grid(32);
+        for (int c = 0; c < 32; ++c)
+            for (int r = 0; r < 32; ++r)
+                grid.Dots[c][r] = rgbColor((i * 13 + c * 7) & 0xFF, (r * 11 + i) & 0xFF, (c * r) & 0xFF);
+        std::string dots;
+        WriteDotFile(dots, grid);
+        char name[16];
+        std::snprintf(name, sizeof name, "f%02d.L32", i);
+        writeFile(dir / name, dots);
+        frames += std::string(" ") + name;
+        std::snprintf(name, sizeof name, "i%02d.L32", i);
+        writeFile(dir / name, dots);
+        icons += std::string(" ") + name;
+    }
+    ASSERT_EQ(run("cd '" + dir.path() + "' && '" + VEXA_GLYPH + "' frames --format rgb565 --progmem -o walk.h"
+                  + frames + " && '" + VEXA_GLYPH + "' icons --format rgb565 --progmem -o set.h" + icons),
+        0);
+    const std::string header = readFile(dir / "walk.h");
+    EXPECT_NE(header.find("walk_frames1[3][1024] VEXA_PROGMEM"), std::string::npos);
+    writeFile(dir / "check.c",
+        "#include \"walk.h\"\n#include \"set.h\"\n" + kUart
+        + "static unsigned expected(unsigned i, unsigned k)\n{\n"
+          "    const unsigned c = k % 32, r = k / 32;\n"
+          "    const unsigned red = (i * 13 + c * 7) & 0xFF, green = (r * 11 + i) & 0xFF, blue = (c * r) & 0xFF;\n"
+          "    return (red >> 3) << 11 | (green >> 2) << 5 | blue >> 3;\n}\n"
+          "int main(void)\n{\n    uint32_t i, k, wrong = 0;\n    char name[4] = \"i00\";\n" + kUartOn
+        + "    for (i = 0; i < walk_COUNT; ++i) {\n"
+          "        const walk_frame_t frame = walk_frame(i);\n"
+          "        set_item_t icon;\n"
+          "        name[1] = (char)('0' + i / 10); name[2] = (char)('0' + i % 10);\n"
+          "        icon = set_icon(name);\n"
+          "        if (!frame || !icon) { ++wrong; continue; }\n"
+          "        for (k = 0; k < 1024; ++k)\n"
+          "            wrong += walk_frame_element(frame, k) != expected(i, k)\n"
+          "                || set_item_element(icon, k) != expected(i, k);\n    }\n"
+          "#ifndef walk_FAR\n#define walk_FAR 0\n#endif\n"
+          "    printf(\"frames %lu, wrong %lu, past the last %d, far %d.\\n\", (unsigned long)i,\n"
+          "        (unsigned long)wrong, walk_frame(18) == 0 && set_icon(\"none\") == 0, walk_FAR);\n"
+        + kUartOff + "    return 0;\n}\n");
+    ASSERT_EQ(run("cd '" + dir.path() + "' && cc -std=c99 -Wall -Wextra -Werror -pedantic -o check check.c 2>log && ./check >out"), 0)
+        << readFile(dir / "log");
+    EXPECT_EQ(readFile(dir / "out"), "frames 18, wrong 0, past the last 1, far 0.\n");
+    std::string log;
+    const std::string shown = simulated(dir, "check", "atmega2560", log);
+    ASSERT_NE(shown, "") << log;
+    EXPECT_NE(shown.find("frames 18, wrong 0, past the last 1, far 1."), std::string::npos) << shown;
+    // and back
+    ASSERT_EQ(run("cd '" + dir.path() + "' && '" + VEXA_GLYPH + "' decode -o back walk.h set.h"), 0);
+    for (const char *name : {"walk-00.L32", "walk-17.L32", "i00.L32", "i17.L32"})
+        EXPECT_TRUE(exists(dir / ("back/" + std::string(name)))) << name;
+}
+
 // A proportional font keeps each glyph's lit box, its bits row after row: a driver finds the
 // box's place in the cell from the metrics and walks its bytes with font_next, on the host and
 // on an ATmega328P.
