@@ -14,6 +14,7 @@
 #include <optional>
 #include <cctype>
 #include <cstdlib>
+#include <limits>
 
 namespace vexa {
 
@@ -444,15 +445,16 @@ std::string textOf(const Record &record, const char *name)
     return {};
 }
 
-/// What decode needs of an LVGL glyph descriptor, each field clamped to what an int holds (no
+/// What decode needs of an LVGL glyph descriptor, each field clamped to what its type holds (no
 /// cell comes near either end), so that a long array of them takes little more than its text.
 struct LvglBox {
-    std::int32_t index, w, h, left, ofsY;
+    std::int32_t index;
+    std::int16_t w, h, left, ofsY;
 };
 
-std::int32_t clamped(long value)
+template <typename Int> Int clamped(long value)
 {
-    return std::int32_t(std::clamp<long>(value, INT32_MIN, INT32_MAX));
+    return Int(std::clamp<long>(value, std::numeric_limits<Int>::min(), std::numeric_limits<Int>::max()));
 }
 
 /// The glyphs of an LVGL font this tool wrote, back in their cells: the character maps give
@@ -484,12 +486,16 @@ bool decodeLvglFont(const std::string &text, const HeaderLine &line,
     std::vector<LvglBox> boxes;
     std::vector<Record> maps;
     const CArray *bitmap = find(arrays, name + "_glyph_bitmap");
+    // Counted first, so that the boxes take what they need and no more.
+    std::size_t descriptors = 0;
+    readRecords(text, name + "_glyph_dsc", [&](const Record &) { ++descriptors; });
+    boxes.reserve(descriptors);
     if (!bitmap
         || !readRecords(text, name + "_glyph_dsc",
             [&](const Record &d) {
-                boxes.push_back({clamped(fieldOf(d, "bitmap_index")), clamped(fieldOf(d, "box_w")),
-                    clamped(fieldOf(d, "box_h")), clamped(fieldOf(d, "ofs_x")),
-                    clamped(fieldOf(d, "ofs_y"))});
+                boxes.push_back({clamped<std::int32_t>(fieldOf(d, "bitmap_index")),
+                    clamped<std::int16_t>(fieldOf(d, "box_w")), clamped<std::int16_t>(fieldOf(d, "box_h")),
+                    clamped<std::int16_t>(fieldOf(d, "ofs_x")), clamped<std::int16_t>(fieldOf(d, "ofs_y"))});
             })
         || !readRecords(text, name + "_cmaps", [&](const Record &map) { maps.push_back(map); })) {
         error = "it holds no " + name + "_glyph_bitmap, _glyph_dsc and _cmaps";
@@ -504,7 +510,8 @@ bool decodeLvglFont(const std::string &text, const HeaderLine &line,
     }
     const long baseline = n - base;
     // Each glyph id's code, from the maps.
-    std::vector<std::optional<std::uint32_t>> codes(boxes.size());
+    constexpr std::uint32_t kNoCode = 0xFFFFFFFF;
+    std::vector<std::uint32_t> codes(boxes.size(), kNoCode);
     for (const auto &map : maps) {
         const long start = fieldOf(map, "range_start"), length = fieldOf(map, "range_length"),
                    first = fieldOf(map, "glyph_id_start");
@@ -531,7 +538,7 @@ bool decodeLvglFont(const std::string &text, const HeaderLine &line,
     }
     const TColor off = Blend(0, options.foreground, options.background);
     for (std::size_t id = 1; id < boxes.size(); ++id) {
-        if (!codes[id])
+        if (codes[id] == kNoCode)
             continue;
         const LvglBox &d = boxes[id];
         // Bounded first, so that nothing below can overflow.
@@ -540,7 +547,7 @@ bool decodeLvglFont(const std::string &text, const HeaderLine &line,
         const std::size_t bytes = small && d.w >= 0 && d.w <= n ? std::size_t((d.w * d.h * bits + 7) / 8) : 0;
         if (!small || !boxInCell(d.left, top, d.w, d.h, n) || d.index < 0
             || std::size_t(d.index) > bitmap->values.size() || bytes > bitmap->values.size() - std::size_t(d.index)) {
-            error = "its glyph " + CommentLabel(*codes[id]) + " does not lie in a "
+            error = "its glyph " + CommentLabel(codes[id]) + " does not lie in a "
                 + std::to_string(n) + "x" + std::to_string(n) + " cell or in its bitmap";
             return false;
         }
@@ -554,7 +561,7 @@ bool decodeLvglFont(const std::string &text, const HeaderLine &line,
             grid.Dots[left + k % w][top + k / w]
                 = Blend(WidenLevel(level, bits), options.foreground, options.background);
         }
-        if (!glyphs.put(FileNameOfCharacter(*codes[id]) + DotExtensionFor(n), grid, error))
+        if (!glyphs.put(FileNameOfCharacter(codes[id]) + DotExtensionFor(n), grid, error))
             return false;
     }
     return true;

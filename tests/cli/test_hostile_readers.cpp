@@ -125,7 +125,7 @@ std::string manyEmptyLvglGlyphs(std::size_t count)
         "static const uint8_t m_glyph_bitmap[] = {\n    0x00\n};\n"
         "static const lv_font_fmt_txt_glyph_dsc_t m_glyph_dsc[] = {\n";
     for (std::size_t i = 0; i <= count; ++i)
-        text += "{.bitmap_index=0,.box_w=0,.box_h=0},\n";
+        text += "{},";
     text += "};\nstatic const lv_font_fmt_txt_cmap_t m_cmaps[] = {\n    {.range_start = 65536, "
         ".range_length = " + std::to_string(count) + ", .glyph_id_start = 1, .unicode_list = NULL}\n};\n"
         "\nconst lv_font_t m = {\n    .base_line = 0,\n};\n";
@@ -153,14 +153,14 @@ TEST(HostileReaders, MemoryFollowsTheFileNotItsGlyphCount)
     // The peak of a child counts what this process held when it started it, so the fixtures go
     // to disk before each run.
     TempDir dir;
-    // 200,000 glyphs in 7 MB: past the most one file may make, refused with nothing written;
-    // held a grid a glyph, they took 1.87 GB
+    // 200,000 glyphs in 600 KB: past the most one file may make, refused with nothing written;
+    // held a grid a glyph, they took 1.87 GB. (A run that reads nothing peaks near 3 MB.)
     writeFile(dir / "many.c", manyEmptyLvglGlyphs(200000));
     Result run = vexaGlyph({"decode", dir / "many.c"});
     EXPECT_EQ(run.status, 1);
     EXPECT_TRUE(contains(run.err, "more than 131072 glyphs, the most one file may make")) << run.err;
     EXPECT_EQ(dir.entries(), std::vector<std::string> {"many.c"});
-    EXPECT_LT(run.peakKilobytes, (kSanitized ? 400 : 96) * 1024);
+    EXPECT_LT(run.peakKilobytes, (kSanitized ? 200 : 16) * 1024);
 
     // 100,000 glyph records in 2.8 MB, read to the last one, whose box is refused
     ::unlink((dir / "many.c").c_str());
@@ -169,7 +169,7 @@ TEST(HostileReaders, MemoryFollowsTheFileNotItsGlyphCount)
     EXPECT_EQ(run.status, 1);
     EXPECT_TRUE(contains(run.err, "does not lie in a 16x16 cell")) << run.err;
     EXPECT_EQ(dir.entries(), std::vector<std::string> {"many.vlw"});
-    EXPECT_LT(run.peakKilobytes, (kSanitized ? 300 : 48) * 1024) << "954 MB when held whole";
+    EXPECT_LT(run.peakKilobytes, (kSanitized ? 200 : 16) * 1024) << "954 MB when held whole";
 }
 
 TEST(HostileReaders, ASmoothFontOfAnySizeFitsTheCellItIsGiven)

@@ -110,6 +110,35 @@ std::string keepsOtherDots(const std::string &path, const std::string &dots)
                               "replace it";
 }
 
+/// The names of a run's glyphs, one after the other in one string: a font of a hundred
+/// thousand glyphs takes a megabyte here, not the ten that as many strings would.
+class NameList
+{
+public:
+    void push(const std::string &name)
+    {
+        m_starts.push_back(std::uint32_t(m_bytes.size()));
+        m_bytes += name;
+    }
+    std::size_t size() const { return m_starts.size(); }
+    std::string operator[](std::size_t i) const
+    {
+        const std::size_t end = i + 1 < m_starts.size() ? m_starts[i + 1] : m_bytes.size();
+        return m_bytes.substr(m_starts[i], end - m_starts[i]);
+    }
+    void resize(std::size_t count)
+    {
+        if (count >= m_starts.size())
+            return;
+        m_bytes.resize(m_starts[count]);
+        m_starts.resize(count);
+    }
+
+private:
+    std::string m_bytes;
+    std::vector<std::uint32_t> m_starts;
+};
+
 int run(Invocation &line)
 {
     // Each file is read twice. The first reading names every output and checks it, holding no
@@ -117,20 +146,24 @@ int run(Invocation &line)
     // is read.
     struct Input {
         std::string file, folder, delays;
-        std::size_t first, count; // its glyphs' paths: dotPaths[first] on
+        std::size_t first, count; // its glyphs' names: names[first] on
     };
     std::vector<Input> inputs;
-    std::vector<std::string> dotPaths, outputs, refusals;
+    NameList names;
+    std::vector<std::string> refusals;
     int status = 0;
+    const auto pathOf = [&](const Input &input, const std::string &name) {
+        return inDir(input.folder + name, line.output);
+    };
     for (const std::string &file : line.files) {
-        Input input {file, file.substr(0, file.rfind('/') + 1), "", dotPaths.size(), 0};
+        Input input {file, file.substr(0, file.rfind('/') + 1), "", names.size(), 0};
         std::string error;
         const GlyphSink name = [&](DecodedGlyph &g, std::string &) {
-            dotPaths.push_back(inDir(input.folder + g.fileName, line.output));
+            names.push(g.fileName);
             if (line.rules.keepCurrent) {
                 std::string dots;
                 WriteDotFile(dots, g.grid);
-                const std::string kept = keepsOtherDots(dotPaths.back(), dots);
+                const std::string kept = keepsOtherDots(pathOf(input, g.fileName), dots);
                 if (!kept.empty())
                     refusals.push_back(kept);
             }
@@ -140,29 +173,32 @@ int run(Invocation &line)
         if (!DecodeFile(file, decode.request, name, error, &input.delays)) {
             report(error);
             status = 1;
-            dotPaths.resize(input.first);
+            names.resize(input.first);
             refusals.resize(refused);
             continue;
         }
-        input.count = dotPaths.size() - input.first;
+        input.count = names.size() - input.first;
         inputs.push_back(std::move(input));
     }
-    for (const std::string &path : dotPaths) {
-        outputs.push_back(path);
-        if (decode.png)
-            if (const std::optional<GlyphKind> kind = kindFor(path, 0))
-                outputs.push_back(pngPathFor(path, *kind, ""));
-    }
-    for (const Input &input : inputs)
-        if (!input.delays.empty() && input.count)
-            outputs.push_back(inDir(input.folder + DelaysFileFor(fileNameOf(dotPaths[input.first])),
-                line.output));
     for (const std::string &why : refusals)
         report(why);
     if (!refusals.empty()) {
         report("decode: nothing was written");
         return 1;
     }
+    std::vector<std::string> outputs, pictures;
+    for (const Input &input : inputs)
+        for (std::size_t i = input.first; i < input.first + input.count; ++i) {
+            outputs.push_back(pathOf(input, names[i]));
+            if (decode.png)
+                if (const std::optional<GlyphKind> kind = kindFor(outputs.back(), 0))
+                    pictures.push_back(pngPathFor(outputs.back(), *kind, ""));
+        }
+    const std::size_t dotFiles = outputs.size();
+    outputs.insert(outputs.end(), pictures.begin(), pictures.end());
+    for (const Input &input : inputs)
+        if (!input.delays.empty() && input.count)
+            outputs.push_back(pathOf(input, DelaysFileFor(names[input.first])));
     if (!outputsTakenInto(line, line.output, outputs))
         return 1;
 
@@ -170,15 +206,14 @@ int run(Invocation &line)
         std::size_t k = input.first;
         std::string error;
         const GlyphSink write = [&](DecodedGlyph &g, std::string &why) {
-            const std::string path = inDir(input.folder + g.fileName, line.output);
-            if (k >= input.first + input.count || dotPaths[k] != path) {
+            if (k >= input.first + input.count || names[k] != g.fileName) {
                 why = "it changed while it was being read";
                 return false;
             }
             ++k;
             std::string dots, failure;
             WriteDotFile(dots, g.grid);
-            if (!writeOutput(path, dots, line.rules, failure)) {
+            if (!writeOutput(pathOf(input, g.fileName), dots, line.rules, failure)) {
                 report(failure);
                 status = 1;
             }
@@ -190,18 +225,15 @@ int run(Invocation &line)
             status = 1;
             continue;
         }
-        if (!delays.empty() && input.count) {
-            const std::string path
-                = inDir(input.folder + DelaysFileFor(fileNameOf(dotPaths[input.first])), line.output);
-            if (!writeOutput(path, delays + "\n", line.rules, error)) {
-                report(error);
-                status = 1;
-            }
+        if (!delays.empty() && input.count
+            && !writeOutput(pathOf(input, DelaysFileFor(names[input.first])), delays + "\n", line.rules, error)) {
+            report(error);
+            status = 1;
         }
     }
     if (status == 0 && decode.png)
-        for (const std::string &path : dotPaths)
-            status |= reported(ThisProgram().pictures.png(path, 0, "", 1, std::nullopt, nullptr, line.rules));
+        for (std::size_t i = 0; i < dotFiles; ++i)
+            status |= reported(ThisProgram().pictures.png(outputs[i], 0, "", 1, std::nullopt, nullptr, line.rules));
     return status;
 }
 
