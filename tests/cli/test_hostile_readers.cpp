@@ -117,54 +117,45 @@ TEST(HostileReaders, GfxAndLvglBoxesAndLevelsAreCheckedBeforeUse)
     }
 }
 
-/// A font of count glyphs that each claim nothing: the work is in the count alone.
-std::string manyEmptyLvglGlyphs(std::size_t count)
+/// Python writes the large fixtures, so that this process holds none of them: the peak of a
+/// child counts what the parent held when it started it.
+void writeWithPython(const std::string &program, const std::string &path)
 {
-    std::string text = "/* " + std::to_string(count) + " glyphs of 16x16 in alpha4, as an LVGL "
-        "font, made by vexa-glyph */\n#include \"lvgl.h\"\n"
-        "static const uint8_t m_glyph_bitmap[] = {\n    0x00\n};\n"
-        "static const lv_font_fmt_txt_glyph_dsc_t m_glyph_dsc[] = {\n";
-    for (std::size_t i = 0; i <= count; ++i)
-        text += "{},";
-    text += "};\nstatic const lv_font_fmt_txt_cmap_t m_cmaps[] = {\n    {.range_start = 65536, "
-        ".range_length = " + std::to_string(count) + ", .glyph_id_start = 1, .unicode_list = NULL}\n};\n"
-        "\nconst lv_font_t m = {\n    .base_line = 0,\n};\n";
-    return text;
-}
-
-/// A smooth font of count glyphs of no pixels, the last one's box outside its cell.
-std::string manyEmptyVlwGlyphs(std::uint32_t count)
-{
-    std::string bytes;
-    const auto put = [&](std::uint32_t v) {
-        for (int shift = 24; shift >= 0; shift -= 8)
-            bytes += char(v >> shift & 0xFF);
-    };
-    for (std::uint32_t v : {count, 11u, 16u, 0u, 14u, 2u})
-        put(v);
-    for (std::uint32_t i = 0; i < count; ++i)
-        for (std::uint32_t v : {0x20000 + i, i + 1 == count ? 1u : 0u, 40u, 8u, 0u, 0u, 0u})
-            put(v);
-    return bytes + std::string(40, '\xFF');
+    const std::string command = "python3 -c '" + program + "' '" + path + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
 }
 
 TEST(HostileReaders, MemoryFollowsTheFileNotItsGlyphCount)
 {
-    // The peak of a child counts what this process held when it started it, so the fixtures go
-    // to disk before each run.
     TempDir dir;
-    // 200,000 glyphs in 600 KB: past the most one file may make, refused with nothing written;
-    // held a grid a glyph, they took 1.87 GB. (A run that reads nothing peaks near 3 MB.)
-    writeFile(dir / "many.c", manyEmptyLvglGlyphs(200000));
+    // 200,000 LVGL glyph descriptors that each claim nothing, in 600 KB: past the most one file
+    // may make, refused with nothing written; held a grid a glyph, they took 1.87 GB. (A run
+    // that reads nothing peaks near 3 MB.)
+    writeWithPython("import sys\n"
+                    "n = 200000\n"
+                    "t = \"/* %d glyphs of 16x16 in alpha4, as an LVGL font, made by vexa-glyph */\\n\" % n\n"
+                    "t += \"static const uint8_t m_glyph_bitmap[] = {\\n    0x00\\n};\\n\"\n"
+                    "t += \"static const lv_font_fmt_txt_glyph_dsc_t m_glyph_dsc[] = {\\n\" + \"{},\" * (n + 1) + \"\\n};\\n\"\n"
+                    "t += \"static const lv_font_fmt_txt_cmap_t m_cmaps[] = {\\n    {.range_start = 65536, \"\n"
+                    "t += \".range_length = %d, .glyph_id_start = 1, .unicode_list = NULL}\\n};\\n\" % n\n"
+                    "t += \"\\nconst lv_font_t m = {\\n    .base_line = 0,\\n};\\n\"\n"
+                    "open(sys.argv[1], \"w\").write(t)\n",
+        dir / "many.c");
     Result run = vexaGlyph({"decode", dir / "many.c"});
     EXPECT_EQ(run.status, 1);
     EXPECT_TRUE(contains(run.err, "more than 131072 glyphs, the most one file may make")) << run.err;
     EXPECT_EQ(dir.entries(), std::vector<std::string> {"many.c"});
     EXPECT_LT(run.peakKilobytes, (kSanitized ? 200 : 16) * 1024);
 
-    // 100,000 glyph records in 2.8 MB, read to the last one, whose box is refused
+    // 100,000 smooth font glyphs of no pixels in 2.8 MB, read to the last one, whose box is
+    // refused
     ::unlink((dir / "many.c").c_str());
-    writeFile(dir / "many.vlw", manyEmptyVlwGlyphs(100000));
+    writeWithPython("import struct, sys\n"
+                    "n = 100000\n"
+                    "b = struct.pack(\">6i\", n, 11, 16, 0, 14, 2)\n"
+                    "b += b\"\".join(struct.pack(\">7i\", 0x20000 + i, int(i + 1 == n), 40, 8, 0, 0, 0) for i in range(n))\n"
+                    "open(sys.argv[1], \"wb\").write(b + b\"\\xff\" * 40)\n",
+        dir / "many.vlw");
     run = vexaGlyph({"decode", dir / "many.vlw"});
     EXPECT_EQ(run.status, 1);
     EXPECT_TRUE(contains(run.err, "does not lie in a 16x16 cell")) << run.err;
