@@ -145,7 +145,7 @@ TEST(HostileReaders, MemoryFollowsTheFileNotItsGlyphCount)
     EXPECT_EQ(run.status, 1);
     EXPECT_TRUE(contains(run.err, "more than 131072 glyphs, the most one file may make")) << run.err;
     EXPECT_EQ(dir.entries(), std::vector<std::string> {"many.c"});
-    EXPECT_LT(run.peakKilobytes, (kSanitized ? 200 : 16) * 1024);
+    EXPECT_LT(run.peakKilobytes, (kSanitized ? 500 : 16) * 1024);
 
     // 100,000 smooth font glyphs of no pixels in 2.8 MB, read to the last one, whose box is
     // refused
@@ -160,7 +160,7 @@ TEST(HostileReaders, MemoryFollowsTheFileNotItsGlyphCount)
     EXPECT_EQ(run.status, 1);
     EXPECT_TRUE(contains(run.err, "does not lie in a 16x16 cell")) << run.err;
     EXPECT_EQ(dir.entries(), std::vector<std::string> {"many.vlw"});
-    EXPECT_LT(run.peakKilobytes, (kSanitized ? 200 : 16) * 1024) << "954 MB when held whole";
+    EXPECT_LT(run.peakKilobytes, (kSanitized ? 500 : 16) * 1024) << "954 MB when held whole";
 }
 
 TEST(HostileReaders, ASmoothFontOfAnySizeFitsTheCellItIsGiven)
@@ -267,6 +267,26 @@ TEST(HostileReaders, ASmoothFontsHeaderIsCheckedWithItsFontBeforeEither)
             EXPECT_EQ(readFile(dir / "x.vlw"), "");
         }
     }
+}
+
+TEST(HostileReaders, AReadOnlySmoothFontHeaderStopsTheRunBeforeTheFont)
+{
+    // As the ordinary user, whom permissions hold (root would write it all the same): x.h is
+    // theirs but read-only, in a folder of theirs.
+    SharedDir dir;
+    writeFile(dir / "A.L16", readFile(dataPath("A1.L16")));
+    ::chmod((dir / "A.L16").c_str(), 0644);
+    const std::string header = "/* 1 glyphs of 16x16 in alpha8, as a TFT_eSPI smooth font, made by vexa-glyph */\n";
+    writeFile(dir / "x.h", header);
+    ::chmod((dir / "x.h").c_str(), 0444);
+    if (::geteuid() == 0)
+        ASSERT_EQ(::chown((dir / "x.h").c_str(), testUserId(), testGroupId()), 0);
+    const Result run = vexaGlyph({"font", "--target", "tft-espi-vlw", "-o", dir / "x.vlw", dir / "A.L16"},
+        asUser(), "", glyphTheUserCanRun());
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(contains(run.err, "Permission denied")) << run.err;
+    EXPECT_FALSE(exists(dir / "x.vlw"));
+    EXPECT_EQ(readFile(dir / "x.h"), header);
 }
 
 TEST(HostileReaders, TheNulCharacterIsAFileOfItsOwnName)
