@@ -8,36 +8,15 @@
 #include "formats/decode.h"
 
 #include "fuzz_check.h"
-
-#include <sanitizer/allocator_interface.h>
+#include "heap_peak.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstdint>
 #include <string>
 
-namespace {
-
-std::atomic<std::size_t> heldBytes {0}, peakBytes {0};
-
-void onMalloc(const volatile void *, std::size_t size)
-{
-    const std::size_t now = heldBytes += size;
-    std::size_t peak = peakBytes;
-    while (now > peak && !peakBytes.compare_exchange_weak(peak, now)) {
-    }
-}
-
-void onFree(const volatile void *pointer)
-{
-    heldBytes -= __sanitizer_get_allocated_size(const_cast<const void *>(pointer));
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
-    __sanitizer_install_malloc_and_free_hooks(onMalloc, onFree);
+    heap::watch();
     return 0;
 }
 
@@ -45,8 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 {
     const std::string text(reinterpret_cast<const char *>(data), size);
     const int lines = int(std::count(text.begin(), text.end(), '\n')) + 1;
-    const std::size_t before = heldBytes;
-    peakBytes = before;
+    const std::size_t before = heap::mark();
     std::vector<vexa::CArray> arrays;
     std::string error, bytes;
     // a font's store: read whole, or refused with a reason
@@ -55,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     error.clear();
     const bool read = vexa::ReadCArrays(text, arrays, error);
     // a few copies of the text and the values read, never a token's worth for each byte
-    check(peakBytes - before <= 16 * size + (128u << 10));
+    check(heap::rise(before) <= 16 * size + (128u << 10));
     if (!read) {
         check(error.rfind("line ", 0) == 0);
         return 0;

@@ -7,10 +7,8 @@
 #include "outputs/decode_files.h"
 
 #include "fuzz_check.h"
+#include "heap_peak.h"
 
-#include <sanitizer/allocator_interface.h>
-
-#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -22,21 +20,6 @@
 #endif
 
 namespace {
-
-std::atomic<std::size_t> heldBytes {0}, peakBytes {0};
-
-void onMalloc(const volatile void *, std::size_t size)
-{
-    const std::size_t now = heldBytes += size;
-    std::size_t peak = peakBytes;
-    while (now > peak && !peakBytes.compare_exchange_weak(peak, now)) {
-    }
-}
-
-void onFree(const volatile void *pointer)
-{
-    heldBytes -= __sanitizer_get_allocated_size(const_cast<const void *>(pointer));
-}
 
 std::string inputPath;
 
@@ -52,7 +35,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
         ::unlink(inputPath.c_str());
         ::rmdir(inputPath.substr(0, inputPath.rfind('/')).c_str());
     });
-    __sanitizer_install_malloc_and_free_hooks(onMalloc, onFree);
+    heap::watch();
     return 0;
 }
 
@@ -61,8 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     FILE *file = std::fopen(inputPath.c_str(), "wb");
     if (!file || std::fwrite(data, 1, size, file) != size || std::fclose(file) != 0)
         std::abort();
-    const std::size_t before = heldBytes;
-    peakBytes = before;
+    const std::size_t before = heap::mark();
     std::size_t glyphs = 0;
     std::string error, delays;
     const bool read = vexa::DecodeFile(inputPath, {},
@@ -76,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         },
         error, &delays);
     // the file, its values and records a few times over; never a cell for each glyph held
-    check(peakBytes - before <= 32 * size + (1u << 20));
+    check(heap::rise(before) <= 32 * size + (1u << 20));
     check(read ? error.empty() : !error.empty());
     check(glyphs <= vexa::kMaxDecodedGlyphs);
     return 0;
