@@ -79,10 +79,22 @@ HeaderLine HeaderLineOf(const HeaderInfo &info, HeaderLine::Kind kind, std::size
     line.withSource = !info.headerFile.empty();
     line.attribute = info.attribute;
     line.quantizing = info.quantizing;
-    if (info.format && info.format->level == PixelFormat::Level::Unblended) {
+    if (!info.format)
+        return line;
+    using Level = PixelFormat::Level;
+    const Level level = info.format->level;
+    if (level == Level::Unblended) {
         line.unblended = info.unblend;
         line.key = info.unblend ? 0 : info.key;
     }
+    if (info.format->byKey)
+        line.key = info.key;
+    if (level == Level::Alpha)
+        line.foreground = info.foreground;
+    // What is 0 in a 1-bit format, alpha 0 in an alpha one, and what a dot is taken apart over.
+    if ((info.format->bitsPerDot == 1 && !info.format->byKey && !info.format->codes) || level == Level::Alpha
+        || (level == Level::Unblended && info.unblend))
+        line.background = info.background;
     return line;
 }
 

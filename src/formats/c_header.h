@@ -41,6 +41,8 @@ struct HeaderInfo {
     /// A colour and an alpha: taken apart over the background, or else the colour left out.
     bool unblend = false;
     std::uint32_t key = 0;
+    /// The colours that 1-bit, alpha and colour-and-alpha formats are taken against.
+    std::uint32_t foreground = 0xFFFFFF, background = 0;
 };
 
 /// The first line of a header of this kind: the source (a glyph's), the size, the format and

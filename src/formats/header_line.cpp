@@ -22,6 +22,25 @@ const char kDithered[] = "dither ";
 const char kRounded[] = "rounded";
 const char kUnblended[] = "unblended";
 const char kKey[] = "key ";
+const char kColor[] = "color ";
+const char kBackground[] = "background ";
+
+/// "NAME #RRGGBB": the colour into colour.
+bool colourWord(const std::string &word, const char *name, std::uint32_t &colour)
+{
+    const std::size_t n = std::strlen(name);
+    if (word.size() != n + 7 || word.compare(0, n, name) != 0 || word[n] != '#')
+        return false;
+    colour = std::uint32_t(std::strtoul(word.c_str() + n + 1, nullptr, 16));
+    return true;
+}
+
+std::string colourText(const char *name, std::uint32_t colour)
+{
+    char words[16];
+    std::snprintf(words, sizeof words, "#%06X", unsigned(colour & 0xFFFFFF));
+    return std::string(", ") + name + words;
+}
 
 const char *kindWord(HeaderLine::Kind kind)
 {
@@ -68,8 +87,8 @@ void readWords(const std::string &words, HeaderLine &line)
             line.attribute = word.substr(std::strlen(kAttribute));
         } else if (word == kUnblended) {
             line.unblended = true;
-        } else if (word.rfind(kKey, 0) == 0 && word.size() == std::strlen(kKey) + 7) {
-            line.key = std::uint32_t(std::strtoul(word.c_str() + std::strlen(kKey) + 1, nullptr, 16));
+        } else if (colourWord(word, kKey, line.key) || colourWord(word, kColor, line.foreground)
+            || colourWord(word, kBackground, line.background)) {
         } else if (word == kRounded) {
             line.quantizing.round = true;
         } else if (word == std::string(kDithered) + "ordered") {
@@ -125,13 +144,14 @@ std::string HeaderLine::Text() const
             + (quantizing.dither == Dither::Ordered ? "ordered" : "floyd-steinberg");
     else if (quantizing.round)
         text += std::string(", ") + kRounded;
-    if (unblended) {
+    if (unblended)
         text += std::string(", ") + kUnblended;
-    } else if (key != 0) {
-        char words[16];
-        std::snprintf(words, sizeof words, "#%06X", unsigned(key & 0xFFFFFF));
-        text += std::string(", ") + kKey + words;
-    }
+    else if (key != 0)
+        text += colourText(kKey, key);
+    if (foreground != 0xFFFFFF)
+        text += colourText(kColor, foreground);
+    if (background != 0)
+        text += colourText(kBackground, background);
     if (library != Library::None)
         text += std::string(", ") + (library == Library::LvglFont ? kLvglFont : kSmoothFont);
     return text + kMadeBy;

@@ -37,6 +37,9 @@ struct HeaderLine {
     /// key colour (black unless said) left out.
     bool unblended = false;
     std::uint32_t key = 0;
+    /// The colour of an alpha format's coverage, and the colour that is 0 (1-bit), alpha 0, or
+    /// that dots were taken apart over; said when not white and black.
+    std::uint32_t foreground = 0xFFFFFF, background = 0;
 
     /// The line's text between "/* " and " */": "a.L32: 32x32 glyph in rgb565, bytes swapped,
     /// columns serpentine from the bottom right, gamma 2.2, made by vexa-glyph"; a library's

@@ -142,6 +142,8 @@ HeaderInfo headerInfoFor(
     info.quantizing = choice.encode.quantizing;
     info.unblend = choice.encode.unblend;
     info.key = choice.encode.key;
+    info.foreground = choice.encode.foreground;
+    info.background = choice.encode.background;
     return info;
 }
 
@@ -612,6 +614,8 @@ HeaderInfo setInfo(const GlyphSet &set, const std::string &outPath, const std::s
     info.quantizing = choice.encode.quantizing;
     info.unblend = choice.encode.unblend;
     info.key = choice.encode.key;
+    info.foreground = choice.encode.foreground;
+    info.background = choice.encode.background;
     if (choice.source)
         info.headerFile = fileNameOf(outPath);
     grids.reserve(set.grids.size());

@@ -37,6 +37,10 @@ TEST(OutputGuard, AnExportOfAnotherTargetOrOptionKeepsTheHeader)
         {{"--format", "rgb565"}, {"--format", "rgb565", "--dither", "ordered"}},
         {{"--format", "rgb332"}, {"--format", "rgb332", "--round"}},
         {{"--format", "gray4", "--dither", "ordered"}, {"--format", "gray4", "--dither", "floyd-steinberg"}},
+        {{"--format", "alpha4"}, {"--format", "alpha4", "--color", "#FF8000"}},
+        {{"--format", "mono"}, {"--format", "mono", "--background", "#FFFFFF"}},
+        {{"--format", "mask"}, {"--format", "mask", "--key", "#FF0000"}},
+        {{"--format", "argb8888"}, {"--format", "argb8888", "--unblend"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.then.back());

@@ -372,7 +372,7 @@ def level_references(glyphs):
             write(stem + ".bin", raw(bits, values))
 
 
-# What a header's first line says of a layout's order, gamma and levels.
+# What a header's first line says of a layout's order, gamma, levels and colours.
 LAYOUT_WORDS = {
     "rgb888-columns-serpentine-bottom-right": ", columns serpentine from the bottom right",
     "rgb565-serpentine-top-right": ", rows serpentine from the top right",
@@ -381,6 +381,8 @@ LAYOUT_WORDS = {
     "rgb565-floyd-steinberg": ", dither floyd-steinberg",
     "gray2-ordered": ", dither ordered",
     "rgb332-round": ", rounded",
+    "mask-key-red": ", key #FF0000",
+    "alpha4-orange-on-navy": ", color #FF8000, background #000080",
     "rgb565a8-unblended": ", unblended",
     "argb8888-unblended": ", unblended",
 }

@@ -1,4 +1,4 @@
-/* A1.L16: 16x16 glyph in alpha4, made by vexa-glyph */
+/* A1.L16: 16x16 glyph in alpha4, color #FF8000, background #000080, made by vexa-glyph */
 #ifndef VEXA_GLYPH_A1_H
 #define VEXA_GLYPH_A1_H
 

@@ -1,4 +1,4 @@
-/* A1.L16: 16x16 glyph in mask, made by vexa-glyph */
+/* A1.L16: 16x16 glyph in mask, key #FF0000, made by vexa-glyph */
 #ifndef VEXA_GLYPH_A1_H
 #define VEXA_GLYPH_A1_H
 

@@ -1,4 +1,4 @@
-/* many.L16: 16x16 glyph in alpha4, made by vexa-glyph */
+/* many.L16: 16x16 glyph in alpha4, color #FF8000, background #000080, made by vexa-glyph */
 #ifndef VEXA_GLYPH_many_H
 #define VEXA_GLYPH_many_H
 

@@ -1,4 +1,4 @@
-/* many.L16: 16x16 glyph in mask, made by vexa-glyph */
+/* many.L16: 16x16 glyph in mask, key #FF0000, made by vexa-glyph */
 #ifndef VEXA_GLYPH_many_H
 #define VEXA_GLYPH_many_H
 

@@ -1,4 +1,4 @@
-/* palette.L32: 32x32 glyph in alpha4, made by vexa-glyph */
+/* palette.L32: 32x32 glyph in alpha4, color #FF8000, background #000080, made by vexa-glyph */
 #ifndef VEXA_GLYPH_palette_H
 #define VEXA_GLYPH_palette_H
 

@@ -1,4 +1,4 @@
-/* palette.L32: 32x32 glyph in mask, made by vexa-glyph */
+/* palette.L32: 32x32 glyph in mask, key #FF0000, made by vexa-glyph */
 #ifndef VEXA_GLYPH_palette_H
 #define VEXA_GLYPH_palette_H
 

@@ -1,4 +1,4 @@
-/* quad.L16: 16x16 glyph in mask, made by vexa-glyph */
+/* quad.L16: 16x16 glyph in mask, key #FF0000, made by vexa-glyph */
 #ifndef VEXA_GLYPH_quad_H
 #define VEXA_GLYPH_quad_H
 

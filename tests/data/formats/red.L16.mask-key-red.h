@@ -1,4 +1,4 @@
-/* red.L16: 16x16 glyph in mask, made by vexa-glyph */
+/* red.L16: 16x16 glyph in mask, key #FF0000, made by vexa-glyph */
 #ifndef VEXA_GLYPH_red_H
 #define VEXA_GLYPH_red_H
 

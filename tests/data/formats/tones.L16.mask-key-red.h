@@ -1,4 +1,4 @@
-/* tones.L16: 16x16 glyph in mask, made by vexa-glyph */
+/* tones.L16: 16x16 glyph in mask, key #FF0000, made by vexa-glyph */
 #ifndef VEXA_GLYPH_tones_H
 #define VEXA_GLYPH_tones_H
 
