@@ -53,6 +53,12 @@ struct Command {
         validate = check;
         return *this;
     }
+    /// Takes the targets that make a font (adafruit-gfxfont, lvgl-font, tft-espi-vlw).
+    Command &TakesFontTargets()
+    {
+        fontTargets = true;
+        return *this;
+    }
     Command &TakesNoFiles()
     {
         takesFiles = false;
@@ -70,6 +76,7 @@ struct Command {
     std::string help; ///< the whole text of "vexa-glyph NAME --help"
     OutputKind output = OutputKind::None;
     bool takesFiles = true; ///< false: none may be given
+    bool fontTargets = false; ///< TakesFontTargets
     bool writesDotFiles = false; ///< the only kind whose outputs may have a dot file's name
     const char *outputHint = nullptr; ///< what -o should name, when it names a dot file by mistake
     /// Outputs it writes besides its -o (a GIF), checked with it before the run.

@@ -38,6 +38,7 @@ int main(int argc, char **argv)
     const Command *command = FindCommand(line.command);
     if (!command)
         return usageError("unknown command \"" + line.command + "\"");
+    line.fontTargets = command->fontTargets;
     const int parsed = ParseOptions(*command, argc, argv, line);
     if (parsed >= 0)
         return parsed;

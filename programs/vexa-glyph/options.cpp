@@ -270,8 +270,7 @@ int CheckFormatOptions(Invocation &line, bool oneArrayOnly)
         if (f.encode.swapBytes)
             return usageError("--target sends the bytes as its library reads them; leave out "
                               "--swap-bytes");
-        if (f.target->fontForm != LibraryTarget::FontForm::None && line.command != "font"
-            && line.command != "png")
+        if (f.target->fontForm != LibraryTarget::FontForm::None && !line.fontTargets)
             return usageError(
                 std::string("--target ") + f.target->name + " makes a font; give it to font");
         if (oneArrayOnly && (f.target->mask || f.target->lvgl != LvglLayout::None))

@@ -36,6 +36,7 @@ struct Invocation {
     std::optional<DotOrder> order; ///< --order, --serpentine, --start
     std::optional<std::uint32_t> key; ///< --key: the mask's 0, or the pictures' transparent colour
     std::optional<std::uint32_t> color; ///< --color: the alpha formats' colour at full alpha
+    bool fontTargets = false; ///< the command's row takes the targets that make a font
 };
 
 /// Whether text is a whole number from low to high, and which.

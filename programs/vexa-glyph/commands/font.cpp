@@ -107,7 +107,8 @@ const Command &FontCommand()
 {
     static const Command command = Command("font", kSummary, kHelp, run)
                                        .Writes(OutputKind::File, "the header to write as -o FILE.h")
-                                       .Takes(options, validate);
+                                       .Takes(options, validate)
+                                       .TakesFontTargets();
     return command;
 }
 

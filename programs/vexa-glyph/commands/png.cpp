@@ -89,6 +89,7 @@ const Command &PngCommand()
     static const Command command = Command("png", kSummary, kHelp, run)
                                        .Writes(OutputKind::Folder)
                                        .Takes(options, validate)
+                                       .TakesFontTargets()
                                        .RunIn(helper);
     return command;
 }
