@@ -98,25 +98,14 @@ const PixelFormat &LibraryTarget::pixelFormat() const
     return *FindPixelFormat(format);
 }
 
-std::string LibraryTarget::callFor(const std::string &name, bool progmem) const
+std::string LibraryTarget::callFor(const std::string &name) const
 {
     std::string out = std::string(library) + ": ";
     for (const char *p = call; *p; ++p) {
-        if (*p == '@') {
+        if (*p == '@')
             out += name;
-        } else if (*p == '{') {
-            // {RAM|program memory}
-            const char *bar = p;
-            while (*bar != '|')
-                ++bar;
-            const char *end = bar;
-            while (*end != '}')
-                ++end;
-            out += progmem ? std::string(bar + 1, end) : std::string(p + 1, bar);
-            p = end;
-        } else {
+        else
             out += *p;
-        }
     }
     return out;
 }

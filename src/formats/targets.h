@@ -31,8 +31,8 @@ struct LibraryTarget {
     bool readsFlash = false;
 
     const PixelFormat &pixelFormat() const;
-    /// The call with the name in it, for data in program memory or not.
-    std::string callFor(const std::string &name, bool progmem) const;
+    /// "LIBRARY: " and the call, the name in it where the call has an @.
+    std::string callFor(const std::string &name) const;
 };
 
 /// The LVGL 9 colour format of an image laid out so ("LV_COLOR_FORMAT_RGB565"); nullptr for none

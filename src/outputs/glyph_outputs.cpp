@@ -134,7 +134,7 @@ HeaderInfo headerInfoFor(
     if (choice.source)
         info.headerFile = info.guardBase + ".h";
     if (choice.target)
-        info.call = choice.target->callFor(info.name, info.progmem);
+        info.call = choice.target->callFor(info.name);
     info.order = choice.encode.order;
     info.gamma = choice.gamma;
     if (choice.target)
@@ -725,7 +725,7 @@ Outcome fontOne(const GlyphSet &set, const std::string &outPath, const std::stri
     HeaderInfo info = setInfo(set, outPath, name, choice, grids, pointers);
     // With --ranges there is no font of the set's own name: NAME_fonts lists NAME_1, NAME_2 ...
     if (choice.target)
-        info.call = choice.target->callFor(info.name + (choice.ranges ? "_1" : ""), info.progmem)
+        info.call = choice.target->callFor(info.name + (choice.ranges ? "_1" : ""))
             + (choice.ranges ? " (" + info.name + "_fonts lists " + info.name + "_1 on, each a run "
                                    "of consecutive characters: set the one whose first and last "
                                    "hold the character)"

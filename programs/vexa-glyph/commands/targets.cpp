@@ -20,7 +20,7 @@ its pixel format, and the call that draws it.
 int run(Invocation &)
 {
     for (const LibraryTarget &t : LibraryTargets())
-        std::printf("%-22s %-10s %s\n", t.name, t.format, t.callFor("NAME", t.readsFlash).c_str());
+        std::printf("%-22s %-10s %s\n", t.name, t.format, t.callFor("NAME").c_str());
     return 0;
 }
 
