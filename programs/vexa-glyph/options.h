@@ -61,8 +61,8 @@ OptionList OutputOptions(Invocation &line);
 OptionList SizeOption(Invocation &line);
 /// --jobs: the commands that work on each file alone.
 OptionList JobsOption(Invocation &line);
-/// --format, --target, --swap-bytes, --background, --gamma, --progmem, --source, --attribute
-/// and --name: the format of a header.
+/// --format, --target, --swap-bytes, --background, --color, --dither, --round, --unblend,
+/// --gamma, --progmem, --source, --attribute and --name: the format of a header.
 OptionList FormatOptions(Invocation &line);
 /// --key, --order, --serpentine, --start and --raw: a single glyph's layout.
 OptionList GlyphLayoutOptions(Invocation &line);

@@ -55,8 +55,8 @@ void AppendInitialisers(std::string &out, const std::vector<std::uint32_t> &valu
 
 /// Writes a C header a part at a time, in the order called: its comment, include guard and
 /// <stdint.h>, macros and static const arrays named after the header's name, text of its own,
-/// and the guard's end. The glyph header and the font header are both made with it, so they
-/// share every line they have in common.
+/// and the guard's end. The glyph header, the font header, the GFX font, icon sets, frames and
+/// the smooth font's header are all made with it, so they share every line they have in common.
 class HeaderWriter
 {
 public:

@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """Writes the reference glyph files in this folder.
 
-An implementation of the two formats independent of the editor's own code, kept so that the
-references can be read and remade; the tests compare the editor's output with the files, byte
-for byte. Run it from anywhere: python3 make-reference.py
+An implementation of the editor's two files and of the firmware formats, independent of the
+program's own code, kept so that the references can be read and remade; the tests compare the
+program's output with the files, byte for byte. Run it from anywhere: python3 make-reference.py
 """
 import math
 import os
