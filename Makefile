@@ -4,7 +4,7 @@ PREFIX ?= /usr/local
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build test fuzz fuzz-build run run16 install package bench clean
+.PHONY: all deps configure build test format format-check fuzz fuzz-build run run16 install package bench clean
 
 all: build
 
@@ -23,13 +23,25 @@ SANITIZER_ENV = ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 \
 	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 FUZZ_SECONDS ?= 60
 
-test: build
+test: build format-check
 	@cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 	@cmake -S . -B $(BUILD)/asan -DCMAKE_BUILD_TYPE=Debug -DVEXA_SANITIZE=ON >/dev/null
 	@cmake --build $(BUILD)/asan -j $(JOBS)
 	@cd $(BUILD)/asan && env $(SANITIZER_ENV) QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 	@$(MAKE) --no-print-directory fuzz-build
 	@cd $(BUILD)/fuzz && ctest --output-on-failure -j $(JOBS)
+
+# The tree keeps .clang-format's layout: the sources, not the generated references and seeds.
+FORMATTED = { git ls-files '*.cpp' '*.h' 2>/dev/null \
+	|| find src programs tests bench -name '*.cpp' -o -name '*.h'; } \
+	| grep -v -e '^tests/data/' -e '^tests/fuzz/corpus/'
+
+format-check: deps
+	@$(FORMATTED) | xargs clang-format --dry-run -Werror
+	@echo "clang-format: the tree keeps its layout"
+
+format: deps
+	@$(FORMATTED) | xargs clang-format -i
 
 fuzz-build: deps
 	@CC=clang CXX=clang++ cmake -S . -B $(BUILD)/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -32,6 +32,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <sched.h>
 #include <spawn.h>
 #include <string>
 #include <sys/resource.h>
@@ -39,7 +40,6 @@
 #include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <thread>
-#include <sched.h>
 #include <unistd.h>
 #include <vector>
 
@@ -867,13 +867,15 @@ int main(int argc, char **argv)
                    "ns", 0, 0, 3,
                    "Qt's event delivery, and the status line's text laid out for each press"},
             "PressAndReleaseOnTheWindow", "PressAndReleaseOnTheFloor"));
-    figures.push_back(paired({"hover", "the pointer onto the next cell of the real window: its dot "
-                                          "and colour in the status line",
-                                 "a bare widget: the same move events, the cell found, a label's "
-                                 "text",
-                                 "ns", 0, 0, 2.5,
-                                 "the status line's text measured to fit its room and laid out, for each cell"},
-        "HoverOverTheWindow", "HoverOverTheFloor"));
+    figures.push_back(
+        paired({"hover",
+                   "the pointer onto the next cell of the real window: its dot "
+                   "and colour in the status line",
+                   "a bare widget: the same move events, the cell found, a label's "
+                   "text",
+                   "ns", 0, 0, 2.5,
+                   "the status line's text measured to fit its room and laid out, for each cell"},
+            "HoverOverTheWindow", "HoverOverTheFloor"));
     figures.push_back(paired({"dot file + export, in memory", "WriteDotFile + WriteCArrayExport",
                                  "a plain loop writing the same bytes", "ns", 0, 0, 1.2,
                                  "a few KiB of stores, the same as the loop's"},
@@ -1054,14 +1056,14 @@ int main(int argc, char **argv)
                 "the same, --jobs at the machine's cores", "the C floor over the same 10,000 files",
                 "s", 0, 0, 0, "the one-process floor, for the speed-up"},
             jobs, floor));
-        figures.push_back(process(
-            {"batch export, --jobs " + std::to_string(cores) + ", parallel floor",
-                "the same, --jobs at the machine's cores",
-                "the C floor in as many processes, each over every N-th of the same files", "s",
-                0, 0, 1.2,
-                "on few cores the checks, as one process's; on many the one folder's lock, "
-                "which every create and rename takes in turn, the floor's too"},
-            jobs, parallelFloor));
+        figures.push_back(
+            process({"batch export, --jobs " + std::to_string(cores) + ", parallel floor",
+                        "the same, --jobs at the machine's cores",
+                        "the C floor in as many processes, each over every N-th of the same files",
+                        "s", 0, 0, 1.2,
+                        "on few cores the checks, as one process's; on many the one folder's lock, "
+                        "which every create and rename takes in turn, the floor's too"},
+                jobs, parallelFloor));
         figures.push_back(process(
             {"batch export, --jobs " + std::to_string(cores) + ", parallel checked floor",
                 "the same, --jobs at the machine's cores",

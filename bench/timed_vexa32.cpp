@@ -46,8 +46,9 @@ private:
             const vexa::CellRectangle cell = vexa::CellRect({0, 0});
             for (int i = 0; i < 1000; ++i) {
                 m_form.grid().DrawColor = i % 2 ? vexa::clBlack : vexa::clRed;
-                m_form.FormMouseDown(&m_form, Qt::LeftButton, Qt::ControlModifier | Qt::ShiftModifier,
-                    (cell.X1 + cell.X2) / 2, (cell.Y1 + cell.Y2) / 2);
+                m_form.FormMouseDown(&m_form, Qt::LeftButton,
+                    Qt::ControlModifier | Qt::ShiftModifier, (cell.X1 + cell.X2) / 2,
+                    (cell.Y1 + cell.Y2) / 2);
                 m_form.session().FinishStroke();
             }
             std::printf("%ld\n", statusKiB("VmRSS:") - before);
@@ -77,8 +78,6 @@ int main(int argc, char **argv)
     const std::string mode = argc > 1 ? argv[1] : "";
     // The mode is the measurement's, not an option of the editor's.
     argc = std::min(argc, 1);
-    return vexa::runEditor(
-        argc, argv, vexa::kVexa32, vexa::vexa32Layout(), [mode](vexa::TForm1 &form) {
-            form.installEventFilter(new FirstGridWatch(form, mode));
-        });
+    return vexa::runEditor(argc, argv, vexa::kVexa32, vexa::vexa32Layout(),
+        [mode](vexa::TForm1 &form) { form.installEventFilter(new FirstGridWatch(form, mode)); });
 }

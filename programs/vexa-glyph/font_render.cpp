@@ -4,8 +4,8 @@
 
 #include "files/file_errors.h"
 #include "files/small_file.h"
-#include "formats/decode.h"
 #include "formats/c_header.h"
+#include "formats/decode.h"
 
 #include "freetype_handles.h"
 
@@ -21,11 +21,14 @@ namespace {
 const char *ftErrorText(FT_Error error)
 {
 #undef FTERRORS_H_
+// The braces of the list's macros open and close across them, which the formatter cannot follow.
+// clang-format off
 #define FT_ERROR_START_LIST switch (error) {
 #define FT_ERRORDEF(e, v, s) \
     case v: \
         return s;
 #define FT_ERROR_END_LIST }
+// clang-format on
 #include FT_ERRORS_H
     return nullptr;
 }

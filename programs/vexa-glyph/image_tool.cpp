@@ -19,12 +19,12 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <functional>
-#include <unistd.h>
 #include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <mutex>
+#include <unistd.h>
 
 namespace vexa {
 
@@ -268,7 +268,7 @@ Outcome sheetOne(const GlyphSet &set, const std::string &outPath, int scale, int
     };
     // What draws the picture into the encoder, band by band; false with failure set when a
     // glyph cannot be loaded.
-    std::function<bool(BandedPng &, std::string &failure)> paint;
+    std::function<bool(BandedPng &, std::string & failure)> paint;
     QImage image;
     if (text) {
         // The text as the display shows it: glyphs side by side, no gap; a character the set
@@ -293,8 +293,8 @@ Outcome sheetOne(const GlyphSet &set, const std::string &outPath, int scale, int
             GlyphMetrics m;
             m.width = m.advance = set.gridSize;
             if (found && proportional)
-                m = MeasureGlyph(set.grids[std::size_t(it - set.codes.begin())], proportional->background,
-                    proportional->spacing, proportional->spaceWidth);
+                m = MeasureGlyph(set.grids[std::size_t(it - set.codes.begin())],
+                    proportional->background, proportional->spacing, proportional->spaceWidth);
             starts.push_back(width);
             metrics.push_back(m);
             width += found ? m.advance : set.gridSize;
@@ -323,7 +323,8 @@ Outcome sheetOne(const GlyphSet &set, const std::string &outPath, int scale, int
                         const TColor v = grid.Dots[c][r];
                         for (int y = r * scale; y < (r + 1) * scale; ++y)
                             for (int x = 0; x < scale; ++x)
-                                image.setPixel(x0 + (c - m.left) * scale + x, y, qRgb(redOf(v), greenOf(v), blueOf(v)));
+                                image.setPixel(x0 + (c - m.left) * scale + x, y,
+                                    qRgb(redOf(v), greenOf(v), blueOf(v)));
                     }
                 continue;
             }

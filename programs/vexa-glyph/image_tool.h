@@ -2,9 +2,9 @@
 // The picture commands, drawn and read with Qt in vexa-glyph-image.
 
 #include "outputs/glyph_outputs.h"
-#include "pictures.h"
 #include "outputs/render_request.h"
 #include "outputs/sheet_geometry.h"
+#include "pictures.h"
 
 #include <cstdint>
 #include <optional>
@@ -31,7 +31,8 @@ Outcome gifOne(const GlyphSet &set, const std::vector<unsigned> &delays, const s
 /// baseline at one horizontal origin; the characters it lacks, as labels, in missing. False with
 /// error set when the font cannot be read, has no size that fits, or a glyph is larger than
 /// the cell (unless clip).
-bool renderFont(const RenderRequest &request, std::vector<std::pair<std::uint32_t, DotGrid>> &glyphs,
-    std::vector<std::string> &missing, std::string &error);
+bool renderFont(const RenderRequest &request,
+    std::vector<std::pair<std::uint32_t, DotGrid>> &glyphs, std::vector<std::string> &missing,
+    std::string &error);
 
 } // namespace vexa

@@ -24,14 +24,15 @@ namespace {
 
 /// FreeType's reads of a font file, each from the descriptor at its offset: the file's bytes
 /// pass through and are not kept, as a mapping of the file would keep them resident.
-unsigned long readAt(FT_Stream stream, unsigned long offset, unsigned char *buffer, unsigned long count)
+unsigned long readAt(
+    FT_Stream stream, unsigned long offset, unsigned char *buffer, unsigned long count)
 {
     if (count == 0) // a seek: an error past the end
         return offset > stream->size ? 1 : 0;
     unsigned long done = 0;
     while (done < count) {
-        const ssize_t n = ::pread(int(stream->descriptor.value), buffer + done, count - done,
-            off_t(offset + done));
+        const ssize_t n = ::pread(
+            int(stream->descriptor.value), buffer + done, count - done, off_t(offset + done));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -144,7 +145,8 @@ struct LabelFont::Fonts {
     }
 };
 
-LabelFont::LabelFont(int pixelSize) : fonts(std::make_unique<Fonts>())
+LabelFont::LabelFont(int pixelSize)
+    : fonts(std::make_unique<Fonts>())
 {
     Fonts &f = *fonts;
     f.pixelSize = pixelSize;
@@ -226,7 +228,8 @@ void LabelFont::Draw(QImage &image, int left, int width, int top, const std::str
                     const auto darken = [cover](int channel) {
                         return int((unsigned(channel) * (255u - cover) + 127u) / 255u);
                     };
-                    line[x] = qRgb(darken(qRed(under)), darken(qGreen(under)), darken(qBlue(under)));
+                    line[x]
+                        = qRgb(darken(qRed(under)), darken(qGreen(under)), darken(qBlue(under)));
                 }
             }
         }

@@ -294,19 +294,21 @@ int CheckFormatOptions(Invocation &line, bool oneArrayOnly)
                                       "(rgb565, rgb332, gray4, alpha4 ...), not ")
             + format.name);
     if (f.encode.quantizing.round
-        && (!format.quantizes() || format.bitsPerDot == 1 || format.level == PixelFormat::Level::Gray
+        && (!format.quantizes() || format.bitsPerDot == 1
+            || format.level == PixelFormat::Level::Gray
             || format.level == PixelFormat::Level::Alpha))
-        return usageError(std::string("--round goes with a colour format of fewer bits a channel "
-                                      "(rgb565, bgr565, rgb332, rgb565a8; grey and alpha levels are "
-                                      "always the nearest), not ")
+        return usageError(
+            std::string("--round goes with a colour format of fewer bits a channel "
+                        "(rgb565, bgr565, rgb332, rgb565a8; grey and alpha levels are "
+                        "always the nearest), not ")
             + format.name);
     if (f.encode.unblend && format.level != PixelFormat::Level::Unblended)
         return usageError(std::string("--unblend goes with a format of a colour and an alpha "
                                       "(rgb565a8, argb8888), not ")
             + format.name);
     if (line.color && format.level != PixelFormat::Level::Alpha)
-        return usageError(
-            std::string("--color goes with an alpha format (alpha1 ... alpha8), not ") + format.name);
+        return usageError(std::string("--color goes with an alpha format (alpha1 ... alpha8), not ")
+            + format.name);
     f.encode.foreground = line.color.value_or(0xFFFFFF);
     const bool libraryFont = f.target && f.target->fontForm != LibraryTarget::FontForm::None;
     if (f.font.proportional && !libraryFont && format.level != PixelFormat::Level::None

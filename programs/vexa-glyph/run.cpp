@@ -86,8 +86,8 @@ int runBatch(const Invocation &line, const std::function<Outcome(const std::stri
             std::fprintf(stderr, "%s: %zu of %zu files", line.command.c_str(), finished, total);
     };
     forEachIndex(total, line.jobs, each, [](std::size_t started, int wanted) {
-        std::fprintf(stderr, "vexa-glyph: could start %zu of %d jobs; going on with %zu\n",
-            started, wanted, started);
+        std::fprintf(stderr, "vexa-glyph: could start %zu of %d jobs; going on with %zu\n", started,
+            wanted, started);
     });
     if (progress)
         std::fputs("\n", stderr);
@@ -438,8 +438,8 @@ bool baselineInside(const Invocation &line, const GlyphSet &set, const FontSpaci
 {
     if (spacing.baseline < set.gridSize)
         return true;
-    report("--baseline " + std::to_string(spacing.baseline) + " is past the " + std::to_string(set.gridSize)
-        + " rows of the set's glyphs");
+    report("--baseline " + std::to_string(spacing.baseline) + " is past the "
+        + std::to_string(set.gridSize) + " rows of the set's glyphs");
     report(line.command + ": nothing was written");
     return false;
 }
@@ -464,8 +464,8 @@ std::string setName(const Invocation &line)
     using F = LibraryTarget::FontForm;
     const F form = line.format.target ? line.format.target->fontForm : F::None;
     if (line.format.name.empty() && (form == F::Lvgl || form == F::SmoothFont)) {
-        std::string name = fileNameOf(form == F::Lvgl ? line.output
-                                                      : SmoothFontPathsFor(line.output).header);
+        std::string name
+            = fileNameOf(form == F::Lvgl ? line.output : SmoothFontPathsFor(line.output).header);
         const std::size_t dot = name.rfind('.');
         return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
     }

@@ -6,7 +6,6 @@
 #include "files/file_errors.h"
 #include "files/folder_pages.h"
 #include "files/names.h"
-#include "files/names.h"
 #include "grid/glyph_transforms.h"
 
 #include <algorithm>
@@ -149,7 +148,8 @@ CommandResult EditSession::save(FileChooser &chooser)
         const SaveNames names = DeriveSaveNames(*remembering.chosen, m_build);
         m_currentName = names.dotPath;
         m_history.NoteSaved(m_currentName, m_savedDots);
-        std::string result = "Saved " + shownName(names.dotPath) + " and " + shownName(names.exportPath);
+        std::string result
+            = "Saved " + shownName(names.dotPath) + " and " + shownName(names.exportPath);
         // What the C array loses, said now that it has been written as it always was.
         int uncoded = 0;
         for (int c = 0; c < m_grid.GridSize; ++c)
@@ -160,8 +160,9 @@ CommandResult EditSession::save(FileChooser &chooser)
                 + " of no coded colour went into the C array as 0";
         const std::string array = ArrayName(names.exportPath);
         if (!identifierProblem(array).empty())
-            result += "; the array's name " + TerminalSafe(array) + " is no C identifier, so the C "
-                      "array will not compile as it is";
+            result += "; the array's name " + TerminalSafe(array)
+                + " is no C identifier, so the C "
+                  "array will not compile as it is";
         said(result);
     } else {
         said(result == CommandResult::Cancelled ? "Save cancelled" : "Could not save the glyph");
@@ -375,21 +376,23 @@ void EditSession::Shift(int dx, int dy)
 
 void EditSession::FlipHorizontally()
 {
-    if (onSelection("a flip", "Flipped the selection left to right", [](std::vector<TColor> &dots, CellBox &box) {
-            for (int r = 0; r < box.h; ++r)
-                std::reverse(dots.begin() + r * box.w, dots.begin() + (r + 1) * box.w);
-        }))
+    if (onSelection("a flip", "Flipped the selection left to right",
+            [](std::vector<TColor> &dots, CellBox &box) {
+                for (int r = 0; r < box.h; ++r)
+                    std::reverse(dots.begin() + r * box.w, dots.begin() + (r + 1) * box.w);
+            }))
         return;
     change("a flip", "Flipped the glyph left to right", [&] { vexa::FlipHorizontally(m_grid); });
 }
 
 void EditSession::FlipVertically()
 {
-    if (onSelection("a flip", "Flipped the selection top to bottom", [](std::vector<TColor> &dots, CellBox &box) {
-            for (int r = 0; r < box.h / 2; ++r)
-                std::swap_ranges(dots.begin() + r * box.w, dots.begin() + (r + 1) * box.w,
-                    dots.begin() + (box.h - 1 - r) * box.w);
-        }))
+    if (onSelection("a flip", "Flipped the selection top to bottom",
+            [](std::vector<TColor> &dots, CellBox &box) {
+                for (int r = 0; r < box.h / 2; ++r)
+                    std::swap_ranges(dots.begin() + r * box.w, dots.begin() + (r + 1) * box.w,
+                        dots.begin() + (box.h - 1 - r) * box.w);
+            }))
         return;
     change("a flip", "Flipped the glyph top to bottom", [&] { vexa::FlipVertically(m_grid); });
 }
@@ -488,8 +491,9 @@ void EditSession::Paste()
         if (m_view.GridShown)
             m_view.RedrawGrid();
         said("Pasted a picture of " + std::to_string(clip.width) + "\u00D7"
-            + std::to_string(clip.height) + " dots as a selection: drag it, or move it with the "
-            "arrows");
+            + std::to_string(clip.height)
+            + " dots as a selection: drag it, or move it with the "
+              "arrows");
         return;
     } else {
         const std::string size = std::to_string(n);
@@ -711,8 +715,8 @@ bool EditSession::StrokeTo(int X, int Y, bool constrain)
     const int steps = std::max(1, int(std::ceil(std::hypot(X - fromX, Y - fromY) / 4.0)));
     bool painted = false;
     for (int i = 1; i <= steps; ++i)
-        if (const std::optional<Cell> cell = HitCell(m_grid.GridSize,
-                fromX + (X - fromX) * i / steps, fromY + (Y - fromY) * i / steps))
+        if (const std::optional<Cell> cell = HitCell(
+                m_grid.GridSize, fromX + (X - fromX) * i / steps, fromY + (Y - fromY) * i / steps))
             painted = paintMirrored(*cell, m_strokeColor) || painted;
     m_strokeX = X;
     m_strokeY = Y;
@@ -900,7 +904,9 @@ void EditSession::ClearSelection()
 {
     const TColor base = m_grid.BaseColor;
     if (!onSelection("a clear", "Cleared the selection to the base colour",
-            [base](std::vector<TColor> &dots, CellBox &) { std::fill(dots.begin(), dots.end(), base); }))
+            [base](std::vector<TColor> &dots, CellBox &) {
+                std::fill(dots.begin(), dots.end(), base);
+            }))
         m_services.beeper->Beep();
 }
 
@@ -925,8 +931,8 @@ void EditSession::Arrow(int dx, int dy)
     if (!m_keyCursor)
         m_keyCursor = Cell {n / 2, n / 2};
     else
-        m_keyCursor = Cell {std::clamp(m_keyCursor->c + dx, 0, n - 1),
-            std::clamp(m_keyCursor->r + dy, 0, n - 1)};
+        m_keyCursor = Cell {
+            std::clamp(m_keyCursor->c + dx, 0, n - 1), std::clamp(m_keyCursor->r + dy, 0, n - 1)};
     if (m_keyGesture) {
         const auto [x, y] = middleOf(*m_keyCursor);
         StrokeTo(x, y);
@@ -958,6 +964,5 @@ std::string EditSession::DotDescription(Cell cell) const
     return "Column " + std::to_string(cell.c) + ", row " + std::to_string(cell.r) + ": "
         + ColorDescription(m_grid.at(cell));
 }
-
 
 } // namespace vexa

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "grid/seams.h"
 #include "edit/build_config.h"
 #include "files/file_commands.h"
 #include "files/folder_pages.h"
@@ -8,6 +7,7 @@
 #include "grid/dot_grid.h"
 #include "grid/edit_history.h"
 #include "grid/grid_view.h"
+#include "grid/seams.h"
 #include "grid/shapes.h"
 
 #include <cstdint>
@@ -220,7 +220,8 @@ private:
     void liftSelection();
     void stampSelection();
     /// The whole-glyph commands act on the selection while there is one.
-    template <typename Change> bool onSelection(const char *what, const std::string &result, Change c);
+    template <typename Change>
+    bool onSelection(const char *what, const std::string &result, Change c);
 
     DrawTool m_tool = DrawTool::Pen;
     Mirror m_mirror;

@@ -33,7 +33,8 @@ const std::vector<EditorCommand> &EditorCommands()
         {"copy", nullptr, nullptr, nullptr, {"Ctrl+C"}, [](EditSession &s) { s.Copy(); },
             "Copy the glyph, as a glyph and as a picture of one pixel a dot"},
         {"paste", nullptr, nullptr, nullptr, {"Ctrl+V"}, [](EditSession &s) { s.Paste(); },
-            "Paste a glyph of this size, or a picture of as many pixels; a smaller picture comes in "
+            "Paste a glyph of this size, or a picture of as many pixels; a smaller picture comes "
+            "in "
             "as a selection"},
         {"shift-left", nullptr, nullptr, nullptr, {"Alt+Left"},
             [](EditSession &s) { s.Shift(-1, 0); },
@@ -81,8 +82,7 @@ const std::vector<EditorCommand> &EditorCommands()
         {"cut", nullptr, nullptr, nullptr, {"Ctrl+X"}, [](EditSession &s) { s.CutSelection(); },
             "Cut the selection to the clipboard (Ctrl+C copies it, Ctrl+V pastes a smaller "
             "picture as one)"},
-        {"clear", nullptr, nullptr, nullptr, {"Delete"},
-            [](EditSession &s) { s.ClearSelection(); },
+        {"clear", nullptr, nullptr, nullptr, {"Delete"}, [](EditSession &s) { s.ClearSelection(); },
             "Give the selection the base colour"},
         {"mirror-left-right", nullptr, nullptr, nullptr, {"V"},
             [](EditSession &s) { s.ToggleMirror(true); },
@@ -123,12 +123,14 @@ const std::vector<EditorGesture> &EditorGestures()
         {"Shift+click or drag", "paint the drawing colour onto every dot touched"},
         {"Ctrl+click", "take the dot's colour as the drawing colour"},
         {"Ctrl+Shift+click", "fill the dot's region of one colour with the drawing colour"},
-        {"Click a palette swatch", "make it the drawing colour; Shift+click or right-click: the "
-                                   "base colour, without filling"},
+        {"Click a palette swatch",
+            "make it the drawing colour; Shift+click or right-click: the "
+            "base colour, without filling"},
         {"Click a swatch beside Flash", "choose that colour in the colour dialog"},
         {"Arrows", "move the selection while there is one, else the keyboard cursor"},
-        {"Space, Shift+Space", "press, or paint, at the keyboard cursor; with a shape or the "
-                               "selection, the first Space begins it and the next ends it"},
+        {"Space, Shift+Space",
+            "press, or paint, at the keyboard cursor; with a shape or the "
+            "selection, the first Space begins it and the next ends it"},
         {"Enter or Escape", "drop the selection; Escape also leaves a text box"},
     };
     return gestures;

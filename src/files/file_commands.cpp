@@ -2,8 +2,8 @@
 
 #include "files/c_export.h"
 #include "files/dot_file.h"
-#include "files/replace_file.h"
 #include "files/names.h"
+#include "files/replace_file.h"
 
 namespace vexa {
 
@@ -20,8 +20,8 @@ CommandResult LoadCommand(DotGrid &grid, FileChooser &chooser, ErrorReporter &er
     return CommandResult::Done;
 }
 
-CommandResult SaveCommand(DotGrid &grid, const GlyphKind &build,
-    FileChooser &chooser, EventPump &pump, ErrorReporter &errors)
+CommandResult SaveCommand(DotGrid &grid, const GlyphKind &build, FileChooser &chooser,
+    EventPump &pump, ErrorReporter &errors)
 {
     const auto chosen = chooser.ChooseFile();
     if (!chosen)

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "grid/seams.h"
 #include "grid/dot_grid.h"
 #include "grid/glyph_kind.h"
+#include "grid/seams.h"
 
 #include <optional>
 #include <string>
@@ -17,7 +17,7 @@ CommandResult LoadCommand(DotGrid &grid, FileChooser &chooser, ErrorReporter &er
 
 /// "Save": choose a name, write the dot file and then the C array export. The caller repaints
 /// unless it failed.
-CommandResult SaveCommand(DotGrid &grid, const GlyphKind &build,
-    FileChooser &chooser, EventPump &pump, ErrorReporter &errors);
+CommandResult SaveCommand(DotGrid &grid, const GlyphKind &build, FileChooser &chooser,
+    EventPump &pump, ErrorReporter &errors);
 
 } // namespace vexa

@@ -1,7 +1,6 @@
 #include "files/folder_pages.h"
 
 #include "files/names.h"
-#include "files/names.h"
 
 #include <algorithm>
 #include <dirent.h>
@@ -24,7 +23,8 @@ bool FolderPages::stillCurrent(const std::string &folder, const GlyphKind &build
 {
     if (!m_trusted || folder != m_folder || &build != m_build)
         return false;
-    struct stat st {};
+    struct stat st {
+    };
     return ::stat(folder.c_str(), &st) == 0 && st.st_dev == m_device && st.st_ino == m_inode
         && sameTime(st.st_mtim, m_modified) && sameTime(st.st_ctim, m_changed);
 }
@@ -36,7 +36,8 @@ bool FolderPages::reread(const std::string &folder, const GlyphKind &build)
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return false;
-    struct stat st {};
+    struct stat st {
+    };
     DIR *dir = ::fstat(fd, &st) == 0 ? ::fdopendir(fd) : nullptr;
     if (!dir) {
         ::close(fd);

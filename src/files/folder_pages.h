@@ -19,11 +19,15 @@ class FolderPages
 public:
     /// The time in seconds, to tell a folder changed moments ago from one that has been still.
     using Clock = std::time_t (*)();
-    explicit FolderPages(Clock clock = [] { return std::time(nullptr); }) : m_clock(clock) {}
+    explicit FolderPages(Clock clock = [] { return std::time(nullptr); })
+        : m_clock(clock)
+    {
+    }
 
     /// The next (step 1) or previous (step -1) dot file of the build's extension in the folder of
     /// current; nothing at the end of the folder. current itself need not exist any more.
-    std::optional<std::string> Neighbour(const std::string &current, const GlyphKind &build, int step);
+    std::optional<std::string> Neighbour(
+        const std::string &current, const GlyphKind &build, int step);
 
     /// Where current stands among the dot files of its folder: its place from 1 and how many
     /// there are; nothing when it is not one of them.
@@ -41,7 +45,8 @@ private:
     const GlyphKind *m_build = nullptr;
     dev_t m_device = 0;
     ino_t m_inode = 0;
-    struct timespec m_modified {}, m_changed {};
+    struct timespec m_modified {
+    }, m_changed {};
     bool m_trusted = false;
     std::vector<std::string> m_names;
 };

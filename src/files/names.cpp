@@ -200,7 +200,8 @@ SmoothFontPaths SmoothFontPathsFor(const std::string &outPath)
 {
     std::string base = outPath;
     for (const std::string tail : {".vlw", ".h"})
-        if (base.size() > tail.size() && base.compare(base.size() - tail.size(), tail.size(), tail) == 0
+        if (base.size() > tail.size()
+            && base.compare(base.size() - tail.size(), tail.size(), tail) == 0
             && base[base.size() - tail.size() - 1] != '/') {
             base.resize(base.size() - tail.size());
             break;
@@ -242,23 +243,26 @@ struct LibraryNames {
 const std::vector<LibraryNames> &libraryNames()
 {
     static const std::vector<LibraryNames> table = {
-        {"the C library", {"NULL", "EOF", "errno", "offsetof", "assert", "bool", "true", "false",
-                              "size_t", "ptrdiff_t", "wchar_t", "max_align_t"}},
-        {"avr-libc", {"PROGMEM", "PGM_P", "PSTR", "FLASHEND", "pgm_read_byte", "pgm_read_word",
-                         "pgm_read_dword", "pgm_read_byte_far", "pgm_read_word_far",
-                         "pgm_read_dword_far", "pgm_get_far_address"}},
-        {"LVGL", {"lv_font_t", "lv_image_dsc_t", "lv_image_header_t", "lv_color_t",
-                     "lv_font_fmt_txt_glyph_dsc_t", "lv_font_fmt_txt_cmap_t",
-                     "lv_font_fmt_txt_dsc_t", "lv_font_glyph_dsc_t", "lv_font_get_glyph_dsc_fmt_txt",
-                     "lv_font_get_bitmap_fmt_txt", "lv_obj_t", "lv_image_set_src",
-                     "lv_obj_set_style_text_font", "LV_ATTRIBUTE_LARGE_CONST", "LV_FONT_DECLARE",
-                     "LV_IMAGE_DECLARE", "LV_FONT_SUBPX_NONE", "LV_FONT_FMT_TXT_CMAP_FORMAT0_TINY",
-                     "LV_FONT_FMT_TXT_CMAP_SPARSE_TINY", "LV_IMAGE_HEADER_MAGIC",
-                     "LV_LVGL_H_INCLUDE_SIMPLE", "LV_COLOR_FORMAT_RGB565", "LV_COLOR_FORMAT_RGB888",
-                     "LV_COLOR_FORMAT_RGB565A8", "LV_COLOR_FORMAT_ARGB8888", "LV_COLOR_FORMAT_L8",
-                     "LV_COLOR_FORMAT_I1", "LV_COLOR_FORMAT_I2", "LV_COLOR_FORMAT_I4",
-                     "LV_COLOR_FORMAT_I8", "LV_COLOR_FORMAT_A1", "LV_COLOR_FORMAT_A2",
-                     "LV_COLOR_FORMAT_A4", "LV_COLOR_FORMAT_A8"}},
+        {"the C library",
+            {"NULL", "EOF", "errno", "offsetof", "assert", "bool", "true", "false", "size_t",
+                "ptrdiff_t", "wchar_t", "max_align_t"}},
+        {"avr-libc",
+            {"PROGMEM", "PGM_P", "PSTR", "FLASHEND", "pgm_read_byte", "pgm_read_word",
+                "pgm_read_dword", "pgm_read_byte_far", "pgm_read_word_far", "pgm_read_dword_far",
+                "pgm_get_far_address"}},
+        {"LVGL",
+            {"lv_font_t", "lv_image_dsc_t", "lv_image_header_t", "lv_color_t",
+                "lv_font_fmt_txt_glyph_dsc_t", "lv_font_fmt_txt_cmap_t", "lv_font_fmt_txt_dsc_t",
+                "lv_font_glyph_dsc_t", "lv_font_get_glyph_dsc_fmt_txt",
+                "lv_font_get_bitmap_fmt_txt", "lv_obj_t", "lv_image_set_src",
+                "lv_obj_set_style_text_font", "LV_ATTRIBUTE_LARGE_CONST", "LV_FONT_DECLARE",
+                "LV_IMAGE_DECLARE", "LV_FONT_SUBPX_NONE", "LV_FONT_FMT_TXT_CMAP_FORMAT0_TINY",
+                "LV_FONT_FMT_TXT_CMAP_SPARSE_TINY", "LV_IMAGE_HEADER_MAGIC",
+                "LV_LVGL_H_INCLUDE_SIMPLE", "LV_COLOR_FORMAT_RGB565", "LV_COLOR_FORMAT_RGB888",
+                "LV_COLOR_FORMAT_RGB565A8", "LV_COLOR_FORMAT_ARGB8888", "LV_COLOR_FORMAT_L8",
+                "LV_COLOR_FORMAT_I1", "LV_COLOR_FORMAT_I2", "LV_COLOR_FORMAT_I4",
+                "LV_COLOR_FORMAT_I8", "LV_COLOR_FORMAT_A1", "LV_COLOR_FORMAT_A2",
+                "LV_COLOR_FORMAT_A4", "LV_COLOR_FORMAT_A8"}},
         {"Adafruit GFX", {"GFXfont", "GFXglyph", "Adafruit_GFX", "_GFXFONT_H_"}},
         {"TFT_eSPI", {"TFT_eSPI", "TFT_eSprite"}},
         {"u8g2", {"U8G2", "u8g2_t", "U8X8_PROGMEM"}},

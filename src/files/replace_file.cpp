@@ -106,9 +106,13 @@ int openOutputFolder(std::string dir, std::string &why)
         if (::fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
             return failed(fd);
         if (S_ISLNK(st.st_mode)) {
-            if ((here.st_mode & S_IWOTH) && st.st_uid != effectiveUser() && st.st_uid != here.st_uid)
-                return refused(fd, "its folder " + quotedPath(shown) + " is a symbolic link that "
-                        "another user (uid " + std::to_string(st.st_uid)
+            if ((here.st_mode & S_IWOTH) && st.st_uid != effectiveUser()
+                && st.st_uid != here.st_uid)
+                return refused(fd,
+                    "its folder " + quotedPath(shown)
+                        + " is a symbolic link that "
+                          "another user (uid "
+                        + std::to_string(st.st_uid)
                         + ") made in a folder anyone may write, so it may lead anywhere");
             if (++links > 40) {
                 ::close(fd);
@@ -139,7 +143,8 @@ int openOutputFolder(std::string dir, std::string &why)
         if (name != ".." && st.st_uid != effectiveUser() && st.st_uid != 0
             && (here.st_mode & S_ISVTX) && (here.st_mode & S_IWOTH)) {
             ::close(next);
-            return refused(fd, "its folder " + quotedPath(shown) + " belongs to another user (uid "
+            return refused(fd,
+                "its folder " + quotedPath(shown) + " belongs to another user (uid "
                     + std::to_string(st.st_uid) + ") in a folder anyone may write");
         }
         ::close(fd);
@@ -331,8 +336,8 @@ ssize_t attributeNamesSize(const Target &t)
 {
     static std::atomic<bool> noListAt {false};
     if (!noListAt.load(std::memory_order_relaxed)) {
-        const long size = ::syscall(SYS_listxattrat, t.dirFd, t.name.c_str(), AT_SYMLINK_NOFOLLOW,
-            nullptr, std::size_t(0));
+        const long size = ::syscall(
+            SYS_listxattrat, t.dirFd, t.name.c_str(), AT_SYMLINK_NOFOLLOW, nullptr, std::size_t(0));
         if (size >= 0 || errno == ENOTSUP)
             return ssize_t(size);
         // an older kernel, or a sandbox that refuses calls it does not know: the path way, and
@@ -635,7 +640,8 @@ int MakeOutputFolder(const std::string &path, std::string &why)
     const int parent = openOutputFolder(directoryOf(folder), why);
     if (parent < 0)
         return errno;
-    const int made = ::mkdirat(parent, fileNameOf(folder).c_str(), 0777) == 0 || errno == EEXIST ? 0 : errno;
+    const int made
+        = ::mkdirat(parent, fileNameOf(folder).c_str(), 0777) == 0 || errno == EEXIST ? 0 : errno;
     ::close(parent);
     return made;
 }

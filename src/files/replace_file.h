@@ -4,8 +4,8 @@
 
 #include <functional>
 #include <mutex>
-#include <sys/stat.h>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace vexa {
@@ -126,6 +126,5 @@ struct FoundFile {
 /// that checks all its outputs before it writes the first.
 bool CheckReplaceable(const std::string &path, const SaveOptions &options, std::string &error,
     FoundFile *found = nullptr);
-
 
 } // namespace vexa

@@ -48,7 +48,6 @@ std::string hex(std::uint32_t value, int digits)
 
 } // namespace
 
-
 std::string CommentLabel(std::uint32_t code)
 {
     if (code > 0x20 && code < 0x7F)
@@ -92,8 +91,8 @@ HeaderLine HeaderLineOf(const HeaderInfo &info, HeaderLine::Kind kind, std::size
     if (level == Level::Alpha)
         line.foreground = info.foreground;
     // What is 0 in a 1-bit format, alpha 0 in an alpha one, and what a dot is taken apart over.
-    if ((info.format->bitsPerDot == 1 && !info.format->byKey && !info.format->codes) || level == Level::Alpha
-        || (level == Level::Unblended && info.unblend))
+    if ((info.format->bitsPerDot == 1 && !info.format->byKey && !info.format->codes)
+        || level == Level::Alpha || (level == Level::Unblended && info.unblend))
         line.background = info.background;
     return line;
 }
@@ -233,17 +232,17 @@ const char kLongStringsOff[] = "#if defined(__GNUC__)\n#pragma GCC diagnostic po
 
 } // namespace
 
-void HeaderWriter::Store(const char *type, int elementBits, std::size_t count,
-    std::size_t perGlyph, const std::vector<std::string> &lines,
-    const std::vector<std::string> &labels, const std::string &part)
+void HeaderWriter::Store(const char *type, int elementBits, std::size_t count, std::size_t perGlyph,
+    const std::vector<std::string> &lines, const std::vector<std::string> &labels,
+    const std::string &part)
 {
     const std::string &name = m_info.name;
     const std::string store = name + "_store" + part;
     const std::size_t elementBytes = std::size_t(elementBits / 8);
     // One byte more than the values: the literal's terminating zero, for which C++ wants room.
-    const std::string members = "    unsigned char bytes[" + std::to_string(count * perGlyph * elementBytes + 1)
-        + "];\n    " + type + " data[" + std::to_string(count) + "][" + std::to_string(perGlyph)
-        + "];\n";
+    const std::string members = "    unsigned char bytes["
+        + std::to_string(count * perGlyph * elementBytes + 1) + "];\n    " + type + " data["
+        + std::to_string(count) + "][" + std::to_string(perGlyph) + "];\n";
     std::string literal;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (i < labels.size() && !labels[i].empty())
@@ -259,20 +258,26 @@ void HeaderWriter::Store(const char *type, int elementBits, std::size_t count,
     const std::string tag = "union " + store;
     declare();
     if (elementBits > 8 && (part.empty() || part == "0"))
-        m_out += "\n#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__\n#error \""
-            + name + "_data holds its values little-endian, as the controllers Vexa writes for "
-                     "do\"\n#endif\n";
+        m_out
+            += "\n#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__\n#error \""
+            + name
+            + "_data holds its values little-endian, as the controllers Vexa writes for "
+              "do\"\n#endif\n";
     const std::string comment = part.empty()
-        ? "\n/* " + name + "_data[" + name + "_index(code)] is the glyph of a character; the bytes "
-                "stand in one string, which compiles fast. */\n"
-        : "\n/* Part " + part + " of the glyphs, in the order of " + name + "_index; one string, "
-                "which compiles fast, and one object, which the compiler takes. */\n";
+        ? "\n/* " + name + "_data[" + name
+            + "_index(code)] is the glyph of a character; the bytes "
+              "stand in one string, which compiles fast. */\n"
+        : "\n/* Part " + part + " of the glyphs, in the order of " + name
+            + "_index; one string, "
+              "which compiles fast, and one object, which the compiler takes. */\n";
     if (!m_source) {
-        m_out += comment + kLongStringsOn + "static const " + tag + " {\n" + members + "} "
-            + store + attribute + " = {\n" + literal + "};\n" + kLongStringsOff;
+        m_out += comment + kLongStringsOn + "static const " + tag + " {\n" + members + "} " + store
+            + attribute + " = {\n" + literal + "};\n" + kLongStringsOff;
     } else {
-        m_out += comment + "extern const " + tag + " {\n" + members + "} " + store + attribute + ";\n";
-        *m_source += "\n" + std::string(kLongStringsOn) + "const " + tag + " " + store + attribute + " = {\n" + literal + "};\n" + kLongStringsOff;
+        m_out += comment + "extern const " + tag + " {\n" + members + "} " + store + attribute
+            + ";\n";
+        *m_source += "\n" + std::string(kLongStringsOn) + "const " + tag + " " + store + attribute
+            + " = {\n" + literal + "};\n" + kLongStringsOff;
     }
     if (part.empty())
         m_out += "#define " + name + "_data (" + name + "_store.data)\n";
@@ -390,17 +395,19 @@ void WriteLvglImage(std::string &out, std::string *source, const HeaderInfo &inf
     AppendInitialisers(body, bytes, 2);
     header.Array("uint8_t", "_map", std::to_string(bytes.size()), body);
     const std::string size = std::to_string(n);
-    const std::string descriptor = "{\n    .header.magic = LV_IMAGE_HEADER_MAGIC,\n    .header.cf = "
-        + format + ",\n    .header.flags = 0,\n    .header.w = " + size + ",\n    .header.h = "
-        + size + ",\n    .header.stride = " + std::to_string(stride) + ",\n    .data_size = "
+    const std::string descriptor
+        = "{\n    .header.magic = LV_IMAGE_HEADER_MAGIC,\n    .header.cf = " + format
+        + ",\n    .header.flags = 0,\n    .header.w = " + size + ",\n    .header.h = " + size
+        + ",\n    .header.stride = " + std::to_string(stride) + ",\n    .data_size = "
         + std::to_string(bytes.size()) + ",\n    .data = " + info.name + "_map,\n}";
     if (source) {
         header.Object("lv_image_dsc_t", "", descriptor);
     } else {
         // LV_IMAGE_DECLARE(NAME) in any other file reaches the descriptor: it has external
         // linkage, and the linker keeps one of the copies that the files including this make.
-        header.Text("\n/* LV_IMAGE_DECLARE(" + info.name + ") reaches it from any file. */\n"
-            "#if defined(__GNUC__)\n__attribute__((weak))\n#endif\nconst lv_image_dsc_t "
+        header.Text("\n/* LV_IMAGE_DECLARE(" + info.name
+            + ") reaches it from any file. */\n"
+              "#if defined(__GNUC__)\n__attribute__((weak))\n#endif\nconst lv_image_dsc_t "
             + info.name + " = " + descriptor + ";\n");
     }
     header.Close();

@@ -62,8 +62,8 @@ class HeaderWriter
 public:
     /// With a source, the arrays and functions are defined there and only declared in the
     /// header (extern, and extern "C" for C++).
-    HeaderWriter(std::string &out, const HeaderInfo &info, HeaderKind kind,
-        std::string *source = nullptr);
+    HeaderWriter(
+        std::string &out, const HeaderInfo &info, HeaderKind kind, std::string *source = nullptr);
     /// The comment line (its text between /* and */), the guard and the include.
     void Open(const std::string &comment);
     /// #define NAME<suffix> value
@@ -77,8 +77,8 @@ public:
         const std::string &body, bool inFlash = true);
     /// A blank line, then static const TYPE NAME<suffix> = initialiser; for a record, in
     /// program memory when the header asks for it and inFlash says so.
-    void Object(const char *type, const char *suffix, const std::string &initialiser,
-        bool inFlash = false);
+    void Object(
+        const char *type, const char *suffix, const std::string &initialiser, bool inFlash = false);
     /// The bulk of a set as one string literal, which compilers read many times faster than
     /// the same values as initialisers: static const union NAME_store { unsigned char
     /// bytes[...]; TYPE data[count][perGlyph]; } = { "..." }, and #define NAME_data

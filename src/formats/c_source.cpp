@@ -477,8 +477,8 @@ bool ReadCDefines(const std::string &text,
         if (at == nameAt)
             continue;
         const std::size_t nameFrom = at;
-        while (at < end
-            && (std::isalnum(static_cast<unsigned char>(joined[at])) || joined[at] == '_'))
+        while (
+            at < end && (std::isalnum(static_cast<unsigned char>(joined[at])) || joined[at] == '_'))
             ++at;
         if (at == nameFrom || (at < end && joined[at] == '('))
             continue; // no name, or a macro with parameters
@@ -489,8 +489,9 @@ bool ReadCDefines(const std::string &text,
             continue; // not a plain number
         if (number.bad) {
             error = "line " + std::to_string(line + 1 + int(spliced)) + ": the value of " + macro
-                + ": " + (number.why.empty() ? "\"" + Shortened(number.text) + "\" is not a number"
-                                             : number.why);
+                + ": "
+                + (number.why.empty() ? "\"" + Shortened(number.text) + "\" is not a number"
+                                      : number.why);
             return false;
         }
         defines.emplace_back(macro, number.value);

@@ -40,5 +40,4 @@ bool DecodeGlyph(const PixelFormat &format, int n, const std::vector<std::uint64
     return format.decoder(format, n, values, fitted, out, error);
 }
 
-
 } // namespace vexa

@@ -1,9 +1,9 @@
 #include "formats/glyph_set.h"
 
 #include <algorithm>
-#include <functional>
 #include <cctype>
 #include <cstdio>
+#include <functional>
 
 namespace vexa {
 
@@ -248,7 +248,8 @@ void writeSetPart(HeaderWriter &header, const HeaderInfo &info, const std::strin
 
 std::size_t SetPartSize(const PixelFormat &format, const std::vector<GlyphData> &data)
 {
-    const std::size_t bytes = data.empty() ? 0 : data.front().values.size() * std::size_t(format.elementBits / 8);
+    const std::size_t bytes
+        = data.empty() ? 0 : data.front().values.size() * std::size_t(format.elementBits / 8);
     if (bytes == 0 || bytes * data.size() <= kMostArrayBytes)
         return std::max<std::size_t>(data.size(), 1);
     return std::max<std::size_t>(kMostArrayBytes / bytes, 1);
@@ -275,19 +276,20 @@ void WriteSetArray(HeaderWriter &header, const HeaderInfo &info, const char *suf
     header.Macro("_PARTS", std::to_string(parts));
     header.Macro("_PER_PART", std::to_string(perPart));
     if (info.progmem)
-        header.Text("\n#if defined(__AVR__) && defined(FLASHEND) && FLASHEND > 0xFFFF\n#define " + name
-            + "_FAR 1\ntypedef uint32_t " + handle + ";\n#else\ntypedef const " + element + " *" + handle
-            + ";\n#endif\n");
+        header.Text("\n#if defined(__AVR__) && defined(FLASHEND) && FLASHEND > 0xFFFF\n#define "
+            + name + "_FAR 1\ntypedef uint32_t " + handle + ";\n#else\ntypedef const " + element
+            + " *" + handle + ";\n#endif\n");
     else
         header.Text(std::string("\ntypedef const ") + element + " *" + handle + ";\n");
     const auto find = [&](bool far) {
         std::string body = "    if (i >= " + name + "_COUNT)\n        return 0;\n    switch (i / "
             + std::to_string(perPart) + ") {\n";
         for (std::size_t part = 0; part < parts; ++part) {
-            const std::string array = name + suffix + std::to_string(part), first = std::to_string(part * perPart);
+            const std::string array = name + suffix + std::to_string(part),
+                              first = std::to_string(part * perPart);
             body += "    case " + std::to_string(part) + ":\n        return "
                 + (far ? "pgm_get_far_address(" + array + ") + (uint32_t)(i - " + first + ") * "
-                        + std::to_string(perGlyph * std::size_t(bits / 8))
+                            + std::to_string(perGlyph * std::size_t(bits / 8))
                        : array + "[i - " + first + "]")
                 + ";\n";
         }
@@ -295,7 +297,8 @@ void WriteSetArray(HeaderWriter &header, const HeaderInfo &info, const char *suf
     };
     const auto read = [&](bool far) {
         if (far)
-            return std::string("    return ") + (bits == 16 ? "pgm_read_word_far(glyph + 2 * k)" : "pgm_read_byte_far(glyph + k)")
+            return std::string("    return ")
+                + (bits == 16 ? "pgm_read_word_far(glyph + 2 * k)" : "pgm_read_byte_far(glyph + k)")
                 + ";\n";
         return "    return " + header.Read(bits, "&glyph[k]") + ";\n";
     };
@@ -307,8 +310,10 @@ void WriteSetArray(HeaderWriter &header, const HeaderInfo &info, const char *suf
     header.Function(std::string("The ") + item + " of index i, from the part of " + name + suffix
             + "0, " + name + suffix + "1 ... that holds it; 0 past the last.",
         handle + " " + name + "_" + item + "(uint32_t i)", both(find));
-    header.Function("Element k of what " + name + "_" + item + " found, read from wherever it lives.",
-        std::string(element) + " " + name + "_" + item + "_element(" + handle + " glyph, uint32_t k)",
+    header.Function(
+        "Element k of what " + name + "_" + item + " found, read from wherever it lives.",
+        std::string(element) + " " + name + "_" + item + "_element(" + handle
+            + " glyph, uint32_t k)",
         both(read));
 }
 
@@ -416,8 +421,7 @@ bool WriteIconsHeader(std::string &out, std::string *source, const HeaderInfo &i
             + name
             + "_names[i][k])\n"
               "            return "
-            + name
-            + (parted ? "_item(i);\n" : "_data[i];\n")
+            + name + (parted ? "_item(i);\n" : "_data[i];\n")
             + "    }\n"
               "    return 0;\n");
     if (info.progmem && !parted)
@@ -753,7 +757,9 @@ std::string BoxBytes(const PixelFormat &format, const DotGrid &grid, const Glyph
             for (int c = m.left; c < m.left + width; ++c, pushed += bits) {
                 const std::uint32_t rgb = rgbValue(grid.Dots[c][r]);
                 if (format.palette)
-                    packer.Push(unsigned(std::find(set.palette.begin(), set.palette.end(), rgb) - set.palette.begin()), bits);
+                    packer.Push(unsigned(std::find(set.palette.begin(), set.palette.end(), rgb)
+                                    - set.palette.begin()),
+                        bits);
                 else
                     packer.Push(rgb != zero, 1);
             }
@@ -764,7 +770,8 @@ std::string BoxBytes(const PixelFormat &format, const DotGrid &grid, const Glyph
         for (int r = m.top; r < m.top + m.height; ++r)
             for (int c = m.left; c < m.left + width; ++c)
                 for (std::size_t k = 0; k < per; ++k)
-                    box.values.push_back(cell.values[(std::size_t(r) * std::size_t(n) + std::size_t(c)) * per + k]);
+                    box.values.push_back(
+                        cell.values[(std::size_t(r) * std::size_t(n) + std::size_t(c)) * per + k]);
     }
     return RawBytes(box);
 }
@@ -853,7 +860,8 @@ bool WriteFontHeader(std::string &out, std::string *source, const HeaderInfo &in
             elements += bytes.size() / std::size_t(elementBytes);
             for (std::size_t at = 0; at < bytes.size(); at += 32) {
                 lines.push_back(bytes.substr(at, 32));
-                labels.push_back(at == 0 ? CommentLabel(glyphs[index.order[k]].code) : std::string());
+                labels.push_back(
+                    at == 0 ? CommentLabel(glyphs[index.order[k]].code) : std::string());
             }
         }
         if (layout.proportional)
@@ -940,8 +948,8 @@ bool WriteFontHeader(std::string &out, std::string *source, const HeaderInfo &in
                     + " <= c)\n            low = middle + 1;\n        else\n            high = "
                       "middle;\n    }\n"
                     + "    if (low > 0 && c <= " + read(far, "_ranges", "low - 1", 1)
-                    + ")\n        return (int32_t)(" + read(far, "_ranges", "low - 1", 2) + " + (c - "
-                    + read(far, "_ranges", "low - 1", 0) + "));\n";
+                    + ")\n        return (int32_t)(" + read(far, "_ranges", "low - 1", 2)
+                    + " + (c - " + read(far, "_ranges", "low - 1", 0) + "));\n";
                 if (!index.singles.empty())
                     body += "    low = 0;\n    high = " + name + "_SINGLES;\n";
             }
@@ -962,22 +970,26 @@ bool WriteFontHeader(std::string &out, std::string *source, const HeaderInfo &in
     if (info.progmem && !index.direct)
         body = "#if defined(" + name + "_FAR)\n" + indexBody(true) + "#else\n" + body + "#endif\n";
     header.Function(std::string("Where a character's glyph sits in ")
-            + (layout.proportional ? std::string("the arrays above") : name + "_data (and the arrays beside it)")
+            + (layout.proportional ? std::string("the arrays above")
+                                   : name + "_data (and the arrays beside it)")
             + ", or -1 when the set has none.",
         "int32_t " + name + "_index(uint32_t code)", body);
     // The glyph: NAME_data[i] or the part that holds it; on a far AVR its far address. A
     // proportional glyph is its box, where NAME_offsets says in its part.
     const auto boxOf = [&](bool farAddress) {
-        std::string out = "    const int32_t i = " + name + "_index(code);\n    if (i < 0)\n        return 0;\n";
+        std::string out = "    const int32_t i = " + name
+            + "_index(code);\n    if (i < 0)\n        return 0;\n";
         const std::string offset = !info.progmem ? name + "_offsets[i]"
-            : farAddress ? "pgm_read_word_far(pgm_get_far_address(" + name + "_offsets) + 2 * (uint32_t)i)"
-                         : header.Read(16, "&" + name + "_offsets[i]");
+            : farAddress
+            ? "pgm_read_word_far(pgm_get_far_address(" + name + "_offsets) + 2 * (uint32_t)i)"
+            : header.Read(16, "&" + name + "_offsets[i]");
         for (std::size_t part = 0; part < parts; ++part) {
             const std::string store = name + "_store" + std::to_string(part);
-            const std::string at = farAddress
-                ? "pgm_get_far_address(" + store + ") + (uint32_t)" + offset + " * " + std::to_string(elementBytes)
-                : store + ".data[0] + " + offset;
-            out += part + 1 < parts ? "    if (i < " + std::to_string(partStarts[part + 1]) + ")\n        return " + at + ";\n"
+            const std::string at = farAddress ? "pgm_get_far_address(" + store + ") + (uint32_t)"
+                    + offset + " * " + std::to_string(elementBytes)
+                                              : store + ".data[0] + " + offset;
+            out += part + 1 < parts ? "    if (i < " + std::to_string(partStarts[part + 1])
+                    + ")\n        return " + at + ";\n"
                                     : "    return " + at + ";\n";
         }
         return out;

@@ -24,7 +24,8 @@ inline constexpr const char kCharacterNameForms[]
 /// The characters a set names, in order: characters and U+XXXX codes, and ranges of them with
 /// a "-" between ("A-Z0-9", "U+0020-U+007E"); a "-" first or last stands for itself. False with
 /// error set when the text is none of these.
-bool ParseCharacterSet(const std::string &text, std::vector<std::uint32_t> &codes, std::string &error);
+bool ParseCharacterSet(
+    const std::string &text, std::vector<std::uint32_t> &codes, std::string &error);
 
 /// Why a glyph's name read from a file's content (an icon set's names) cannot name its dot file
 /// in the folder chosen; empty when it can. A name is refused when it is empty, holds a "/", a
@@ -94,7 +95,8 @@ struct GlyphMetrics {
 
 /// The metrics of a glyph: lit where a dot is not the background (0xRRGGBB), the advance its
 /// width and the spacing.
-GlyphMetrics MeasureGlyph(const DotGrid &grid, std::uint32_t background, int spacing, int spaceWidth);
+GlyphMetrics MeasureGlyph(
+    const DotGrid &grid, std::uint32_t background, int spacing, int spaceWidth);
 
 /// The baseline of a set: the row below the lit dots of most glyphs, so that descenders hang
 /// under it; the grid's height when no dot is lit.

@@ -73,7 +73,8 @@ TColor Blend(int alpha, std::uint32_t foreground, std::uint32_t background)
 {
     int rgb[3];
     for (int i = 0; i < 3; ++i)
-        rgb[i] = (rgbChannel(background, i) * (255 - alpha) + rgbChannel(foreground, i) * alpha + 127)
+        rgb[i]
+            = (rgbChannel(background, i) * (255 - alpha) + rgbChannel(foreground, i) * alpha + 127)
             / 255;
     return rgbColor(rgb[0], rgb[1], rgb[2]);
 }
@@ -113,7 +114,8 @@ int WidenLevel(int level, int bits)
     return int(out >> ((8 + bits - 1) / bits * bits - 8));
 }
 
-std::vector<int> QuantizePlane(const std::vector<int> &plane, int n, int bits, const Quantizing &how)
+std::vector<int> QuantizePlane(
+    const std::vector<int> &plane, int n, int bits, const Quantizing &how)
 {
     const int top = (1 << bits) - 1;
     std::vector<int> out(plane.size());
@@ -149,7 +151,7 @@ std::vector<int> QuantizePlane(const std::vector<int> &plane, int n, int bits, c
 
 std::vector<TColor> NearestCodes(const std::vector<TColor> &dots, int n, Dither dither)
 {
-    const auto nearest = [](const double (&v)[3]) {
+    const auto nearest = [](const double(&v)[3]) {
         int best = 0;
         double bestDistance = 0;
         for (int i = 0; i < 16; ++i) {

@@ -70,7 +70,8 @@ int WidenLevel(int level, int bits);
 /// given is taken to the nearest level floor(v (L - 1) / 255 + 1/2), kept in 0 to L - 1, and the
 /// difference from 255 q / (L - 1) goes on, 7/16 right, 3/16 below left, 5/16 below, 1/16 below
 /// right.
-std::vector<int> QuantizePlane(const std::vector<int> &plane, int n, int bits, const Quantizing &how);
+std::vector<int> QuantizePlane(
+    const std::vector<int> &plane, int n, int bits, const Quantizing &how);
 
 /// The colours of the sixteen codes nearest to the dots (the least squared distance in R, G
 /// and B; the first code of the table on a tie), n x n row by row, dithered as asked: ordered

@@ -64,8 +64,8 @@ TColor fromChannels(const Channels &ch, const int (&values)[3])
     return rgbColor(rgb[0], rgb[1], rgb[2]);
 }
 
-bool encodeCodes(const PixelFormat &, const DotGrid &grid, const EncodeOptions &, GlyphData &out,
-    std::string &)
+bool encodeCodes(
+    const PixelFormat &, const DotGrid &grid, const EncodeOptions &, GlyphData &out, std::string &)
 {
     eachDot(grid, [&](TColor v) {
         // A code is a digit (the value 0 to 9) or a letter between apostrophes (its character).
@@ -162,7 +162,8 @@ bool encodeLevels(const PixelFormat &format, const DotGrid &grid, const EncodeOp
     CoverageOf coverage(options.foreground, options.background);
     for (int k = 0; k < n * n; ++k) {
         const TColor dot = grid.at(Cell {k % n, k / n});
-        plane[std::size_t(k)] = format.level == PixelFormat::Level::Gray ? Luma(dot) : coverage(dot);
+        plane[std::size_t(k)]
+            = format.level == PixelFormat::Level::Gray ? Luma(dot) : coverage(dot);
     }
     Quantizing how = options.quantizing;
     how.round = true;
@@ -210,8 +211,9 @@ bool encodeUnblended(const PixelFormat &format, const DotGrid &grid, const Encod
     for (int k = 0; k < n * n; ++k) {
         const TColor dot = grid.at(Cell {k % n, k / n});
         const bool clear = rgbValue(dot) == options.key;
-        const Unblended u = options.unblend ? Unblend(dot, options.background)
-                                            : Unblended {clear ? 0 : 255, clear ? 0u : rgbValue(dot)};
+        const Unblended u = options.unblend
+            ? Unblend(dot, options.background)
+            : Unblended {clear ? 0 : 255, clear ? 0u : rgbValue(dot)};
         colors.at(Cell {k % n, k / n}) = fromRgb(u.color);
         alpha[std::size_t(k)] = u.alpha;
     }
@@ -265,7 +267,8 @@ bool decodeUnblended(const PixelFormat &format, int n, const std::vector<std::ui
             r = int(values[4 * k + 2]);
             a = int(values[4 * k + 3]);
         }
-        const std::uint32_t color = std::uint32_t(r) << 16 | std::uint32_t(g) << 8 | std::uint32_t(b);
+        const std::uint32_t color
+            = std::uint32_t(r) << 16 | std::uint32_t(g) << 8 | std::uint32_t(b);
         out.at(options.order.cellAt(int(k), n)) = Blend(a, color, options.background);
     }
     return true;
@@ -286,9 +289,8 @@ bool encodeBits(const PixelFormat &format, const DotGrid &grid, const EncodeOpti
         std::vector<int> plane(std::size_t(n) * std::size_t(n));
         for (int r = 0; r < n; ++r)
             for (int c = 0; c < n; ++c)
-                plane[std::size_t(r * n + c)] = room
-                    ? (255 * std::abs(Luma(grid.Dots[c][r]) - base) + room / 2) / room
-                    : 0;
+                plane[std::size_t(r * n + c)]
+                    = room ? (255 * std::abs(Luma(grid.Dots[c][r]) - base) + room / 2) / room : 0;
         lit = QuantizePlane(plane, n, 1, options.quantizing);
     }
     const auto set = [&](int c, int r) {
@@ -316,8 +318,8 @@ bool decodeBits(const PixelFormat &format, int n, const std::vector<std::uint64_
             const bool set = (values[i] >> (format.msbFirst ? 7 - bit : bit)) & 1;
             const int k = int(i) * 8 + bit;
             // Pages: a byte a column of 8 rows; rows: 8 dots along a row.
-            const Cell cell = format.pages ? Cell {int(i) % n, int(i) / n * 8 + bit}
-                                           : Cell {k % n, k / n};
+            const Cell cell
+                = format.pages ? Cell {int(i) % n, int(i) / n * 8 + bit} : Cell {k % n, k / n};
             out.at(cell) = set ? on : off;
         }
     return true;
@@ -339,7 +341,8 @@ bool encodeIndexed(const PixelFormat &, const DotGrid &grid, const EncodeOptions
 bool decodeIndexed(const PixelFormat &format, int n, const std::vector<std::uint64_t> &values,
     const DecodeOptions &options, DotGrid &out, std::string &error)
 {
-    const int indexBits = options.indexBits ? options.indexBits : IndexBitsFor(options.palette.size());
+    const int indexBits
+        = options.indexBits ? options.indexBits : IndexBitsFor(options.palette.size());
     std::size_t k = 0;
     for (std::uint64_t byte : values)
         for (int at = 0; at < 8; at += indexBits, ++k) {
@@ -504,14 +507,14 @@ const std::vector<PixelFormat> &PixelFormats()
         f.codes = true;
         return f;
     };
-    const auto channels = [](const char *name, const char *purpose, const char *layout,
-                              int bitsPerDot) {
-        PixelFormat f {name, purpose, encodeChannels, decodeChannels};
-        f.channels = layout;
-        f.bitsPerDot = bitsPerDot;
-        f.elementBits = bitsPerDot == 16 ? 16 : 8;
-        return f;
-    };
+    const auto channels
+        = [](const char *name, const char *purpose, const char *layout, int bitsPerDot) {
+              PixelFormat f {name, purpose, encodeChannels, decodeChannels};
+              f.channels = layout;
+              f.bitsPerDot = bitsPerDot;
+              f.elementBits = bitsPerDot == 16 ? 16 : 8;
+              return f;
+          };
     const auto bits = [](const char *name, const char *purpose, bool msbFirst, bool pages,
                           bool byKey, C container = C::Header) {
         PixelFormat f {name, purpose, encodeBits, decodeBits};
@@ -529,13 +532,13 @@ const std::vector<PixelFormat> &PixelFormats()
         f.palette = true;
         return f;
     };
-    const auto levels = [](const char *name, const char *purpose, PixelFormat::Level level,
-                            int bits) {
-        PixelFormat f {name, purpose, encodeLevels, decodeLevels};
-        f.level = level;
-        f.bitsPerDot = bits;
-        return f;
-    };
+    const auto levels
+        = [](const char *name, const char *purpose, PixelFormat::Level level, int bits) {
+              PixelFormat f {name, purpose, encodeLevels, decodeLevels};
+              f.level = level;
+              f.bitsPerDot = bits;
+              return f;
+          };
     const auto unblended = [](const char *name, const char *purpose, bool planar) {
         PixelFormat f {name, purpose, encodeUnblended, decodeUnblended};
         f.level = PixelFormat::Level::Unblended;
@@ -563,8 +566,9 @@ const std::vector<PixelFormat> &PixelFormats()
             "1 bit a dot in rows, least significant bit first (XBM order): 1 where not "
             "--background",
             false, false, false),
-        bits("mask", "1 bit a dot in rows, most significant bit first: 1 where not the --key colour",
-            true, false, true),
+        bits("mask",
+            "1 bit a dot in rows, most significant bit first: 1 where not the --key colour", true,
+            false, true),
         channels("grb888", "24-bit colour LEDs (WS2812 and kin): 3 bytes a dot, green, red, blue",
             "g8r8b8", 24),
         bits("xbm", "an X bitmap, BASE.xbm, that image programs read: 1 where not --background",
@@ -585,8 +589,8 @@ const std::vector<PixelFormat> &PixelFormats()
         unblended("rgb565a8",
             "RGB565 of every dot, little-endian, then a byte of alpha a dot (LVGL's RGB565A8)",
             true),
-        unblended("argb8888", "4 bytes a dot: blue, green, red, alpha (0xAARRGGBB little-endian)",
-            false),
+        unblended(
+            "argb8888", "4 bytes a dot: blue, green, red, alpha (0xAARRGGBB little-endian)", false),
     };
     return formats;
 }

@@ -72,9 +72,9 @@ struct PixelFormat {
         const EncodeOptions &options, GlyphData &out, std::string &error);
     /// Decodes values (as many as valuesPerGlyph, each in the element's range) back into dots;
     /// false with error set when one names no colour (an index past the palette).
-    using Decoder = bool (*)(const PixelFormat &format, int n,
-        const std::vector<std::uint64_t> &values, const DecodeOptions &options, DotGrid &out,
-        std::string &error);
+    using Decoder
+        = bool (*)(const PixelFormat &format, int n, const std::vector<std::uint64_t> &values,
+            const DecodeOptions &options, DotGrid &out, std::string &error);
 
     const char *name;
     const char *purpose;
@@ -110,8 +110,8 @@ struct PixelFormat {
     std::size_t valuesPerDot() const { return bitsPerDot == 24 ? 3 : bitsPerDot == 32 ? 4 : 1; }
     /// Whether a dot's colour is written at all, not only whether it is lit (so gamma counts).
     bool colored() const { return bitsPerDot != 1 && !codes; }
-    bool encode(const DotGrid &grid, const EncodeOptions &options, GlyphData &out,
-        std::string &error) const
+    bool encode(
+        const DotGrid &grid, const EncodeOptions &options, GlyphData &out, std::string &error) const
     {
         return encoder(*this, grid, options, out, error);
     }

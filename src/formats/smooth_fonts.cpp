@@ -128,13 +128,14 @@ SmoothFont MakeSmoothFont(const std::vector<CodedGlyph> &glyphs, const EncodeOpt
     return font;
 }
 
-bool WriteLvglFont(std::string &out, const HeaderInfo &info, const SmoothFont &font,
-    std::string &error)
+bool WriteLvglFont(
+    std::string &out, const HeaderInfo &info, const SmoothFont &font, std::string &error)
 {
     if (font.glyphs.size() > kMostInMap) {
-        error = "it holds " + std::to_string(font.glyphs.size()) + " glyphs, and LVGL's character "
-            "maps number glyphs in 16 bits (glyph_id_start), so a font holds at most 65,535; "
-            "split the set into fonts of fewer";
+        error = "it holds " + std::to_string(font.glyphs.size())
+            + " glyphs, and LVGL's character "
+              "maps number glyphs in 16 bits (glyph_id_start), so a font holds at most 65,535; "
+              "split the set into fonts of fewer";
         return false;
     }
     HeaderLine line = HeaderLineOf(info, HeaderLine::Kind::Glyphs, font.glyphs.size());
@@ -152,15 +153,17 @@ bool WriteLvglFont(std::string &out, const HeaderInfo &info, const SmoothFont &f
     std::size_t offset = 0;
     for (const SmoothGlyph &g : font.glyphs) {
         if (offset >= (std::size_t(1) << 20)) {
-            error = "its bitmaps pass LVGL's 1 MiB at " + CommentLabel(g.code) + "; give a smaller "
-                                                                                 "--bpp";
+            error = "its bitmaps pass LVGL's 1 MiB at " + CommentLabel(g.code)
+                + "; give a smaller "
+                  "--bpp";
             return false;
         }
         std::vector<std::uint16_t> bytes;
         BitPacker packer(bytes, true);
         for (int level : g.levels)
             packer.Push(unsigned(level), font.bits);
-        for (std::size_t pushed = g.levels.size() * std::size_t(font.bits); pushed % 8; pushed += std::size_t(font.bits))
+        for (std::size_t pushed = g.levels.size() * std::size_t(font.bits); pushed % 8;
+             pushed += std::size_t(font.bits))
             packer.Push(0, font.bits);
         if (!bytes.empty()) {
             bitmap += "\n    /* " + CommentLabel(g.code) + " */\n";
@@ -168,8 +171,8 @@ bool WriteLvglFont(std::string &out, const HeaderInfo &info, const SmoothFont &f
             bitmap.insert(bitmap.size() - 1, ","); // more glyphs may follow
         }
         const int ofsY = g.height ? font.baseline - (g.top + g.height) : 0;
-        descriptors += "    {.bitmap_index = " + std::to_string(offset)
-            + ", .adv_w = " + std::to_string(16 * g.advance) + ", .box_w = " + std::to_string(g.width)
+        descriptors += "    {.bitmap_index = " + std::to_string(offset) + ", .adv_w = "
+            + std::to_string(16 * g.advance) + ", .box_w = " + std::to_string(g.width)
             + ", .box_h = " + std::to_string(g.height) + ", .ofs_x = " + std::to_string(g.left)
             + ", .ofs_y = " + std::to_string(ofsY) + "}, /* " + CommentLabel(g.code) + " */\n";
         offset += bytes.size();
@@ -222,8 +225,8 @@ bool WriteLvglFont(std::string &out, const HeaderInfo &info, const SmoothFont &f
     out += "\nconst lv_font_t " + name
         + " = {\n    .get_glyph_dsc = lv_font_get_glyph_dsc_fmt_txt,\n"
           "    .get_glyph_bitmap = lv_font_get_bitmap_fmt_txt,\n    .line_height = "
-        + std::to_string(font.gridSize) + ",\n    .base_line = "
-        + std::to_string(font.gridSize - font.baseline)
+        + std::to_string(font.gridSize)
+        + ",\n    .base_line = " + std::to_string(font.gridSize - font.baseline)
         + ", /* from the bottom of the line */\n    .subpx = LV_FONT_SUBPX_NONE,\n"
           "    .underline_position = -1,\n    .underline_thickness = 1,\n    .dsc = &"
         + name + "_dsc,\n    .fallback = NULL,\n    .user_data = NULL,\n};\n";
@@ -246,13 +249,14 @@ std::string VlwBytes(const SmoothFont &font)
     return out;
 }
 
-void WriteVlwHeader(std::string &out, const HeaderInfo &given, const SmoothFont &font,
-    const std::string &vlw)
+void WriteVlwHeader(
+    std::string &out, const HeaderInfo &given, const SmoothFont &font, const std::string &vlw)
 {
     HeaderInfo info = given;
     info.attribute = "PROGMEM";
-    info.call = "TFT_eSPI: tft.loadFont(" + info.name + "); tft.drawString(text, x, y); "
-                                                        "tft.unloadFont();";
+    info.call = "TFT_eSPI: tft.loadFont(" + info.name
+        + "); tft.drawString(text, x, y); "
+          "tft.unloadFont();";
     HeaderLine line = HeaderLineOf(info, HeaderLine::Kind::Glyphs, font.glyphs.size());
     line.library = HeaderLine::Library::SmoothFont;
     HeaderWriter header(out, info, HeaderKind::Glyphs);
@@ -276,7 +280,10 @@ bool ReadVlw(const std::string &bytes, int sizeOption, std::uint32_t foreground,
     }
     const std::int32_t count = readBigEndian(bytes, 0), size = readBigEndian(bytes, 8),
                        ascent = readBigEndian(bytes, 16);
-    const int n = sizeOption ? sizeOption : size > 0 && size <= 16 ? 16 : size > 16 && size <= 32 ? 32 : 0;
+    const int n = sizeOption      ? sizeOption
+        : size > 0 && size <= 16  ? 16
+        : size > 16 && size <= 32 ? 32
+                                  : 0;
     if (n != 16 && n != 32) {
         error = "its font size is " + std::to_string(size)
             + ", which fits no cell of 16 or 32 dots; give --size 16 or 32 to read it into one";
@@ -300,7 +307,8 @@ bool ReadVlw(const std::string &bytes, int sizeOption, std::uint32_t foreground,
                 + ", is past U+10FFFF";
             return false;
         }
-        if (width < 0 || height < 0 || (width && height
+        if (width < 0 || height < 0
+            || (width && height
                 && (dX < 0 || top < 0 || dX + std::int64_t(width) > n || top + height > n))) {
             error = "its glyph " + CommentLabel(code) + " does not lie in a " + std::to_string(n)
                 + "x" + std::to_string(n) + " cell";

@@ -44,8 +44,8 @@ SmoothFont MakeSmoothFont(const std::vector<CodedGlyph> &glyphs, const EncodeOpt
 /// character maps (a run of codes as a range, the rest as sparse lists, whichever of the two is
 /// smaller), the lv_font_fmt_txt_dsc_t and the lv_font_t NAME with its line height and base
 /// line. False with error set for what LVGL's fields cannot hold (a bitmap past 1 MiB).
-bool WriteLvglFont(std::string &out, const HeaderInfo &info, const SmoothFont &font,
-    std::string &error);
+bool WriteLvglFont(
+    std::string &out, const HeaderInfo &info, const SmoothFont &font, std::string &error);
 
 /// The font as a .vlw file, all numbers 32-bit big-endian: the glyph count, version 11, the font
 /// size (the cell), 0, the ascent and descent; each glyph's code, height, width, advance, dY (its
@@ -54,11 +54,12 @@ bool WriteLvglFont(std::string &out, const HeaderInfo &info, const SmoothFont &f
 std::string VlwBytes(const SmoothFont &font);
 
 /// Appends the header that holds the .vlw bytes as NAME[] for tft.loadFont(NAME) from flash.
-void WriteVlwHeader(std::string &out, const HeaderInfo &info, const SmoothFont &font,
-    const std::string &vlw);
+void WriteVlwHeader(
+    std::string &out, const HeaderInfo &info, const SmoothFont &font, const std::string &vlw);
 
 /// Takes each glyph of a .vlw file as it is read; false with error set stops the reading.
-using VlwGlyphSink = std::function<bool(std::uint32_t code, const DotGrid &grid, std::string &error)>;
+using VlwGlyphSink
+    = std::function<bool(std::uint32_t code, const DotGrid &grid, std::string &error)>;
 
 /// The glyphs of a .vlw file back in cells of sizeOption (16 or 32), or without one of the
 /// smallest that its font size fits, on the baseline its ascent gives: each pixel the colour at

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "grid/seams.h"
 #include "grid/color.h"
 #include "grid/dot_grid.h"
 #include "grid/grid_view.h"
+#include "grid/seams.h"
 
 #include <optional>
 

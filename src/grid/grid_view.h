@@ -1,8 +1,8 @@
 #pragma once
 
-#include "grid/seams.h"
 #include "grid/color.h"
 #include "grid/dot_grid.h"
+#include "grid/seams.h"
 
 #include <optional>
 #include <string>

@@ -10,11 +10,11 @@
 #include "grid/glyph_kind.h"
 
 #include <algorithm>
-#include <functional>
-#include <optional>
 #include <cctype>
 #include <cstdlib>
+#include <functional>
 #include <limits>
+#include <optional>
 
 namespace vexa {
 
@@ -38,13 +38,14 @@ bool readWhole(const std::string &path, std::string &bytes, std::string &error)
     return true;
 }
 
-
-
 /// Where the glyphs of a file go as they are read: the caller's sink, counted against the limit.
 class Glyphs
 {
 public:
-    explicit Glyphs(const GlyphSink &sink) : m_sink(sink) {}
+    explicit Glyphs(const GlyphSink &sink)
+        : m_sink(sink)
+    {
+    }
 
     bool put(std::string fileName, const DotGrid &grid, std::string &error)
     {
@@ -211,7 +212,8 @@ bool decodeGfxFont(const std::string &text, int n,
         for (std::size_t i = 0; i < count; ++i) {
             const std::uint64_t *g = &records.values[6 * i];
             const std::uint64_t offset = g[0], width = g[1], height = g[2], advance = g[3];
-            const int xOffset = int(std::int8_t(g[4] & 0xFF)), yOffset = int(std::int8_t(g[5] & 0xFF));
+            const int xOffset = int(std::int8_t(g[4] & 0xFF)),
+                      yOffset = int(std::int8_t(g[5] & 0xFF));
             if (advance == 0 && width == 0 && height == 0)
                 continue; // a gap
             const std::size_t bits = bitmap->values.size() * 8;
@@ -230,14 +232,14 @@ bool decodeGfxFont(const std::string &text, int n,
                 const std::int64_t c = xOffset + std::int64_t(k % width),
                                    r = std::int64_t(*baseline) + yOffset + std::int64_t(k / width);
                 if (c < 0 || r < 0 || c >= n || r >= n) {
-                    error = "its glyph " + std::to_string(i) + " lies outside its " + std::to_string(n)
-                        + "x" + std::to_string(n) + " cell";
+                    error = "its glyph " + std::to_string(i) + " lies outside its "
+                        + std::to_string(n) + "x" + std::to_string(n) + " cell";
                     return false;
                 }
                 grid.Dots[std::size_t(c)][std::size_t(r)] = on;
             }
-            if (!glyphs.put(FileNameOfCharacter(std::uint32_t(first + i)) + DotExtensionFor(n), grid,
-                    error))
+            if (!glyphs.put(FileNameOfCharacter(std::uint32_t(first + i)) + DotExtensionFor(n),
+                    grid, error))
                 return false;
         }
     }
@@ -249,8 +251,8 @@ bool decodeGfxFont(const std::string &text, int n,
 }
 
 /// The bytes of a font's store: NAME_store, or its parts NAME_store0, NAME_store1 ... in order.
-bool readStoreParts(
-    const std::string &text, const std::string &name, std::vector<std::string> &parts, std::string &error)
+bool readStoreParts(const std::string &text, const std::string &name,
+    std::vector<std::string> &parts, std::string &error)
 {
     if (text.find(name + "_store0") == std::string::npos) {
         parts.emplace_back();
@@ -269,16 +271,18 @@ bool readStoreParts(
 /// The glyphs of a proportional font back in their cells: each box's dots at its left and top,
 /// the rest NAME_BACKGROUND (for 1-bit formats, the background asked for).
 bool decodeBoxes(const std::string &text, const std::vector<CArray> &arrays,
-    const std::vector<std::pair<std::string, std::uint64_t>> &defines, const std::string &name, int n,
-    const PixelFormat &format, const DecodeOptions &options,
+    const std::vector<std::pair<std::string, std::uint64_t>> &defines, const std::string &name,
+    int n, const PixelFormat &format, const DecodeOptions &options,
     const std::function<std::vector<std::uint64_t>(std::size_t)> &codesOf, Glyphs &glyphs,
     std::string &error)
 {
     const CArray *offsets = find(arrays, name + "_offsets");
-    const CArray *widths = find(arrays, name + "_widths"), *heights = find(arrays, name + "_heights");
+    const CArray *widths = find(arrays, name + "_widths"),
+                 *heights = find(arrays, name + "_heights");
     const CArray *lefts = find(arrays, name + "_lefts"), *tops = find(arrays, name + "_tops");
     if (!offsets || !widths || !heights || !lefts || !tops) {
-        error = "its proportional glyphs lack their metrics (" + name + "_widths, _heights, _lefts, _tops)";
+        error = "its proportional glyphs lack their metrics (" + name
+            + "_widths, _heights, _lefts, _tops)";
         return false;
     }
     const std::size_t count = offsets->values.size();
@@ -300,8 +304,10 @@ bool decodeBoxes(const std::string &text, const std::vector<CArray> &arrays,
     const std::size_t per = format.valuesPerDot();
     std::size_t part = 0, at = 0; // where the next box starts: the part and its element
     for (std::size_t i = 0; i < count; ++i) {
-        const std::int64_t wide = signedValue(widths->values[i]), high = signedValue(heights->values[i]);
-        const std::int64_t boxLeft = signedValue(lefts->values[i]), boxTop = signedValue(tops->values[i]);
+        const std::int64_t wide = signedValue(widths->values[i]),
+                           high = signedValue(heights->values[i]);
+        const std::int64_t boxLeft = signedValue(lefts->values[i]),
+                           boxTop = signedValue(tops->values[i]);
         if (!boxInCell(boxLeft, boxTop, wide, high, n)) {
             error = "its glyph " + std::to_string(i) + "'s box does not lie in a "
                 + std::to_string(n) + "x" + std::to_string(n) + " cell";
@@ -337,7 +343,8 @@ bool decodeBoxes(const std::string &text, const std::vector<CArray> &arrays,
             for (int k = 0; k < boxWidth * h; ++k) {
                 const std::size_t bit = std::size_t(k) * std::size_t(indexBits);
                 const unsigned byte = unsigned(element(bit / 8));
-                const int shift = format.palette || format.msbFirst ? 8 - indexBits - int(bit % 8) : int(bit % 8);
+                const int shift = format.palette || format.msbFirst ? 8 - indexBits - int(bit % 8)
+                                                                    : int(bit % 8);
                 const unsigned v = byte >> shift & ((1u << indexBits) - 1);
                 std::uint32_t rgb = format.palette
                     ? (v < options.palette.size() ? options.palette[v] : 0)
@@ -356,7 +363,10 @@ bool decodeBoxes(const std::string &text, const std::vector<CArray> &arrays,
             std::vector<std::uint64_t> values(encoded.values.begin(), encoded.values.end());
             for (int k = 0; k < boxWidth * h; ++k)
                 for (std::size_t c = 0; c < per; ++c)
-                    values[(std::size_t(top + k / boxWidth) * std::size_t(n) + std::size_t(left + k % boxWidth)) * per + c]
+                    values[(std::size_t(top + k / boxWidth) * std::size_t(n)
+                               + std::size_t(left + k % boxWidth))
+                            * per
+                        + c]
                         = element(std::size_t(k) * per + c);
             if (!DecodeGlyph(format, n, values, nullptr, options, grid, error))
                 return false;
@@ -365,7 +375,8 @@ bool decodeBoxes(const std::string &text, const std::vector<CArray> &arrays,
             error = "its glyph " + std::to_string(i) + "'s code is past U+10FFFF";
             return false;
         }
-        if (!glyphs.put(FileNameOfCharacter(std::uint32_t(codes[i])) + DotExtensionFor(n), grid, error))
+        if (!glyphs.put(
+                FileNameOfCharacter(std::uint32_t(codes[i])) + DotExtensionFor(n), grid, error))
             return false;
         at += elements;
     }
@@ -379,8 +390,8 @@ using Record = std::vector<std::pair<std::string, std::string>>;
 /// NAME[] = { {.field = value, ...}, ... }, each given to each as it is read, so that a long
 /// array is never held as text twice. Comments are passed over. False when there is no such
 /// array.
-bool readRecords(
-    const std::string &text, const std::string &name, const std::function<void(const Record &)> &each)
+bool readRecords(const std::string &text, const std::string &name,
+    const std::function<void(const Record &)> &each)
 {
     const std::size_t start = text.find(" " + name + "[] = {");
     if (start == std::string::npos)
@@ -454,14 +465,15 @@ struct LvglBox {
 
 template <typename Int> Int clamped(long value)
 {
-    return Int(std::clamp<long>(value, std::numeric_limits<Int>::min(), std::numeric_limits<Int>::max()));
+    return Int(
+        std::clamp<long>(value, std::numeric_limits<Int>::min(), std::numeric_limits<Int>::max()));
 }
 
 /// The glyphs of an LVGL font this tool wrote, back in their cells: the character maps give
 /// each glyph id its code, its descriptor its box and where it sits from the base line, and its
 /// bitmap the levels, each the colour at that alpha over the background.
-bool decodeLvglFont(const std::string &text, const HeaderLine &line,
-    const DecodeOptions &options, Glyphs &glyphs, std::string &error)
+bool decodeLvglFont(const std::string &text, const HeaderLine &line, const DecodeOptions &options,
+    Glyphs &glyphs, std::string &error)
 {
     const int n = line.gridSize, bits = line.format->bitsPerDot;
     if ((bits != 1 && bits != 2 && bits != 4 && bits != 8) || line.format->palette
@@ -476,8 +488,8 @@ bool decodeLvglFont(const std::string &text, const HeaderLine &line,
         return false;
     }
     std::string name;
-    for (std::size_t at = font + 17;
-         at < text.size() && (std::isalnum(static_cast<unsigned char>(text[at])) || text[at] == '_');
+    for (std::size_t at = font + 17; at < text.size()
+         && (std::isalnum(static_cast<unsigned char>(text[at])) || text[at] == '_');
          ++at)
         name += text[at];
     std::vector<CArray> arrays;
@@ -494,15 +506,19 @@ bool decodeLvglFont(const std::string &text, const HeaderLine &line,
         || !readRecords(text, name + "_glyph_dsc",
             [&](const Record &d) {
                 boxes.push_back({clamped<std::int32_t>(fieldOf(d, "bitmap_index")),
-                    clamped<std::int16_t>(fieldOf(d, "box_w")), clamped<std::int16_t>(fieldOf(d, "box_h")),
-                    clamped<std::int16_t>(fieldOf(d, "ofs_x")), clamped<std::int16_t>(fieldOf(d, "ofs_y"))});
+                    clamped<std::int16_t>(fieldOf(d, "box_w")),
+                    clamped<std::int16_t>(fieldOf(d, "box_h")),
+                    clamped<std::int16_t>(fieldOf(d, "ofs_x")),
+                    clamped<std::int16_t>(fieldOf(d, "ofs_y"))});
             })
         || !readRecords(text, name + "_cmaps", [&](const Record &map) { maps.push_back(map); })) {
         error = "it holds no " + name + "_glyph_bitmap, _glyph_dsc and _cmaps";
         return false;
     }
     const std::size_t baseLine = text.find(".base_line = ", font);
-    const long base = baseLine == std::string::npos ? 0 : std::strtol(text.c_str() + baseLine + 13, nullptr, 10);
+    const long base = baseLine == std::string::npos
+        ? 0
+        : std::strtol(text.c_str() + baseLine + 13, nullptr, 10);
     if (base < -n || base > 2 * n) {
         error = "its base line lies " + std::to_string(base) + " rows above the bottom of a "
             + std::to_string(n) + "x" + std::to_string(n) + " cell";
@@ -521,7 +537,8 @@ bool decodeLvglFont(const std::string &text, const HeaderLine &line,
             error = "it holds no " + list;
             return false;
         }
-        const std::size_t count = offsets ? offsets->values.size() : std::size_t(std::max(length, 0L));
+        const std::size_t count
+            = offsets ? offsets->values.size() : std::size_t(std::max(length, 0L));
         if (start < 0 || std::uint64_t(start) > kLastCode || length < 0 || first < 0
             || std::size_t(first) > codes.size() || count > codes.size() - std::size_t(first)) {
             error = "a character map names more glyphs than it has descriptors";
@@ -544,9 +561,11 @@ bool decodeLvglFont(const std::string &text, const HeaderLine &line,
         // Bounded first, so that nothing below can overflow.
         const bool small = d.h >= 0 && d.h <= n && d.ofsY >= -2 * n && d.ofsY <= 2 * n;
         const long top = small ? baseline - d.ofsY - d.h : -1;
-        const std::size_t bytes = small && d.w >= 0 && d.w <= n ? std::size_t((d.w * d.h * bits + 7) / 8) : 0;
+        const std::size_t bytes
+            = small && d.w >= 0 && d.w <= n ? std::size_t((d.w * d.h * bits + 7) / 8) : 0;
         if (!small || !boxInCell(d.left, top, d.w, d.h, n) || d.index < 0
-            || std::size_t(d.index) > bitmap->values.size() || bytes > bitmap->values.size() - std::size_t(d.index)) {
+            || std::size_t(d.index) > bitmap->values.size()
+            || bytes > bitmap->values.size() - std::size_t(d.index)) {
             error = "its glyph " + CommentLabel(codes[id]) + " does not lie in a "
                 + std::to_string(n) + "x" + std::to_string(n) + " cell or in its bitmap";
             return false;
@@ -571,9 +590,11 @@ bool decodeLvglFont(const std::string &text, const HeaderLine &line,
 bool decodeVlw(const std::string &bytes, int sizeOption, const DecodeOptions &options,
     Glyphs &glyphs, std::string &error)
 {
-    return ReadVlw(bytes, sizeOption, options.foreground, options.background,
+    return ReadVlw(
+        bytes, sizeOption, options.foreground, options.background,
         [&](std::uint32_t code, const DotGrid &grid, std::string &why) {
-            return glyphs.put(FileNameOfCharacter(code) + DotExtensionFor(grid.GridSize), grid, why);
+            return glyphs.put(
+                FileNameOfCharacter(code) + DotExtensionFor(grid.GridSize), grid, why);
         },
         error);
 }
@@ -686,9 +707,8 @@ bool decodeInto(const std::string &path, const DecodeRequest &request, Glyphs &g
     // declaration starts a line), never as a name that holds the type's name.
     const LibraryTarget *target = d.target.empty() ? nullptr : FindLibraryTarget(d.target);
     const std::string declaration = "\nconst lv_image_dsc_t ";
-    const std::size_t image = target && target->lvgl == LvglLayout::None
-        ? std::string::npos
-        : text.find(declaration);
+    const std::size_t image
+        = target && target->lvgl == LvglLayout::None ? std::string::npos : text.find(declaration);
     const bool lvglImage = image != std::string::npos;
     if (name.empty() && lvglImage) {
         // const lv_image_dsc_t NAME = {
@@ -786,7 +806,8 @@ bool decodeInto(const std::string &path, const DecodeRequest &request, Glyphs &g
                 fontCodes.push_back(*first + i);
         } else {
             if (const CArray *ranges = find(arrays, name + "_ranges"))
-                for (std::size_t i = 0; i + 2 < ranges->values.size() && fontCodes.size() <= count; i += 3)
+                for (std::size_t i = 0; i + 2 < ranges->values.size() && fontCodes.size() <= count;
+                     i += 3)
                     for (std::uint64_t code = ranges->values[i];
                          code <= ranges->values[i + 1] && fontCodes.size() <= count; ++code)
                         fontCodes.push_back(code);
@@ -797,12 +818,14 @@ bool decodeInto(const std::string &path, const DecodeRequest &request, Glyphs &g
     };
     // A proportional font: each glyph's lit box, where its metrics say.
     if (d.kind == Kind::Glyphs && find(arrays, name + "_offsets"))
-        return decodeBoxes(text, arrays, defines, name, n, *d.format, options, codesOfFont, glyphs,
-                   error)
+        return decodeBoxes(
+                   text, arrays, defines, name, n, *d.format, options, codesOfFont, glyphs, error)
             || failed(error);
     const std::size_t per = d.format->valuesPerGlyph(
         n, options.palette.empty() ? 0 : IndexBitsFor(options.palette.size()));
-    const char *what = d.kind == Kind::Frames ? "frames" : d.kind == Kind::Icons ? "icons" : "glyphs";
+    const char *what = d.kind == Kind::Frames ? "frames"
+        : d.kind == Kind::Icons               ? "icons"
+                                              : "glyphs";
     const std::size_t count = per ? data->values.size() / per : 0;
     if (per == 0 || data->values.size() % per != 0)
         return failed("it holds " + std::to_string(data->values.size()) + " values, which are no "
@@ -811,8 +834,8 @@ bool decodeInto(const std::string &path, const DecodeRequest &request, Glyphs &g
     // The count the header declares, where it gives one, must be the count it holds.
     for (const auto &[macro, value] : defines)
         if (macro == name + "_COUNT" && value != count)
-            return failed("it declares " + std::to_string(value) + " " + what + " ("
-                + macro + ") and holds " + std::to_string(count));
+            return failed("it declares " + std::to_string(value) + " " + what + " (" + macro
+                + ") and holds " + std::to_string(count));
     if (!data->dims.empty() && !data->dims[0].empty()) {
         std::uint64_t declared = 0;
         bool known = false;
@@ -821,7 +844,8 @@ bool decodeInto(const std::string &path, const DecodeRequest &request, Glyphs &g
                 declared = value;
                 known = true;
             }
-        if (!known && std::all_of(data->dims[0].begin(), data->dims[0].end(),
+        if (!known
+            && std::all_of(data->dims[0].begin(), data->dims[0].end(),
                 [](char c) { return c >= '0' && c <= '9'; })
             && data->dims[0].size() < 19) {
             declared = std::stoull(data->dims[0]);
@@ -858,7 +882,7 @@ bool decodeInto(const std::string &path, const DecodeRequest &request, Glyphs &g
         const std::string file = d.kind == Kind::Glyphs
             ? FileNameOfCharacter(std::uint32_t(fontCodes[i]))
             : d.kind == Kind::Icons ? names[i]
-                                : NumberedName(name, i);
+                                    : NumberedName(name, i);
         if (!decodeOne(slice(*data, i * per, per), file))
             return false;
     }
@@ -877,7 +901,8 @@ bool DecodeFile(const std::string &path, const DecodeRequest &request, const Gly
 bool DecodeFile(const std::string &path, const DecodeRequest &request,
     std::vector<DecodedGlyph> &glyphs, std::string &error, std::string *delays)
 {
-    return DecodeFile(path, request,
+    return DecodeFile(
+        path, request,
         [&](DecodedGlyph &glyph, std::string &) {
             glyphs.push_back(std::move(glyph));
             return true;

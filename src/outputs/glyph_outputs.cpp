@@ -13,15 +13,14 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace vexa {
-
 
 bool readRegularFile(
     const std::string &path, std::size_t limit, std::string &bytes, std::string &error)
@@ -32,9 +31,6 @@ bool readRegularFile(
             : "Cannot open " + quotedPath(path) + ": it is not a regular file";
     });
 }
-
-
-
 
 namespace {
 
@@ -74,7 +70,8 @@ bool alreadyHolds(const std::string &path, const std::string &data, const WriteR
         path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | (rules.followLinks ? 0 : O_NOFOLLOW));
     if (fd < 0)
         return false;
-    struct stat st {};
+    struct stat st {
+    };
     bool same = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::getuid()
         && st.st_uid == ::geteuid() && (st.st_mode & S_IWUSR)
         && st.st_size == static_cast<off_t>(data.size());
@@ -104,18 +101,16 @@ bool writeOutput(
 bool writeOutputWith(const std::string &path, const ContentWriter &content, const WriteRules &rules,
     std::string &error)
 {
-    return explained(
-        ReplaceFileWith(path, content, error, saveOptionsFor(rules)), error, rules);
+    return explained(ReplaceFileWith(path, content, error, saveOptionsFor(rules)), error, rules);
 }
 
-bool checkOutput(const std::string &path, const WriteRules &rules, std::string &error, FoundFile *found)
+bool checkOutput(
+    const std::string &path, const WriteRules &rules, std::string &error, FoundFile *found)
 {
     return explained(CheckReplaceable(path, saveOptionsFor(rules), error, found), error, rules);
 }
 
-
 namespace {
-
 
 /// What a header export says of the glyph: its names, size, format and options.
 HeaderInfo headerInfoFor(
@@ -298,7 +293,8 @@ bool IsOwnXbm(const std::string &bytes)
         return false;
     const std::string name = lines[0].substr(define.size(), width - define.size());
     const auto isSize = [](const std::string &t) { return t == "16" || t == "32"; };
-    if (!isSize(lines[0].substr(width + 7)) || lines[1] != define + name + "_height " + lines[0].substr(width + 7)
+    if (!isSize(lines[0].substr(width + 7))
+        || lines[1] != define + name + "_height " + lines[0].substr(width + 7)
         || lines[2] != "static unsigned char " + name + "_bits[] = {")
         return false;
     for (std::size_t i = 3; i + 1 < lines.size(); ++i) {
@@ -342,7 +338,8 @@ std::string replacesOtherSet(const std::string &path, const std::string &content
     if (HeaderLine::SameForm(firstLine, ours))
         return {};
     return "will not write " + quotedPath(path) + ": it holds what another export wrote ("
-        + firstLine.substr(3, firstLine.size() - 6) + "), which this one would replace; give -o for "
+        + firstLine.substr(3, firstLine.size() - 6)
+        + "), which this one would replace; give -o for "
         + "another name, or --force to replace it";
 }
 
@@ -355,8 +352,8 @@ std::string replacesOtherHeader(const std::string &dotPath, int sizeOption,
     // A header this tool wrote says what made it on its first line; an X bitmap has no comment,
     // and is this tool's when it is laid out as this tool lays one out.
     std::string bytes, error;
-    if (::access(output.c_str(), F_OK) != 0 || !readRegularFile(output, kMostOwnBitmap, bytes, error)
-        || bytes.empty())
+    if (::access(output.c_str(), F_OK) != 0
+        || !readRegularFile(output, kMostOwnBitmap, bytes, error) || bytes.empty())
         return {};
     const bool cFile = endsWith(output, ".h") || endsWith(output, ".c");
     if (endsWith(output, ".xbm")) {
@@ -367,7 +364,8 @@ std::string replacesOtherHeader(const std::string &dotPath, int sizeOption,
     const std::string firstLine = firstLineOf(bytes);
     if (!HeaderLine::IsOurs(firstLine))
         return cFile ? notOurs(output, "its first line is none that Vexa writes") : std::string();
-    const std::string ours = "/* " + HeaderLineOf(headerInfoFor(dotPath, *kind, choice)).Text() + " */";
+    const std::string ours
+        = "/* " + HeaderLineOf(headerInfoFor(dotPath, *kind, choice)).Text() + " */";
     if (firstLine == ours)
         return {};
     return "will not write " + quotedPath(output) + ": it holds what another export wrote ("
@@ -591,7 +589,6 @@ Outcome bdfOne(const GlyphSet &set, const std::string &outPath, const std::strin
     return outcome;
 }
 
-
 namespace {
 
 /// What a header of several glyphs says of itself, and its glyphs with the gamma applied.
@@ -726,9 +723,10 @@ Outcome fontOne(const GlyphSet &set, const std::string &outPath, const std::stri
     // With --ranges there is no font of the set's own name: NAME_fonts lists NAME_1, NAME_2 ...
     if (choice.target)
         info.call = choice.target->callFor(info.name + (choice.ranges ? "_1" : ""))
-            + (choice.ranges ? " (" + info.name + "_fonts lists " + info.name + "_1 on, each a run "
-                                   "of consecutive characters: set the one whose first and last "
-                                   "hold the character)"
+            + (choice.ranges ? " (" + info.name + "_fonts lists " + info.name
+                        + "_1 on, each a run "
+                          "of consecutive characters: set the one whose first and last "
+                          "hold the character)"
                              : "");
     std::vector<CodedGlyph> glyphs;
     for (std::size_t i = 0; i < set.codes.size(); ++i)
@@ -739,7 +737,8 @@ Outcome fontOne(const GlyphSet &set, const std::string &outPath, const std::stri
     using F = LibraryTarget::FontForm;
     const F form = choice.target ? choice.target->fontForm : F::None;
     if (form == F::Lvgl || form == F::SmoothFont) {
-        const SmoothFont font = MakeSmoothFont(glyphs, choice.encode, layout, info.format->bitsPerDot);
+        const SmoothFont font
+            = MakeSmoothFont(glyphs, choice.encode, layout, info.format->bitsPerDot);
         if (form == F::Lvgl) {
             if (!WriteLvglFont(header, info, font, error)) {
                 outcome.error = outPath + ": cannot be written as an LVGL font: " + error;
@@ -753,10 +752,13 @@ Outcome fontOne(const GlyphSet &set, const std::string &outPath, const std::stri
             if (g.code > 0xFFFF) {
                 char wrapped[16];
                 std::snprintf(wrapped, sizeof wrapped, "U+%04X", unsigned(g.code & 0xFFFF));
-                outcome.error = outPath + ": " + CommentLabel(g.code) + " is past U+FFFF, and "
-                    "TFT_eSPI's smooth font loader keeps 16-bit codes, so it would be drawn for "
-                    + wrapped + "; leave the characters past U+FFFF out of "
-                    "the set, or write it as an LVGL font (--target lvgl-font); nothing was written";
+                outcome.error = outPath + ": " + CommentLabel(g.code)
+                    + " is past U+FFFF, and "
+                      "TFT_eSPI's smooth font loader keeps 16-bit codes, so it would be drawn for "
+                    + wrapped
+                    + "; leave the characters past U+FFFF out of "
+                      "the set, or write it as an LVGL font (--target lvgl-font); nothing was "
+                      "written";
                 return outcome;
             }
         const std::string vlw = VlwBytes(font);

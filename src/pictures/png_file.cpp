@@ -22,9 +22,7 @@ void onError(png_structp png, png_const_charp message)
     png_longjmp(png, 1);
 }
 
-void onWarning(png_structp, png_const_charp)
-{
-}
+void onWarning(png_structp, png_const_charp) { }
 
 void toSink(png_structp png, png_bytep data, png_size_t length)
 {
@@ -33,9 +31,7 @@ void toSink(png_structp png, png_bytep data, png_size_t length)
         png_error(png, "the picture could not be written");
 }
 
-void flushNothing(png_structp)
-{
-}
+void flushNothing(png_structp) { }
 
 struct Reading {
     const std::string *bytes;
@@ -177,9 +173,8 @@ bool decode(png_structp png, png_infop info, int maxSide, std::uint64_t maxPixel
 
 } // namespace
 
-bool ReadPngRows(
-    const std::string &bytes, int maxSide, std::uint64_t maxPixels, const PngRowReader &reader,
-    std::string &error)
+bool ReadPngRows(const std::string &bytes, int maxSide, std::uint64_t maxPixels,
+    const PngRowReader &reader, std::string &error)
 {
     error.clear();
     if (!IsPng(bytes)) {

@@ -90,7 +90,8 @@ QRect ImageCanvas::takeDirty()
 {
     if (m_dirtyRight <= m_dirtyLeft)
         return QRect();
-    const QRect dirty(m_dirtyLeft, m_dirtyTop, m_dirtyRight - m_dirtyLeft, m_dirtyBottom - m_dirtyTop);
+    const QRect dirty(
+        m_dirtyLeft, m_dirtyTop, m_dirtyRight - m_dirtyLeft, m_dirtyBottom - m_dirtyTop);
     m_dirtyLeft = m_dirtyTop = std::numeric_limits<int>::max();
     m_dirtyRight = m_dirtyBottom = std::numeric_limits<int>::min();
     return dirty;

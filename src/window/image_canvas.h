@@ -36,7 +36,8 @@ private:
     QRgb m_pen = qRgb(0, 0, 0);
     QRgb m_brush = qRgb(255, 255, 255);
     int m_dirtyLeft = std::numeric_limits<int>::max(), m_dirtyTop = std::numeric_limits<int>::max();
-    int m_dirtyRight = std::numeric_limits<int>::min(), m_dirtyBottom = std::numeric_limits<int>::min();
+    int m_dirtyRight = std::numeric_limits<int>::min(),
+        m_dirtyBottom = std::numeric_limits<int>::min();
     uchar *m_bits = nullptr; ///< during a paint session, with the surface's sizes
     int m_width = 0, m_height = 0;
     qsizetype m_stride = 0;

@@ -99,7 +99,8 @@ void GlyphPreview::Show(const DotGrid &grid)
     painter.end();
     setToolTip(m_problem);
     // Room for every size side by side, and for the choices above them.
-    const QSize room(std::max(m_picture.width(), layout()->sizeHint().width()), kTop + m_picture.height());
+    const QSize room(
+        std::max(m_picture.width(), layout()->sizeHint().width()), kTop + m_picture.height());
     if (minimumSize() != room) {
         setMinimumSize(room);
         resize(room);

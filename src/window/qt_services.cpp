@@ -4,16 +4,16 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
 #include <QColorDialog>
 #include <QCompleter>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QBuffer>
 #include <QGuiApplication>
-#include <QImageReader>
 #include <QImage>
+#include <QImageReader>
 #include <QMessageBox>
 #include <QMimeData>
 

@@ -10,6 +10,7 @@
 #include <QCloseEvent>
 #include <QColorDialog>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -19,16 +20,15 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QFileInfo>
 
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QMenu>
-#include <QVBoxLayout>
 #include <QScreen>
 #include <QSettings>
 #include <QShortcut>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <cstring>
 #include <unistd.h>
 
@@ -197,8 +197,8 @@ void PaletteSwatch::paintEvent(QPaintEvent *)
         painter.drawRect(all.adjusted(3, 3, -4, -4));
     }
     if (m_base) {
-        const QPolygon corner({QPoint(all.right() - 8, all.bottom()), QPoint(all.right(), all.bottom()),
-            QPoint(all.right(), all.bottom() - 8)});
+        const QPolygon corner({QPoint(all.right() - 8, all.bottom()),
+            QPoint(all.right(), all.bottom()), QPoint(all.right(), all.bottom() - 8)});
         painter.setPen(Qt::black);
         painter.setBrush(Qt::white);
         painter.drawPolygon(corner);
@@ -217,8 +217,8 @@ void TForm1::createPalette(const FormLayout &layout)
     for (int i = 0; i < 16; ++i) {
         auto *swatch = new PaletteSwatch(kCodedColors[i], this);
         swatch->setObjectName(QStringLiteral("Palette%1").arg(i));
-        swatch->setGeometry(p.left + (i % p.columns) * p.step, p.top + (i / p.columns) * p.step,
-            p.size, p.size);
+        swatch->setGeometry(
+            p.left + (i % p.columns) * p.step, p.top + (i / p.columns) * p.step, p.size, p.size);
         swatch->picked = [this, color = kCodedColors[i]](bool base) {
             guarded([&] {
                 if (base)
@@ -265,8 +265,8 @@ void TForm1::showState()
         swatch->setPalette(palette);
         const bool coded = ColorName(color) != nullptr;
         swatch->setText(coded ? QString() : QStringLiteral("!"));
-        swatch->setToolTip(fromCore(
-            (swatch == drawSwatch ? "Drawing colour " : "Base colour ") + ColorDescription(color)
+        swatch->setToolTip(fromCore((swatch == drawSwatch ? "Drawing colour " : "Base colour ")
+            + ColorDescription(color)
             + (coded ? "" : ": no coded colour, saved as 0 in the C array")
             + "; click to choose it in the colour dialog"));
     }
@@ -551,8 +551,9 @@ void TForm1::showStatus(const QString &text, const QString &detail)
     const QString shown = metrics.elidedText(text, Qt::ElideMiddle, room);
     Label3->setText(shown);
     // A line cut short keeps its whole text in the tooltip.
-    Label3->setToolTip(shown == text ? detail
-                                     : text + (detail.isEmpty() ? QString() : QLatin1Char('\n') + detail));
+    Label3->setToolTip(shown == text
+            ? detail
+            : text + (detail.isEmpty() ? QString() : QLatin1Char('\n') + detail));
     // The label takes the whole room once; sizing it to each text would lay it out again on
     // every press.
     const QSize size(room, metrics.height());
@@ -703,8 +704,8 @@ void TForm1::leaveEvent(QEvent *event)
 
 bool TForm1::drawingKey(QKeyEvent *event)
 {
-    const Qt::KeyboardModifiers modifiers
-        = event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    const Qt::KeyboardModifiers modifiers = event->modifiers()
+        & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
     const int key = event->key();
     const auto arrow = [&](int dx, int dy) {
         m_session->Arrow(dx, dy);
@@ -756,8 +757,8 @@ void TForm1::showPreview()
         // Beside the window, or as near it as the screen allows.
         const QScreen *screen = this->screen();
         const QPoint beside = frameGeometry().topRight() + QPoint(8, 0);
-        m_preview->move(screen ? fitOnScreen(beside, m_preview->size(), screen->availableGeometry())
-                               : beside);
+        m_preview->move(
+            screen ? fitOnScreen(beside, m_preview->size(), screen->availableGeometry()) : beside);
     }
     m_preview->show();
 }
@@ -923,7 +924,8 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
     }
-    if (event->type() == QEvent::MouseButtonPress && (watched == drawSwatch || watched == baseSwatch)) {
+    if (event->type() == QEvent::MouseButtonPress
+        && (watched == drawSwatch || watched == baseSwatch)) {
         runCommand(FindEditorCommand(watched == drawSwatch ? "draw-color" : "base-color"));
         return true;
     }

@@ -80,7 +80,8 @@ TEST(Render, UnifontComesOutAsItsHexSaysDotForDot)
         const int width = int(rows.size() / 16 * 4);
         std::vector<bool> expected(256, false);
         for (int r = 0; r < 16; ++r) {
-            const unsigned long bits = std::stoul(rows.substr(std::size_t(r * width / 4), std::size_t(width / 4)), nullptr, 16);
+            const unsigned long bits = std::stoul(
+                rows.substr(std::size_t(r * width / 4), std::size_t(width / 4)), nullptr, 16);
             for (int c = 0; c < width; ++c)
                 expected[std::size_t(r * 16 + c)] = (bits >> (width - 1 - c)) & 1;
         }
@@ -119,7 +120,8 @@ std::map<unsigned long, std::vector<bool>> bdfGlyphs(const std::string &bdf, int
             // the bitmap's top is h + yoff above the baseline
             const int y = ascent - (h + yoff) + row;
             for (int x = 0; x < w; ++x)
-                if ((bits >> (bitsInRow - 1 - x)) & 1 && y >= 0 && y < n && xoff + x >= 0 && xoff + x < n)
+                if ((bits >> (bitsInRow - 1 - x)) & 1 && y >= 0 && y < n && xoff + x >= 0
+                    && xoff + x < n)
                     cell[std::size_t(y * n + xoff + x)] = true;
             ++row;
         }
@@ -131,21 +133,24 @@ TEST(Render, TerminusComesOutAsPcf2bdfReadsIt)
 {
     if (std::system("command -v pcf2bdf >/dev/null") != 0)
         GTEST_SKIP() << "needs pcf2bdf (scripts/install-deps)";
-    for (const auto &[size, font] : {std::pair {16, "/usr/share/fonts/X11/misc/ter-u16n_iso-8859-1.pcf.gz"},
-             std::pair {32, "/usr/share/fonts/X11/misc/ter-u32n_iso-8859-1.pcf.gz"}}) {
+    for (const auto &[size, font] :
+        {std::pair {16, "/usr/share/fonts/X11/misc/ter-u16n_iso-8859-1.pcf.gz"},
+            std::pair {32, "/usr/share/fonts/X11/misc/ter-u32n_iso-8859-1.pcf.gz"}}) {
         if (!have(font))
             GTEST_SKIP() << "needs xfonts-terminus";
         TempDir out;
         const Result run = vexaGlyph({"render", font, "--size", std::to_string(size), "--chars",
             "A-Za-z0-9", "-o", out.path()});
         ASSERT_EQ(run.status, 0) << run.err;
-        const std::string command = std::string("zcat '") + font + "' | pcf2bdf >'" + out / "font.bdf" + "'";
+        const std::string command
+            = std::string("zcat '") + font + "' | pcf2bdf >'" + out / "font.bdf" + "'";
         ASSERT_EQ(std::system(command.c_str()), 0);
         const auto glyphs = bdfGlyphs(readFile(out / "font.bdf"), size);
         for (const char *range : {"AZ", "az", "09"})
             for (char ch = range[0]; ch <= range[1]; ++ch) {
                 const std::string name = std::string(1, ch) + (size == 16 ? ".L16" : ".L32");
-                EXPECT_EQ(shown(litOf(readFile(out / name)), size), shown(glyphs.at((unsigned long)ch), size))
+                EXPECT_EQ(shown(litOf(readFile(out / name)), size),
+                    shown(glyphs.at((unsigned long)ch), size))
                     << font << " " << name;
             }
     }
@@ -157,7 +162,8 @@ TEST(Render, AnOutlineFontsLettersShareOneBaseline)
     if (!have(font))
         GTEST_SKIP() << "needs fonts-dejavu-core";
     TempDir out;
-    const Result run = vexaGlyph({"render", font, "--size", "32", "--chars", "AHxgpq", "-o", out.path()});
+    const Result run
+        = vexaGlyph({"render", font, "--size", "32", "--chars", "AHxgpq", "-o", out.path()});
     ASSERT_EQ(run.status, 0) << run.err;
     const auto lowest = [&](char ch) {
         const std::vector<bool> lit = litOf(readFile(out / (std::string(1, ch) + ".L32")));
@@ -175,16 +181,24 @@ TEST(Render, AnOutlineFontsLettersShareOneBaseline)
         EXPECT_GT(lowest(descender), baseline) << descender;
     // anti-aliased and cut at a threshold: the same baseline
     TempDir smooth;
-    ASSERT_EQ(vexaGlyph({"render", font, "--size", "32", "--chars", "A", "--threshold", "128", "-o", smooth.path()}).status, 0);
+    ASSERT_EQ(vexaGlyph({"render", font, "--size", "32", "--chars", "A", "--threshold", "128", "-o",
+                            smooth.path()})
+                  .status,
+        0);
     // a character the font lacks is named and skipped
-    const Result lacks = vexaGlyph({"render", font, "--size", "32", "--chars", "AU+E000", "-o", out.path()});
+    const Result lacks
+        = vexaGlyph({"render", font, "--size", "32", "--chars", "AU+E000", "-o", out.path()});
     EXPECT_EQ(lacks.status, 0);
     EXPECT_NE(lacks.err.find("has no glyph for U+E000"), std::string::npos) << lacks.err;
     // one too large for the cell is an error, unless cut
-    const Result large = vexaGlyph({"render", font, "--size", "16", "--pixel-size", "40", "--chars", "W", "-o", out.path()});
+    const Result large = vexaGlyph(
+        {"render", font, "--size", "16", "--pixel-size", "40", "--chars", "W", "-o", out.path()});
     EXPECT_EQ(large.status, 1);
     EXPECT_NE(large.err.find("W does not fit a 16x16 cell"), std::string::npos) << large.err;
-    EXPECT_EQ(vexaGlyph({"render", font, "--size", "16", "--pixel-size", "40", "--chars", "W", "--clip", "-o", out.path()}).status, 0);
+    EXPECT_EQ(vexaGlyph({"render", font, "--size", "16", "--pixel-size", "40", "--chars", "W",
+                            "--clip", "-o", out.path()})
+                  .status,
+        0);
 }
 
 const char kTerminus16[] = "/usr/share/fonts/X11/misc/ter-u16n_iso-8859-1.pcf.gz";
@@ -202,7 +216,8 @@ TEST(Render, AFontInAnotherEncodingOrWithoutTheCharactersWritesNothingAndSaysSo)
         {kTerminus16, "U+E000-U+E002", "has none of the characters asked for"},
     };
     for (const auto &c : cases) {
-        const Result run = vexaGlyph({"render", c.font, "--size", "16", "--chars", c.chars, "-o", dir / "out"});
+        const Result run
+            = vexaGlyph({"render", c.font, "--size", "16", "--chars", c.chars, "-o", dir / "out"});
         EXPECT_EQ(run.status, 1) << c.font;
         EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
         EXPECT_NE(run.err.find("nothing was written"), std::string::npos) << run.err;
@@ -213,7 +228,9 @@ TEST(Render, AFontInAnotherEncodingOrWithoutTheCharactersWritesNothingAndSaysSo)
 /// A set of Terminus glyphs rendered into dir/set, for the font forms to be made of.
 bool terminusSet(const TempDir &dir, const std::string &chars)
 {
-    return vexaGlyph({"render", kTerminus16, "--size", "16", "--chars", chars, "-o", dir / "set"}).status == 0;
+    return vexaGlyph({"render", kTerminus16, "--size", "16", "--chars", chars, "-o", dir / "set"})
+               .status
+        == 0;
 }
 
 std::vector<std::string> dotFilesIn(const std::string &folder)
@@ -241,13 +258,17 @@ TEST(BdfFont, BdftopcfTakesItAndRenderingThePcfGivesTheSameDots)
         const std::string bdf = readFile(dir / "t.bdf");
         EXPECT_EQ(bdf.rfind("STARTFONT 2.1\n", 0), 0u);
         EXPECT_NE(bdf.find("ENCODING 65\n"), std::string::npos);
-        const std::string compile = "bdftopcf -o '" + dir / "t.pcf" + "' '" + dir / "t.bdf" + "' 2>'" + dir / "log" + "'";
+        const std::string compile
+            = "bdftopcf -o '" + dir / "t.pcf" + "' '" + dir / "t.bdf" + "' 2>'" + dir / "log" + "'";
         ASSERT_EQ(std::system(compile.c_str()), 0);
         EXPECT_EQ(readFile(dir / "log"), "") << "bdftopcf warned";
         if (proportional)
             continue; // a proportional font's glyphs start at their lit columns
         ::mkdir((dir / "back").c_str(), 0755);
-        ASSERT_EQ(vexaGlyph({"render", dir / "t.pcf", "--size", "16", "--chars", " -~", "-o", dir / "back"}).status, 0);
+        ASSERT_EQ(vexaGlyph({"render", dir / "t.pcf", "--size", "16", "--chars", " -~", "-o",
+                                dir / "back"})
+                      .status,
+            0);
         for (const std::string &file : files) {
             const std::string name = file.substr(file.rfind('/') + 1);
             EXPECT_EQ(readFile(dir / ("back/" + name)), readFile(file)) << name;
@@ -262,17 +283,20 @@ TEST(GfxFont, TheLibrarysDrawingLoopWritesWhatAProportionalSheetShows)
     TempDir dir;
     ASSERT_TRUE(terminusSet(dir, " ,HELOdlorw"));
     const std::vector<std::string> files = dotFilesIn(dir / "set");
-    std::vector<std::string> font {"font", "--target", "adafruit-gfxfont", "--proportional", "-o", dir / "hello.h"};
+    std::vector<std::string> font {
+        "font", "--target", "adafruit-gfxfont", "--proportional", "-o", dir / "hello.h"};
     font.insert(font.end(), files.begin(), files.end());
     ASSERT_EQ(vexaGlyph(font).status, 0);
-    std::vector<std::string> sheet {"sheet", "--text", "HELLO, world", "--proportional", "--scale", "1", "-o", dir / "text.png"};
+    std::vector<std::string> sheet {"sheet", "--text", "HELLO, world", "--proportional", "--scale",
+        "1", "-o", dir / "text.png"};
     sheet.insert(sheet.end(), files.begin(), files.end());
     const Result drawn = vexaGlyph(sheet);
     ASSERT_EQ(drawn.status, 0) << drawn.err;
     // drawChar, as the library documents it: for each glyph its bitmap from bitmapOffset, w x h
     // bits most significant first, at (x + xOffset, y + yOffset) from the baseline; then
     // x += xAdvance.
-    writeFile(dir / "draw.c", "#include \"hello.h\"\n#include <stdio.h>\n"
+    writeFile(dir / "draw.c",
+        "#include \"hello.h\"\n#include <stdio.h>\n"
         "static unsigned char fb[16][400];\n"
         "static void drawChar(int x, int y, unsigned char c) {\n"
         "    const GFXglyph *g = &hello.glyph[c - hello.first];\n"
@@ -285,7 +309,8 @@ TEST(GfxFont, TheLibrarysDrawingLoopWritesWhatAProportionalSheetShows)
         "    for (i = 0; text[i]; ++i) { drawChar(x, 12, (unsigned char)text[i]);\n"
         "        x += hello.glyph[(unsigned char)text[i] - hello.first].xAdvance; }\n"
         "    w = x; printf(\"%d\\n\", w);\n"
-        "    for (y = 0; y < 16; ++y) { for (x = 0; x < w; ++x) putchar(fb[y][x] ? '#' : '.'); putchar('\\n'); }\n"
+        "    for (y = 0; y < 16; ++y) { for (x = 0; x < w; ++x) putchar(fb[y][x] ? '#' : '.'); "
+        "putchar('\\n'); }\n"
         "    return 0;\n}\n");
     for (const char *compiler : {"cc -std=c99 -pedantic", "c++ -std=c++17 -x c++ -pedantic"}) {
         const std::string build = "cd '" + dir.path() + "' && " + compiler
@@ -298,7 +323,8 @@ TEST(GfxFont, TheLibrarysDrawingLoopWritesWhatAProportionalSheetShows)
     const std::string avr = "cd '" + dir.path()
         + "' && avr-gcc -mmcu=atmega328p -Os -std=c99 -Wall -Werror -c keep.c 2>log"
           " && avr-objdump -t keep.o | grep -c '\\.progmem\\.data.*hello' >sections";
-    ASSERT_EQ(std::system(avr.c_str()), 0) << "scripts/install-deps installs gcc-avr\n" << readFile(dir / "log");
+    ASSERT_EQ(std::system(avr.c_str()), 0) << "scripts/install-deps installs gcc-avr\n"
+                                           << readFile(dir / "log");
     EXPECT_EQ(readFile(dir / "sections"), "3\n");
     const QImage picture(QString::fromStdString(dir / "text.png"));
     ASSERT_FALSE(picture.isNull());
@@ -311,10 +337,12 @@ TEST(GfxFont, TheLibrarysDrawingLoopWritesWhatAProportionalSheetShows)
     EXPECT_EQ(readFile(dir / "fb"), expected);
 
     // The font header with --proportional: the same advances through NAME_index.
-    std::vector<std::string> plain {"font", "--format", "mono", "--proportional", "--progmem", "-o", dir / "plain.h"};
+    std::vector<std::string> plain {
+        "font", "--format", "mono", "--proportional", "--progmem", "-o", dir / "plain.h"};
     plain.insert(plain.end(), files.begin(), files.end());
     ASSERT_EQ(vexaGlyph(plain).status, 0);
-    writeFile(dir / "width.c", "#include \"plain.h\"\n#include <stdio.h>\n"
+    writeFile(dir / "width.c",
+        "#include \"plain.h\"\n#include <stdio.h>\n"
         "int main(void) {\n    const char *p; int x = 0;\n"
         "    for (p = \"HELLO, world\"; *p; ++p) {\n"
         "        const int32_t i = plain_index((uint8_t)*p);\n"
@@ -365,18 +393,21 @@ TEST(GfxFont, WhatItsRecordsCannotHoldIsRefusedAndRunsAreFontsOfTheirOwn)
     one.insert(one.end(), set.begin(), set.end());
     run = vexaGlyph(one);
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.err, "vexa-glyph: warning: the gaps between the set's characters take 22 empty "
-                       "GFXglyph records, 154 bytes of flash on an AVR (8 a record on a 32-bit "
-                       "chip); --ranges writes one GFXfont a run of consecutive characters "
-                       "instead\n");
-    std::vector<std::string> runs {"font", "--target", "adafruit-gfxfont", "--ranges", "-o", dir / "runs.h"};
+    EXPECT_EQ(run.err,
+        "vexa-glyph: warning: the gaps between the set's characters take 22 empty "
+        "GFXglyph records, 154 bytes of flash on an AVR (8 a record on a 32-bit "
+        "chip); --ranges writes one GFXfont a run of consecutive characters "
+        "instead\n");
+    std::vector<std::string> runs {
+        "font", "--target", "adafruit-gfxfont", "--ranges", "-o", dir / "runs.h"};
     runs.insert(runs.end(), set.begin(), set.end());
     run = vexaGlyph(runs);
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
     // A driver picks the font whose range holds the character, as the library's own fonts are
     // chosen, and reads its record there.
-    writeFile(dir / "pick.c", "#include \"runs.h\"\n#include <stdio.h>\n"
+    writeFile(dir / "pick.c",
+        "#include \"runs.h\"\n#include <stdio.h>\n"
         "int main(void) {\n    const char *text = \"ABCZ\"; int i, k;\n"
         "    printf(\"%d\\n\", runs_FONT_COUNT);\n"
         "    for (i = 0; text[i]; ++i)\n"
@@ -412,11 +443,13 @@ TEST(FontHeader, TheReadmesLoopFindsCharactersPastAscii)
         font.push_back(dir / name);
     }
     ASSERT_EQ(vexaGlyph(font).status, 0);
-    writeFile(dir / "walk.c", "#include \"font.h\"\n#include <stdio.h>\n" + helper
-        + "int main(void) {\n    const char *p = \"A\\xC3\\xA9 \\xE2\\x82\\xAC\\xF0\\x9F\\x98\\x80\\xE2\\x82\";\n"
-          "    while (*p) { const uint32_t code = next_character(&p);\n"
-          "        printf(\"%lX %d\\n\", (unsigned long)code, font_glyph(code) != 0); }\n"
-          "    return 0;\n}\n");
+    writeFile(dir / "walk.c",
+        "#include \"font.h\"\n#include <stdio.h>\n" + helper
+            + "int main(void) {\n    const char *p = \"A\\xC3\\xA9 "
+              "\\xE2\\x82\\xAC\\xF0\\x9F\\x98\\x80\\xE2\\x82\";\n"
+              "    while (*p) { const uint32_t code = next_character(&p);\n"
+              "        printf(\"%lX %d\\n\", (unsigned long)code, font_glyph(code) != 0); }\n"
+              "    return 0;\n}\n");
     const std::string build = "cd '" + dir.path()
         + "' && cc -std=c99 -pedantic -Wall -Wextra -Werror -o walk walk.c 2>log && ./walk >out";
     ASSERT_EQ(std::system(build.c_str()), 0) << readFile(dir / "log") << helper;
@@ -434,8 +467,8 @@ TEST(Render, AnOutlineFontIsPlacedByItsInkOnOneOriginAndBaseline)
         GTEST_SKIP() << "needs fonts-dejavu-core and python3-freetype (scripts/install-deps)";
     for (const auto &[size, pixels] : {std::pair {16, 13}, std::pair {32, 27}}) {
         TempDir dir;
-        const Result run = vexaGlyph({"render", font, "--size", std::to_string(size), "--pixel-size",
-            std::to_string(pixels), "--chars", "U+0021-U+007E", "-o", dir / "set"});
+        const Result run = vexaGlyph({"render", font, "--size", std::to_string(size),
+            "--pixel-size", std::to_string(pixels), "--chars", "U+0021-U+007E", "-o", dir / "set"});
         ASSERT_EQ(run.status, 0) << run.err;
         writeFile(dir / "ink.py",
             "import freetype, sys\n"
@@ -471,12 +504,16 @@ TEST(Render, AnOutlineFontIsPlacedByItsInkOnOneOriginAndBaseline)
                 continue;
             std::sort(lit.begin(), lit.end());
             std::sort(expected.begin(), expected.end());
-            const std::pair<int, int> here {lit[0].first - expected[0].first, lit[0].second - expected[0].second};
+            const std::pair<int, int> here {
+                lit[0].first - expected[0].first, lit[0].second - expected[0].second};
             if (!origin)
                 origin = here;
             EXPECT_EQ(here, *origin) << name << ": one origin and one baseline for the set";
             for (std::size_t k = 0; k < lit.size(); ++k)
-                ASSERT_EQ(lit[k], std::make_pair(expected[k].first + here.first, expected[k].second + here.second)) << name;
+                ASSERT_EQ(lit[k],
+                    std::make_pair(
+                        expected[k].first + here.first, expected[k].second + here.second))
+                    << name;
             ++checked;
         }
         EXPECT_EQ(checked, 94);
@@ -487,9 +524,11 @@ TEST(Render, AnOutlineFontIsPlacedByItsInkOnOneOriginAndBaseline)
 TEST(Render, AFontThatCannotBeOpenedIsNamedWithTheSystemsReason)
 {
     TempDir dir;
-    const Result run = vexaGlyph({"render", dir / "none.ttf", "--size", "16", "--chars", "A", "-o", dir / "out"});
+    const Result run = vexaGlyph(
+        {"render", dir / "none.ttf", "--size", "16", "--chars", "A", "-o", dir / "out"});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "vexa-glyph: Cannot open \"" + dir / "none.ttf"
+    EXPECT_EQ(run.err,
+        "vexa-glyph: Cannot open \"" + dir / "none.ttf"
             + "\": No such file or directory\nvexa-glyph: render: nothing was written\n");
     EXPECT_FALSE(exists(dir / "out"));
 }

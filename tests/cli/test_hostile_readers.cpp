@@ -32,8 +32,8 @@ std::string proportionalHeader(const TempDir &dir, const char *format)
 {
     writeFile(dir / "A.L16", readFile(dataPath("A1.L16")));
     writeFile(dir / "B.L16", readFile(dataPath("abc.L16")));
-    const Result made = vexaGlyph({"font", "--proportional", "--format", format, "-o",
-        dir / "p.h", dir / "A.L16", dir / "B.L16"});
+    const Result made = vexaGlyph({"font", "--proportional", "--format", format, "-o", dir / "p.h",
+        dir / "A.L16", dir / "B.L16"});
     EXPECT_EQ(made.status, 0) << made.err;
     ::unlink((dir / "A.L16").c_str());
     ::unlink((dir / "B.L16").c_str());
@@ -47,13 +47,9 @@ TEST(HostileReaders, AProportionalBoxOutsideItsCellIsRefusedWithNothingWritten)
         const char *value;
     };
     const Case cases[] = {
-        {"lefts", "-1"},
-        {"lefts", "-3000000"},
-        {"tops", "-1"},
+        {"lefts", "-1"}, {"lefts", "-3000000"}, {"tops", "-1"},
         {"lefts", "2147483647"}, // left + width past INT_MAX
-        {"tops", "2147483647"},
-        {"widths", "4294967295"},
-        {"heights", "-16"},
+        {"tops", "2147483647"}, {"widths", "4294967295"}, {"heights", "-16"},
         {"lefts", "0x01"}, // one dot too far right
     };
     for (const char *format : {"mono", "rgb565", "rgb888"})
@@ -80,9 +76,13 @@ TEST(HostileReaders, GfxAndLvglBoxesAndLevelsAreCheckedBeforeUse)
     writeFile(dir / "A.L16", readFile(dataPath("A1.L16")));
     writeFile(dir / "B.L16", readFile(dataPath("abc.L16")));
     ASSERT_EQ(vexaGlyph({"font", "--target", "lvgl-font", "-o", dir / "l.c", dir / "A.L16",
-                  dir / "B.L16"}).status, 0);
+                            dir / "B.L16"})
+                  .status,
+        0);
     ASSERT_EQ(vexaGlyph({"font", "--target", "adafruit-gfxfont", "-o", dir / "g.h", dir / "A.L16",
-                  dir / "B.L16"}).status, 0);
+                            dir / "B.L16"})
+                  .status,
+        0);
     ::unlink((dir / "A.L16").c_str());
     ::unlink((dir / "B.L16").c_str());
     const std::string lvgl = readFile(dir / "l.c"), gfx = readFile(dir / "g.h");
@@ -98,8 +98,8 @@ TEST(HostileReaders, GfxAndLvglBoxesAndLevelsAreCheckedBeforeUse)
         {"l.c", ".ofs_x = 0, .ofs_y = 0}, /* A", ".ofs_x = -1, .ofs_y = 0}, /* A", "does not lie"},
         {"l.c", ".ofs_x = 0, .ofs_y = 0}, /* A", ".ofs_x = 0, .ofs_y = -9223372036854775807}, /* A",
             "does not lie"},
-        {"l.c", "{.bitmap_index = 0, .adv_w = 256", "{.bitmap_index = 9223372036854775807, .adv_w = 256",
-            "does not lie"},
+        {"l.c", "{.bitmap_index = 0, .adv_w = 256",
+            "{.bitmap_index = 9223372036854775807, .adv_w = 256", "does not lie"},
         {"l.c", ".base_line = ", ".base_line = 2147483647 + ", "base line"},
         {"l.c", ".range_start = 65,", ".range_start = 1114111,", "past U+10FFFF"},
         {"g.h", "#define g_BASELINE", "#define g_BASELINE 2147483647 //", "not a row"},
@@ -131,19 +131,22 @@ TEST(HostileReaders, MemoryFollowsTheFileNotItsGlyphCount)
     // 200,000 LVGL glyph descriptors that each claim nothing, in 600 KB: past the most one file
     // may make, refused with nothing written; held a grid a glyph, they took 1.87 GB. (A run
     // that reads nothing peaks near 3 MB.)
-    writeWithPython("import sys\n"
-                    "n = 200000\n"
-                    "t = \"/* %d glyphs of 16x16 in alpha4, as an LVGL font, made by vexa-glyph */\\n\" % n\n"
-                    "t += \"static const uint8_t m_glyph_bitmap[] = {\\n    0x00\\n};\\n\"\n"
-                    "t += \"static const lv_font_fmt_txt_glyph_dsc_t m_glyph_dsc[] = {\\n\" + \"{},\" * (n + 1) + \"\\n};\\n\"\n"
-                    "t += \"static const lv_font_fmt_txt_cmap_t m_cmaps[] = {\\n    {.range_start = 65536, \"\n"
-                    "t += \".range_length = %d, .glyph_id_start = 1, .unicode_list = NULL}\\n};\\n\" % n\n"
-                    "t += \"\\nconst lv_font_t m = {\\n    .base_line = 0,\\n};\\n\"\n"
-                    "open(sys.argv[1], \"w\").write(t)\n",
+    writeWithPython(
+        "import sys\n"
+        "n = 200000\n"
+        "t = \"/* %d glyphs of 16x16 in alpha4, as an LVGL font, made by vexa-glyph */\\n\" % n\n"
+        "t += \"static const uint8_t m_glyph_bitmap[] = {\\n    0x00\\n};\\n\"\n"
+        "t += \"static const lv_font_fmt_txt_glyph_dsc_t m_glyph_dsc[] = {\\n\" + \"{},\" * (n + "
+        "1) + \"\\n};\\n\"\n"
+        "t += \"static const lv_font_fmt_txt_cmap_t m_cmaps[] = {\\n    {.range_start = 65536, \"\n"
+        "t += \".range_length = %d, .glyph_id_start = 1, .unicode_list = NULL}\\n};\\n\" % n\n"
+        "t += \"\\nconst lv_font_t m = {\\n    .base_line = 0,\\n};\\n\"\n"
+        "open(sys.argv[1], \"w\").write(t)\n",
         dir / "many.c");
     Result run = vexaGlyph({"decode", dir / "many.c"});
     EXPECT_EQ(run.status, 1);
-    EXPECT_TRUE(contains(run.err, "more than 131072 glyphs, the most one file may make")) << run.err;
+    EXPECT_TRUE(contains(run.err, "more than 131072 glyphs, the most one file may make"))
+        << run.err;
     EXPECT_EQ(dir.entries(), std::vector<std::string> {"many.c"});
     EXPECT_LT(run.peakKilobytes, (kSanitized ? 500 : 16) * 1024);
 
@@ -153,7 +156,8 @@ TEST(HostileReaders, MemoryFollowsTheFileNotItsGlyphCount)
     writeWithPython("import struct, sys\n"
                     "n = 100000\n"
                     "b = struct.pack(\">6i\", n, 11, 16, 0, 14, 2)\n"
-                    "b += b\"\".join(struct.pack(\">7i\", 0x20000 + i, int(i + 1 == n), 40, 8, 0, 0, 0) for i in range(n))\n"
+                    "b += b\"\".join(struct.pack(\">7i\", 0x20000 + i, int(i + 1 == n), 40, 8, 0, "
+                    "0, 0) for i in range(n))\n"
                     "open(sys.argv[1], \"wb\").write(b + b\"\\xff\" * 40)\n",
         dir / "many.vlw");
     run = vexaGlyph({"decode", dir / "many.vlw"});
@@ -167,7 +171,9 @@ TEST(HostileReaders, ASmoothFontOfAnySizeFitsTheCellItIsGiven)
 {
     TempDir dir;
     writeFile(dir / "A.L16", readFile(dataPath("A1.L16")));
-    ASSERT_EQ(vexaGlyph({"font", "--target", "tft-espi-vlw", "-o", dir / "f.vlw", dir / "A.L16"}).status, 0);
+    ASSERT_EQ(
+        vexaGlyph({"font", "--target", "tft-espi-vlw", "-o", dir / "f.vlw", dir / "A.L16"}).status,
+        0);
     TempDir as16, into16, into32;
     Result run = vexaGlyph({"decode", "-o", as16.path(), dir / "f.vlw"});
     ASSERT_EQ(run.status, 0) << run.err;
@@ -198,8 +204,9 @@ TEST(HostileReaders, DecodeKeepsWhatTheUserDrewAndChecksEveryPictureFirst)
     writeFile(dir / "A.L16", drawn);
     run = vexaGlyph({"decode", dir / "A.h"});
     EXPECT_EQ(run.status, 1);
-    EXPECT_TRUE(contains(run.err, "A.L16\" holds other dots than decode would write there; give "
-                                  "--force to replace it"))
+    EXPECT_TRUE(contains(run.err,
+        "A.L16\" holds other dots than decode would write there; give "
+        "--force to replace it"))
         << run.err;
     EXPECT_EQ(readFile(dir / "A.L16"), drawn);
     run = vexaGlyph({"decode", "--force", dir / "A.h"});
@@ -257,8 +264,9 @@ TEST(HostileReaders, ASmoothFontsHeaderIsCheckedWithItsFontBeforeEither)
         }
         ASSERT_EQ(made, 0);
         const std::vector<std::string> before = dir.entries();
-        const Result run = vexaGlyph(
-            {"font", "--target", "tft-espi-vlw", "-o", dir / "x.vlw", dir / "A.L16"}, {"timeout", "20"});
+        const Result run
+            = vexaGlyph({"font", "--target", "tft-espi-vlw", "-o", dir / "x.vlw", dir / "A.L16"},
+                {"timeout", "20"});
         EXPECT_EQ(run.status, 1);
         EXPECT_TRUE(contains(run.err, c.says)) << run.err;
         EXPECT_EQ(dir.entries(), before);
@@ -276,13 +284,15 @@ TEST(HostileReaders, AReadOnlySmoothFontHeaderStopsTheRunBeforeTheFont)
     SharedDir dir;
     writeFile(dir / "A.L16", readFile(dataPath("A1.L16")));
     ::chmod((dir / "A.L16").c_str(), 0644);
-    const std::string header = "/* 1 glyphs of 16x16 in alpha8, as a TFT_eSPI smooth font, made by vexa-glyph */\n";
+    const std::string header
+        = "/* 1 glyphs of 16x16 in alpha8, as a TFT_eSPI smooth font, made by vexa-glyph */\n";
     writeFile(dir / "x.h", header);
     ::chmod((dir / "x.h").c_str(), 0444);
     if (::geteuid() == 0)
         ASSERT_EQ(::chown((dir / "x.h").c_str(), testUserId(), testGroupId()), 0);
-    const Result run = vexaGlyph({"font", "--target", "tft-espi-vlw", "-o", dir / "x.vlw", dir / "A.L16"},
-        asUser(), "", glyphTheUserCanRun());
+    const Result run
+        = vexaGlyph({"font", "--target", "tft-espi-vlw", "-o", dir / "x.vlw", dir / "A.L16"},
+            asUser(), "", glyphTheUserCanRun());
     EXPECT_EQ(run.status, 1);
     EXPECT_TRUE(contains(run.err, "Permission denied")) << run.err;
     EXPECT_FALSE(exists(dir / "x.vlw"));
@@ -295,8 +305,8 @@ TEST(HostileReaders, TheNulCharacterIsAFileOfItsOwnName)
     if (!exists(terminus))
         GTEST_SKIP() << "needs xfonts-terminus";
     TempDir dir;
-    Result run = vexaGlyph({"render", terminus, "--size", "16", "--chars", "U+0000-U+0001", "-o",
-        dir / "r"});
+    Result run = vexaGlyph(
+        {"render", terminus, "--size", "16", "--chars", "U+0000-U+0001", "-o", dir / "r"});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(TempDir::entriesOf(dir / "r"),
         (std::vector<std::string> {"U+0000.C16", "U+0000.L16", "U+0001.C16", "U+0001.L16"}));
@@ -306,7 +316,8 @@ TEST(HostileReaders, TheNulCharacterIsAFileOfItsOwnName)
     EXPECT_TRUE(contains(readFile(dir / "f.h"), "#define f_FIRST 0x0000\n"));
     run = vexaGlyph({"decode", "-o", dir / "d", dir / "f.h"});
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(TempDir::entriesOf(dir / "d"), (std::vector<std::string> {"U+0000.L16", "U+0001.L16"}));
+    EXPECT_EQ(
+        TempDir::entriesOf(dir / "d"), (std::vector<std::string> {"U+0000.L16", "U+0001.L16"}));
 }
 
 } // namespace

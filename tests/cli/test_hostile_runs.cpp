@@ -180,7 +180,8 @@ TEST(HostileRuns, WhenTheWriteAndTheRestoreBothFailTheMessageSaysWhereTheOldCont
         const std::string tmpdir = tmpdirUsable ? rescue.path() : rescue / "missing";
         const auto rescued = [&] {
             std::vector<std::string> found;
-            for (const std::string &name : TempDir::entriesOf(tmpdirUsable ? rescue.path() : "/tmp"))
+            for (const std::string &name :
+                TempDir::entriesOf(tmpdirUsable ? rescue.path() : "/tmp"))
                 if (name.rfind("g.C32.vexa-rescue-", 0) == 0)
                     found.push_back((tmpdirUsable ? rescue.path() : "/tmp") + "/" + name);
             return found;
@@ -206,7 +207,8 @@ TEST(HostileRuns, WhenTheWriteAndTheRestoreBothFailTheMessageSaysWhereTheOldCont
         ASSERT_EQ(kept.size(), 1u) << run.err;
         EXPECT_EQ(readFile(kept[0]), "short");
         EXPECT_EQ(modeOf(kept[0]), 0600u);
-        EXPECT_NE(run.err.find("is left damaged, and its old content is kept in \"" + kept[0] + "\""),
+        EXPECT_NE(
+            run.err.find("is left damaged, and its old content is kept in \"" + kept[0] + "\""),
             std::string::npos)
             << run.err;
         ::unlink(kept[0].c_str());

@@ -1,7 +1,8 @@
 // Levels from end to end: render's coverage and the sheet's labels against FreeType's own, the
 // LVGL font read through
 // LVGL's documented structures and lookup, the smooth font read by a reader written from
-// its layout, png --as against the formulas, and import onto the sixteen codes against the generator.
+// its layout, png --as against the formulas, and import onto the sixteen codes against the
+// generator.
 #include "cli/glyph_runs.h"
 #include "files/dot_file.h"
 #include "files/names.h"
@@ -12,8 +13,8 @@
 #include <QImage>
 
 #include <algorithm>
-#include <functional>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -75,8 +76,8 @@ TEST(Sheet, LabelsAreFreeTypesGlyphsFromTheFirstSansSerifFontWithTheCharacter)
         "    print(face.family_name.decode().replace(' ', '_'), (g.advance.x + 32) // 64,"
         " g.bitmap_left, g.bitmap_top, b.width, b.rows,"
         " ' '.join(str(at(x, y)) for y in range(b.rows) for x in range(b.width)))\n");
-    ASSERT_EQ(system("/usr/bin/python3 '" + dir / "labels.py" + "' 65 19969 >'" + dir / "expected"
-                  + "'"),
+    ASSERT_EQ(
+        system("/usr/bin/python3 '" + dir / "labels.py" + "' 65 19969 >'" + dir / "expected" + "'"),
         0);
     const QImage sheet(QString::fromStdString(dir / "sheet.png"));
     ASSERT_FALSE(sheet.isNull());
@@ -99,11 +100,12 @@ TEST(Sheet, LabelsAreFreeTypesGlyphsFromTheFirstSansSerifFontWithTheCharacter)
         const int penX = spanLeft + (72 - advance) / 2, baseline = spanTop + ascent;
         for (int y = 0; y < 18; ++y)
             for (int x = 0; x < 72; ++x) {
-                const int bx = spanLeft + x - (penX + left), by = spanTop - 2 + y - (baseline - top);
+                const int bx = spanLeft + x - (penX + left),
+                          by = spanTop - 2 + y - (baseline - top);
                 const bool inside = bx >= 0 && bx < width && by >= 0 && by < rows;
                 const int grey = 255 - (inside ? coverage[std::size_t(by * width + bx)] : 0);
-                ASSERT_EQ(sheet.pixel(spanLeft + x, spanTop - 2 + y) & 0xFFFFFF,
-                    QRgb(grey * 0x010101))
+                ASSERT_EQ(
+                    sheet.pixel(spanLeft + x, spanTop - 2 + y) & 0xFFFFFF, QRgb(grey * 0x010101))
                     << "at " << x << ", " << y;
             }
     }
@@ -148,7 +150,8 @@ TEST(Render, LevelsAreFreeTypesCoverageInThatManyLevels)
             "import freetype, sys\n"
             "face = freetype.Face(sys.argv[1])\nface.set_pixel_sizes(0, int(sys.argv[2]))\n"
             "for code in range(0x21, 0x7F):\n"
-            "    face.load_char(chr(code), freetype.FT_LOAD_RENDER | freetype.FT_LOAD_TARGET_NORMAL)\n"
+            "    face.load_char(chr(code), freetype.FT_LOAD_RENDER | "
+            "freetype.FT_LOAD_TARGET_NORMAL)\n"
             "    g = face.glyph; b = g.bitmap\n"
             "    print(code, ' '.join('%d,%d,%d' % (g.bitmap_left + x, y - g.bitmap_top,"
             " b.buffer[y * b.pitch + x]) for y in range(b.rows) for x in range(b.width)"
@@ -184,7 +187,8 @@ TEST(Render, LevelsAreFreeTypesCoverageInThatManyLevels)
             ASSERT_EQ(lit.size(), expected.size()) << name;
             if (lit.empty())
                 continue;
-            const std::pair<int, int> here {lit.begin()->first.first - expected.begin()->first.first,
+            const std::pair<int, int> here {
+                lit.begin()->first.first - expected.begin()->first.first,
                 lit.begin()->first.second - expected.begin()->first.second};
             if (!origin)
                 origin = here;
@@ -440,12 +444,20 @@ TEST(LibraryNames, AFontNamedAsTheLibraryNamesSomethingIsMadeDistinct)
         const Result made = vexaGlyph({"font", "--target", "lvgl-font", "--name", name, "-o",
             dir / "font.c", "--force", dir / "A.L16"});
         ASSERT_EQ(made.status, 0) << made.err;
-        writeFile(dir / "use.c", std::string("#include \"lvgl/lvgl.h\"\n"
-            "bool lv_font_get_glyph_dsc_fmt_txt(const lv_font_t *f, lv_font_glyph_dsc_t *d, uint32_t l, uint32_t n)\n"
-            "{ (void)f; (void)d; (void)l; (void)n; return false; }\n"
-            "const void *lv_font_get_bitmap_fmt_txt(lv_font_glyph_dsc_t *d, lv_draw_buf_t *b) { (void)d; (void)b; return NULL; }\n"
-            "LV_FONT_DECLARE(") + name + "_);\nint main(void) { return " + name + "_.line_height == 16 ? 0 : 1; }\n");
-        EXPECT_EQ(system("cd '" + dir.path() + "' && cc -std=c99 -Wall -Wextra -Werror -I. -o use use.c font.c 2>log && ./use"), 0)
+        writeFile(dir / "use.c",
+            std::string("#include \"lvgl/lvgl.h\"\n"
+                        "bool lv_font_get_glyph_dsc_fmt_txt(const lv_font_t *f, "
+                        "lv_font_glyph_dsc_t *d, uint32_t l, uint32_t n)\n"
+                        "{ (void)f; (void)d; (void)l; (void)n; return false; }\n"
+                        "const void *lv_font_get_bitmap_fmt_txt(lv_font_glyph_dsc_t *d, "
+                        "lv_draw_buf_t *b) { (void)d; (void)b; return NULL; }\n"
+                        "LV_FONT_DECLARE(")
+                + name + "_);\nint main(void) { return " + name
+                + "_.line_height == 16 ? 0 : 1; }\n");
+        EXPECT_EQ(
+            system("cd '" + dir.path()
+                + "' && cc -std=c99 -Wall -Wextra -Werror -I. -o use use.c font.c 2>log && ./use"),
+            0)
             << readFile(dir / "log");
     }
     if (system("command -v avr-gcc >/dev/null") != 0)
@@ -453,12 +465,15 @@ TEST(LibraryNames, AFontNamedAsTheLibraryNamesSomethingIsMadeDistinct)
     for (const char *target : {"tft-espi-vlw", "adafruit-gfxfont"}) {
         SCOPED_TRACE(target);
         const Result made = vexaGlyph({"font", "--target", target, "--name", "PROGMEM", "-o",
-            dir / (std::string(target) == "tft-espi-vlw" ? "s.vlw" : "s.h"), "--force", dir / "A.L16"});
+            dir / (std::string(target) == "tft-espi-vlw" ? "s.vlw" : "s.h"), "--force",
+            dir / "A.L16"});
         ASSERT_EQ(made.status, 0) << made.err;
-        writeFile(dir / "avr.c", "#include <avr/pgmspace.h>\n#include \"s.h\"\n"
+        writeFile(dir / "avr.c",
+            "#include <avr/pgmspace.h>\n#include \"s.h\"\n"
             "int main(void) { return (int)sizeof PROGMEM_; }\n");
         EXPECT_EQ(system("cd '" + dir.path()
-                      + "' && avr-gcc -mmcu=atmega328p -Os -std=gnu99 -Wall -Werror -o avr.elf avr.c 2>log"),
+                      + "' && avr-gcc -mmcu=atmega328p -Os -std=gnu99 -Wall -Werror -o avr.elf "
+                        "avr.c 2>log"),
             0)
             << readFile(dir / "log");
     }
@@ -484,13 +499,13 @@ TEST(SmoothFont, AReaderOfTheDocumentedLayoutGivesBackEveryGlyph)
         GTEST_SKIP() << "needs fonts-dejavu-core (scripts/install-deps)";
     TempDir dir;
     ASSERT_EQ(vexaGlyph({"render", kDejaVu, "--size", "32", "--chars", "Agj\u00e9", "--levels",
-                  "256", "-o", dir / "set"})
+                            "256", "-o", dir / "set"})
                   .status,
         0);
     const std::vector<std::pair<std::uint32_t, std::string>> set
         = {{0x41, "A.L32"}, {0x67, "g.L32"}, {0x6A, "j.L32"}, {0xE9, "U+00E9.L32"}};
-    std::vector<std::string> args {"font", "--target", "tft-espi-vlw", "--proportional", "-o",
-        dir / "smooth.vlw"};
+    std::vector<std::string> args {
+        "font", "--target", "tft-espi-vlw", "--proportional", "-o", dir / "smooth.vlw"};
     for (const auto &[code, file] : set)
         args.push_back(dir / ("set/" + file));
     const Result font = vexaGlyph(args);
@@ -532,11 +547,13 @@ TEST(SmoothFont, AReaderOfTheDocumentedLayoutGivesBackEveryGlyph)
     }
     EXPECT_EQ(bitmap, vlw.size());
     // The C array, for tft.loadFont(smooth) from flash, holds the file's bytes.
-    writeFile(dir / "print.c", "#include \"smooth.h\"\n#include <stdio.h>\nint main(void)\n{\n"
-                               "    unsigned long i;\n    for (i = 0; i < sizeof smooth; i++)\n"
-                               "        putchar(smooth[i]);\n    return 0;\n}\n");
+    writeFile(dir / "print.c",
+        "#include \"smooth.h\"\n#include <stdio.h>\nint main(void)\n{\n"
+        "    unsigned long i;\n    for (i = 0; i < sizeof smooth; i++)\n"
+        "        putchar(smooth[i]);\n    return 0;\n}\n");
     ASSERT_EQ(system("cd '" + dir.path()
-                  + "' && cc -std=c99 -Wall -Wextra -Werror -pedantic -o print print.c 2>log && ./print >printed"),
+                  + "' && cc -std=c99 -Wall -Wextra -Werror -pedantic -o print print.c 2>log && "
+                    "./print >printed"),
         0)
         << readFile(dir / "log");
     EXPECT_EQ(readFile(dir / "printed"), vlw);
@@ -592,7 +609,9 @@ TEST(Png, AsAFormatShowsWhatTheFormatStores)
         {{"--as", "lvgl-a4", "--color", "#FF8000", "--background", "#000080"},
             [&](const Dot &d, int, int) {
                 const Dot orange {0xFF, 0x80, 0x00}, navy {0x00, 0x00, 0x80};
-                return blend(levelValue(nearestLevel(coverage(d, orange, navy), 4), 4), orange, navy).rgb();
+                return blend(
+                    levelValue(nearestLevel(coverage(d, orange, navy), 4), 4), orange, navy)
+                    .rgb();
             }},
         {{"--as", "codes"},
             [&](const Dot &d, int, int) {
@@ -600,7 +619,9 @@ TEST(Png, AsAFormatShowsWhatTheFormatStores)
                 static const unsigned long coded[] = {0x000000, 0x808080, 0xC0C0C0, 0xFFFFFF,
                     0xFF00FF, 0x800080, 0x800000, 0xFF0000, 0xFFFF00, 0x00FF00, 0x008000, 0x008080,
                     0x0000FF, 0x000080, 0x00FFFF, 0x808000};
-                return std::find(std::begin(coded), std::end(coded), d.rgb()) != std::end(coded) ? d.rgb() : 0ul;
+                return std::find(std::begin(coded), std::end(coded), d.rgb()) != std::end(coded)
+                    ? d.rgb()
+                    : 0ul;
             }},
     };
     for (const Case &c : cases) {
@@ -614,12 +635,15 @@ TEST(Png, AsAFormatShowsWhatTheFormatStores)
             args.push_back(dir / (std::string(file) + (n == 32 ? ".L32" : ".L16")));
             const Result run = vexaGlyph(args);
             ASSERT_EQ(run.status, 0) << run.err;
-            const std::vector<unsigned long> pixels = pixelsOf(dir / ("out/" + std::string(file) + ".png"));
-            const std::vector<Dot> dots = dotsOf(readFile(dir / (std::string(file) + (n == 32 ? ".L32" : ".L16"))));
+            const std::vector<unsigned long> pixels
+                = pixelsOf(dir / ("out/" + std::string(file) + ".png"));
+            const std::vector<Dot> dots
+                = dotsOf(readFile(dir / (std::string(file) + (n == 32 ? ".L32" : ".L16"))));
             ASSERT_EQ(pixels.size(), std::size_t(4 * n * n));
             for (int k = 0; k < n * n; ++k) {
                 const int r = k / n, col = k % n;
-                ASSERT_EQ(pixels[std::size_t(2 * r * 2 * n + 2 * col)], c.shown(dots[std::size_t(k)], r, col))
+                ASSERT_EQ(pixels[std::size_t(2 * r * 2 * n + 2 * col)],
+                    c.shown(dots[std::size_t(k)], r, col))
                     << file << " dot " << k;
             }
         }
@@ -636,7 +660,8 @@ TEST(Import, QuantizeCodesGivesTheNearestColoursDitheredAsTheGeneratorDoes)
         const Result run = vexaGlyph({"import", "--quantize", "codes", "--dither", dither,
             dataPath("formats/soft.png"), "-o", dir / "soft.L16"});
         ASSERT_EQ(run.status, 0) << run.err;
-        EXPECT_EQ(readFile(dir / "soft.L16"), readFile(dataPath(std::string("formats/") + expected)))
+        EXPECT_EQ(
+            readFile(dir / "soft.L16"), readFile(dataPath(std::string("formats/") + expected)))
             << dither;
     }
 }
@@ -645,20 +670,27 @@ TEST(Import, QuantizeCodesGivesTheNearestColoursDitheredAsTheGeneratorDoes)
 // before anything is set aside for what it claims.
 TEST(LevelFonts, DecodeRefusesAFontThatClaimsMoreThanItHolds)
 {
-    const std::string head = "/* 2 glyphs of 16x16 in alpha4, as an LVGL font, made by vexa-glyph */\n"
-                             "static const uint8_t x_glyph_bitmap[] = {0x00};\n";
+    const std::string head
+        = "/* 2 glyphs of 16x16 in alpha4, as an LVGL font, made by vexa-glyph */\n"
+          "static const uint8_t x_glyph_bitmap[] = {0x00};\n";
     const std::string tail = "const lv_font_t x = {.base_line = 3};\n";
     const std::pair<std::string, std::string> cases[] = {
-        {head + "static const lv_font_fmt_txt_glyph_dsc_t x_glyph_dsc[] = {{.bitmap_index = 0}, "
-                "{.bitmap_index = 0}};\nstatic const lv_font_fmt_txt_cmap_t x_cmaps[] = {{.range_start "
-                "= 65, .range_length = 1000000000000, .glyph_id_start = 1, .unicode_list = NULL}};\n"
-             + tail,
+        {head
+                + "static const lv_font_fmt_txt_glyph_dsc_t x_glyph_dsc[] = {{.bitmap_index = 0}, "
+                  "{.bitmap_index = 0}};\nstatic const lv_font_fmt_txt_cmap_t x_cmaps[] = "
+                  "{{.range_start "
+                  "= 65, .range_length = 1000000000000, .glyph_id_start = 1, .unicode_list = "
+                  "NULL}};\n"
+                + tail,
             "a character map names more glyphs than it has descriptors"},
-        {head + "static const lv_font_fmt_txt_glyph_dsc_t x_glyph_dsc[] = {{.bitmap_index = 0}, "
-                "{.bitmap_index = 0, .box_w = 9223372036854775807, .box_h = 9223372036854775807}};\n"
-                "static const lv_font_fmt_txt_cmap_t x_cmaps[] = {{.range_start = 65, .range_length "
-                "= 1, .glyph_id_start = 1, .unicode_list = NULL}};\n"
-             + tail,
+        {head
+                + "static const lv_font_fmt_txt_glyph_dsc_t x_glyph_dsc[] = {{.bitmap_index = 0}, "
+                  "{.bitmap_index = 0, .box_w = 9223372036854775807, .box_h = "
+                  "9223372036854775807}};\n"
+                  "static const lv_font_fmt_txt_cmap_t x_cmaps[] = {{.range_start = 65, "
+                  ".range_length "
+                  "= 1, .glyph_id_start = 1, .unicode_list = NULL}};\n"
+                + tail,
             "does not lie in a 16x16 cell or in its bitmap"},
     };
     for (const auto &[text, message] : cases) {

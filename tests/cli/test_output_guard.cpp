@@ -33,10 +33,12 @@ TEST(OutputGuard, AnExportOfAnotherTargetOrOptionKeepsTheHeader)
         {{"--target", "adafruit-gfx-rgb"}, {"--target", "tft-espi"}},
         {{"--format", "rgb565"}, {"--format", "rgb565", "--progmem"}},
         {{"--format", "rgb565"}, {"--format", "rgb565", "--source"}},
-        {{"--format", "rgb565"}, {"--format", "rgb565", "--attribute", "__attribute__((aligned(4)))"}},
+        {{"--format", "rgb565"},
+            {"--format", "rgb565", "--attribute", "__attribute__((aligned(4)))"}},
         {{"--format", "rgb565"}, {"--format", "rgb565", "--dither", "ordered"}},
         {{"--format", "rgb332"}, {"--format", "rgb332", "--round"}},
-        {{"--format", "gray4", "--dither", "ordered"}, {"--format", "gray4", "--dither", "floyd-steinberg"}},
+        {{"--format", "gray4", "--dither", "ordered"},
+            {"--format", "gray4", "--dither", "floyd-steinberg"}},
         {{"--format", "alpha4"}, {"--format", "alpha4", "--color", "#FF8000"}},
         {{"--format", "mono"}, {"--format", "mono", "--background", "#FFFFFF"}},
         {{"--format", "mask"}, {"--format", "mask", "--key", "#FF0000"}},
@@ -108,8 +110,9 @@ TEST(OutputGuard, ASetTakesItsOwnHeaderWithMoreGlyphsButNotAnotherForms)
     writeFile(dir / "A.L16", readFile(dataPath("A1.L16")));
     writeFile(dir / "B.L16", readFile(dataPath("abc.L16")));
     ASSERT_EQ(vexaGlyph({"font", "--format", "mono", "-o", dir / "f.h", dir / "A.L16"}).status, 0);
-    EXPECT_EQ(vexaGlyph({"font", "--format", "mono", "-o", dir / "f.h", dir / "A.L16", dir / "B.L16"})
-                  .status,
+    EXPECT_EQ(
+        vexaGlyph({"font", "--format", "mono", "-o", dir / "f.h", dir / "A.L16", dir / "B.L16"})
+            .status,
         0)
         << "the set grew";
     const std::string font = readFile(dir / "f.h");

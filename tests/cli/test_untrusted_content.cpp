@@ -89,7 +89,7 @@ TEST(UntrustedContent, AFramesHeaderCutShortOrMiscountedIsRefused)
     TempDir dir;
     writeFile(dir / "a.L16", readFile(dataPath("A1.L16")));
     ASSERT_EQ(vexaGlyph({"frames", "--format", "rgb332", "-o", dir / "walk.h", dir / "a.L16",
-                  dir / "a.L16"})
+                            dir / "a.L16"})
                   .status,
         0);
     const std::string header = readFile(dir / "walk.h");
@@ -169,8 +169,7 @@ TEST(UntrustedContent, AFolderLinkPlantedByAnotherUserIsNotFollowed)
         args.push_back(command == "decode" ? in / "kept.bin" : in / "kept.L32");
         const Result run = vexaGlyph(args);
         EXPECT_EQ(run.status, 1);
-        EXPECT_TRUE(contains(run.err, "is a symbolic link that another user (uid"))
-            << run.err;
+        EXPECT_TRUE(contains(run.err, "is a symbolic link that another user (uid")) << run.err;
         EXPECT_EQ(readFile(roots / "kept.C32"), "root's own\r\n");
         EXPECT_EQ(roots.entries(), std::vector<std::string> {"kept.C32"});
     }
@@ -243,8 +242,8 @@ TEST(UntrustedContent, AWriteOnlyFileCutShortInPlaceIsSaidToBeDamaged)
     ::chmod((folder / "g.C32").c_str(), 0200);
     std::vector<std::string> prefix = asUser();
     prefix.insert(prefix.end(), {"prlimit", "--fsize=300"});
-    const Result run
-        = vexaGlyph({"export", "-o", folder.path(), in / "g.L32"}, prefix, "", glyphTheUserCanRun());
+    const Result run = vexaGlyph(
+        {"export", "-o", folder.path(), in / "g.L32"}, prefix, "", glyphTheUserCanRun());
     EXPECT_EQ(run.status, 1);
     EXPECT_TRUE(contains(run.err, "File too large")) << run.err;
     EXPECT_TRUE(contains(run.err, "is left damaged, part new and part old")) << run.err;
@@ -265,12 +264,15 @@ std::vector<std::string> addressLimit(const char *limit)
 void writeBlankPng(const std::string &path, int width, int height)
 {
     const std::string script = "import struct,zlib,sys\n"
-                               "w,h=" + std::to_string(width) + "," + std::to_string(height) + "\n"
-        "def chunk(t,d): return struct.pack('>I',len(d))+t+d+struct.pack('>I',zlib.crc32(t+d))\n"
-        "row=b'\\x00'+b'\\xff'*((w+7)//8)\n"
-        "c=zlib.compressobj(9)\nz=b''.join(c.compress(row) for _ in range(h))+c.flush()\n"
-        "sys.stdout.buffer.write(b'\\x89PNG\\r\\n\\x1a\\n'+chunk(b'IHDR',struct.pack('>IIBBBBB',w,h,1,0,0,0,0))"
-        "+chunk(b'IDAT',z)+chunk(b'IEND',b''))\n";
+                               "w,h="
+        + std::to_string(width) + "," + std::to_string(height)
+        + "\n"
+          "def chunk(t,d): return struct.pack('>I',len(d))+t+d+struct.pack('>I',zlib.crc32(t+d))\n"
+          "row=b'\\x00'+b'\\xff'*((w+7)//8)\n"
+          "c=zlib.compressobj(9)\nz=b''.join(c.compress(row) for _ in range(h))+c.flush()\n"
+          "sys.stdout.buffer.write(b'\\x89PNG\\r\\n\\x1a\\n'+chunk(b'IHDR',struct.pack('>IIBBBBB',"
+          "w,h,1,0,0,0,0))"
+          "+chunk(b'IDAT',z)+chunk(b'IEND',b''))\n";
     TempDir dir;
     writeFile(dir / "png.py", script);
     ASSERT_EQ(std::system(("python3 '" + dir / "png.py" + "' >'" + path + "'").c_str()), 0);
@@ -280,11 +282,13 @@ TEST(UntrustedContent, InputsThatClaimMoreThanTheyHoldAreBoundedByTheWork)
 {
     TempDir dir, out;
     // a #define too large for any integer type: an error naming its line, no abort
-    writeFile(dir / "big.h", "/* a.L16: 16x16 glyph in rgb332, made by vexa-glyph */\n"
-                             "#define a_WIDTH 184467440737095516160\n");
+    writeFile(dir / "big.h",
+        "/* a.L16: 16x16 glyph in rgb332, made by vexa-glyph */\n"
+        "#define a_WIDTH 184467440737095516160\n");
     Result run = vexaGlyph({"decode", dir / "big.h"});
     EXPECT_EQ(run.status, 1) << run.err;
-    EXPECT_TRUE(contains(run.err, "line 2: the value of a_WIDTH: 184467440737095516160 is too large"))
+    EXPECT_TRUE(
+        contains(run.err, "line 2: the value of a_WIDTH: 184467440737095516160 is too large"))
         << run.err;
 
     // 64 MiB of "(": the reader's memory in proportion to its input, not 90 bytes a byte
@@ -313,12 +317,13 @@ TEST(UntrustedContent, ASheetIsReadARowAtATimeAndItsCellsCounted)
     // a sheet of 16384 x 16384 pixels in a few KB: refused by its count of cells, before any
     // row is decoded into memory, and no folder made
     writeBlankPng(dir / "sheet.png", 16384, 16384);
-    run = vexaGlyph({"import", "--split", "--size", "16", "--empty", dir / "sheet.png", "-o",
-                        out / "cells"},
+    run = vexaGlyph(
+        {"import", "--split", "--size", "16", "--empty", dir / "sheet.png", "-o", out / "cells"},
         addressLimit("1500000000"));
     EXPECT_EQ(run.status, 1);
-    EXPECT_TRUE(contains(run.err, "holds 1048576 cells (1024 across, 1024 down); import --split "
-                                  "reads at most 65536"))
+    EXPECT_TRUE(contains(run.err,
+        "holds 1048576 cells (1024 across, 1024 down); import --split "
+        "reads at most 65536"))
         << run.err;
     EXPECT_FALSE(exists(out / "cells"));
     EXPECT_LT(run.peakKilobytes, 200 * 1024);
@@ -327,7 +332,6 @@ TEST(UntrustedContent, ASheetIsReadARowAtATimeAndItsCellsCounted)
     run = vexaGlyph({"import", "--split", "--size", "16", dir / "wide.png", "-o", out / "cells"});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_LT(run.peakKilobytes, (kSanitized ? 200 : 32) * 1024) << "a whole picture is 64 MiB";
-
 }
 
 TEST(UntrustedContent, AFontsMetricsCannotAskForMoreThanTheCellShows)
@@ -352,8 +356,8 @@ TEST(UntrustedContent, AFontsMetricsCannotAskForMoreThanTheCellShows)
     ASSERT_NE(hhea, 0u);
     bytes.replace(hhea + 4, 4, std::string("\x00\x03\x00\x00", 4));
     writeFile(dir / "tiny.ttf", bytes);
-    const Result run = vexaGlyph({"render", dir / "tiny.ttf", "--size", "16", "--chars", "A-C",
-                                     "--clip", "-o", dir / "out"},
+    const Result run = vexaGlyph(
+        {"render", dir / "tiny.ttf", "--size", "16", "--chars", "A-C", "--clip", "-o", dir / "out"},
         {"timeout", "60"});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_LT(run.peakKilobytes, (kSanitized ? 300 : 150) * 1024) << "drawn at thousands of pixels";
@@ -378,8 +382,8 @@ TEST(UntrustedContent, NamesThatWouldNotCompileAreMadeDistinct)
             {"export", "--format", "rgb565", "--progmem", dir / "VEXA_PROGMEM.L16"},
             "return (int)sizeof VEXA_PROGMEM_;"},
         {"a GFX font named GFXfont",
-            {"font", "--target", "adafruit-gfxfont", "--name", "GFXfont", "-o",
-                dir / "gfx.h", dir / "A.L16"},
+            {"font", "--target", "adafruit-gfxfont", "--name", "GFXfont", "-o", dir / "gfx.h",
+                dir / "A.L16"},
             "return GFXfont_.first;"},
     };
     for (const Case &c : cases) {
@@ -389,10 +393,10 @@ TEST(UntrustedContent, NamesThatWouldNotCompileAreMadeDistinct)
     }
     for (const auto &[file, use] : {std::pair {"ICONS.h", cases[0].use},
              std::pair {"VEXA_PROGMEM.h", cases[1].use}, std::pair {"gfx.h", cases[2].use}}) {
-        writeFile(dir / "use.c", std::string("#include \"") + file + "\"\nint main(void)\n{\n    "
-                + use + "\n}\n");
+        writeFile(dir / "use.c",
+            std::string("#include \"") + file + "\"\nint main(void)\n{\n    " + use + "\n}\n");
         EXPECT_EQ(std::system(("cc -std=c99 -Wall -Wextra -Werror -pedantic -o '" + dir / "use"
-                                  + "' '" + dir / "use.c" + "'")
+                      + "' '" + dir / "use.c" + "'")
                                   .c_str()),
             0)
             << file;

@@ -658,7 +658,8 @@ TEST(VexaGlyph, TheCommandsThatMakeNoPictureLoadNoQt)
         {"export", "--format", "rgb565", dir / "a.L32"},
         {"formats"},
         {"font", "-o", dir / "font.h", dir / "A.L16"},
-        {"font", "--target", "adafruit-gfxfont", "--proportional", "-o", dir / "gfx.h", dir / "A.L16"},
+        {"font", "--target", "adafruit-gfxfont", "--proportional", "-o", dir / "gfx.h",
+            dir / "A.L16"},
         {"bdf", "-o", dir / "font.bdf", dir / "A.L16"},
         {"render", "--help"},
         {"export", "--help"},
@@ -715,12 +716,15 @@ TEST(VexaGlyph, ASheetWithoutLabelsAndAMontageImportBackIntoTheGlyphs)
         << "the C array as the editor's Save writes it";
     // Names that do not match the cells: every cell up to the last that holds a glyph takes one,
     // and no more than the sheet has.
-    for (const auto &[names, message] :
-        {std::pair<std::string, std::string> {"/A", "holds 6 cells, and --names gives 2 characters, but cell 3 (row 1, column 3) holds a glyph"},
-            {"/AB\u00e9xyz", "holds 6 cells (3 across, 2 down), and --names gives 7 characters; give one a cell"}}) {
+    for (const auto &[names, message] : {std::pair<std::string, std::string> {"/A",
+                                             "holds 6 cells, and --names gives 2 characters, but "
+                                             "cell 3 (row 1, column 3) holds a glyph"},
+             {"/AB\u00e9xyz",
+                 "holds 6 cells (3 across, 2 down), and --names gives 7 characters; give one a "
+                 "cell"}}) {
         TempDir none;
-        const Result wrong = vexaGlyph({"import", "--split", "--size", "16", "--scale", "4", "--gap",
-            "8", "--names", names, dir / "sheet.png", "-o", none / "out"});
+        const Result wrong = vexaGlyph({"import", "--split", "--size", "16", "--scale", "4",
+            "--gap", "8", "--names", names, dir / "sheet.png", "-o", none / "out"});
         EXPECT_EQ(wrong.status, 1);
         EXPECT_NE(wrong.err.find(message), std::string::npos) << wrong.err;
         EXPECT_FALSE(exists(none / "out"));
@@ -841,7 +845,8 @@ TEST(VexaGlyph, AnOutputThatIsAlreadyCurrentIsLeftAloneAndMadeNewForMake)
         {{"bdf", "-o", dir / "font.bdf", dir / "A.L16"}, "font.bdf"},
     };
     const auto stamp = [](const std::string &path) {
-        struct stat st {};
+        struct stat st {
+        };
         ::stat(path.c_str(), &st);
         return std::pair {st.st_ino, st.st_mtim.tv_sec};
     };
@@ -914,26 +919,16 @@ TEST(VexaGlyph, UsageErrors)
         const char *message;
     };
     const std::vector<Case> cases = {
-        {{},
-            "no command given"},
-        {{"frobnicate", "a.L32"},
-            "unknown command \"frobnicate\""},
-        {{"export"},
-            "export: no file given"},
-        {{"export", "--size", "7", "a.bin"},
-            "--size is 16 or 32"},
-        {{"export", "--jobs", "0", "a.L32"},
-            "--jobs is a whole number from 1 to 1024"},
-        {{"export", "--strict", "a.L32"},
-            "unknown option \"--strict\" for export"},
-        {{"export", "-o"},
-            "-o needs a value"},
-        {{"export", "-o", "", "a.L32"},
-            "-o needs a name that is not empty"},
-        {{"check", "--follow-links", "a.L32"},
-            "unknown option \"--follow-links\" for check"},
-        {{"png", "--any-name", "a.L32"},
-            "unknown option \"--any-name\" for png"},
+        {{}, "no command given"},
+        {{"frobnicate", "a.L32"}, "unknown command \"frobnicate\""},
+        {{"export"}, "export: no file given"},
+        {{"export", "--size", "7", "a.bin"}, "--size is 16 or 32"},
+        {{"export", "--jobs", "0", "a.L32"}, "--jobs is a whole number from 1 to 1024"},
+        {{"export", "--strict", "a.L32"}, "unknown option \"--strict\" for export"},
+        {{"export", "-o"}, "-o needs a value"},
+        {{"export", "-o", "", "a.L32"}, "-o needs a name that is not empty"},
+        {{"check", "--follow-links", "a.L32"}, "unknown option \"--follow-links\" for check"},
+        {{"png", "--any-name", "a.L32"}, "unknown option \"--any-name\" for png"},
         {{"export", "--format", "rgb999", "a.L32"},
             "unknown format \"rgb999\"; \"vexa-glyph formats\" lists them"},
         {{"export", "--raw", "a.L32"},
@@ -942,24 +937,16 @@ TEST(VexaGlyph, UsageErrors)
             "--background is a colour written #RRGGBB"},
         {{"export", "--format", "mono", "--attribute", "a\nb", "a.L32"},
             "--attribute is one line of text"},
-        {{"png", "--format", "mono", "a.L32"},
-            "unknown option \"--format\" for png"},
-        {{"formats", "a.L32"},
-            "formats takes no file"},
-        {{"font", "A.L32"},
-            "font: give the file to write with -o"},
+        {{"png", "--format", "mono", "a.L32"}, "unknown option \"--format\" for png"},
+        {{"formats", "a.L32"}, "formats takes no file"},
+        {{"font", "A.L32"}, "font: give the file to write with -o"},
         {{"sheet", "--columns", "0", "-o", "s.png", "A.L32"},
             "--columns is a whole number from 1 to 1000"},
-        {{"font", "--raw", "-o", "f.h", "A.L32"},
-            "unknown option \"--raw\" for font"},
-        {{"png", "--scale", "x", "a.L32"},
-            "--scale is a whole number from 1 to 64"},
-        {{"check", "-o", "d", "a.L32"},
-            "unknown option \"-o\" for check"},
-        {{"import", "a.png"},
-            "import: give the dot file to write with -o"},
-        {{"import", "a.png", "b.png", "-o", "a.L32"},
-            "import: give one picture"},
+        {{"font", "--raw", "-o", "f.h", "A.L32"}, "unknown option \"--raw\" for font"},
+        {{"png", "--scale", "x", "a.L32"}, "--scale is a whole number from 1 to 64"},
+        {{"check", "-o", "d", "a.L32"}, "unknown option \"-o\" for check"},
+        {{"import", "a.png"}, "import: give the dot file to write with -o"},
+        {{"import", "a.png", "b.png", "-o", "a.L32"}, "import: give one picture"},
         {{"export", "--target", "nokia", "a.L32"},
             "unknown target \"nokia\"; \"vexa-glyph targets\" lists them"},
         {{"export", "--target", "tft-espi", "--format", "rgb565", "a.L32"},
@@ -984,8 +971,7 @@ TEST(VexaGlyph, UsageErrors)
             "--name names the export of one dot file; give one file"},
         {{"font", "--target", "lvgl-rgb565", "-o", "f.h", "A.L32"},
             "--target lvgl-rgb565 makes more than one array a glyph; a font takes a target of one"},
-        {{"targets", "a.L32"},
-            "targets takes no file"},
+        {{"targets", "a.L32"}, "targets takes no file"},
         {{"frames", "--delay", "5", "-o", "f.h", "A.L16"},
             "--delay is a whole number of milliseconds from 10 to 65535"},
         {{"frames", "--delays", "100,x", "-o", "f.h", "A.L16"},
@@ -998,42 +984,36 @@ TEST(VexaGlyph, UsageErrors)
             "frames: --scale and --key go with --gif"},
         {{"frames", "--key", "#000000", "-o", "f.h", "A.L16"},
             "frames: --scale and --key go with --gif"},
-        {{"frames", "--gif", "", "-o", "f.h", "A.L16"},
-            "--gif needs a name that is not empty"},
+        {{"frames", "--gif", "", "-o", "f.h", "A.L16"}, "--gif needs a name that is not empty"},
         {{"icons", "--target", "adafruit-gfxfont", "-o", "f.h", "A.L16"},
             "--target adafruit-gfxfont makes a font; give it to font"},
         {{"decode", "--format", "rgb565", "a.h"},
-            "decode: --format goes with --size 16 or 32, which a raw file or another program's array does not tell"},
+            "decode: --format goes with --size 16 or 32, which a raw file or another program's "
+            "array does not tell"},
         {{"decode", "--size", "16", "a.h"},
             "decode: --size, --swap-bytes and --array go with --format"},
-        {{"decode", "--color", "blue", "a.h"},
-            "--color is a colour written #RRGGBB"},
+        {{"decode", "--color", "blue", "a.h"}, "--color is a colour written #RRGGBB"},
         {{"render", "--chars", "A-Z", "a.ttf"},
             "render: give the grid size with --size and the characters with --chars"},
         {{"render", "--size", "16", "--chars", "Z-A", "-o", "d", "a.ttf"},
             "--chars: the range Z-A runs backwards"},
         {{"render", "--size", "16", "--chars", "A", "a.ttf"},
             "render: give the folder to write into with -o"},
-        {{"render", "--threshold", "0", "a.ttf"},
-            "--threshold is a whole number from 1 to 255"},
+        {{"render", "--threshold", "0", "a.ttf"}, "--threshold is a whole number from 1 to 255"},
         {{"render", "--pixel-size", "999", "a.ttf"},
             "--pixel-size is a whole number from 1 to 256"},
         {{"import", "--split", "a.png", "-o", "d"},
             "import: --split goes with --size 16 or 32, the grid size of its cells"},
         {{"import", "--scale", "2", "a.png", "-o", "x.L16"},
             "import: --scale, --gap, --margin, --names and --empty go with --split"},
-        {{"import", "--gap", "-1", "a.png"},
-            "--gap is a whole number from 0 to 1000"},
+        {{"import", "--gap", "-1", "a.png"}, "--gap is a whole number from 0 to 1000"},
         {{"bdf", "--spacing", "40", "-o", "f.bdf", "A.L16"},
             "--spacing is a whole number from 0 to 32"},
         {{"bdf", "--space-width", "0", "-o", "f.bdf", "A.L16"},
             "--space-width is a whole number from 1 to 32"},
-        {{"sheet", "--text"},
-            "--text needs a value"},
-        {{"export", "-j"},
-            "--jobs needs a value"},
-        {{"export", "--name", "", "a.L32"},
-            "--name needs a name that is not empty"},
+        {{"sheet", "--text"}, "--text needs a value"},
+        {{"export", "-j"}, "--jobs needs a value"},
+        {{"export", "--name", "", "a.L32"}, "--name needs a name that is not empty"},
         // levels
         {{"export", "--format", "gray4", "--dither", "random", "a.L32"},
             "--dither is none, ordered or floyd-steinberg"},
@@ -1044,7 +1024,8 @@ TEST(VexaGlyph, UsageErrors)
             "--round goes with a colour format of fewer bits a channel (rgb565, bgr565, rgb332, "
             "rgb565a8; grey and alpha levels are always the nearest), not mono"},
         {{"export", "--format", "rgb565", "--unblend", "a.L32"},
-            "--unblend goes with a format of a colour and an alpha (rgb565a8, argb8888), not rgb565"},
+            "--unblend goes with a format of a colour and an alpha (rgb565a8, argb8888), not "
+            "rgb565"},
         {{"export", "--format", "rgb888", "--dither", "floyd-steinberg", "a.L32"},
             "--dither goes with a format of fewer levels than the dots (rgb565, rgb332, gray4, "
             "alpha4 ...), not rgb888"},
@@ -1057,8 +1038,8 @@ TEST(VexaGlyph, UsageErrors)
             "--proportional takes a format of whole values a dot or of 1 bit, not alpha4"},
         {{"render", "--size", "16", "--chars", "A", "--levels", "3", "-o", "d", "a.ttf"},
             "--levels is 2, 4, 16 or 256"},
-        {{"render", "--size", "16", "--chars", "A", "--levels", "4", "--threshold", "9", "-o",
-             "d", "a.ttf"},
+        {{"render", "--size", "16", "--chars", "A", "--levels", "4", "--threshold", "9", "-o", "d",
+             "a.ttf"},
             "render: give --threshold or --levels, not both"},
         {{"render", "--size", "16", "--chars", "A", "--dither", "ordered", "-o", "d", "a.ttf"},
             "render: --dither goes with --levels"},
@@ -1071,8 +1052,7 @@ TEST(VexaGlyph, UsageErrors)
             "\"vexa-glyph targets\" list them"},
         {{"png", "--gamma", "2", "a.L32"},
             "png: --background, --color, --gamma, --dither and --round go with --as"},
-        {{"font", "--bpp", "4", "-o", "f.h", "A.L16"},
-            "--bpp goes with --target lvgl-font"},
+        {{"font", "--bpp", "4", "-o", "f.h", "A.L16"}, "--bpp goes with --target lvgl-font"},
         {{"font", "--target", "lvgl-font", "--bpp", "3", "-o", "f.c", "A.L16"},
             "--bpp is 1, 2, 4 or 8"},
         {{"font", "--target", "tft-espi-vlw", "--progmem", "-o", "f.vlw", "A.L16"},
@@ -1086,14 +1066,15 @@ TEST(VexaGlyph, UsageErrors)
     for (const Case &c : cases) {
         const Result run = vexaGlyph(c.args);
         EXPECT_EQ(run.status, 2) << c.message;
-        EXPECT_EQ(run.err,
-            std::string("vexa-glyph: ") + c.message + "\nTry \"vexa-glyph --help\".\n");
+        EXPECT_EQ(
+            run.err, std::string("vexa-glyph: ") + c.message + "\nTry \"vexa-glyph --help\".\n");
     }
     // Every command the tool lists has a help of its own.
     const Result list = vexaGlyph({"--list-commands"});
     ASSERT_EQ(list.status, 0);
     std::vector<std::string> commands;
-    for (std::size_t at = 0, end; (end = list.out.find('\n', at)) != std::string::npos; at = end + 1)
+    for (std::size_t at = 0, end; (end = list.out.find('\n', at)) != std::string::npos;
+         at = end + 1)
         commands.push_back(list.out.substr(at, end - at));
     EXPECT_NE(std::find(commands.begin(), commands.end(), "export"), commands.end());
     for (const std::string &command : commands) {

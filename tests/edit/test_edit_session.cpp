@@ -344,8 +344,9 @@ TEST(EditSession, UndoingALoadAPageOrNewBringsBackTheFileThatWasOpen)
         s.session.Undo();
         EXPECT_EQ(s.session.CurrentName(), dir / "1-sun.L16");
         EXPECT_TRUE(sameDots(s.session.grid(), changedSun));
-        EXPECT_EQ(s.session.StatusLine(), "1-sun.L16 (changed) \u2014 Undid " +
-            std::string(std::string(c.name) == "New" ? "a new glyph" : "a load"));
+        EXPECT_EQ(s.session.StatusLine(),
+            "1-sun.L16 (changed) \u2014 Undid "
+                + std::string(std::string(c.name) == "New" ? "a new glyph" : "a load"));
         s.session.Redo();
         EXPECT_EQ(s.session.CurrentName(), *c.redoneName ? dir / c.redoneName : "");
         EXPECT_FALSE(s.session.HasUnsavedChanges());
@@ -616,7 +617,8 @@ std::set<std::pair<int, int>> midpointEllipse(int xc, int yc, int rx, int ry)
             d1 += dx - dy + ry * ry;
         }
     }
-    double d2 = ry * ry * (x + 0.5) * (x + 0.5) + rx * rx * (y - 1) * (y - 1) - 1.0 * rx * rx * ry * ry;
+    double d2
+        = ry * ry * (x + 0.5) * (x + 0.5) + rx * rx * (y - 1) * (y - 1) - 1.0 * rx * rx * ry * ry;
     while (y >= 0) {
         plot(int(x), int(y));
         if (d2 > 0) {
@@ -723,8 +725,7 @@ TEST(EditSession, MirrorDrawingSetsTheImageAcrossEachAxis)
         std::set<std::pair<int, int>> expected; // for a press at (2, 3)
     };
     const Case cases[] = {
-        {16, 16, true, false, {{2, 3}, {13, 3}}},
-        {16, 16, false, true, {{2, 3}, {2, 12}}},
+        {16, 16, true, false, {{2, 3}, {13, 3}}}, {16, 16, false, true, {{2, 3}, {2, 12}}},
         {16, 16, true, true, {{2, 3}, {13, 3}, {2, 12}, {13, 12}}},
         {11, 9, true, true, {{2, 3}, {8, 3}, {2, 5}, {8, 5}}}, // through column 5 and row 4
         {5, 7, true, false, {{2, 3}}}, // on the axis itself: once
@@ -784,11 +785,12 @@ TEST(EditSession, EachSelectionOperationIsOneStep)
             "...b....\n"
             "........\n"
             "........\n"},
-        {"drag", [](Session &s) {
-             s.session.Press(xOf(1), yOf(1));
-             s.session.StrokeTo(xOf(4), yOf(3));
-             s.session.FinishStroke();
-         },
+        {"drag",
+            [](Session &s) {
+                s.session.Press(xOf(1), yOf(1));
+                s.session.StrokeTo(xOf(4), yOf(3));
+                s.session.FinishStroke();
+            },
             "........\n"
             "........\n"
             "........\n"
@@ -816,14 +818,15 @@ TEST(EditSession, EachSelectionOperationIsOneStep)
             "........\n"
             "........\n"
             "........\n"},
-        {"cut and paste", [](Session &s) {
-             s.session.CutSelection();
-             s.session.DropSelection();
-             s.session.Arrow(0, 0); // the keyboard cursor, at the middle
-             for (int i = 0; i < 4; ++i)
-                 s.session.Arrow(-1, -1);
-             s.session.Paste(); // at the cursor, (4, 4)
-         },
+        {"cut and paste",
+            [](Session &s) {
+                s.session.CutSelection();
+                s.session.DropSelection();
+                s.session.Arrow(0, 0); // the keyboard cursor, at the middle
+                for (int i = 0; i < 4; ++i)
+                    s.session.Arrow(-1, -1);
+                s.session.Paste(); // at the cursor, (4, 4)
+            },
             "........\n"
             "........\n"
             "........\n"

@@ -21,7 +21,8 @@ std::time_t later()
 // next has a time of its own, unlike one in the same tick as the listing before it.
 void nextTick()
 {
-    struct timespec start {}, now {};
+    struct timespec start {
+    }, now {};
     ::clock_gettime(CLOCK_REALTIME_COARSE, &start);
     do
         ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
@@ -37,7 +38,8 @@ std::string stepFrom(FolderPages &pages, const std::string &current, int step)
 // steps): either way every step sees what the folder holds at that moment.
 TEST(FolderPages, StepsInByteOrderAndSeeFilesComeAndGoBetweenSteps)
 {
-    for (FolderPages::Clock clock : {FolderPages::Clock([] { return std::time(nullptr); }), &later}) {
+    for (FolderPages::Clock clock :
+        {FolderPages::Clock([] { return std::time(nullptr); }), &later}) {
         TempDir dir;
         for (const char *name : {"a.L16", "c.L16", "B.L16", "b.txt", "é.L16", "a.L32"})
             writeFile(dir / name, "");

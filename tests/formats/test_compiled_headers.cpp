@@ -198,7 +198,8 @@ Expected byFormula(const std::string &format, const std::vector<Dot> &dots, int 
     }
     if (format == "rgb332-round")
         for (const Dot &d : dots)
-            e.array.push_back(nearestLevel(d.r, 3) << 5 | nearestLevel(d.g, 3) << 2 | nearestLevel(d.b, 2));
+            e.array.push_back(
+                nearestLevel(d.r, 3) << 5 | nearestLevel(d.g, 3) << 2 | nearestLevel(d.b, 2));
     return e;
 }
 
@@ -300,7 +301,8 @@ TEST_P(CompiledHeader, PrintsTheFormulasBytesAsCAndCxx)
     const std::string base = c.glyph.substr(0, c.glyph.find('.'));
     const int n = c.glyph.back() == '6' ? 16 : 32;
     const std::string reference = dataPath("formats/" + c.glyph + "." + c.format);
-    const Expected formula = byFormula(c.format, dotsOf(readFile(dataPath("formats/" + c.glyph))), n);
+    const Expected formula
+        = byFormula(c.format, dotsOf(readFile(dataPath("formats/" + c.glyph))), n);
 
     TempDir dir;
     // Floyd-Steinberg has no formula a dot: its reference is the generator's, and the export
@@ -337,8 +339,8 @@ std::vector<Case> allCases()
                  "grb888-gamma-2.2"})
             cases.push_back({glyph, format});
     for (const char *glyph : {"A1.L16", "tones.L16", "many.L16", "palette.L32"})
-        for (const char *format : {"gray8", "gray4", "gray2", "alpha1", "alpha2", "alpha4", "alpha8",
-                 "rgb565a8", "argb8888", "alpha4-orange-on-navy", "gray4-floyd-steinberg",
+        for (const char *format : {"gray8", "gray4", "gray2", "alpha1", "alpha2", "alpha4",
+                 "alpha8", "rgb565a8", "argb8888", "alpha4-orange-on-navy", "gray4-floyd-steinberg",
                  "rgb565-floyd-steinberg", "gray2-ordered", "rgb332-round", "rgb565a8-unblended",
                  "argb8888-unblended"})
             cases.push_back({glyph, format});
@@ -367,11 +369,15 @@ Dot decodedByFormula(const std::string &format, const Dot &d)
         }
     for (int bits : {1, 2, 4, 8})
         if (format == "alpha" + std::to_string(bits))
-            return blend(levelValue(nearestLevel(coverage(d), bits), bits), {255, 255, 255}, {0, 0, 0});
+            return blend(
+                levelValue(nearestLevel(coverage(d), bits), bits), {255, 255, 255}, {0, 0, 0});
     if (format == "rgb565a8" || format == "rgb565a8-unblended") {
         const Unblended u = format == "rgb565a8" ? keyed(d) : unblend(d);
         const unsigned long v = u.color.rgb565();
-        return blend(u.alpha, {widen5(unsigned(v >> 11)), widen6(unsigned(v >> 5 & 0x3F)), widen5(unsigned(v & 0x1F))}, {0, 0, 0});
+        return blend(u.alpha,
+            {widen5(unsigned(v >> 11)), widen6(unsigned(v >> 5 & 0x3F)),
+                widen5(unsigned(v & 0x1F))},
+            {0, 0, 0});
     }
     return d; // argb8888 keeps every colour, apart or whole
 }
@@ -381,15 +387,16 @@ Dot decodedByFormula(const std::string &format, const Dot &d)
 TEST(LevelFormats, DecodeGivesBackTheQuantisedLevels)
 {
     for (const char *glyph : {"tones.L16", "many.L16", "palette.L32"})
-        for (const char *format : {"gray8", "gray4", "gray2", "alpha1", "alpha2", "alpha4", "alpha8",
-                 "rgb565a8", "argb8888", "rgb565a8-unblended", "argb8888-unblended"}) {
+        for (const char *format : {"gray8", "gray4", "gray2", "alpha1", "alpha2", "alpha4",
+                 "alpha8", "rgb565a8", "argb8888", "rgb565a8-unblended", "argb8888-unblended"}) {
             SCOPED_TRACE(std::string(glyph) + " " + format);
             TempDir dir;
             const std::string name = glyph, base = name.substr(0, name.find('.'));
-            writeFile(dir / (base + ".h"), readFile(dataPath("formats/" + name + "." + format + ".h")));
+            writeFile(
+                dir / (base + ".h"), readFile(dataPath("formats/" + name + "." + format + ".h")));
             const std::string command = "cd '" + dir.path() + "' && " + VEXA_GLYPH + " decode "
-                + base + ".h -o . && " + VEXA_GLYPH + " export --raw --force " + optionsOf(format) + " "
-                + name;
+                + base + ".h -o . && " + VEXA_GLYPH + " export --raw --force " + optionsOf(format)
+                + " " + name;
             ASSERT_EQ(std::system(command.c_str()), 0) << command;
             const std::vector<Dot> original = dotsOf(readFile(dataPath("formats/" + name)));
             const std::vector<Dot> back = dotsOf(readFile(dir / name));

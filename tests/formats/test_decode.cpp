@@ -186,12 +186,14 @@ TEST(Decode, AStringObjectReadsAsTheCompilerReadsIt)
     compiled.resize(bytes.size()); // the rest is the array's zero fill
     EXPECT_EQ(bytes, compiled);
 
-    for (const auto &[source, message] : std::initializer_list<std::pair<const char *, const char *>> {
-             {"static const int x_store = 3;", "it defines no x_store"},
-             {"const union u x_store = {\n\"ab\", 3 };", "line 2: the initialiser of x_store holds more than strings"},
-             {"const union u x_store = { \"ab\"", "line 1: the initialiser of x_store does not end"},
-             {"const union u x_store = { \"ab\n\" };", "line 1: a string does not end on its line"},
-         }) {
+    for (const auto &[source, message] :
+        std::initializer_list<std::pair<const char *, const char *>> {
+            {"static const int x_store = 3;", "it defines no x_store"},
+            {"const union u x_store = {\n\"ab\", 3 };",
+                "line 2: the initialiser of x_store holds more than strings"},
+            {"const union u x_store = { \"ab\"", "line 1: the initialiser of x_store does not end"},
+            {"const union u x_store = { \"ab\n\" };", "line 1: a string does not end on its line"},
+        }) {
         std::string got;
         EXPECT_FALSE(ReadCStringObject(source, "x_store", got, error)) << source;
         EXPECT_EQ(error, message) << source;
@@ -209,8 +211,9 @@ std::optional<std::string> compiledStore(
             + "\n#include <stdio.h>\nint main(void)\n{\n    unsigned i;\n"
               "    for (i = 0; i + 1 < sizeof "
             + name + "; ++i)\n        putchar(" + name + "[i]);\n    return 0;\n}\n");
-    if (run(std::string("cc -std=c99 ") + (strict ? "-Werror" : "") + " -o '" + dir / "print" + "' '" + dir / "print.c" + "' 2>/dev/null && '"
-            + dir / "print" + "' >'" + dir / "out" + "'")
+    if (run(std::string("cc -std=c99 ") + (strict ? "-Werror" : "") + " -o '" + dir / "print"
+            + "' '" + dir / "print.c" + "' 2>/dev/null && '" + dir / "print" + "' >'" + dir / "out"
+            + "'")
         != 0)
         return std::nullopt;
     return readFile(dir / "out");
@@ -227,14 +230,17 @@ TEST(Decode, TheReaderReadsStringsAsTheCompilerDoes)
         bool compilerWarns = false;
     };
     const Case cases[] = {
-        {"a splice inside a string", "static const char x_store[] = { \"ab\\\ncd\\\n\\101\" };", nullptr},
-        {"a splice inside an escape", "static const char x_store[] = { \"\\x4\\\n1\\\\\\\nn\" };", nullptr},
+        {"a splice inside a string", "static const char x_store[] = { \"ab\\\ncd\\\n\\101\" };",
+            nullptr},
+        {"a splice inside an escape", "static const char x_store[] = { \"\\x4\\\n1\\\\\\\nn\" };",
+            nullptr},
         {"a splice with blanks before its line end",
             "static const char x_store[] = { \"ab\\ \t\ncd\" };", nullptr, true},
         {"a splice in the declarator", "static const char x_st\\\nore[] = { \"ab\" };", nullptr},
-        {"CR LF line ends", "static const char x_store[] =\r\n{ \"a\"\r\n \"b\\\r\nc\" };\r\n", nullptr},
-        {"a universal character name", "static const char x_store[] = { \"caf\\u00e9 \\U0001F600\" };",
+        {"CR LF line ends", "static const char x_store[] =\r\n{ \"a\"\r\n \"b\\\r\nc\" };\r\n",
             nullptr},
+        {"a universal character name",
+            "static const char x_store[] = { \"caf\\u00e9 \\U0001F600\" };", nullptr},
         {"a hex escape out of range", "static const char x_store[] = {\n\"\\x100\" };",
             "line 2: the escape \\x100 is out of the range of a char"},
         {"an octal escape out of range", "static const char x_store[] = { \"\\777\" };",
@@ -267,8 +273,9 @@ TEST(Decode, TheReaderReadsStringsAsTheCompilerDoes)
 TEST(Decode, TheReaderJoinsLinesAsThePreprocessorDoes)
 {
     // The line numbers of values after splices and CR LF, against the preprocessor's own.
-    const std::string source = "static const unsigned char a[] = {\r\n 1, \\\r\n 2,\\\n\n 3 \\ \n, 4 };\n"
-                               "#define BIG \\\n 99999999999999999999999\n";
+    const std::string source
+        = "static const unsigned char a[] = {\r\n 1, \\\r\n 2,\\\n\n 3 \\ \n, 4 };\n"
+          "#define BIG \\\n 99999999999999999999999\n";
     std::vector<CArray> arrays;
     std::string error;
     ASSERT_TRUE(ReadCArrays(source, arrays, error)) << error;
@@ -281,7 +288,8 @@ TEST(Decode, TheReaderJoinsLinesAsThePreprocessorDoes)
     for (const char *v : {" 1,", " 2,", " 3 ", ", 4 "}) {
         const std::size_t at = marked.find(v);
         ASSERT_NE(at, std::string::npos);
-        marked.replace(at, std::strlen(v), std::string(v).replace(std::string(v).find_first_of("1234"), 1, "__LINE__"));
+        marked.replace(at, std::strlen(v),
+            std::string(v).replace(std::string(v).find_first_of("1234"), 1, "__LINE__"));
     }
     writeFile(dir / "a.c", marked);
     ASSERT_EQ(run("cpp -P '" + dir / "a.c" + "' >'" + dir / "a.i" + "' 2>/dev/null"), 0);
@@ -294,10 +302,13 @@ TEST(Decode, TheReaderJoinsLinesAsThePreprocessorDoes)
     // A value too large for any integer type, in a #define or an array, names its line.
     std::vector<std::pair<std::string, std::uint64_t>> defines;
     EXPECT_FALSE(ReadCDefines(source, defines, error));
-    EXPECT_EQ(error, "line 7: the value of BIG: 99999999999999999999999 is too large for any integer type");
+    EXPECT_EQ(error,
+        "line 7: the value of BIG: 99999999999999999999999 is too large for any integer type");
     const std::string huge(10000, '9');
     EXPECT_FALSE(ReadCArrays("const int b[] = {\n" + huge + "};", arrays, error));
-    EXPECT_EQ(error, "line 2: " + huge.substr(0, 40) + "... (10000 characters) is too large for any integer type");
+    EXPECT_EQ(error,
+        "line 2: " + huge.substr(0, 40)
+            + "... (10000 characters) is too large for any integer type");
 }
 
 TEST(Decode, AnotherProgramsArrayInItsOwnStyle)

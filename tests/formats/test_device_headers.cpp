@@ -211,7 +211,10 @@ const Target kTargets[] = {
         "    const uint8_t *q = @.data + j * @.header.stride + 4 * i;\n"
         "    pixel(i, j, (unsigned long)q[3] << 24 | (unsigned long)q[2] << 16\n"
         "        | (unsigned long)q[1] << 8 | q[0]);\n}\n",
-        [](const Dot &d) { const Unblended u = keyed(d); return (unsigned long)u.alpha << 24 | u.color.rgb(); },
+        [](const Dot &d) {
+            const Unblended u = keyed(d);
+            return (unsigned long)u.alpha << 24 | u.color.rgb();
+        },
         true},
 };
 
@@ -386,17 +389,21 @@ TEST(ProgramMemory, AFontInFlashIsFoundAndReadOnTheHostAndOnAnAvr)
 /// For a program that runs on the host and in simavr: on an AVR its output goes to UART0
 /// (kUartOn at the start of main), and it ends asleep with interrupts off (kUartOff), where
 /// simavr stops.
-const std::string kUart = "#include <stdio.h>\n#ifdef __AVR__\n#include <avr/interrupt.h>\n#include <avr/io.h>\n"
-                          "#include <avr/sleep.h>\n"
-                          "static int put(char c, FILE *f) { (void)f; while (!(UCSR0A & (1 << UDRE0))) {} UDR0 = c; return 0; }\n"
-                          "static FILE uart = FDEV_SETUP_STREAM(put, NULL, _FDEV_SETUP_WRITE);\n#endif\n";
-const std::string kUartOn = "#ifdef __AVR__\n    UBRR0 = 8; UCSR0B = 1 << TXEN0; stdout = &uart;\n#endif\n";
+const std::string kUart
+    = "#include <stdio.h>\n#ifdef __AVR__\n#include <avr/interrupt.h>\n#include <avr/io.h>\n"
+      "#include <avr/sleep.h>\n"
+      "static int put(char c, FILE *f) { (void)f; while (!(UCSR0A & (1 << UDRE0))) {} UDR0 = c; "
+      "return 0; }\n"
+      "static FILE uart = FDEV_SETUP_STREAM(put, NULL, _FDEV_SETUP_WRITE);\n#endif\n";
+const std::string kUartOn
+    = "#ifdef __AVR__\n    UBRR0 = 8; UCSR0B = 1 << TXEN0; stdout = &uart;\n#endif\n";
 const std::string kUartOff = "#ifdef __AVR__\n    while (!(UCSR0A & (1 << TXC0))) {}\n    cli();\n"
                              "    sleep_mode(); /* simavr ends here */\n#endif\n";
 
 /// NAME.c built for the chip and run in simavr: what it wrote to its UART, the terminal's colour
 /// codes left out; "" (and the compiler's words in log) when it does not build.
-std::string simulated(const TempDir &dir, const std::string &name, const char *mcu, std::string &log)
+std::string simulated(
+    const TempDir &dir, const std::string &name, const char *mcu, std::string &log)
 {
     const std::string build = "cd '" + dir.path() + "' && avr-gcc -mmcu=" + mcu
         + " -DF_CPU=16000000UL -Os -std=gnu99 -Wall -Wextra -Werror -o " + name + ".elf " + name
@@ -405,8 +412,8 @@ std::string simulated(const TempDir &dir, const std::string &name, const char *m
         log = readFile(dir / "log");
         return {};
     }
-    run(std::string("cd '") + dir.path() + "' && timeout -s INT 120 simavr -m " + mcu + " -f 16000000 " + name
-        + ".elf 2>uart >/dev/null; true");
+    run(std::string("cd '") + dir.path() + "' && timeout -s INT 120 simavr -m " + mcu
+        + " -f 16000000 " + name + ".elf 2>uart >/dev/null; true");
     std::string shown;
     for (char ch : readFile(dir / "uart"))
         if (ch != '\x1b')
@@ -469,14 +476,16 @@ TEST(FontIndex, EveryCharacterIsFoundDirectlyInItsRangeOrAmongTheSingles)
         for (std::uint32_t c : tried) {
             looked += std::to_string(c) + "ul, ";
             const bool in = std::find(set.codes.begin(), set.codes.end(), c) != set.codes.end();
-            // mono rows most significant bit first: column k of row 0 is bit 7 - k % 8 of byte k / 8
+            // mono rows most significant bit first: column k of row 0 is bit 7 - k % 8 of byte k /
+            // 8
             unsigned bytes[4] = {};
             for (int bit = 0; bit < 32 && in; ++bit)
                 if (bit < 24 && (c >> bit & 1))
                     bytes[bit / 16 * 2 + bit % 16 / 8] |= 0x80u >> (bit % 8);
             expected << c << ":";
             if (in)
-                expected << " " << bytes[0] << " " << bytes[1] << " " << bytes[2] << " " << bytes[3];
+                expected << " " << bytes[0] << " " << bytes[1] << " " << bytes[2] << " "
+                         << bytes[3];
             else
                 expected << " none";
             expected << "\n";
@@ -487,19 +496,24 @@ TEST(FontIndex, EveryCharacterIsFoundDirectlyInItsRangeOrAmongTheSingles)
         ASSERT_EQ(run(command), 0) << command;
         EXPECT_NE(readFile(dir / "font.h").find(set.kind), std::string::npos) << set.what;
         writeFile(dir / "lookup.c",
-            "#include \"font.h\"\n" + kUart + "static const uint32_t codes[] = {" + looked + "};\n"
-            "int main(void)\n{\n    unsigned i;\n" + kUartOn +
-            "    for (i = 0; i < sizeof codes / sizeof codes[0]; ++i) {\n"
-            "        const uint8_t *glyph = font_glyph(codes[i]);\n"
-            "        printf(\"%lu:\", (unsigned long)codes[i]);\n"
-            "        if (glyph)\n"
-            "            printf(\" %u %u %u %u\\n\", (unsigned)font_element(glyph, 0), (unsigned)font_element(glyph, 1),\n"
-            "                (unsigned)font_element(glyph, 2), (unsigned)font_element(glyph, 3));\n"
-            "        else\n            printf(\" none\\n\");\n    }\n    printf(\"done\\n\");\n"
-            + kUartOff + "    return 0;\n}\n");
-        const std::string host = "cc -std=c99 -Wall -Wextra -Werror -pedantic -I'" + dir.path() + "' -o '"
-            + dir / "lookup" + "' '" + dir / "lookup.c" + "' 2>'" + dir / "log" + "' && '" + dir / "lookup"
-            + "' >'" + dir / "out" + "'";
+            "#include \"font.h\"\n" + kUart + "static const uint32_t codes[] = {" + looked
+                + "};\n"
+                  "int main(void)\n{\n    unsigned i;\n"
+                + kUartOn
+                + "    for (i = 0; i < sizeof codes / sizeof codes[0]; ++i) {\n"
+                  "        const uint8_t *glyph = font_glyph(codes[i]);\n"
+                  "        printf(\"%lu:\", (unsigned long)codes[i]);\n"
+                  "        if (glyph)\n"
+                  "            printf(\" %u %u %u %u\\n\", (unsigned)font_element(glyph, 0), "
+                  "(unsigned)font_element(glyph, 1),\n"
+                  "                (unsigned)font_element(glyph, 2), (unsigned)font_element(glyph, "
+                  "3));\n"
+                  "        else\n            printf(\" none\\n\");\n    }\n    "
+                  "printf(\"done\\n\");\n"
+                + kUartOff + "    return 0;\n}\n");
+        const std::string host = "cc -std=c99 -Wall -Wextra -Werror -pedantic -I'" + dir.path()
+            + "' -o '" + dir / "lookup" + "' '" + dir / "lookup.c" + "' 2>'" + dir / "log"
+            + "' && '" + dir / "lookup" + "' >'" + dir / "out" + "'";
         ASSERT_EQ(run(host), 0) << set.what << "\n" << readFile(dir / "log");
         EXPECT_EQ(readFile(dir / "out"), expected.str()) << set.what;
         std::string log;
@@ -570,25 +584,39 @@ TEST(ProgramMemory, LargeFontsAreFoundAndReadAcrossTheWholeFlashOfAnAtmega2560)
         const int perGlyph = std::string(font.format) == "mono" ? 32 : 256;
         writeFile(dir / "check.c",
             "#include \"font.h\"\n" + kUart
-            + "static unsigned lit(uint32_t code, unsigned c, unsigned r) { return (code * 7 + c * 3 + r * 5) % 11 < 4; }\n"
-            "int main(void)\n{\n    uint32_t i, k, wrong = 0;\n" + kUartOn +
-            "    for (i = 0; i < " + std::to_string(font.codes.size()) + "; ++i) {\n"
-            "        const uint32_t code = " + font.codesInC + ";\n"
-            "        const font_glyph_t glyph = font_glyph(code);\n"
-            "        if (!glyph) { ++wrong; continue; }\n"
-            "        font_glyph_t walk = glyph;\n"
-            "        for (k = 0; k < " + std::to_string(perGlyph) + "; ++k) {\n"
-            "            if (font_element(glyph, k) != (" + font.elementInC + "))\n                ++wrong;\n"
-            "            if (font_next(&walk) != (" + font.elementInC + "))\n                ++wrong;\n"
-            "        }\n    }\n"
-            "    printf(\"found %lu, wrong %lu, none for 0x7F %d, far %d.\\n\", (unsigned long)i,\n"
-            "        (unsigned long)wrong, font_glyph(0x7F) == 0, font_FAR);\n"
-            + kUartOff + "    return 0;\n}\n");
+                + "static unsigned lit(uint32_t code, unsigned c, unsigned r) { return (code * 7 + "
+                  "c * 3 + r * 5) % 11 < 4; }\n"
+                  "int main(void)\n{\n    uint32_t i, k, wrong = 0;\n"
+                + kUartOn + "    for (i = 0; i < " + std::to_string(font.codes.size())
+                + "; ++i) {\n"
+                  "        const uint32_t code = "
+                + font.codesInC
+                + ";\n"
+                  "        const font_glyph_t glyph = font_glyph(code);\n"
+                  "        if (!glyph) { ++wrong; continue; }\n"
+                  "        font_glyph_t walk = glyph;\n"
+                  "        for (k = 0; k < "
+                + std::to_string(perGlyph)
+                + "; ++k) {\n"
+                  "            if (font_element(glyph, k) != ("
+                + font.elementInC
+                + "))\n                ++wrong;\n"
+                  "            if (font_next(&walk) != ("
+                + font.elementInC
+                + "))\n                ++wrong;\n"
+                  "        }\n    }\n"
+                  "    printf(\"found %lu, wrong %lu, none for 0x7F %d, far %d.\\n\", (unsigned "
+                  "long)i,\n"
+                  "        (unsigned long)wrong, font_glyph(0x7F) == 0, font_FAR);\n"
+                + kUartOff + "    return 0;\n}\n");
         std::string log;
         const std::string shown = simulated(dir, "check", "atmega2560", log);
         ASSERT_NE(shown, "") << font.what << "\n" << log;
-        EXPECT_NE(shown.find("found " + std::to_string(font.codes.size()) + ", wrong 0, none for 0x7F 1, far 1."),
-            std::string::npos) << font.what << ":\n" << shown << readFile(dir / "size");
+        EXPECT_NE(shown.find("found " + std::to_string(font.codes.size())
+                      + ", wrong 0, none for 0x7F 1, far 1."),
+            std::string::npos)
+            << font.what << ":\n"
+            << shown << readFile(dir / "size");
     }
 }
 
@@ -605,7 +633,8 @@ TEST(ProgramMemory, FramesAndIconsPastAnObjectsSizeAreSplitAndReadOnAnAvr)
         DotGrid grid(32);
         for (int c = 0; c < 32; ++c)
             for (int r = 0; r < 32; ++r)
-                grid.Dots[c][r] = rgbColor((i * 13 + c * 7) & 0xFF, (r * 11 + i) & 0xFF, (c * r) & 0xFF);
+                grid.Dots[c][r]
+                    = rgbColor((i * 13 + c * 7) & 0xFF, (r * 11 + i) & 0xFF, (c * r) & 0xFF);
         std::string dots;
         WriteDotFile(dots, grid);
         char name[16];
@@ -616,40 +645,50 @@ TEST(ProgramMemory, FramesAndIconsPastAnObjectsSizeAreSplitAndReadOnAnAvr)
         writeFile(dir / name, dots);
         icons += std::string(" ") + name;
     }
-    ASSERT_EQ(run("cd '" + dir.path() + "' && '" + VEXA_GLYPH + "' frames --format rgb565 --progmem -o walk.h"
-                  + frames + " && '" + VEXA_GLYPH + "' icons --format rgb565 --progmem -o set.h" + icons),
+    ASSERT_EQ(run("cd '" + dir.path() + "' && '" + VEXA_GLYPH
+                  + "' frames --format rgb565 --progmem -o walk.h" + frames + " && '" + VEXA_GLYPH
+                  + "' icons --format rgb565 --progmem -o set.h" + icons),
         0);
     const std::string header = readFile(dir / "walk.h");
     EXPECT_NE(header.find("walk_frames1[3][1024] VEXA_PROGMEM"), std::string::npos);
     writeFile(dir / "check.c",
         "#include \"walk.h\"\n#include \"set.h\"\n" + kUart
-        + "static unsigned expected(unsigned i, unsigned k)\n{\n"
-          "    const unsigned c = k % 32, r = k / 32;\n"
-          "    const unsigned red = (i * 13 + c * 7) & 0xFF, green = (r * 11 + i) & 0xFF, blue = (c * r) & 0xFF;\n"
-          "    return (red >> 3) << 11 | (green >> 2) << 5 | blue >> 3;\n}\n"
-          "int main(void)\n{\n    uint32_t i, k, wrong = 0;\n    char name[4] = \"i00\";\n" + kUartOn
-        + "    for (i = 0; i < walk_COUNT; ++i) {\n"
-          "        const walk_frame_t frame = walk_frame(i);\n"
-          "        set_item_t icon;\n"
-          "        name[1] = (char)('0' + i / 10); name[2] = (char)('0' + i % 10);\n"
-          "        icon = set_icon(name);\n"
-          "        if (!frame || !icon) { ++wrong; continue; }\n"
-          "        for (k = 0; k < 1024; ++k)\n"
-          "            wrong += walk_frame_element(frame, k) != expected(i, k)\n"
-          "                || set_item_element(icon, k) != expected(i, k);\n    }\n"
-          "#ifndef walk_FAR\n#define walk_FAR 0\n#endif\n"
-          "    printf(\"frames %lu, wrong %lu, past the last %d, far %d.\\n\", (unsigned long)i,\n"
-          "        (unsigned long)wrong, walk_frame(18) == 0 && set_icon(\"none\") == 0, walk_FAR);\n"
-        + kUartOff + "    return 0;\n}\n");
-    ASSERT_EQ(run("cd '" + dir.path() + "' && cc -std=c99 -Wall -Wextra -Werror -pedantic -o check check.c 2>log && ./check >out"), 0)
+            + "static unsigned expected(unsigned i, unsigned k)\n{\n"
+              "    const unsigned c = k % 32, r = k / 32;\n"
+              "    const unsigned red = (i * 13 + c * 7) & 0xFF, green = (r * 11 + i) & 0xFF, blue "
+              "= (c * r) & 0xFF;\n"
+              "    return (red >> 3) << 11 | (green >> 2) << 5 | blue >> 3;\n}\n"
+              "int main(void)\n{\n    uint32_t i, k, wrong = 0;\n    char name[4] = \"i00\";\n"
+            + kUartOn
+            + "    for (i = 0; i < walk_COUNT; ++i) {\n"
+              "        const walk_frame_t frame = walk_frame(i);\n"
+              "        set_item_t icon;\n"
+              "        name[1] = (char)('0' + i / 10); name[2] = (char)('0' + i % 10);\n"
+              "        icon = set_icon(name);\n"
+              "        if (!frame || !icon) { ++wrong; continue; }\n"
+              "        for (k = 0; k < 1024; ++k)\n"
+              "            wrong += walk_frame_element(frame, k) != expected(i, k)\n"
+              "                || set_item_element(icon, k) != expected(i, k);\n    }\n"
+              "#ifndef walk_FAR\n#define walk_FAR 0\n#endif\n"
+              "    printf(\"frames %lu, wrong %lu, past the last %d, far %d.\\n\", (unsigned "
+              "long)i,\n"
+              "        (unsigned long)wrong, walk_frame(18) == 0 && set_icon(\"none\") == 0, "
+              "walk_FAR);\n"
+            + kUartOff + "    return 0;\n}\n");
+    ASSERT_EQ(run("cd '" + dir.path()
+                  + "' && cc -std=c99 -Wall -Wextra -Werror -pedantic -o check check.c 2>log && "
+                    "./check >out"),
+        0)
         << readFile(dir / "log");
     EXPECT_EQ(readFile(dir / "out"), "frames 18, wrong 0, past the last 1, far 0.\n");
     std::string log;
     const std::string shown = simulated(dir, "check", "atmega2560", log);
     ASSERT_NE(shown, "") << log;
-    EXPECT_NE(shown.find("frames 18, wrong 0, past the last 1, far 1."), std::string::npos) << shown;
+    EXPECT_NE(shown.find("frames 18, wrong 0, past the last 1, far 1."), std::string::npos)
+        << shown;
     // and back
-    ASSERT_EQ(run("cd '" + dir.path() + "' && '" + VEXA_GLYPH + "' decode -o back walk.h set.h"), 0);
+    ASSERT_EQ(
+        run("cd '" + dir.path() + "' && '" + VEXA_GLYPH + "' decode -o back walk.h set.h"), 0);
     for (const char *name : {"walk-00.L32", "walk-17.L32", "i00.L32", "i17.L32"})
         EXPECT_TRUE(exists(dir / ("back/" + std::string(name)))) << name;
 }
@@ -678,34 +717,43 @@ TEST(ProportionalFont, EachGlyphIsItsLitBoxWalkedInOrder)
         writeFile(dir / name, dots);
         files += " '" + dir / name + "'";
         // what the walk must find: the lit dots, in reading order
-        std::sort(lit.begin(), lit.end(), [](auto a, auto b) { return a.second != b.second ? a.second < b.second : a.first < b.first; });
+        std::sort(lit.begin(), lit.end(), [](auto a, auto b) {
+            return a.second != b.second ? a.second < b.second : a.first < b.first;
+        });
         expected << code << ":";
         for (const auto &[c, r] : lit)
             expected << " " << c << "," << r;
         expected << "\n";
     }
     expected << "done\n";
-    ASSERT_EQ(run(std::string(VEXA_GLYPH) + " font --format mono --progmem --proportional -o '" + dir / "font.h" + "'" + files), 0);
+    ASSERT_EQ(run(std::string(VEXA_GLYPH) + " font --format mono --progmem --proportional -o '"
+                  + dir / "font.h" + "'" + files),
+        0);
     const std::string header = readFile(dir / "font.h");
     EXPECT_EQ(header.find("define font_data"), std::string::npos) << "no whole cells";
     writeFile(dir / "walk.c",
-        "#include \"font.h\"\n" + kUart + "#ifdef __AVR__\n#define READ(a) pgm_read_byte(&(a))\n"
-        "#else\n#define READ(a) (a)\n#endif\n"
-        // In another order than the font's own table: avr-gcc 5.4 at -Os folds a table in flash
-        // into an identical one in RAM (its identical code folding ignores PROGMEM).
-        "static const uint16_t codes[] = {0x69, 0x20, 0x41, 0x42, 0x43, 0x57};\n"
-        "int main(void)\n{\n    unsigned i, k;\n" + kUartOn +
-        "    for (i = 0; i < sizeof codes / sizeof codes[0]; ++i) {\n"
-        "        const int32_t at = font_index(codes[i]);\n        font_glyph_t g = font_glyph(codes[i]);\n"
-        "        const unsigned w = READ(font_widths[at]), h = READ(font_heights[at]);\n"
-        "        const unsigned left = READ(font_lefts[at]), top = READ(font_tops[at]);\n"
-        "        uint8_t bits = 0;\n        printf(\"%u:\", codes[i]);\n"
-        "        for (k = 0; h && k < w * h; ++k) {\n"
-        "            if (k % 8 == 0) bits = font_next(&g);\n"
-        "            if (bits & 0x80) printf(\" %u,%u\", left + k % w, top + k / w);\n"
-        "            bits <<= 1;\n        }\n        printf(\"\\n\");\n    }\n    printf(\"done\\n\");\n"
-        + kUartOff + "    return 0;\n}\n");
-    const std::string host = "cd '" + dir.path() + "' && cc -std=c99 -Wall -Wextra -Werror -pedantic -o walk walk.c 2>log && ./walk >out";
+        "#include \"font.h\"\n" + kUart
+            + "#ifdef __AVR__\n#define READ(a) pgm_read_byte(&(a))\n"
+              "#else\n#define READ(a) (a)\n#endif\n"
+              // In another order than the font's own table: avr-gcc 5.4 at -Os folds a table in
+              // flash into an identical one in RAM (its identical code folding ignores PROGMEM).
+              "static const uint16_t codes[] = {0x69, 0x20, 0x41, 0x42, 0x43, 0x57};\n"
+              "int main(void)\n{\n    unsigned i, k;\n"
+            + kUartOn
+            + "    for (i = 0; i < sizeof codes / sizeof codes[0]; ++i) {\n"
+              "        const int32_t at = font_index(codes[i]);\n        font_glyph_t g = "
+              "font_glyph(codes[i]);\n"
+              "        const unsigned w = READ(font_widths[at]), h = READ(font_heights[at]);\n"
+              "        const unsigned left = READ(font_lefts[at]), top = READ(font_tops[at]);\n"
+              "        uint8_t bits = 0;\n        printf(\"%u:\", codes[i]);\n"
+              "        for (k = 0; h && k < w * h; ++k) {\n"
+              "            if (k % 8 == 0) bits = font_next(&g);\n"
+              "            if (bits & 0x80) printf(\" %u,%u\", left + k % w, top + k / w);\n"
+              "            bits <<= 1;\n        }\n        printf(\"\\n\");\n    }\n    "
+              "printf(\"done\\n\");\n"
+            + kUartOff + "    return 0;\n}\n");
+    const std::string host = "cd '" + dir.path()
+        + "' && cc -std=c99 -Wall -Wextra -Werror -pedantic -o walk walk.c 2>log && ./walk >out";
     ASSERT_EQ(run(host), 0) << readFile(dir / "log");
     EXPECT_EQ(readFile(dir / "out"), expected.str());
     ASSERT_TRUE(have("avr-gcc simavr")) << "scripts/install-deps installs gcc-avr and simavr";
@@ -785,28 +833,33 @@ TEST(ProgramMemory, EveryTargetBuildsForACortexMWithItsDataInFlash)
 TEST(ProgramMemory, TheTargetsWhoseLibraryReadsFlashOnAnAvrPutTheirDataThere)
 {
     ASSERT_TRUE(have("avr-gcc")) << "scripts/install-deps installs gcc-avr";
-    const std::pair<const char *, bool> targets[] = {{"adafruit-gfx-rgb", true},
-        {"adafruit-gfx-rgb-mask", true}, {"adafruit-gfx-bitmap", true},
-        {"adafruit-gfx-xbitmap", true}, {"u8g2-xbm", true}, {"ssd1306", false},
-        {"tft-espi", false}};
+    const std::pair<const char *, bool> targets[]
+        = {{"adafruit-gfx-rgb", true}, {"adafruit-gfx-rgb-mask", true},
+            {"adafruit-gfx-bitmap", true}, {"adafruit-gfx-xbitmap", true}, {"u8g2-xbm", true},
+            {"ssd1306", false}, {"tft-espi", false}};
     for (const auto &[target, inFlash] : targets) {
         TempDir dir;
         const std::string name = exportOf(dir, "A1.L16", std::string("--target ") + target);
-        writeFile(dir / "keep.c", "#include \"" + name + ".h\"\nconst void *keep(void) { return " + name + "; }\n");
+        writeFile(dir / "keep.c",
+            "#include \"" + name + ".h\"\nconst void *keep(void) { return " + name + "; }\n");
         const std::string build = "cd '" + dir.path()
             + "' && avr-gcc -mmcu=atmega328p -Os -std=c99 -Wall -Werror -c keep.c 2>log"
               " && avr-objdump -t keep.o >symbols";
         ASSERT_EQ(run(build), 0) << target << "\n" << readFile(dir / "log");
         const std::string symbols = readFile(dir / "symbols");
         std::string section;
-        for (std::size_t at = 0, end; (end = symbols.find('\n', at)) != std::string::npos; at = end + 1) {
+        for (std::size_t at = 0, end; (end = symbols.find('\n', at)) != std::string::npos;
+             at = end + 1) {
             const std::string line = symbols.substr(at, end - at);
-            if (line.size() > name.size() && line.compare(line.size() - name.size() - 1, name.size() + 1, " " + name) == 0)
+            if (line.size() > name.size()
+                && line.compare(line.size() - name.size() - 1, name.size() + 1, " " + name) == 0)
                 section = line;
         }
-        EXPECT_EQ(section.find(".progmem.data") != std::string::npos, inFlash) << target << ": " << section;
+        EXPECT_EQ(section.find(".progmem.data") != std::string::npos, inFlash)
+            << target << ": " << section;
         const std::string header = readFile(dir / (name + ".h"));
-        EXPECT_EQ(header.find("drawXBM(") == std::string::npos, true) << "u8g2 reads flash through drawXBMP";
+        EXPECT_EQ(header.find("drawXBM(") == std::string::npos, true)
+            << "u8g2 reads flash through drawXBMP";
     }
 }
 
@@ -819,14 +872,19 @@ TEST(LvglImage, LvImageDeclareReachesTheDescriptorFromAnyFile)
         const std::string name = exportOf(dir, "A1.L16", std::string("--target ") + target);
         ::mkdir((dir / "lvgl").c_str(), 0755);
         writeFile(dir / "lvgl/lvgl.h", kLvglStub);
-        writeFile(dir / "a.c", "#include \"" + name + ".h\"\nconst void *a(void) { return &" + name + "; }\n");
-        writeFile(dir / "b.c", "#include \"" + name + ".h\"\nconst void *b(void) { return &" + name + "; }\n");
-        writeFile(dir / "main.c", "#include \"lvgl/lvgl.h\"\n#include <stdio.h>\nLV_IMAGE_DECLARE(" + name
-            + ");\nconst void *a(void);\nconst void *b(void);\n"
-              "int main(void) { printf(\"%d %u\\n\", a() == &" + name + " && b() == &" + name
-            + ", (unsigned)" + name + ".header.w); return 0; }\n");
+        writeFile(dir / "a.c",
+            "#include \"" + name + ".h\"\nconst void *a(void) { return &" + name + "; }\n");
+        writeFile(dir / "b.c",
+            "#include \"" + name + ".h\"\nconst void *b(void) { return &" + name + "; }\n");
+        writeFile(dir / "main.c",
+            "#include \"lvgl/lvgl.h\"\n#include <stdio.h>\nLV_IMAGE_DECLARE(" + name
+                + ");\nconst void *a(void);\nconst void *b(void);\n"
+                  "int main(void) { printf(\"%d %u\\n\", a() == &"
+                + name + " && b() == &" + name + ", (unsigned)" + name
+                + ".header.w); return 0; }\n");
         const std::string build = "cd '" + dir.path()
-            + "' && cc -std=c99 -Wall -Wextra -Werror -I. -o main main.c a.c b.c 2>log && ./main >out";
+            + "' && cc -std=c99 -Wall -Wextra -Werror -I. -o main main.c a.c b.c 2>log && ./main "
+              ">out";
         ASSERT_EQ(run(build), 0) << target << "\n" << readFile(dir / "log");
         EXPECT_EQ(readFile(dir / "out"), "1 16\n") << target;
     }
@@ -858,22 +916,32 @@ TEST(LvglImage, AnArgbIconShowsItsOwnColoursAndItsKeyIsTransparent)
         SCOPED_TRACE(c.options);
         TempDir dir;
         writeFile(dir / "icon.L16", dots);
-        ASSERT_EQ(run(std::string(VEXA_GLYPH) + " export " + c.options + " '" + dir / "icon.L16" + "'"), 0);
+        ASSERT_EQ(
+            run(std::string(VEXA_GLYPH) + " export " + c.options + " '" + dir / "icon.L16" + "'"),
+            0);
         ::mkdir((dir / "lvgl").c_str(), 0755);
         writeFile(dir / "lvgl/lvgl.h", kLvglStub);
         writeFile(dir / "over.c",
             "#include \"icon.h\"\n#include <stdio.h>\n"
-            "static unsigned mix(unsigned fg, unsigned bg, unsigned a) { return (fg * a + bg * (255 - a)) / 255; }\n"
+            "static unsigned mix(unsigned fg, unsigned bg, unsigned a) { return (fg * a + bg * "
+            "(255 - a)) / 255; }\n"
             "int main(void) {\n    int x, y;\n"
-            "    for (y = 0; y < (int)icon.header.h; y++) for (x = 0; x < (int)icon.header.w; x++) {\n"
+            "    for (y = 0; y < (int)icon.header.h; y++) for (x = 0; x < (int)icon.header.w; x++) "
+            "{\n"
             "        const uint8_t *q = icon.data + y * icon.header.stride + 4 * x;\n"
-            "        printf(\"%02X%02X%02X\\n\", mix(q[2], 255, q[3]), mix(q[1], 255, q[3]), mix(q[0], 255, q[3]));\n"
+            "        printf(\"%02X%02X%02X\\n\", mix(q[2], 255, q[3]), mix(q[1], 255, q[3]), "
+            "mix(q[0], 255, q[3]));\n"
             "    }\n    return 0;\n}\n");
-        ASSERT_EQ(run("cd '" + dir.path() + "' && cc -std=c99 -Wall -Wextra -Werror -I. -o over over.c 2>log && ./over >out"), 0)
+        ASSERT_EQ(
+            run("cd '" + dir.path()
+                + "' && cc -std=c99 -Wall -Wextra -Werror -I. -o over over.c 2>log && ./over >out"),
+            0)
             << readFile(dir / "log");
         const std::string out = readFile(dir / "out");
         ASSERT_EQ(out.size(), 256u * 7);
-        const auto at = [&](int c, int r) { return std::stoul(out.substr(std::size_t(r * 16 + c) * 7, 6), nullptr, 16); };
+        const auto at = [&](int c, int r) {
+            return std::stoul(out.substr(std::size_t(r * 16 + c) * 7, 6), nullptr, 16);
+        };
         EXPECT_EQ(at(3, 4), c.dark);
         EXPECT_EQ(at(5, 6), c.red);
         EXPECT_EQ(at(7, 8), 0xFFFFFFul);
@@ -886,7 +954,8 @@ TEST(LvglImage, AnArgbIconShowsItsOwnColoursAndItsKeyIsTransparent)
 // and column modulo 4. Without --dither they keep their rule, lit where not the background.
 TEST(MonoDither, GreyDotsAreLitByTheMatrix)
 {
-    static const unsigned bayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+    static const unsigned bayer[4][4]
+        = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
     DotGrid grey(16);
     for (int r = 0; r < 16; ++r)
         for (int c = 0; c < 16; ++c) {
@@ -899,16 +968,19 @@ TEST(MonoDither, GreyDotsAreLitByTheMatrix)
         SCOPED_TRACE(dithered);
         TempDir dir;
         writeFile(dir / "g.L16", dots);
-        ASSERT_EQ(run(std::string(VEXA_GLYPH) + " export --raw --format mono" + (dithered ? " --dither ordered" : "")
-                      + " '" + dir / "g.L16" + "'"),
+        ASSERT_EQ(run(std::string(VEXA_GLYPH) + " export --raw --format mono"
+                      + (dithered ? " --dither ordered" : "") + " '" + dir / "g.L16" + "'"),
             0);
         const std::string bits = readFile(dir / "g.bin");
         ASSERT_EQ(bits.size(), 32u);
         for (int r = 0; r < 16; ++r)
             for (int c = 0; c < 16; ++c) {
                 const unsigned v = unsigned(r * 16 + c) % 256;
-                const bool want = dithered ? 32 * v + 255 * (2 * bayer[r % 4][c % 4] + 1) >= 32 * 255 : v != 0;
-                const bool lit = static_cast<unsigned char>(bits[std::size_t(r * 2 + c / 8)]) >> (7 - c % 8) & 1;
+                const bool want
+                    = dithered ? 32 * v + 255 * (2 * bayer[r % 4][c % 4] + 1) >= 32 * 255 : v != 0;
+                const bool lit
+                    = static_cast<unsigned char>(bits[std::size_t(r * 2 + c / 8)]) >> (7 - c % 8)
+                    & 1;
                 ASSERT_EQ(lit, want) << "row " << r << " column " << c;
             }
     }

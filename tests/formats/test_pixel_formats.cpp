@@ -99,8 +99,8 @@ TEST(PixelFormats, EveryRowReadsBackWhatItWrites)
                 decode.palette = data.palette;
                 decode.indexBits = data.indexBits;
                 DotGrid back(n);
-                ASSERT_TRUE(DecodeGlyph(format,
-                    n, std::vector<std::uint64_t>(data.values.begin(), data.values.end()), nullptr,
+                ASSERT_TRUE(DecodeGlyph(format, n,
+                    std::vector<std::uint64_t>(data.values.begin(), data.values.end()), nullptr,
                     decode, back, error))
                     << error;
                 GlyphData again;
@@ -110,7 +110,8 @@ TEST(PixelFormats, EveryRowReadsBackWhatItWrites)
                 if (std::string(format.name) != "rgb565a8") {
                     EXPECT_EQ(again.values, data.values);
                 }
-                if (format.codes || format.palette || (format.bitsPerDot >= 24 && !format.quantizes())) {
+                if (format.codes || format.palette
+                    || (format.bitsPerDot >= 24 && !format.quantizes())) {
                     for (int k = 0; k < n * n; ++k)
                         ASSERT_EQ(back.at(Cell {k % n, k / n}), grid.at(Cell {k % n, k / n}))
                             << "dot " << k;
@@ -183,7 +184,8 @@ TEST(HeaderLine, ReadsBackWhatItWrites)
     set.gridSize = 16;
     set.format = FindPixelFormat("mono-pages");
     set.order.fromRight = true;
-    EXPECT_EQ(set.Text(), "12 icons of 16x16 in mono-pages, rows from the top right, made by vexa-glyph");
+    EXPECT_EQ(
+        set.Text(), "12 icons of 16x16 in mono-pages, rows from the top right, made by vexa-glyph");
     HeaderLine frames = set;
     frames.kind = Kind::Frames;
     frames.order = DotOrder();

@@ -47,7 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::size_t before = heap::mark();
     std::size_t glyphs = 0;
     std::string error, delays;
-    const bool read = vexa::DecodeFile(inputPath, {},
+    const bool read = vexa::DecodeFile(
+        inputPath, {},
         [&](vexa::DecodedGlyph &glyph, std::string &) {
             ++glyphs;
             check(glyph.grid.GridSize == 16 || glyph.grid.GridSize == 32);

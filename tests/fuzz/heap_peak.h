@@ -15,8 +15,7 @@ inline void onMalloc(const volatile void *, std::size_t size)
 {
     const std::size_t now = held += size;
     std::size_t highest = peak;
-    while (now > highest && !peak.compare_exchange_weak(highest, now)) {
-    }
+    while (now > highest && !peak.compare_exchange_weak(highest, now)) { }
 }
 
 inline void onFree(const volatile void *pointer)

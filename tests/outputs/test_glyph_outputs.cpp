@@ -1,9 +1,9 @@
 // The output work in process: what an export writes and where, whether check finds it current,
 // a header another export wrote, a set's loading, and decode reading back what export wrote.
 // Reference headers come from the independent generator (tests/data/make-reference.py).
+#include "files/dot_file.h"
 #include "outputs/decode_files.h"
 #include "outputs/glyph_outputs.h"
-#include "files/dot_file.h"
 #include "support/glyphs.h"
 
 #include <gtest/gtest.h>
@@ -230,7 +230,8 @@ TEST(DecodeFile, ReadsTheEditorsArraysAndFramesWithTheirDelays)
         std::string error;
         ASSERT_TRUE(DecodeFile(dir / ("x." + exported), {}, glyphs, error)) << error;
         ASSERT_EQ(glyphs.size(), 1u);
-        const std::string dotFile = exported.substr(0, exported.size() - 4) + ".L" + exported.substr(exported.size() - 2);
+        const std::string dotFile
+            = exported.substr(0, exported.size() - 4) + ".L" + exported.substr(exported.size() - 2);
         EXPECT_EQ(glyphs[0].fileName, "x." + dotFile);
         std::string dots;
         WriteDotFile(dots, glyphs[0].grid);
@@ -263,7 +264,8 @@ TEST(DecodeFile, ReadsAGfxFontBackIntoItsCells)
     GlyphSet set;
     set.gridSize = 16;
     set.codes = {' ', 'A', 'B', 'Z'};
-    const std::vector<std::pair<int, int>> inks[] = {{}, {{3, 2}, {9, 12}}, {{0, 15}, {15, 0}}, {{7, 7}}};
+    const std::vector<std::pair<int, int>> inks[]
+        = {{}, {{3, 2}, {9, 12}}, {{0, 15}, {15, 0}}, {{7, 7}}};
     for (const auto &ink : inks) {
         DotGrid grid(16);
         for (const auto &[c, r] : ink)
@@ -311,7 +313,8 @@ TEST(DecodeFile, ReadsAProportionalFontsBoxesBackIntoTheirCells)
     for (int g = 0; g < 4; ++g) {
         DotGrid grid(16);
         for (int k = 0; g > 0 && k < 5 * g; ++k)
-            grid.Dots[(3 * k + g) % 11 + g][(5 * k) % 9 + g] = k % 3 ? clRed : rgbColor(0x12, 0x34, 0x56);
+            grid.Dots[(3 * k + g) % 11 + g][(5 * k) % 9 + g]
+                = k % 3 ? clRed : rgbColor(0x12, 0x34, 0x56);
         set.grids.push_back(grid);
     }
     for (const char *format : {"rgb888", "indexed", "codes", "rgb565"}) {

@@ -1,6 +1,6 @@
 // PNG files through libpng: pictures of every colour type and depth that ImageMagick writes read
-// back as ImageMagick itself decodes them (16-bit channels rounded to 8), rows written a row at a time read back by ImageMagick,
-// and the files that must be refused.
+// back as ImageMagick itself decodes them (16-bit channels rounded to 8), rows written a row at a
+// time read back by ImageMagick, and the files that must be refused.
 #include "pictures/png_file.h"
 #include "support/glyphs.h"
 
@@ -36,7 +36,8 @@ TEST(PngFile, EveryColorTypeAndDepthReadsAsImageMagickDecodesIt)
         {"palette", "-alpha off -colors 5 PNG8:"},
         {"palette with transparency", "-colors 6 PNG8:"},
         {"grey 8", "-colorspace gray -alpha off -depth 8 PNG:"},
-        {"grey 1", "-colorspace gray -alpha off -threshold 50% -depth 1 -define png:bit-depth=1 PNG:"},
+        {"grey 1",
+            "-colorspace gray -alpha off -threshold 50% -depth 1 -define png:bit-depth=1 PNG:"},
         {"grey with alpha", "-colorspace gray -define png:color-type=4 PNG:"},
         {"interlaced", "-interlace PNG PNG32:"},
     };
@@ -44,11 +45,14 @@ TEST(PngFile, EveryColorTypeAndDepthReadsAsImageMagickDecodesIt)
         TempDir dir;
         const std::string file = dir / "x.png";
         // the options end in the file's format: PNG8:'x.png'
-        ASSERT_EQ(run("convert " + std::string(kDraw) + " " + c.options + "'" + file + "' 2>/dev/null"), 0)
+        ASSERT_EQ(
+            run("convert " + std::string(kDraw) + " " + c.options + "'" + file + "' 2>/dev/null"),
+            0)
             << c.name;
         // ImageMagick's own decoding at 16 bits a channel, each rounded to the nearest of 8
         // bits (v / 257): exact for an 8-bit file, the closest value for a 16-bit one.
-        ASSERT_EQ(run("convert '" + file + "' -depth 16 -endian MSB rgba:'" + dir / "x.rgba" + "'"), 0);
+        ASSERT_EQ(
+            run("convert '" + file + "' -depth 16 -endian MSB rgba:'" + dir / "x.rgba" + "'"), 0);
         const std::string wide = readFile(dir / "x.rgba");
         std::string expected;
         for (std::size_t i = 0; i + 1 < wide.size(); i += 2) {

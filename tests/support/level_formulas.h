@@ -29,7 +29,8 @@ inline unsigned coverage(const Dot &d, const Dot &fg = {255, 255, 255}, const Do
     long bestDistance = -1;
     for (unsigned a = 0; a < 256; ++a) {
         const Dot c = blend(a, fg, bg);
-        const long dr = long(d.r) - long(c.r), dg = long(d.g) - long(c.g), db = long(d.b) - long(c.b);
+        const long dr = long(d.r) - long(c.r), dg = long(d.g) - long(c.g),
+                   db = long(d.b) - long(c.b);
         const long distance = dr * dr + dg * dg + db * db;
         if (bestDistance < 0 || distance < bestDistance) {
             best = a;
@@ -55,7 +56,8 @@ inline unsigned levelValue(unsigned q, int bits)
 /// Bayer matrix at the dot's row and column modulo 4.
 inline unsigned orderedLevel(unsigned v, int bits, int row, int column)
 {
-    static const unsigned bayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+    static const unsigned bayer[4][4]
+        = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
     const unsigned long top = (1ul << bits) - 1, m = bayer[row % 4][column % 4];
     return unsigned(std::min(top, (32 * v * top + 255 * (2 * m + 1)) / (32 * 255)));
 }
@@ -82,7 +84,8 @@ inline Unblended unblend(const Dot &d, const Dot &bg = {0, 0, 0})
     for (int i = 0; i < 3; ++i) {
         const int apart = std::abs(int(dots[i]) - int(backs[i]));
         const int step = (2 * 255 * apart + int(alpha)) / (2 * int(alpha));
-        c[i] = unsigned(std::clamp(dots[i] >= backs[i] ? int(backs[i]) + step : int(backs[i]) - step, 0, 255));
+        c[i] = unsigned(
+            std::clamp(dots[i] >= backs[i] ? int(backs[i]) + step : int(backs[i]) - step, 0, 255));
     }
     return {{c[0], c[1], c[2]}, alpha};
 }

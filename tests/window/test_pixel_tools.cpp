@@ -69,8 +69,8 @@ private slots:
                     QVERIFY2(!control->geometry().intersects(swatch->geometry()),
                         qPrintable(control->objectName()));
             // and off the grid
-            QVERIFY(!swatch->geometry().intersects(QRect(GridOriginX, GridOriginY - CellSize,
-                size * CellPitch, size * CellPitch)));
+            QVERIFY(!swatch->geometry().intersects(
+                QRect(GridOriginX, GridOriginY - CellSize, size * CellPitch, size * CellPitch)));
         }
         const DotGrid::DotArray before = form.grid().Dots;
         h.pressOn(form.paletteSwatches[7]); // red
@@ -127,7 +127,8 @@ private slots:
         form.session().ReWrite();
         const QImage before = form.grab().toImage();
         QTest::mouseMove(form.windowHandle(), middleOf({3, 5}));
-        QTRY_COMPARE(form.Label3->text(), QString::fromUtf8("Column 3, row 5: #FF0000 (red) — pen"));
+        QTRY_COMPARE(
+            form.Label3->text(), QString::fromUtf8("Column 3, row 5: #FF0000 (red) — pen"));
         QCOMPARE(form.cursor().shape(), Qt::CrossCursor);
         const QImage over = form.grab().toImage();
         const QRect grid(GridOriginX, GridOriginY - CellSize, 32 * CellPitch, 32 * CellPitch);
@@ -158,7 +159,8 @@ private slots:
         // the cursor's frame on the lattice around the cell, in yellow
         const CellRectangle rect = CellRect({7, 7});
         QCOMPARE(shown.pixel(rect.X1 - 1, rect.Y2 + 4) & 0xFFFFFF, qRgb(255, 220, 0) & 0xFFFFFF);
-        QCOMPARE(shown.pixel(rect.X1, rect.Y2 + 4), before.pixel(rect.X1, rect.Y2 + 4)); // the dot as it was
+        QCOMPARE(shown.pixel(rect.X1, rect.Y2 + 4),
+            before.pixel(rect.X1, rect.Y2 + 4)); // the dot as it was
         QCOMPARE(before.pixel(rect.X1 - 1, rect.Y2 + 4) & 0xFFFFFF, kSilver & 0xFFFFFF);
         QTest::keyClick(&form, Qt::Key_Space);
         QCOMPARE(form.grid().Dots[7][7], clRed);
@@ -187,7 +189,8 @@ private slots:
         }
         // as rgb332: each channel's top bits, widened again
         form.preview()->formats()->setCurrentText("rgb332");
-        QCOMPARE(form.preview()->picture().pixel(left[2] + 8, 4 + 12) & 0xFFFFFF, qRgb(0x00, 0x92, 0xFF) & 0xFFFFFF);
+        QCOMPARE(form.preview()->picture().pixel(left[2] + 8, 4 + 12) & 0xFFFFFF,
+            qRgb(0x00, 0x92, 0xFF) & 0xFFFFFF);
         // an LED panel's round dots: dark in the corners of each dot
         form.preview()->formats()->setCurrentText("grb888");
         form.preview()->ledDots()->setChecked(true);
@@ -216,7 +219,9 @@ private slots:
                 h.opens.answers = {dir / name};
                 h.form->Button1->click();
             }
-            QCOMPARE(h.form->recentFiles(), QStringList({QString::fromStdString(dir / "b.L16"), QString::fromStdString(dir / "a.L16")}));
+            QCOMPARE(h.form->recentFiles(),
+                QStringList({QString::fromStdString(dir / "b.L16"),
+                    QString::fromStdString(dir / "a.L16")}));
         }
         // a new run's open dialog starts in that folder
         Harness next(kVexa16, false);
@@ -248,7 +253,8 @@ private slots:
         h.opens.answers = {dir / "D.L16"};
         h.closeAnswers = {CloseChoice::Cancel};
         QTest::keyClick(h.form.get(), Qt::Key_O, Qt::ControlModifier);
-        QCOMPARE(h.lastQuestion, std::string("C.L16 has changes. Save them before opening another glyph?"));
+        QCOMPARE(h.lastQuestion,
+            std::string("C.L16 has changes. Save them before opening another glyph?"));
         QCOMPARE(h.opens.runs, 0);
         QCOMPARE(h.form->grid().Dots[5][5], drawn);
         h.closeAnswers = {CloseChoice::Save};
@@ -306,7 +312,8 @@ private slots:
         QVariantList many;
         for (int i = 0; i < 10000; ++i)
             many.append(QByteArray::fromStdString(dir / ("g" + std::to_string(i) + ".L16")));
-        QSettings(QSettings::IniFormat, QSettings::UserScope, "vexa", "vexa16").setValue("recentPaths", many);
+        QSettings(QSettings::IniFormat, QSettings::UserScope, "vexa", "vexa16")
+            .setValue("recentPaths", many);
         Harness third(kVexa16);
         third.start();
         QCOMPARE(third.form->recentFiles().size(), 8);

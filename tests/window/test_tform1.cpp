@@ -148,8 +148,8 @@ private slots:
         for (const BuildConfig *build : {&kVexa32, &kVexa16}) {
             const QIcon icon = windowIcon(*build);
             QCOMPARE(icon.availableSizes(),
-                (QList<QSize> {{16, 16}, {24, 24}, {48, 48}, {64, 64}, {128, 128}, {256, 256},
-                    {32, 32}}));
+                (QList<QSize> {
+                    {16, 16}, {24, 24}, {48, 48}, {64, 64}, {128, 128}, {256, 256}, {32, 32}}));
             QCOMPARE(icon.pixmap(32, 32).toImage(), mainIcon().toImage());
         }
         QVERIFY(windowIcon(kVexa32).pixmap(48, 48).toImage()

@@ -106,8 +106,9 @@ std::string keepsOtherDots(const std::string &path, const std::string &dots)
     ::close(fd);
     if (got < 0 || (std::size_t(got) == dots.size() && held.compare(0, dots.size(), dots) == 0))
         return {};
-    return quotedPath(path) + " holds other dots than decode would write there; give --force to "
-                              "replace it";
+    return quotedPath(path)
+        + " holds other dots than decode would write there; give --force to "
+          "replace it";
 }
 
 /// The names of a run's glyphs, one after the other in one string: a font of a hundred
@@ -226,14 +227,16 @@ int run(Invocation &line)
             continue;
         }
         if (!delays.empty() && input.count
-            && !writeOutput(pathOf(input, DelaysFileFor(names[input.first])), delays + "\n", line.rules, error)) {
+            && !writeOutput(pathOf(input, DelaysFileFor(names[input.first])), delays + "\n",
+                line.rules, error)) {
             report(error);
             status = 1;
         }
     }
     if (status == 0 && decode.png)
         for (std::size_t i = 0; i < dotFiles; ++i)
-            status |= reported(ThisProgram().pictures.png(outputs[i], 0, "", 1, std::nullopt, nullptr, line.rules));
+            status |= reported(ThisProgram().pictures.png(
+                outputs[i], 0, "", 1, std::nullopt, nullptr, line.rules));
     return status;
 }
 

@@ -121,7 +121,7 @@ int run(Invocation &line)
     if (status)
         return status; // the header refused: nothing else either
     return reported(ThisProgram().pictures.gif(
-            set, frames.times, frames.gif, frames.scale.value_or(4), line.key, line.rules));
+        set, frames.times, frames.gif, frames.scale.value_or(4), line.key, line.rules));
 }
 
 } // namespace

@@ -11,7 +11,8 @@ namespace {
 
 const char kSummary[] = "turn a 32x32 or 16x16 picture into a dot file";
 
-const char kHelp[] = R"(usage: vexa-glyph import [--quantize codes [--dither HOW]] [--follow-links] IMAGE
+const char kHelp[]
+    = R"(usage: vexa-glyph import [--quantize codes [--dither HOW]] [--follow-links] IMAGE
                          -o FILE.L32|FILE.L16
        vexa-glyph import --split --size 16|32 [--scale K] [--gap G] [--margin M]
                          [--names STRING] [--empty] [--quantize codes [--dither HOW]]

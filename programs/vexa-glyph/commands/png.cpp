@@ -44,8 +44,8 @@ OptionList options(Invocation &line)
             f.target = FindLibraryTarget(v);
             f.format = f.target ? nullptr : FindPixelFormat(v);
             return f.target || f.format ? std::string()
-                                        : std::string("--as: no format or target is called \"")
-                    + v + "\"; \"vexa-glyph formats\" and \"vexa-glyph targets\" list them";
+                                        : std::string("--as: no format or target is called \"") + v
+                    + "\"; \"vexa-glyph formats\" and \"vexa-glyph targets\" list them";
         })}});
 }
 
@@ -55,7 +55,8 @@ int validate(Invocation &line)
     if (!shownAs) {
         if (f.gamma > 0 || line.color || f.encode.quantizing.dither != Dither::None
             || f.encode.quantizing.round || f.encode.background != 0)
-            return usageError("png: --background, --color, --gamma, --dither and --round go with --as");
+            return usageError(
+                "png: --background, --color, --gamma, --dither and --round go with --as");
         return 0;
     }
     return CheckFormatOptions(line, false);

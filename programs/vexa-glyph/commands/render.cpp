@@ -63,8 +63,13 @@ OptionList options(Invocation &line)
             Valued("--levels",
                 [](const char *v) {
                     const std::string l = v;
-                    request.levels = l == "2" ? 2 : l == "4" ? 4 : l == "16" ? 16 : l == "256" ? 256 : 0;
-                    return request.levels ? std::string() : std::string("--levels is 2, 4, 16 or 256");
+                    request.levels = l == "2" ? 2
+                        : l == "4"            ? 4
+                        : l == "16"           ? 16
+                        : l == "256"          ? 256
+                                              : 0;
+                    return request.levels ? std::string()
+                                          : std::string("--levels is 2, 4, 16 or 256");
                 }),
             WholeNumber("--baseline", 0, 31, request.baseline), Flag("--clip", request.clip)}});
 }
