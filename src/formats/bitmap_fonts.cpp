@@ -1,0 +1,211 @@
+// The library fonts of lit boxes: Adafruit GFX's GFXfont, and BDF.
+#include "formats/glyph_set.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <functional>
+
+namespace vexa {
+
+namespace {
+
+/// The rows of the lit box of a glyph, most significant bit first, as hex or as packed bits.
+std::vector<bool> litBox(const DotGrid &grid, const GlyphMetrics &m, std::uint32_t background)
+{
+    std::vector<bool> bits;
+    for (int r = m.top; r < m.top + m.height; ++r)
+        for (int c = m.left; c < m.left + m.width; ++c)
+            bits.push_back(rgbValue(grid.Dots[c][r]) != background);
+    return bits;
+}
+
+std::string hexByte(unsigned value)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, "0x%02X", value & 0xFF);
+    return text;
+}
+
+} // namespace
+
+bool WriteGfxFont(std::string &out, std::string *source, const HeaderInfo &given,
+    const std::vector<CodedGlyph> &glyphs, const FontSpacing &layout, bool ranges,
+    std::string &error, std::string &warning)
+{
+    // The font may not take the name of the library's own records.
+    HeaderInfo info = given;
+    if (info.name == "GFXfont" || info.name == "GFXglyph")
+        info.name += '_';
+    // The library takes 8-bit characters, and reads a font's first and last as bytes too: a
+    // font that reaches past U+00FF prints nothing at all, not even its ASCII.
+    if (glyphs.back().code > 0xFF) {
+        const auto past = std::find_if(
+            glyphs.begin(), glyphs.end(), [](const CodedGlyph &g) { return g.code > 0xFF; });
+        error = FileNameOfCharacter(past->code)
+            + " is past U+00FF: Adafruit GFX takes 8-bit characters and reads a GFXfont's first "
+              "and last as bytes, so no call of the library reaches it and a font holding it "
+              "prints nothing at all; leave the characters past U+00FF out of the set, or write "
+              "them as an LVGL font (--target lvgl-font) or a cell font (--format mono)";
+        return false;
+    }
+    // The runs of consecutive characters, each [begin, end) in glyphs: one a font with ranges,
+    // else one for the whole set, its gaps filled with empty records.
+    std::vector<std::pair<std::size_t, std::size_t>> runs;
+    for (std::size_t i = 0; i < glyphs.size(); ++i)
+        if (ranges && i > 0 && glyphs[i].code == glyphs[i - 1].code + 1)
+            runs.back().second = i + 1;
+        else if (ranges || runs.empty())
+            runs.emplace_back(i, i + 1);
+        else
+            runs.back().second = i + 1;
+    const std::uint32_t gaps
+        = glyphs.back().code - glyphs.front().code + 1 - std::uint32_t(glyphs.size());
+    if (!ranges && gaps > 0)
+        warning = "the gaps between the set's characters take " + std::to_string(gaps)
+            + " empty GFXglyph records, " + std::to_string(7 * std::uint64_t(gaps))
+            + " bytes of flash on an AVR (8 a record on a 32-bit chip); --ranges writes one "
+              "GFXfont a run of consecutive characters instead";
+    std::vector<const DotGrid *> grids;
+    for (const CodedGlyph &g : glyphs)
+        grids.push_back(g.grid);
+    const int n = info.gridSize;
+    const int baseline
+        = layout.baseline >= 0 ? layout.baseline : SetBaseline(grids, layout.background);
+    const std::string &name = info.name;
+    HeaderWriter header(out, info, HeaderKind::GfxFont, source);
+    header.Open(HeaderLineOf(info, HeaderLine::Kind::GfxFont, glyphs.size()).Text());
+    // The library's two records, as its documentation gives them, unless its header came first.
+    // Where the y offsets count from, so that decode puts the glyphs back in their cells.
+    header.Macro("_BASELINE", std::to_string(baseline));
+    header.Text(
+        "#ifndef _GFXFONT_H_\n#define _GFXFONT_H_\n"
+        "typedef struct {\n    uint16_t bitmapOffset;\n    uint8_t width;\n"
+        "    uint8_t height;\n    uint8_t xAdvance;\n    int8_t xOffset;\n"
+        "    int8_t yOffset;\n} GFXglyph;\n"
+        "typedef struct {\n    uint8_t *bitmap;\n    GFXglyph *glyph;\n    uint16_t first;\n"
+        "    uint16_t last;\n    uint8_t yAdvance;\n} GFXfont;\n#endif\n");
+    for (std::size_t r = 0; r < runs.size(); ++r) {
+        const std::string part = ranges ? "_" + std::to_string(r + 1) : std::string();
+        std::vector<std::uint32_t> bitmap;
+        std::string table;
+        const std::uint32_t first = glyphs[runs[r].first].code,
+                            last = glyphs[runs[r].second - 1].code;
+        std::size_t next = runs[r].first;
+        for (std::uint32_t code = first; code <= last; ++code) {
+            if (glyphs[next].code != code) {
+                table += "    {0, 0, 0, 0, 0, 0}, /* " + CommentLabel(code) + ", none */\n";
+                continue;
+            }
+            const DotGrid &grid = *glyphs[next++].grid;
+            GlyphMetrics m
+                = MeasureGlyph(grid, layout.background, layout.spacing, layout.spaceWidth);
+            if (!layout.proportional)
+                m.advance = n;
+            const std::size_t offset = bitmap.size();
+            if (offset > 0xFFFF) {
+                error = FileNameOfCharacter(code) + " would start at byte " + std::to_string(offset)
+                    + " of the bitmap, past the 65,535 that a GFXglyph's 16-bit bitmapOffset "
+                      "reaches; "
+                    + (ranges ? std::string("split the run into fonts of fewer characters")
+                              : "give --ranges for one GFXfont a run of consecutive characters, "
+                                "or split the set into fonts of fewer glyphs");
+                return false;
+            }
+            const std::vector<bool> bits = litBox(grid, m, layout.background);
+            for (std::size_t i = 0; i < bits.size(); i += 8) {
+                unsigned byte = 0;
+                for (std::size_t k = 0; k < 8; ++k)
+                    byte = byte << 1 | (i + k < bits.size() && bits[i + k]);
+                bitmap.push_back(byte);
+            }
+            const int xOffset = layout.proportional ? 0 : m.left;
+            table += "    {" + std::to_string(offset) + ", "
+                + std::to_string(m.height ? m.width : 0) + ", " + std::to_string(m.height) + ", "
+                + std::to_string(m.advance) + ", " + std::to_string(xOffset) + ", "
+                + std::to_string(m.top - baseline) + "}, /* " + CommentLabel(code) + " */\n";
+        }
+        std::string body;
+        AppendInitialisers(body, bitmap.empty() ? std::vector<std::uint32_t> {0} : bitmap, 2);
+        const std::string bitmaps = part + "_bitmaps", records = part + "_glyphs";
+        header.Array(
+            "uint8_t", bitmaps.c_str(), std::to_string(bitmap.empty() ? 1 : bitmap.size()), body);
+        header.Array("GFXglyph", records.c_str(), std::to_string(last - first + 1), table);
+        header.Object("GFXfont", part.c_str(),
+            "{(uint8_t *)" + name + bitmaps + ", (GFXglyph *)" + name + records + ", "
+                + std::to_string(first) + ", " + std::to_string(last) + ", " + std::to_string(n)
+                + "}",
+            true);
+    }
+    if (ranges) {
+        // The fonts in the order of their characters, for a driver that picks the one holding
+        // a character: NAME_fonts[k]->first <= code <= ->last.
+        std::string list;
+        for (std::size_t r = 0; r < runs.size(); ++r)
+            list += "    &" + name + "_" + std::to_string(r + 1) + ",\n";
+        header.Macro("_FONT_COUNT", std::to_string(runs.size()));
+        header.Array("GFXfont *", "_fonts", std::to_string(runs.size()), list, false);
+    }
+    header.Close();
+    return true;
+}
+
+void WriteBdfFont(std::string &out, const std::string &name, int gridSize,
+    const std::vector<CodedGlyph> &glyphs, const FontSpacing &layout)
+{
+    std::vector<const DotGrid *> grids;
+    for (const CodedGlyph &g : glyphs)
+        grids.push_back(g.grid);
+    const int n = gridSize;
+    const int ascent
+        = layout.baseline >= 0 ? layout.baseline : SetBaseline(grids, layout.background);
+    const int descent = n - ascent;
+    out += "STARTFONT 2.1\n";
+    out += "FONT -vexa-" + name + "-medium-r-normal--" + std::to_string(n) + "-"
+        + std::to_string(10 * n) + "-75-75-" + (layout.proportional ? "p" : "c") + "-"
+        + std::to_string(10 * n) + "-iso10646-1\n";
+    out += "SIZE " + std::to_string(n) + " 75 75\n";
+    out += "FONTBOUNDINGBOX " + std::to_string(n) + " " + std::to_string(n) + " 0 "
+        + std::to_string(-descent) + "\n";
+    out += "STARTPROPERTIES 6\nFONT_ASCENT " + std::to_string(ascent) + "\nFONT_DESCENT "
+        + std::to_string(descent) + "\nSPACING \"" + (layout.proportional ? "P" : "C")
+        + "\"\nFAMILY_NAME \"" + name + "\"\nCHARSET_REGISTRY \"ISO10646\"\n"
+        + "CHARSET_ENCODING \"1\"\nENDPROPERTIES\n";
+    out += "CHARS " + std::to_string(glyphs.size()) + "\n";
+    for (const CodedGlyph &g : glyphs) {
+        GlyphMetrics m
+            = MeasureGlyph(*g.grid, layout.background, layout.spacing, layout.spaceWidth);
+        const int advance = layout.proportional ? m.advance : n;
+        const int xOffset = layout.proportional ? 0 : m.left;
+        char glyphName[24];
+        std::snprintf(glyphName, sizeof glyphName, "uni%04X", unsigned(g.code));
+        out += std::string("STARTCHAR ") + glyphName + "\nENCODING " + std::to_string(g.code)
+            + "\n";
+        out += "SWIDTH " + std::to_string(advance * 1000 / n) + " 0\nDWIDTH "
+            + std::to_string(advance) + " 0\n";
+        if (m.height == 0) {
+            out += "BBX 0 0 0 0\nBITMAP\nENDCHAR\n";
+            continue;
+        }
+        out += "BBX " + std::to_string(m.width) + " " + std::to_string(m.height) + " "
+            + std::to_string(xOffset) + " " + std::to_string(ascent - (m.top + m.height))
+            + "\nBITMAP\n";
+        const std::vector<bool> bits = litBox(*g.grid, m, layout.background);
+        const int rowBytes = (m.width + 7) / 8;
+        for (int r = 0; r < m.height; ++r) {
+            for (int b = 0; b < rowBytes; ++b) {
+                unsigned byte = 0;
+                for (int k = 0; k < 8; ++k) {
+                    const int x = b * 8 + k;
+                    byte = byte << 1 | (x < m.width && bits[std::size_t(r * m.width + x)]);
+                }
+                out += hexByte(byte).substr(2);
+            }
+            out += "\n";
+        }
+        out += "ENDCHAR\n";
+    }
+    out += "ENDFONT\n";
+}
+
+} // namespace vexa

@@ -1,0 +1,195 @@
+// The characters of a set: their file names, UTF-8 and the character sets of the options.
+#include "formats/glyph_set.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <functional>
+
+namespace vexa {
+
+namespace {
+
+bool hexDigits(const std::string &text, std::size_t from, std::size_t least, std::size_t most,
+    std::uint32_t &value)
+{
+    const std::size_t count = text.size() - from;
+    if (count < least || count > most)
+        return false;
+    value = 0;
+    for (std::size_t i = from; i < text.size(); ++i) {
+        const char ch = text[i];
+        int digit = -1;
+        if (ch >= '0' && ch <= '9')
+            digit = ch - '0';
+        else if (ch >= 'a' && ch <= 'f')
+            digit = ch - 'a' + 10;
+        else if (ch >= 'A' && ch <= 'F')
+            digit = ch - 'A' + 10;
+        if (digit < 0)
+            return false;
+        value = value << 4 | std::uint32_t(digit);
+    }
+    return true;
+}
+
+bool isCharacter(std::uint32_t code)
+{
+    return code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF);
+}
+
+} // namespace
+
+bool DecodeUtf8(const std::string &text, std::vector<std::uint32_t> &codes)
+{
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const int length = lead < 0x80 ? 1
+            : (lead >> 5) == 6         ? 2
+            : (lead >> 4) == 14        ? 3
+            : (lead >> 3) == 30        ? 4
+                                       : 0;
+        if (length == 0 || i + std::size_t(length) > text.size())
+            return false;
+        std::uint32_t code = length == 1 ? lead : lead & (0x7F >> length);
+        for (int k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + std::size_t(k)]);
+            if ((next >> 6) != 2)
+                return false;
+            code = code << 6 | (next & 0x3F);
+        }
+        // The shortest form only, and characters only.
+        static const std::uint32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (code < least[length] || !isCharacter(code))
+            return false;
+        codes.push_back(code);
+        i += std::size_t(length);
+    }
+    return true;
+}
+
+bool AppendUtf8(std::string &out, std::uint32_t code)
+{
+    if (!isCharacter(code))
+        return false;
+    if (code < 0x80) {
+        out += char(code);
+    } else if (code < 0x800) {
+        out += char(0xC0 | code >> 6);
+        out += char(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+        out += char(0xE0 | code >> 12);
+        out += char(0x80 | ((code >> 6) & 0x3F));
+        out += char(0x80 | (code & 0x3F));
+    } else {
+        out += char(0xF0 | code >> 18);
+        out += char(0x80 | ((code >> 12) & 0x3F));
+        out += char(0x80 | ((code >> 6) & 0x3F));
+        out += char(0x80 | (code & 0x3F));
+    }
+    return true;
+}
+
+std::string GlyphFileNameProblem(const std::string &name)
+{
+    constexpr std::size_t kMostBytes = 255 - 4; // a file name's bytes, less ".L32"
+    std::vector<std::uint32_t> codes;
+    if (name.empty())
+        return "it is empty";
+    if (name.find('/') != std::string::npos)
+        return "it holds a \"/\", which would put the file in another folder";
+    if (name[0] == '.')
+        return "it starts with \".\", which would hide the file or name a folder";
+    if (!DecodeUtf8(name, codes))
+        return "it is not UTF-8";
+    for (std::uint32_t c : codes)
+        if (c < 0x20 || (c >= 0x7F && c < 0xA0))
+            return c == 0 ? "it holds a NUL, which would cut the name short"
+                          : "it holds a control character";
+    if (name.size() > kMostBytes)
+        return "it is longer than a file name may be";
+    return {};
+}
+
+std::optional<std::uint32_t> CharacterOfName(const std::string &name)
+{
+    std::uint32_t code = 0;
+    if (name.size() > 2 && (name.compare(0, 2, "U+") == 0))
+        return hexDigits(name, 2, 4, 6, code) && isCharacter(code) ? std::optional(code)
+                                                                   : std::nullopt;
+    if (name.size() > 2 && name.compare(0, 2, "0x") == 0)
+        return hexDigits(name, 2, 1, 6, code) && isCharacter(code) ? std::optional(code)
+                                                                   : std::nullopt;
+    std::vector<std::uint32_t> codes;
+    if (DecodeUtf8(name, codes) && codes.size() == 1)
+        return codes.front();
+    return std::nullopt;
+}
+
+bool ParseCharacterSet(
+    const std::string &text, std::vector<std::uint32_t> &codes, std::string &error)
+{
+    std::vector<std::uint32_t> chars;
+    if (!DecodeUtf8(text, chars)) {
+        error = "the set is not UTF-8 text";
+        return false;
+    }
+    // Items first: a character, or U+ and 4 to 6 hex digits.
+    std::vector<std::uint32_t> items;
+    std::vector<bool> dash;
+    for (std::size_t i = 0; i < chars.size(); ++i) {
+        if (chars[i] == 'U' && i + 1 < chars.size() && chars[i + 1] == '+') {
+            std::string digits;
+            std::size_t k = i + 2;
+            while (k < chars.size() && digits.size() < 6 && chars[k] < 0x80
+                && std::isxdigit(int(chars[k])))
+                digits += char(chars[k++]);
+            std::uint32_t code = 0;
+            if (digits.size() < 4 || !hexDigits(digits, 0, 4, 6, code) || !isCharacter(code)) {
+                error = "\"" + text + "\" has a U+ without 4 to 6 hex digits of a character";
+                return false;
+            }
+            items.push_back(code);
+            dash.push_back(false);
+            i = k - 1;
+            continue;
+        }
+        items.push_back(chars[i]);
+        dash.push_back(chars[i] == '-');
+    }
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const bool range = dash[i] && i > 0 && i + 1 < items.size();
+        if (!range) {
+            codes.push_back(items[i]);
+            continue;
+        }
+        const std::uint32_t from = items[i - 1], to = items[i + 1];
+        if (to < from) {
+            error = "the range " + CharacterLabel(from) + "-" + CharacterLabel(to)
+                + " runs backwards";
+            return false;
+        }
+        for (std::uint32_t code = from + 1; code <= to; ++code)
+            if (isCharacter(code))
+                codes.push_back(code);
+        ++i; // its end is in already
+    }
+    if (codes.empty()) {
+        error = "the set names no character";
+        return false;
+    }
+    return true;
+}
+
+std::string CharacterLabel(std::uint32_t code)
+{
+    std::string label;
+    const bool printable = (code > 0x20 && code < 0x7F) || (code >= 0xA1 && code != 0xAD);
+    if (printable && AppendUtf8(label, code))
+        return label;
+    char text[16];
+    std::snprintf(text, sizeof text, "U+%04X", unsigned(code));
+    return text;
+}
+
+} // namespace vexa
