@@ -1,10 +1,14 @@
 // The library fonts of lit boxes: Adafruit GFX's GFXfont, and BDF.
 #include "formats/glyph_set.h"
 
+#include "formats/c_source.h"
+#include "formats/decode.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <functional>
+#include <optional>
 
 namespace vexa {
 
@@ -206,6 +210,94 @@ void WriteBdfFont(std::string &out, const std::string &name, int gridSize,
         out += "ENDCHAR\n";
     }
     out += "ENDFONT\n";
+}
+
+/// The glyphs of a GFX font header this tool wrote, back in their cells: each GFXfont's glyph
+/// records from its first character, their lit boxes at their x offsets (the cell's column; 0
+/// for a proportional font) and at their y offsets from NAME_BASELINE. The records of gaps
+/// (all 0) are passed over.
+bool ReadGfxFont(const std::string &text, int n,
+    const std::vector<std::pair<std::string, std::uint64_t>> &defines, const DecodeOptions &options,
+    const CodedGlyphSink &each, std::string &error)
+{
+    std::size_t read = 0;
+    std::optional<std::uint64_t> baseline;
+    for (const auto &[macro, value] : defines)
+        if (macro.size() > 9 && macro.compare(macro.size() - 9, 9, "_BASELINE") == 0)
+            baseline = value;
+    if (!baseline) {
+        error = "it defines no NAME_BASELINE (a GFX font of an older vexa-glyph), which places "
+                "the glyphs in their cells";
+        return false;
+    }
+    if (*baseline > std::uint64_t(n)) {
+        error = "its base line, row " + std::to_string(*baseline) + ", is not a row of its "
+            + std::to_string(n) + "x" + std::to_string(n) + " cell";
+        return false;
+    }
+    std::vector<CArray> arrays;
+    if (!ReadCArrays(text, arrays, error))
+        return false;
+    const TColor on = ColorOfRgb(options.foreground);
+    for (const CArray &records : arrays) {
+        const std::string &name = records.name;
+        if (name.size() < 8 || name.compare(name.size() - 7, 7, "_glyphs") != 0)
+            continue;
+        const std::string font = name.substr(0, name.size() - 7);
+        const CArray *bitmap = FindArray(arrays, font + "_bitmaps");
+        // The font record: {(uint8_t *)FONT_bitmaps, (GFXglyph *)FONT_glyphs, first, last, n}.
+        const std::string mark = "(GFXglyph *)" + name + ", ";
+        const std::size_t at = text.find(mark);
+        if (!bitmap || at == std::string::npos || records.values.size() % 6 != 0) {
+            error = "its GFX font " + font + " lacks its bitmap or its record";
+            return false;
+        }
+        const unsigned long long first
+            = std::strtoull(text.c_str() + at + mark.size(), nullptr, 10);
+        const std::size_t count = records.values.size() / 6;
+        if (first > kLastCharacter || count > kLastCharacter + 1 - first) {
+            error = "its GFX font " + font + " names characters past U+10FFFF";
+            return false;
+        }
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::uint64_t *g = &records.values[6 * i];
+            const std::uint64_t offset = g[0], width = g[1], height = g[2], advance = g[3];
+            const int xOffset = int(std::int8_t(g[4] & 0xFF)),
+                      yOffset = int(std::int8_t(g[5] & 0xFF));
+            if (advance == 0 && width == 0 && height == 0)
+                continue; // a gap
+            const std::size_t bits = bitmap->values.size() * 8;
+            if (width > std::uint64_t(n) || height > std::uint64_t(n) || offset > bits / 8
+                || width * height > bits - offset * 8) {
+                error = "its glyph " + std::to_string(i) + " is larger than its cell or runs past "
+                    + "the end of " + font + "_bitmaps";
+                return false;
+            }
+            DotGrid grid(n);
+            FillGrid(grid, ColorOfRgb(options.background));
+            for (std::size_t k = 0; k < width * height; ++k) {
+                const std::size_t byte = std::size_t(offset) + k / 8;
+                if (!(bitmap->values[byte] >> (7 - k % 8) & 1))
+                    continue;
+                const std::int64_t c = xOffset + std::int64_t(k % width),
+                                   r = std::int64_t(*baseline) + yOffset + std::int64_t(k / width);
+                if (c < 0 || r < 0 || c >= n || r >= n) {
+                    error = "its glyph " + std::to_string(i) + " lies outside its "
+                        + std::to_string(n) + "x" + std::to_string(n) + " cell";
+                    return false;
+                }
+                grid.Dots[std::size_t(c)][std::size_t(r)] = on;
+            }
+            ++read;
+            if (!each(std::uint32_t(first + i), grid, error))
+                return false;
+        }
+    }
+    if (read == 0) {
+        error = "it holds no GFX font";
+        return false;
+    }
+    return true;
 }
 
 } // namespace vexa

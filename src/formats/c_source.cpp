@@ -499,4 +499,12 @@ bool ReadCDefines(const std::string &text,
     return true;
 }
 
+const CArray *FindArray(const std::vector<CArray> &arrays, const std::string &name)
+{
+    for (const CArray &a : arrays)
+        if (a.name == name)
+            return &a;
+    return nullptr;
+}
+
 } // namespace vexa

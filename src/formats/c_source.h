@@ -25,6 +25,9 @@ struct CArray {
 /// False with error set ("line 12: ...") where the text cannot be read as C.
 bool ReadCArrays(const std::string &text, std::vector<CArray> &arrays, std::string &error);
 
+/// The array of that name among the arrays; nullptr for none.
+const CArray *FindArray(const std::vector<CArray> &arrays, const std::string &name);
+
 /// The strings that initialise the object NAME (NAME = { "..." "...", "..." }), one for each
 /// element between commas, adjacent literals joined and escapes read as C reads them. False with
 /// error set ("line 12: ...") when there is no such definition, its initialiser is not all

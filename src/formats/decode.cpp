@@ -7,6 +7,24 @@
 
 namespace vexa {
 
+bool BoxInCell(std::int64_t left, std::int64_t top, std::int64_t w, std::int64_t h, int n)
+{
+    if (w < 0 || h < 0 || w > n || h > n)
+        return false;
+    return w == 0 || h == 0 || (left >= 0 && top >= 0 && left <= n - w && top <= n - h);
+}
+
+TColor ColorOfRgb(std::uint32_t rgb)
+{
+    return rgbColor(int(rgb >> 16 & 0xFF), int(rgb >> 8 & 0xFF), int(rgb & 0xFF));
+}
+
+void FillGrid(DotGrid &grid, TColor colour)
+{
+    for (auto &column : grid.Dots)
+        column.fill(colour);
+}
+
 bool DecodeGlyph(const PixelFormat &format, int n, const std::vector<std::uint64_t> &values,
     const std::vector<int> *lines, const DecodeOptions &options, DotGrid &out, std::string &error)
 {

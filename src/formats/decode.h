@@ -4,10 +4,29 @@
 #include "formats/pixel_formats.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace vexa {
+
+/// The last code of Unicode, which no glyph a file holds may pass.
+inline constexpr std::uint32_t kLastCharacter = 0x10FFFF;
+
+/// Takes each glyph of a font as it is read, by its character, so that a large font is never
+/// held whole; false with error set stops the reading.
+using CodedGlyphSink
+    = std::function<bool(std::uint32_t code, const DotGrid &grid, std::string &error)>;
+
+/// Whether a box of w by h dots at left, top lies inside an n by n cell; an empty box lies
+/// anywhere. Every value may be anything a file holds: nothing here can overflow.
+bool BoxInCell(std::int64_t left, std::int64_t top, std::int64_t w, std::int64_t h, int n);
+
+/// 0xRRGGBB as a dot's colour.
+TColor ColorOfRgb(std::uint32_t rgb);
+
+/// The whole grid of one colour.
+void FillGrid(DotGrid &grid, TColor colour);
 
 /// The dots that the values hold in the format. Lossless formats (codes, rgb888, grb888,
 /// indexed) give back the exact colours; the others give each channel expanded by repeating its

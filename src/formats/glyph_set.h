@@ -1,6 +1,7 @@
 #pragma once
 
 #include "formats/c_header.h"
+#include "formats/decode.h"
 #include "formats/pixel_formats.h"
 
 #include <array>
@@ -140,12 +141,22 @@ bool WriteFontHeader(std::string &out, std::string *source, const HeaderInfo &in
 /// from the first to the last (bitmap offset, width, height, x advance, x and y offset from the
 /// baseline; an empty one where the set has no glyph) and the GFXfont NAME. With ranges, one
 /// GFXfont a run of consecutive characters instead, NAME_1, NAME_2 ..., listed in NAME_fonts,
-/// so that gaps cost nothing. False with error set for what the records cannot hold: a code
-/// past U+FFFF (first and last are 16-bit) or a glyph that starts past byte 65,535 of its
-/// font's bitmap (bitmapOffset is 16-bit); warning says what the empty records of gaps cost.
+/// so that gaps cost nothing. False with error set for what the library cannot reach or the
+/// records cannot hold: a code past U+00FF (the library takes 8-bit characters and reads first
+/// and last as bytes) or a glyph that starts past byte 65,535 of its font's bitmap
+/// (bitmapOffset is 16-bit); warning says what the empty records of gaps cost.
 bool WriteGfxFont(std::string &out, std::string *source, const HeaderInfo &info,
     const std::vector<CodedGlyph> &glyphs, const FontSpacing &layout, bool ranges,
     std::string &error, std::string &warning);
+
+/// The glyphs of a GFX font header that vexa-glyph wrote (with --ranges too), back in cells of
+/// n: each GFXfont's records from its first character, their lit boxes at their x offsets and at
+/// their y offsets from NAME_BASELINE, lit dots in the foreground over the background; the
+/// records of gaps are passed over. Each glyph goes to each as it is read. False with error set
+/// for a record that lies outside its cell or its bitmap.
+bool ReadGfxFont(const std::string &text, int n,
+    const std::vector<std::pair<std::string, std::uint64_t>> &defines, const DecodeOptions &options,
+    const CodedGlyphSink &each, std::string &error);
 
 /// Appends a mono BDF 2.1 font of the set: a dot is set where it is not the background; each
 /// glyph's ENCODING, BBX of its lit dots, DWIDTH (the cell, or its proportional advance), and

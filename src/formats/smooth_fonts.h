@@ -40,13 +40,6 @@ struct SmoothFont {
 SmoothFont MakeSmoothFont(const std::vector<CodedGlyph> &glyphs, const EncodeOptions &options,
     const FontSpacing &layout, int bits);
 
-/// Appends an LVGL 9 font in C: the packed bitmaps, the glyph descriptors (id 0 reserved), the
-/// character maps (a run of codes as a range, the rest as sparse lists, whichever of the two is
-/// smaller), the lv_font_fmt_txt_dsc_t and the lv_font_t NAME with its line height and base
-/// line. False with error set for what LVGL's fields cannot hold (a bitmap past 1 MiB).
-bool WriteLvglFont(
-    std::string &out, const HeaderInfo &info, const SmoothFont &font, std::string &error);
-
 /// The font as a .vlw file, all numbers 32-bit big-endian: the glyph count, version 11, the font
 /// size (the cell), 0, the ascent and descent; each glyph's code, height, width, advance, dY (its
 /// top above the baseline), dX (its left from the pen) and 0; then each glyph's box, a byte of

@@ -6,6 +6,7 @@
 #include "formats/c_source.h"
 #include "formats/glyph_set.h"
 #include "formats/header_line.h"
+#include "formats/lvgl_font.h"
 #include "formats/smooth_fonts.h"
 #include "grid/glyph_kind.h"
 
@@ -21,7 +22,6 @@ namespace vexa {
 namespace {
 
 constexpr std::size_t kMaxSource = 64u << 20;
-constexpr unsigned long long kLastCode = 0x10FFFF;
 
 bool readWhole(const std::string &path, std::string &bytes, std::string &error)
 {
@@ -70,35 +70,6 @@ std::int64_t signedValue(std::uint64_t value)
     return value > std::uint64_t(INT64_MAX) ? -std::int64_t(~value) - 1 : std::int64_t(value);
 }
 
-/// Whether a box of w by h dots at left, top lies inside an n by n cell; an empty box lies
-/// anywhere. Every value may be anything a file holds: nothing here can overflow.
-bool boxInCell(std::int64_t left, std::int64_t top, std::int64_t w, std::int64_t h, int n)
-{
-    if (w < 0 || h < 0 || w > n || h > n)
-        return false;
-    return w == 0 || h == 0 || (left >= 0 && top >= 0 && left <= n - w && top <= n - h);
-}
-
-TColor colorOf(std::uint32_t rgb)
-{
-    return rgbColor(int(rgb >> 16 & 0xFF), int(rgb >> 8 & 0xFF), int(rgb & 0xFF));
-}
-
-/// The grid all of one colour.
-void fill(DotGrid &grid, TColor colour)
-{
-    for (auto &column : grid.Dots)
-        column.fill(colour);
-}
-
-const CArray *find(const std::vector<CArray> &arrays, const std::string &name)
-{
-    for (const CArray &a : arrays)
-        if (a.name == name)
-            return &a;
-    return nullptr;
-}
-
 /// The values of bytes as a little-endian controller holds them, of 8 or 16 bits.
 std::vector<std::uint64_t> littleEndianValues(const std::string &bytes, int elementBits)
 {
@@ -120,7 +91,7 @@ std::vector<std::uint64_t> slice(const CArray &a, std::size_t first, std::size_t
 bool decodeLvgl(const std::string &text, const std::vector<CArray> &arrays, const std::string &name,
     int n, const DecodeOptions &colors, DotGrid &grid, std::string &error)
 {
-    const CArray *map = find(arrays, name + "_map");
+    const CArray *map = FindArray(arrays, name + "_map");
     if (!map) {
         error = "it holds no " + name + "_map";
         return false;
@@ -163,93 +134,6 @@ bool decodeLvgl(const std::string &text, const std::vector<CArray> &arrays, cons
     return false;
 }
 
-/// The glyphs of a GFX font header this tool wrote, back in their cells: each GFXfont's glyph
-/// records from its first character, their lit boxes at their x offsets (the cell's column; 0
-/// for a proportional font) and at their y offsets from NAME_BASELINE. The records of gaps
-/// (all 0) are passed over.
-bool decodeGfxFont(const std::string &text, int n,
-    const std::vector<std::pair<std::string, std::uint64_t>> &defines, const DecodeOptions &options,
-    Glyphs &glyphs, std::string &error)
-{
-    std::optional<std::uint64_t> baseline;
-    for (const auto &[macro, value] : defines)
-        if (macro.size() > 9 && macro.compare(macro.size() - 9, 9, "_BASELINE") == 0)
-            baseline = value;
-    if (!baseline) {
-        error = "it defines no NAME_BASELINE (a GFX font of an older vexa-glyph), which places "
-                "the glyphs in their cells";
-        return false;
-    }
-    if (*baseline > std::uint64_t(n)) {
-        error = "its base line, row " + std::to_string(*baseline) + ", is not a row of its "
-            + std::to_string(n) + "x" + std::to_string(n) + " cell";
-        return false;
-    }
-    std::vector<CArray> arrays;
-    if (!ReadCArrays(text, arrays, error))
-        return false;
-    const TColor on = colorOf(options.foreground);
-    for (const CArray &records : arrays) {
-        const std::string &name = records.name;
-        if (name.size() < 8 || name.compare(name.size() - 7, 7, "_glyphs") != 0)
-            continue;
-        const std::string font = name.substr(0, name.size() - 7);
-        const CArray *bitmap = find(arrays, font + "_bitmaps");
-        // The font record: {(uint8_t *)FONT_bitmaps, (GFXglyph *)FONT_glyphs, first, last, n}.
-        const std::string mark = "(GFXglyph *)" + name + ", ";
-        const std::size_t at = text.find(mark);
-        if (!bitmap || at == std::string::npos || records.values.size() % 6 != 0) {
-            error = "its GFX font " + font + " lacks its bitmap or its record";
-            return false;
-        }
-        const unsigned long long first
-            = std::strtoull(text.c_str() + at + mark.size(), nullptr, 10);
-        const std::size_t count = records.values.size() / 6;
-        if (first > kLastCode || count > kLastCode + 1 - first) {
-            error = "its GFX font " + font + " names characters past U+10FFFF";
-            return false;
-        }
-        for (std::size_t i = 0; i < count; ++i) {
-            const std::uint64_t *g = &records.values[6 * i];
-            const std::uint64_t offset = g[0], width = g[1], height = g[2], advance = g[3];
-            const int xOffset = int(std::int8_t(g[4] & 0xFF)),
-                      yOffset = int(std::int8_t(g[5] & 0xFF));
-            if (advance == 0 && width == 0 && height == 0)
-                continue; // a gap
-            const std::size_t bits = bitmap->values.size() * 8;
-            if (width > std::uint64_t(n) || height > std::uint64_t(n) || offset > bits / 8
-                || width * height > bits - offset * 8) {
-                error = "its glyph " + std::to_string(i) + " is larger than its cell or runs past "
-                    + "the end of " + font + "_bitmaps";
-                return false;
-            }
-            DotGrid grid(n);
-            fill(grid, colorOf(options.background));
-            for (std::size_t k = 0; k < width * height; ++k) {
-                const std::size_t byte = std::size_t(offset) + k / 8;
-                if (!(bitmap->values[byte] >> (7 - k % 8) & 1))
-                    continue;
-                const std::int64_t c = xOffset + std::int64_t(k % width),
-                                   r = std::int64_t(*baseline) + yOffset + std::int64_t(k / width);
-                if (c < 0 || r < 0 || c >= n || r >= n) {
-                    error = "its glyph " + std::to_string(i) + " lies outside its "
-                        + std::to_string(n) + "x" + std::to_string(n) + " cell";
-                    return false;
-                }
-                grid.Dots[std::size_t(c)][std::size_t(r)] = on;
-            }
-            if (!glyphs.put(FileNameOfCharacter(std::uint32_t(first + i)) + DotExtensionFor(n),
-                    grid, error))
-                return false;
-        }
-    }
-    if (glyphs.count() == 0) {
-        error = "it holds no GFX font";
-        return false;
-    }
-    return true;
-}
-
 /// The bytes of a font's store: NAME_store, or its parts NAME_store0, NAME_store1 ... in order.
 bool readStoreParts(const std::string &text, const std::string &name,
     std::vector<std::string> &parts, std::string &error)
@@ -276,10 +160,11 @@ bool decodeBoxes(const std::string &text, const std::vector<CArray> &arrays,
     const std::function<std::vector<std::uint64_t>(std::size_t)> &codesOf, Glyphs &glyphs,
     std::string &error)
 {
-    const CArray *offsets = find(arrays, name + "_offsets");
-    const CArray *widths = find(arrays, name + "_widths"),
-                 *heights = find(arrays, name + "_heights");
-    const CArray *lefts = find(arrays, name + "_lefts"), *tops = find(arrays, name + "_tops");
+    const CArray *offsets = FindArray(arrays, name + "_offsets");
+    const CArray *widths = FindArray(arrays, name + "_widths"),
+                 *heights = FindArray(arrays, name + "_heights");
+    const CArray *lefts = FindArray(arrays, name + "_lefts"),
+                 *tops = FindArray(arrays, name + "_tops");
     if (!offsets || !widths || !heights || !lefts || !tops) {
         error = "its proportional glyphs lack their metrics (" + name
             + "_widths, _heights, _lefts, _tops)";
@@ -308,7 +193,7 @@ bool decodeBoxes(const std::string &text, const std::vector<CArray> &arrays,
                            high = signedValue(heights->values[i]);
         const std::int64_t boxLeft = signedValue(lefts->values[i]),
                            boxTop = signedValue(tops->values[i]);
-        if (!boxInCell(boxLeft, boxTop, wide, high, n)) {
+        if (!BoxInCell(boxLeft, boxTop, wide, high, n)) {
             error = "its glyph " + std::to_string(i) + "'s box does not lie in a "
                 + std::to_string(n) + "x" + std::to_string(n) + " cell";
             return false;
@@ -339,7 +224,7 @@ bool decodeBoxes(const std::string &text, const std::vector<CArray> &arrays,
         };
         DotGrid grid(n);
         if (format.bitsPerDot == 1 || format.palette) {
-            fill(grid, colorOf(format.bitsPerDot == 1 ? options.background : background));
+            FillGrid(grid, ColorOfRgb(format.bitsPerDot == 1 ? options.background : background));
             for (int k = 0; k < boxWidth * h; ++k) {
                 const std::size_t bit = std::size_t(k) * std::size_t(indexBits);
                 const unsigned byte = unsigned(element(bit / 8));
@@ -349,12 +234,12 @@ bool decodeBoxes(const std::string &text, const std::vector<CArray> &arrays,
                 std::uint32_t rgb = format.palette
                     ? (v < options.palette.size() ? options.palette[v] : 0)
                     : (v ? options.foreground : options.background);
-                grid.Dots[left + k % boxWidth][top + k / boxWidth] = colorOf(rgb);
+                grid.Dots[left + k % boxWidth][top + k / boxWidth] = ColorOfRgb(rgb);
             }
         } else {
             // The cell as the format encodes the background, the box's values put in.
             DotGrid plain(n);
-            fill(plain, colorOf(background));
+            FillGrid(plain, ColorOfRgb(background));
             GlyphData encoded;
             EncodeOptions encode;
             encode.swapBytes = options.swapBytes;
@@ -371,7 +256,7 @@ bool decodeBoxes(const std::string &text, const std::vector<CArray> &arrays,
             if (!DecodeGlyph(format, n, values, nullptr, options, grid, error))
                 return false;
         }
-        if (codes[i] > kLastCode) {
+        if (codes[i] > kLastCharacter) {
             error = "its glyph " + std::to_string(i) + "'s code is past U+10FFFF";
             return false;
         }
@@ -379,209 +264,6 @@ bool decodeBoxes(const std::string &text, const std::vector<CArray> &arrays,
                 FileNameOfCharacter(std::uint32_t(codes[i])) + DotExtensionFor(n), grid, error))
             return false;
         at += elements;
-    }
-    return true;
-}
-
-/// One record of an array of structures: its fields' texts by name.
-using Record = std::vector<std::pair<std::string, std::string>>;
-
-/// The records of an array of structures that this tool wrote with designated initialisers,
-/// NAME[] = { {.field = value, ...}, ... }, each given to each as it is read, so that a long
-/// array is never held as text twice. Comments are passed over. False when there is no such
-/// array.
-bool readRecords(const std::string &text, const std::string &name,
-    const std::function<void(const Record &)> &each)
-{
-    const std::size_t start = text.find(" " + name + "[] = {");
-    if (start == std::string::npos)
-        return false;
-    std::size_t at = text.find('{', start) + 1;
-    Record record;
-    std::string field;
-    bool inRecord = false;
-    const auto endField = [&] {
-        const std::size_t equals = field.find('=');
-        if (equals != std::string::npos) {
-            const auto trim = [](std::string t) {
-                const std::size_t b = t.find_first_not_of(" \n\t.");
-                const std::size_t e = t.find_last_not_of(" \n\t");
-                return b == std::string::npos ? std::string() : t.substr(b, e - b + 1);
-            };
-            record.emplace_back(trim(field.substr(0, equals)), trim(field.substr(equals + 1)));
-        }
-        field.clear();
-    };
-    while (at < text.size()) {
-        if (text.compare(at, 2, "/*") == 0) {
-            const std::size_t end = text.find("*/", at + 2);
-            at = end == std::string::npos ? text.size() : end + 2;
-            continue;
-        }
-        const char c = text[at++];
-        if (!inRecord) {
-            if (c == '}')
-                return true;
-            inRecord = c == '{';
-            continue;
-        }
-        if (c == ',' || c == '}') {
-            endField();
-            if (c == '}') {
-                each(record);
-                record.clear();
-                inRecord = false;
-            }
-        } else if (field.size() < 256) { // no field this tool writes is longer
-            field += c;
-        }
-    }
-    return false;
-}
-
-/// A field of a record as a number, clamped to what a long holds; fallback when it is not there.
-long fieldOf(const Record &record, const char *name, long fallback = 0)
-{
-    for (const auto &[key, value] : record)
-        if (key == name)
-            return std::strtol(value.c_str(), nullptr, 10);
-    return fallback;
-}
-
-std::string textOf(const Record &record, const char *name)
-{
-    for (const auto &[key, value] : record)
-        if (key == name)
-            return value;
-    return {};
-}
-
-/// What decode needs of an LVGL glyph descriptor, each field clamped to what its type holds (no
-/// cell comes near either end), so that a long array of them takes little more than its text.
-struct LvglBox {
-    std::int32_t index;
-    std::int16_t w, h, left, ofsY;
-};
-
-template <typename Int> Int clamped(long value)
-{
-    return Int(
-        std::clamp<long>(value, std::numeric_limits<Int>::min(), std::numeric_limits<Int>::max()));
-}
-
-/// The glyphs of an LVGL font this tool wrote, back in their cells: the character maps give
-/// each glyph id its code, its descriptor its box and where it sits from the base line, and its
-/// bitmap the levels, each the colour at that alpha over the background.
-bool decodeLvglFont(const std::string &text, const HeaderLine &line, const DecodeOptions &options,
-    Glyphs &glyphs, std::string &error)
-{
-    const int n = line.gridSize, bits = line.format->bitsPerDot;
-    if ((bits != 1 && bits != 2 && bits != 4 && bits != 8) || line.format->palette
-        || line.format->codes || *line.format->channels) {
-        error = std::string("its first line names ") + line.format->name
-            + ", which is no level format of an LVGL font (1, 2, 4 or 8 bits a pixel)";
-        return false;
-    }
-    const std::size_t font = text.find("\nconst lv_font_t ");
-    if (font == std::string::npos) {
-        error = "it defines no lv_font_t";
-        return false;
-    }
-    std::string name;
-    for (std::size_t at = font + 17; at < text.size()
-         && (std::isalnum(static_cast<unsigned char>(text[at])) || text[at] == '_');
-         ++at)
-        name += text[at];
-    std::vector<CArray> arrays;
-    if (!ReadCArrays(text, arrays, error))
-        return false;
-    std::vector<LvglBox> boxes;
-    std::vector<Record> maps;
-    const CArray *bitmap = find(arrays, name + "_glyph_bitmap");
-    // Counted first, so that the boxes take what they need and no more.
-    std::size_t descriptors = 0;
-    readRecords(text, name + "_glyph_dsc", [&](const Record &) { ++descriptors; });
-    boxes.reserve(descriptors);
-    if (!bitmap
-        || !readRecords(text, name + "_glyph_dsc",
-            [&](const Record &d) {
-                boxes.push_back({clamped<std::int32_t>(fieldOf(d, "bitmap_index")),
-                    clamped<std::int16_t>(fieldOf(d, "box_w")),
-                    clamped<std::int16_t>(fieldOf(d, "box_h")),
-                    clamped<std::int16_t>(fieldOf(d, "ofs_x")),
-                    clamped<std::int16_t>(fieldOf(d, "ofs_y"))});
-            })
-        || !readRecords(text, name + "_cmaps", [&](const Record &map) { maps.push_back(map); })) {
-        error = "it holds no " + name + "_glyph_bitmap, _glyph_dsc and _cmaps";
-        return false;
-    }
-    const std::size_t baseLine = text.find(".base_line = ", font);
-    const long base = baseLine == std::string::npos
-        ? 0
-        : std::strtol(text.c_str() + baseLine + 13, nullptr, 10);
-    if (base < -n || base > 2 * n) {
-        error = "its base line lies " + std::to_string(base) + " rows above the bottom of a "
-            + std::to_string(n) + "x" + std::to_string(n) + " cell";
-        return false;
-    }
-    const long baseline = n - base;
-    // Each glyph id's code, from the maps.
-    constexpr std::uint32_t kNoCode = 0xFFFFFFFF;
-    std::vector<std::uint32_t> codes(boxes.size(), kNoCode);
-    for (const auto &map : maps) {
-        const long start = fieldOf(map, "range_start"), length = fieldOf(map, "range_length"),
-                   first = fieldOf(map, "glyph_id_start");
-        const std::string list = textOf(map, "unicode_list");
-        const CArray *offsets = list == "NULL" ? nullptr : find(arrays, list);
-        if (list != "NULL" && !offsets) {
-            error = "it holds no " + list;
-            return false;
-        }
-        const std::size_t count
-            = offsets ? offsets->values.size() : std::size_t(std::max(length, 0L));
-        if (start < 0 || std::uint64_t(start) > kLastCode || length < 0 || first < 0
-            || std::size_t(first) > codes.size() || count > codes.size() - std::size_t(first)) {
-            error = "a character map names more glyphs than it has descriptors";
-            return false;
-        }
-        for (std::size_t k = 0; k < count; ++k) {
-            const std::uint64_t code = std::uint64_t(start) + (offsets ? offsets->values[k] : k);
-            if ((offsets && offsets->values[k] > kLastCode) || code > kLastCode) {
-                error = "a character map names a code past U+10FFFF";
-                return false;
-            }
-            codes[std::size_t(first) + k] = std::uint32_t(code);
-        }
-    }
-    const TColor off = Blend(0, options.foreground, options.background);
-    for (std::size_t id = 1; id < boxes.size(); ++id) {
-        if (codes[id] == kNoCode)
-            continue;
-        const LvglBox &d = boxes[id];
-        // Bounded first, so that nothing below can overflow.
-        const bool small = d.h >= 0 && d.h <= n && d.ofsY >= -2 * n && d.ofsY <= 2 * n;
-        const long top = small ? baseline - d.ofsY - d.h : -1;
-        const std::size_t bytes
-            = small && d.w >= 0 && d.w <= n ? std::size_t((d.w * d.h * bits + 7) / 8) : 0;
-        if (!small || !boxInCell(d.left, top, d.w, d.h, n) || d.index < 0
-            || std::size_t(d.index) > bitmap->values.size()
-            || bytes > bitmap->values.size() - std::size_t(d.index)) {
-            error = "its glyph " + CommentLabel(codes[id]) + " does not lie in a "
-                + std::to_string(n) + "x" + std::to_string(n) + " cell or in its bitmap";
-            return false;
-        }
-        DotGrid grid(n);
-        fill(grid, off);
-        const long w = d.w, h = d.h, left = d.left;
-        for (long k = 0; k < w * h; ++k) {
-            const std::size_t bit = std::size_t(k) * std::size_t(bits);
-            const unsigned byte = unsigned(bitmap->values[std::size_t(d.index) + bit / 8]);
-            const int level = int(byte >> (8 - bits - int(bit % 8))) & ((1 << bits) - 1);
-            grid.Dots[left + k % w][top + k / w]
-                = Blend(WidenLevel(level, bits), options.foreground, options.background);
-        }
-        if (!glyphs.put(FileNameOfCharacter(codes[id]) + DotExtensionFor(n), grid, error))
-            return false;
     }
     return true;
 }
@@ -654,7 +336,7 @@ bool decodeInto(const std::string &path, const DecodeRequest &request, Glyphs &g
             if (!ReadCArrays(text, arrays, error))
                 return failed(error);
             const CArray *a = request.array.empty() ? (arrays.empty() ? nullptr : &arrays.front())
-                                                    : find(arrays, request.array);
+                                                    : FindArray(arrays, request.array);
             if (!a)
                 return failed(request.array.empty() ? "it holds no initialised array of integers"
                                                     : "it holds no array named " + request.array);
@@ -665,7 +347,7 @@ bool decodeInto(const std::string &path, const DecodeRequest &request, Glyphs &g
             values = chosen.values;
             lines = &chosen.lines;
             if (request.format->palette) {
-                const CArray *palette = find(arrays, chosen.name + "_palette");
+                const CArray *palette = FindArray(arrays, chosen.name + "_palette");
                 if (!palette)
                     return failed(
                         "an indexed array needs its palette, " + chosen.name + "_palette");
@@ -688,7 +370,14 @@ bool decodeInto(const std::string &path, const DecodeRequest &request, Glyphs &g
     if (!ReadCDefines(text, defines, error))
         return failed(error);
     if (d.library == HeaderLine::Library::LvglFont)
-        return decodeLvglFont(text, d, request.options, glyphs, error) || failed(error);
+        return ReadLvglFont(
+                   text, d, request.options,
+                   [&](std::uint32_t code, const DotGrid &grid, std::string &why) {
+                       return glyphs.put(
+                           FileNameOfCharacter(code) + DotExtensionFor(grid.GridSize), grid, why);
+                   },
+                   error)
+            || failed(error);
     if (d.library == HeaderLine::Library::SmoothFont) {
         std::vector<CArray> arrays;
         if (!ReadCArrays(text, arrays, error) || arrays.empty())
@@ -697,7 +386,13 @@ bool decodeInto(const std::string &path, const DecodeRequest &request, Glyphs &g
         return decodeVlw(bytes, d.gridSize, request.options, glyphs, error) || failed(error);
     }
     if (d.kind == Kind::GfxFont)
-        return decodeGfxFont(text, d.gridSize, defines, request.options, glyphs, error)
+        return ReadGfxFont(
+                   text, d.gridSize, defines, request.options,
+                   [&](std::uint32_t code, const DotGrid &grid, std::string &why) {
+                       return glyphs.put(
+                           FileNameOfCharacter(code) + DotExtensionFor(grid.GridSize), grid, why);
+                   },
+                   error)
             || failed(error);
     std::string name;
     for (const auto &[macro, value] : defines)
@@ -736,7 +431,7 @@ bool decodeInto(const std::string &path, const DecodeRequest &request, Glyphs &g
     // A colour and an alpha gives the key colour back where it left the dots out.
     if (d.format->level == PixelFormat::Level::Unblended && !d.unblended)
         options.background = d.key;
-    if (const CArray *palette = find(arrays, name + "_palette"))
+    if (const CArray *palette = FindArray(arrays, name + "_palette"))
         for (std::uint64_t v : palette->values)
             options.palette.push_back(std::uint32_t(v));
     const int n = d.gridSize;
@@ -755,19 +450,19 @@ bool decodeInto(const std::string &path, const DecodeRequest &request, Glyphs &g
                 return failed(error);
             return glyphs.put(StemOf(path) + extension, grid, error) || failed(error);
         }
-        const CArray *data = find(arrays, name);
+        const CArray *data = FindArray(arrays, name);
         if (!data)
             return failed("it holds no array " + name);
         return decodeOne(data->values, StemOf(path));
     }
     const std::string dataName = name + (d.kind == Kind::Frames ? "_frames" : "_data");
-    const CArray *data = find(arrays, dataName);
+    const CArray *data = FindArray(arrays, dataName);
     CArray stored;
-    if (!data && d.kind != Kind::Glyphs && find(arrays, dataName + "0")) {
+    if (!data && d.kind != Kind::Glyphs && FindArray(arrays, dataName + "0")) {
         // A set too large for one object on an AVR: its parts, NAME_frames0, NAME_frames1 ...
         // of whole glyphs, one after the other.
         for (int part = 0;; ++part) {
-            const CArray *values = find(arrays, dataName + std::to_string(part));
+            const CArray *values = FindArray(arrays, dataName + std::to_string(part));
             if (!values)
                 break;
             if (values->dims.size() != 2)
@@ -805,19 +500,19 @@ bool decodeInto(const std::string &path, const DecodeRequest &request, Glyphs &g
             for (std::size_t i = 0; i < count; ++i)
                 fontCodes.push_back(*first + i);
         } else {
-            if (const CArray *ranges = find(arrays, name + "_ranges"))
+            if (const CArray *ranges = FindArray(arrays, name + "_ranges"))
                 for (std::size_t i = 0; i + 2 < ranges->values.size() && fontCodes.size() <= count;
                      i += 3)
                     for (std::uint64_t code = ranges->values[i];
                          code <= ranges->values[i + 1] && fontCodes.size() <= count; ++code)
                         fontCodes.push_back(code);
-            if (const CArray *singles = find(arrays, name + "_codes"))
+            if (const CArray *singles = FindArray(arrays, name + "_codes"))
                 fontCodes.insert(fontCodes.end(), singles->values.begin(), singles->values.end());
         }
         return fontCodes;
     };
     // A proportional font: each glyph's lit box, where its metrics say.
-    if (d.kind == Kind::Glyphs && find(arrays, name + "_offsets"))
+    if (d.kind == Kind::Glyphs && FindArray(arrays, name + "_offsets"))
         return decodeBoxes(
                    text, arrays, defines, name, n, *d.format, options, codesOfFont, glyphs, error)
             || failed(error);
@@ -864,7 +559,7 @@ bool decodeInto(const std::string &path, const DecodeRequest &request, Glyphs &g
         return failed("its codes and its glyphs do not match");
     if (d.kind == Kind::Icons && names.size() != count)
         return failed("its names and its icons do not match");
-    const CArray *times = find(arrays, name + "_delays");
+    const CArray *times = FindArray(arrays, name + "_delays");
     if (d.kind == Kind::Frames && (!times || times->values.size() != count))
         return failed("its delays and its frames do not match");
     if (d.kind == Kind::Frames && delays) {

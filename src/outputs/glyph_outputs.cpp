@@ -9,6 +9,7 @@
 #include "formats/c_header.h"
 #include "formats/decode.h"
 #include "formats/glyph_set.h"
+#include "formats/lvgl_font.h"
 #include "formats/smooth_fonts.h"
 
 #include <algorithm>
