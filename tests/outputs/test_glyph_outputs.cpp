@@ -219,6 +219,52 @@ TEST(DecodeFile, ReadsBackTheHeadersExportAndFontWrite)
               "wrote; give --format and --size to read an array of another program's");
 }
 
+// Every row of the format and target tables comes back through decode as the row keeps it:
+// what decode gives back, exported again the same way, is the same file. A row whose header
+// decode cannot read fails here, whatever lists elsewhere name.
+TEST(DecodeFile, EveryRowOfTheTablesComesBack)
+{
+    std::vector<std::pair<std::string, FormatChoice>> rows;
+    for (const PixelFormat &format : PixelFormats())
+        if (!format.codes)
+            rows.emplace_back(format.name, formatOf(format.name));
+    for (const LibraryTarget &target : LibraryTargets()) {
+        if (target.fontForm != LibraryTarget::FontForm::None)
+            continue; // fonts of a set, which the set commands' own tests read back
+        FormatChoice choice;
+        choice.target = &target;
+        choice.format = &target.pixelFormat();
+        rows.emplace_back(target.name, choice);
+    }
+    for (auto &[name, choice] : rows) {
+        SCOPED_TRACE(name);
+        choice.force = true;
+        TempDir dir, back;
+        writeFile(dir / "many.L16", readFile(dataPath("formats/many.L16")));
+        ASSERT_EQ(exportOne(dir / "many.L16", 0, "", choice, {}).error, "");
+        const bool xbm = choice.format->container == PixelFormat::Container::Xbm;
+        const std::string header = dir / (xbm ? "many.xbm" : "many.h");
+        const std::string first = readFile(header);
+        std::vector<DecodedGlyph> glyphs;
+        std::string error;
+        if (xbm) {
+            // an X bitmap is a picture's file, which decode reads as another program's array
+            DecodeRequest request;
+            request.format = FindPixelFormat("mono-lsb");
+            request.size = 16;
+            ASSERT_TRUE(DecodeFile(header, request, glyphs, error)) << error;
+        } else {
+            ASSERT_TRUE(DecodeFile(header, {}, glyphs, error)) << error;
+        }
+        ASSERT_EQ(glyphs.size(), 1u);
+        std::string dots;
+        WriteDotFile(dots, glyphs[0].grid);
+        writeFile(back / "many.L16", dots);
+        ASSERT_EQ(exportOne(back / "many.L16", 0, "", choice, {}).error, "");
+        EXPECT_EQ(readFile(back / (xbm ? "many.xbm" : "many.h")), first);
+    }
+}
+
 TEST(DecodeFile, ReadsTheEditorsArraysAndFramesWithTheirDelays)
 {
     // The editor's C arrays tell their size and format by their extension.
