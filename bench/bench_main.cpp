@@ -971,12 +971,12 @@ int main(int argc, char **argv)
         // --force: each run writes and flushes the export, as after an edit, rather than finding
         // it current and leaving it alone.
         const int pairs = 25;
-        std::vector<double> check, cmp, xxd, exportOne, floor;
+        std::vector<double> check, cmp, xxd, exportGlyph, floor;
         for (int i = 0; i < pairs; ++i) {
             check.push_back(runProcess({vexaGlyph, "check", dot}).seconds * 1e3);
             cmp.push_back(runProcess({"/usr/bin/cmp", exported, copy}).seconds * 1e3);
             xxd.push_back(runProcess({"/usr/bin/xxd", "-i", dot, header}).seconds * 1e3);
-            exportOne.push_back(runProcess({vexaGlyph, "export", "--force", dot}).seconds * 1e3);
+            exportGlyph.push_back(runProcess({vexaGlyph, "export", "--force", dot}).seconds * 1e3);
             floor.push_back(runProcess({exportFloor, floorDot}).seconds * 1e3);
         }
         figures.push_back(
@@ -993,7 +993,7 @@ int main(int argc, char **argv)
                 "a C process: read, format the same bytes, write, fsync, rename, fsync the folder",
                 "ms", 0, 0, 1.2,
                 "the disk's two flushes, as the floor's, and a C++ program's start"},
-            exportOne, floor));
+            exportGlyph, floor));
         figures.push_back(
             process({"export floor, xxd", "that C process",
                         "xxd -i a.L32 a.h, a process (no fsync)", "ms", 0, 0, 0, "the flushes"},

@@ -59,6 +59,13 @@ struct Command {
         fontTargets = true;
         return *this;
     }
+    /// Writes one set in the form that form gives for the options chosen; its files are
+    /// checked before the run.
+    Command &WritesSet(const OutputForm &(*form)(const Invocation &))
+    {
+        setForm = form;
+        return *this;
+    }
     Command &TakesNoFiles()
     {
         takesFiles = false;
@@ -81,6 +88,8 @@ struct Command {
     const char *outputHint = nullptr; ///< what -o should name, when it names a dot file by mistake
     /// Outputs it writes besides its -o (a GIF), checked with it before the run.
     std::vector<std::string> (*alsoWrites)(const Invocation &line) = nullptr;
+    /// The form of the set it writes, for the options chosen; none: it writes no set.
+    const OutputForm &(*setForm)(const Invocation &line) = nullptr;
     /// Its options, bound to what they set: the shared groups' in line, its own to its file's
     /// state (a process runs one command).
     OptionList (*options)(Invocation &line) = nullptr;

@@ -51,6 +51,8 @@ int main(int argc, char **argv)
         if (invalid != 0)
             return invalid;
     }
+    if (command->setForm)
+        line.setForm = &command->setForm(line);
     // A program hands on what needs a picture library it does not link.
     const Program &program = ThisProgram();
     const Helper helper = command->helper ? command->helper(line) : Helper::None;

@@ -3,6 +3,7 @@
 #include "run.h"
 
 #include "files/temporary_files.h"
+#include "forms/output_form.h"
 
 #include <algorithm>
 #include <cctype>
@@ -270,10 +271,12 @@ int CheckFormatOptions(Invocation &line, bool oneArrayOnly)
         if (f.encode.swapBytes)
             return usageError("--target sends the bytes as its library reads them; leave out "
                               "--swap-bytes");
-        if (f.target->fontForm != LibraryTarget::FontForm::None && !line.fontTargets)
+        const OutputForm &form = *FindOutputForm(f.target->form);
+        if (form.set && !line.fontTargets)
             return usageError(
                 std::string("--target ") + f.target->name + " makes a font; give it to font");
-        if (oneArrayOnly && (f.target->mask || f.target->lvgl != LvglLayout::None))
+        // A glyph form of the library's own (an LVGL image's map and descriptor), or a mask.
+        if (oneArrayOnly && (f.target->mask || (!form.set && &form != &kGlyphHeaderForm)))
             return usageError(std::string("--target ") + f.target->name
                 + " makes more than one array a glyph; a font takes a target of one");
         f.format = &f.target->pixelFormat();
@@ -310,7 +313,8 @@ int CheckFormatOptions(Invocation &line, bool oneArrayOnly)
         return usageError(std::string("--color goes with an alpha format (alpha1 ... alpha8), not ")
             + format.name);
     f.encode.foreground = line.color.value_or(0xFFFFFF);
-    const bool libraryFont = f.target && f.target->fontForm != LibraryTarget::FontForm::None;
+    // A font in a library's own structures, which keep boxes of levels whatever the format.
+    const bool libraryFont = f.target && *FindOutputForm(f.target->form)->as;
     if (f.font.proportional && !libraryFont && format.level != PixelFormat::Level::None
         && (format.bitsPerDot < 8 || format.planar))
         return usageError(std::string("--proportional takes a format of whole values a dot or of "
@@ -318,7 +322,7 @@ int CheckFormatOptions(Invocation &line, bool oneArrayOnly)
             + format.name);
     if (f.gamma > 0 && !format.colored())
         return usageError(std::string("--gamma goes with a colour format, not ") + format.name);
-    if (format.container == PixelFormat::Container::Xbm && (f.progmem || f.source))
+    if (!FormOf(format, f.target, HeaderKind::Glyph).cHeader && (f.progmem || f.source))
         return usageError("--progmem and --source go with a C header, not an X bitmap");
     if (!f.name.empty() && line.files.size() > 1 && !oneArrayOnly)
         return usageError("--name names the export of one dot file; give one file");

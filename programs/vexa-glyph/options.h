@@ -37,6 +37,8 @@ struct Invocation {
     std::optional<std::uint32_t> key; ///< --key: the mask's 0, or the pictures' transparent colour
     std::optional<std::uint32_t> color; ///< --color: the alpha formats' colour at full alpha
     bool fontTargets = false; ///< the command's row takes the targets that make a font
+    /// The form of the set the command writes, once its options are checked; none for others.
+    const OutputForm *setForm = nullptr;
 };
 
 /// Whether text is a whole number from low to high, and which.

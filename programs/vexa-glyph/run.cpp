@@ -3,6 +3,7 @@
 #include "files/file_errors.h"
 #include "files/names.h"
 #include "files/replace_file.h"
+#include "forms/output_form.h"
 
 #include <algorithm>
 #include <atomic>
@@ -446,26 +447,18 @@ bool baselineInside(const Invocation &line, const GlyphSet &set, const FontSpaci
 
 std::vector<std::string> filesOfOutput(const Invocation &line)
 {
-    const LibraryTarget *target = line.format.target;
-    if (target && target->fontForm == LibraryTarget::FontForm::SmoothFont) {
-        const SmoothFontPaths paths = SmoothFontPathsFor(line.output);
-        return {paths.vlw, paths.header};
-    }
-    std::vector<std::string> files {line.output};
-    if (line.format.source)
-        files.push_back(FontSourcePath(line.output));
-    return files;
+    if (line.setForm)
+        return setOutputsFor(*line.setForm, line.output, line.format);
+    return HeaderFiles(line.output, line.format.source);
 }
 
 std::string setName(const Invocation &line)
 {
     // A library's font file is named for what it is: an LVGL font's FILE.c, a smooth font's
-    // FILE.vlw beside FILE.h.
-    using F = LibraryTarget::FontForm;
-    const F form = line.format.target ? line.format.target->fontForm : F::None;
-    if (line.format.name.empty() && (form == F::Lvgl || form == F::SmoothFont)) {
-        std::string name
-            = fileNameOf(form == F::Lvgl ? line.output : SmoothFontPathsFor(line.output).header);
+    // FILE.h beside FILE.vlw.
+    if (line.format.name.empty() && line.setForm && line.setForm->namedBy >= 0) {
+        const std::string name
+            = fileNameOf(filesOfOutput(line)[std::size_t(line.setForm->namedBy)]);
         const std::size_t dot = name.rfind('.');
         return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
     }

@@ -112,27 +112,11 @@ private:
     bool m_declaring = false;
 };
 
-/// Appends the C header of one glyph: include guard, <stdint.h>, the width and height, for
-/// indexed the palette, and the array, all static const. C99 and C++17 take it without warning.
-/// With a source, the arrays go there and the header declares them. A mask (a 1-bit format's
-/// data), when given, goes beside the array as NAME_mask.
-void WriteGlyphHeader(std::string &out, std::string *source, const HeaderInfo &info,
-    const GlyphData &data, const GlyphData *mask = nullptr);
-
 /// The array's bytes as a raw file holds them: 16-bit values little-endian (so big-endian when
 /// the values are swapped); for indexed, PaletteBytes gives 3 bytes R, G, B an entry.
 std::string RawBytes(const GlyphData &data);
 
-/// The glyph as an X bitmap file: NAME_width, NAME_height and NAME_bits, rows least significant
-/// bit first, 1 for a set dot; data is a 1-bit format's.
-void WriteXbm(std::string &out, const HeaderInfo &info, const GlyphData &data);
-
-/// The glyph as an LVGL 9 image: NAME_map with the bytes as the colour format lays them out
-/// (RGB565 little-endian; RGB888 blue, green, red; indexed: 2^bits palette entries of blue,
-/// green, red and alpha 0xFF, then the indices, most significant bits first), and the
-/// lv_image_dsc_t NAME with its header. data is the rgb565, rgb888 or indexed format's.
-void WriteLvglImage(std::string &out, std::string *source, const HeaderInfo &info,
-    const GlyphData &data, LvglLayout layout);
+/// A palette as a raw file holds it: 3 bytes R, G, B an entry.
 std::string PaletteBytes(const GlyphData &data);
 
 } // namespace vexa

@@ -72,20 +72,10 @@ std::size_t SetPartSize(const PixelFormat &format, const std::vector<GlyphData> 
 void WriteSetArray(HeaderWriter &header, const HeaderInfo &info, const char *suffix,
     const std::vector<GlyphData> &data, const std::vector<std::string> &labels, const char *item);
 
-/// Appends the header of an icon set: NAME_WIDTH, NAME_HEIGHT, NAME_COUNT, an enum of the names
-/// made identifiers in capitals after PREFIX_ (ICONS_BATTERY_FULL), NAME_names, NAME_data in
-/// the order given, and NAME_icon(name), which returns the icon of that name or a null pointer.
-/// False with error set when two names give one identifier or the set does not go into the
-/// format.
-bool WriteIconsHeader(std::string &out, std::string *source, const HeaderInfo &info,
-    const EncodeOptions &options, const std::vector<std::string> &names,
-    const std::vector<const DotGrid *> &grids, std::string &error);
-
-/// Appends the header of an animation: NAME_delays (milliseconds) and NAME_frames in the order
-/// given.
-bool WriteFramesHeader(std::string &out, std::string *source, const HeaderInfo &info,
-    const EncodeOptions &options, const std::vector<unsigned> &delays,
-    const std::vector<const DotGrid *> &grids, std::string &error);
+/// The opening shared by the headers of several glyphs: the first line, the guard, NAME_WIDTH,
+/// NAME_HEIGHT and NAME_COUNT, and the palette of a palette format.
+void OpenSetHeader(HeaderWriter &header, const HeaderInfo &info, HeaderLine::Kind kind,
+    std::size_t count, const EncodedSet &encoded);
 
 /// How a glyph of a proportional set sits: the columns its lit dots take (left and width; the
 /// blank, none lit, gets the space's width from column 0) and how far the next glyph starts.
@@ -113,55 +103,5 @@ struct FontSpacing {
     /// row under most glyphs' lit dots.
     int baseline = -1;
 };
-
-/// How a font header finds a character's glyph: directly, when the set is one run of
-/// characters; otherwise by its ranges (runs of four or more: first, last, the index of the
-/// first) and its single codes. order is the glyphs (their places in the set) in the data's
-/// order: the ranges' glyphs, then the singles'.
-struct FontIndex {
-    bool direct = false;
-    std::vector<std::array<std::uint32_t, 3>> ranges;
-    std::vector<std::uint32_t> singles;
-    std::size_t ranged = 0; ///< the glyphs in ranges
-    std::vector<std::size_t> order;
-};
-FontIndex IndexOfCodes(const std::vector<CodedGlyph> &glyphs);
-
-/// Appends the font header of a set: its glyphs (in ascending code order) as one static const
-/// two-dimensional array in the format, their code points, for indexed one palette for all, and
-/// a lookup NAME_glyph(code) by binary search (in program memory, also NAME_element(glyph, k)
-/// that reads an element of it). With a source, the arrays and functions go there, declared in
-/// the header. False with error set when the set does not go into the format.
-bool WriteFontHeader(std::string &out, std::string *source, const HeaderInfo &info,
-    const EncodeOptions &options, const std::vector<CodedGlyph> &glyphs, std::string &error,
-    const FontSpacing &layout = {});
-
-/// Appends a set in Adafruit GFX's GFXfont form: one packed bitmap of every glyph's lit box
-/// (rows most significant bit first, a glyph ending on a whole byte), a GFXglyph for every code
-/// from the first to the last (bitmap offset, width, height, x advance, x and y offset from the
-/// baseline; an empty one where the set has no glyph) and the GFXfont NAME. With ranges, one
-/// GFXfont a run of consecutive characters instead, NAME_1, NAME_2 ..., listed in NAME_fonts,
-/// so that gaps cost nothing. False with error set for what the library cannot reach or the
-/// records cannot hold: a code past U+00FF (the library takes 8-bit characters and reads first
-/// and last as bytes) or a glyph that starts past byte 65,535 of its font's bitmap
-/// (bitmapOffset is 16-bit); warning says what the empty records of gaps cost.
-bool WriteGfxFont(std::string &out, std::string *source, const HeaderInfo &info,
-    const std::vector<CodedGlyph> &glyphs, const FontSpacing &layout, bool ranges,
-    std::string &error, std::string &warning);
-
-/// The glyphs of a GFX font header that vexa-glyph wrote (with --ranges too), back in cells of
-/// n: each GFXfont's records from its first character, their lit boxes at their x offsets and at
-/// their y offsets from NAME_BASELINE, lit dots in the foreground over the background; the
-/// records of gaps are passed over. Each glyph goes to each as it is read. False with error set
-/// for a record that lies outside its cell or its bitmap.
-bool ReadGfxFont(const std::string &text, int n,
-    const std::vector<std::pair<std::string, std::uint64_t>> &defines, const DecodeOptions &options,
-    const CodedGlyphSink &each, std::string &error);
-
-/// Appends a mono BDF 2.1 font of the set: a dot is set where it is not the background; each
-/// glyph's ENCODING, BBX of its lit dots, DWIDTH (the cell, or its proportional advance), and
-/// the font's ascent and descent from the set's baseline.
-void WriteBdfFont(std::string &out, const std::string &name, int gridSize,
-    const std::vector<CodedGlyph> &glyphs, const FontSpacing &layout);
 
 } // namespace vexa

@@ -12,8 +12,7 @@ namespace vexa {
 namespace {
 
 const char kMadeBy[] = ", made by vexa-glyph";
-const char kLvglFont[] = "as an LVGL font";
-const char kSmoothFont[] = "as a TFT_eSPI smooth font";
+const char kAs[] = "as ";
 const char kFor[] = "for ";
 const char kProgmem[] = "in program memory";
 const char kWithSource[] = "defined in its .c file";
@@ -69,10 +68,8 @@ void readWords(const std::string &words, HeaderLine &line)
             end = words.size();
         const std::string word = words.substr(at, end - at);
         at = end + 2;
-        if (word == kLvglFont) {
-            line.library = HeaderLine::Library::LvglFont;
-        } else if (word == kSmoothFont) {
-            line.library = HeaderLine::Library::SmoothFont;
+        if (word.rfind(kAs, 0) == 0) {
+            line.as = word.substr(std::strlen(kAs));
         } else if (word == "bytes swapped") {
             line.swapped = true;
         } else if (word.rfind("gamma ", 0) == 0) {
@@ -113,8 +110,8 @@ std::string HeaderLine::Text() const
     std::string text = kind == Kind::Glyph
         ? CommentSafe(source) + ": " + n + "x" + n + " glyph"
         : std::to_string(count) + " " + kindWord(kind) + " of " + n + "x" + n;
-    if (kind == Kind::GfxFont)
-        return text + " as an Adafruit GFX font" + kMadeBy;
+    if (!format)
+        return text + " " + kAs + as + kMadeBy;
     text += std::string(" in ") + format->name;
     if (swapped)
         text += ", bytes swapped";
@@ -126,13 +123,13 @@ std::string HeaderLine::Text() const
         text += words;
     }
     // A library's own font says its form in its own words, and sets its own attribute.
-    if (!target.empty() && library == Library::None)
+    if (!target.empty() && as.empty())
         text += ", " + std::string(kFor) + CommentSafe(target);
     if (progmem)
         text += std::string(", ") + kProgmem;
     if (withSource)
         text += std::string(", ") + kWithSource;
-    if (!attribute.empty() && library == Library::None) {
+    if (!attribute.empty() && as.empty()) {
         // its words kept apart from the next ones
         std::string words = CommentSafe(attribute);
         for (std::size_t at = words.find(", "); at != std::string::npos; at = words.find(", ", at))
@@ -152,8 +149,8 @@ std::string HeaderLine::Text() const
         text += colourText(kColor, foreground);
     if (background != 0)
         text += colourText(kBackground, background);
-    if (library != Library::None)
-        text += std::string(", ") + (library == Library::LvglFont ? kLvglFont : kSmoothFont);
+    if (!as.empty())
+        text += std::string(", ") + kAs + as;
     return text + kMadeBy;
 }
 
@@ -181,16 +178,14 @@ bool HeaderLine::Parse(const std::string &text, HeaderLine &line)
         return false;
     first = first.substr(3, first.size() - 3 - tail.size());
     line = HeaderLine();
-    // "COUNT glyphs of NxN as an Adafruit GFX font": the layout is the library's.
-    static const std::string gfx = " as an Adafruit GFX font";
-    if (endsWith(first, gfx)) {
-        const std::string head = first.substr(0, first.size() - gfx.size());
-        const std::size_t of = head.find(" glyphs of ");
-        if (of == std::string::npos)
-            return false;
+    // "COUNT glyphs of NxN as WORDS": the layout is all the library's, and no format is named.
+    const std::size_t of = first.find(" glyphs of "), as = first.find(" as ");
+    if (of != std::string::npos && as != std::string::npos && as > of
+        && first.find(" in ") == std::string::npos) {
         line.kind = Kind::GfxFont;
-        line.count = std::size_t(std::strtoull(head.c_str(), nullptr, 10));
-        line.gridSize = std::atoi(head.c_str() + of + 11);
+        line.count = std::size_t(std::strtoull(first.c_str(), nullptr, 10));
+        line.gridSize = std::atoi(first.c_str() + of + 11);
+        line.as = first.substr(as + 4);
         return line.gridSize == 16 || line.gridSize == 32;
     }
     // The last " in " that a format of the table follows: a dot file's name may hold the words,

@@ -22,8 +22,9 @@ struct HeaderLine {
     bool swapped = false; ///< 16-bit values with their bytes swapped
     DotOrder order;
     double gamma = 0; ///< 0: none
-    /// A set in a display library's own font structures rather than Vexa's font header.
-    enum class Library { None, LvglFont, SmoothFont } library = Library::None;
+    /// The words of a form in a display library's own structures ("an LVGL font", "an Adafruit
+    /// GFX font"), after "as "; empty for Vexa's own headers, which their kind says.
+    std::string as;
     /// What else changes the bytes, each said when it is not the default (a line of an earlier
     /// vexa-glyph says none of them, and is read as made without them): the library target,
     /// the arrays in program memory, defined in the .c file beside the header, the attribute
@@ -43,7 +44,9 @@ struct HeaderLine {
 
     /// The line's text between "/* " and " */": "a.L32: 32x32 glyph in rgb565, bytes swapped,
     /// columns serpentine from the bottom right, gamma 2.2, made by vexa-glyph"; a library's
-    /// font: "95 glyphs of 16x16 in alpha4, as an LVGL font, made by vexa-glyph".
+    /// font: "95 glyphs of 16x16 in alpha4, as an LVGL font, made by vexa-glyph", and one whose
+    /// layout is all the library's, without a format: "95 glyphs of 16x16 as an Adafruit GFX
+    /// font, made by vexa-glyph".
     std::string Text() const;
     /// The line of a header's text (its first; a CR before the LF is allowed) as Text wrote it;
     /// false for a line that Text did not write, or that names no format of the table (a GFX

@@ -482,24 +482,8 @@ const char *PixelFormat::elementType() const
     return codes ? "unsigned char" : elementBits == 16 ? "uint16_t" : "uint8_t";
 }
 
-std::vector<const char *> PixelFormat::extensions(bool raw, bool source) const
-{
-    if (container == Container::Xbm)
-        return {".xbm"};
-    std::vector<const char *> files {".h"};
-    if (source)
-        files.push_back(".c");
-    if (raw) {
-        files.push_back(".bin");
-        if (palette)
-            files.push_back(".pal");
-    }
-    return files;
-}
-
 const std::vector<PixelFormat> &PixelFormats()
 {
-    using C = PixelFormat::Container;
     const auto codes = [] {
         PixelFormat f {"codes",
             "the editor's C array: one colour code per dot (.C32/.C16), the default", encodeCodes,
@@ -516,13 +500,13 @@ const std::vector<PixelFormat> &PixelFormats()
               return f;
           };
     const auto bits = [](const char *name, const char *purpose, bool msbFirst, bool pages,
-                          bool byKey, C container = C::Header) {
+                          bool byKey, const char *form = "glyph-header") {
         PixelFormat f {name, purpose, encodeBits, decodeBits};
         f.bitsPerDot = 1;
         f.msbFirst = msbFirst;
         f.pages = pages;
         f.byKey = byKey;
-        f.container = container;
+        f.form = form;
         return f;
     };
     const auto indexed = [] {
@@ -572,7 +556,7 @@ const std::vector<PixelFormat> &PixelFormats()
         channels("grb888", "24-bit colour LEDs (WS2812 and kin): 3 bytes a dot, green, red, blue",
             "g8r8b8", 24),
         bits("xbm", "an X bitmap, BASE.xbm, that image programs read: 1 where not --background",
-            false, false, false, C::Xbm),
+            false, false, false, "xbm"),
         levels("gray8", "greyscale: a byte a dot, its luma (LVGL's L8)", L::Gray, 8),
         levels("gray4",
             "16 greys, 2 dots a byte, the first in the high nibble (SSD1322, SSD1327 and e-paper)",

@@ -98,9 +98,9 @@ struct PixelFormat {
     /// Unblended: the colour values of every dot, then an alpha plane of a byte a dot (LVGL's
     /// RGB565A8); else each dot's colour and alpha together.
     bool planar = false;
-    /// What holds the array: a C header (BASE.h), or an X bitmap (BASE.xbm) that image programs
-    /// read.
-    enum class Container { Header, Xbm } container = Container::Header;
+    /// The output form a glyph export in it takes, by its name in the forms' table: a C header
+    /// (BASE.h), or an X bitmap (BASE.xbm) that image programs read.
+    const char *form = "glyph-header";
 
     /// Whether the dots may be laid out in another order (DotOrder): whole values a dot.
     bool ordered() const { return bitsPerDot >= 8 && !palette && !codes && !planar; }
@@ -120,10 +120,6 @@ struct PixelFormat {
 
     /// The C type of the array's elements.
     const char *elementType() const;
-    /// The extensions of the files a header export writes (".h"), with source the C file that
-    /// defines what the header declares (".c"), with raw also its bytes (".bin") and its palette
-    /// (".pal"); an X bitmap is one file (".xbm").
-    std::vector<const char *> extensions(bool raw, bool source = false) const;
 };
 
 /// Packs values of a few bits each into bytes, in the order given: the first value of a byte in

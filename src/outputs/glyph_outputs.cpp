@@ -9,8 +9,8 @@
 #include "formats/c_header.h"
 #include "formats/decode.h"
 #include "formats/glyph_set.h"
-#include "formats/lvgl_font.h"
-#include "formats/smooth_fonts.h"
+#include "formats/targets.h"
+#include "forms/output_form.h"
 
 #include <algorithm>
 #include <cctype>
@@ -143,6 +143,21 @@ HeaderInfo headerInfoFor(
     return info;
 }
 
+/// The form a header export takes in the format and target chosen.
+const OutputForm &glyphFormOf(const FormatChoice &choice)
+{
+    return FormOf(*choice.format, choice.target, HeaderKind::Glyph);
+}
+
+FormFileOptions fileOptionsOf(const FormatChoice &choice)
+{
+    FormFileOptions options;
+    options.source = choice.source;
+    options.raw = choice.raw;
+    options.palette = choice.format && choice.format->palette;
+    return options;
+}
+
 /// The files of a header export with their contents; false with error set when the glyph does
 /// not go into the format.
 bool makeHeaderExport(const std::string &dotPath, const GlyphKind &build, const DotGrid &original,
@@ -160,24 +175,23 @@ bool makeHeaderExport(const std::string &dotPath, const GlyphKind &build, const 
     const bool masked = choice.target && choice.target->mask;
     if (masked)
         FindPixelFormat("mask")->encode(original, choice.encode, mask, error);
-    const HeaderInfo info = headerInfoFor(dotPath, build, choice);
-    std::string header, source;
-    std::string *sourceOut = choice.source ? &source : nullptr;
-    if (choice.format->container == PixelFormat::Container::Xbm)
-        WriteXbm(header, info, data);
-    else if (choice.target && choice.target->lvgl != LvglLayout::None)
-        WriteLvglImage(header, sourceOut, info, data, choice.target->lvgl);
-    else
-        WriteGlyphHeader(header, sourceOut, info, data, masked ? &mask : nullptr);
-    const std::string base = headerBaseFor(dotPath, build, outDir, choice.name);
-    for (const char *extension : choice.format->extensions(choice.raw, choice.source)) {
-        const std::string ext = extension;
-        files.emplace_back(base + ext,
-            ext == ".c"         ? source
-                : ext == ".bin" ? RawBytes(data)
-                : ext == ".pal" ? PaletteBytes(data)
-                                : header);
+    const OutputForm &form = glyphFormOf(choice);
+    FormWriting in;
+    in.info = headerInfoFor(dotPath, build, choice);
+    in.encode = choice.encode;
+    in.source = choice.source;
+    in.raw = choice.raw;
+    in.data = &data;
+    in.mask = masked ? &mask : nullptr;
+    FormWritten out;
+    if (!form.write(in, out, error)) {
+        error = dotPath + ": " + error;
+        return false;
     }
+    const std::vector<std::string> paths
+        = form.files(headerBaseFor(dotPath, build, outDir, choice.name), fileOptionsOf(choice));
+    for (std::size_t i = 0; i < paths.size() && i < out.contents.size(); ++i)
+        files.emplace_back(paths[i], std::move(out.contents[i]));
     return true;
 }
 
@@ -237,11 +251,8 @@ std::vector<std::string> exportOutputsFor(const std::string &dotPath, int sizeOp
         return {};
     if (choice.codes())
         return {exportPathFor(dotPath, *build, outDir)};
-    const std::string base = headerBaseFor(dotPath, *build, outDir, choice.name);
-    std::vector<std::string> outputs;
-    for (const char *extension : choice.format->extensions(choice.raw, choice.source))
-        outputs.push_back(base + extension);
-    return outputs;
+    return glyphFormOf(choice).files(
+        headerBaseFor(dotPath, *build, outDir, choice.name), fileOptionsOf(choice));
 }
 
 namespace {
@@ -271,60 +282,6 @@ std::string notOurs(const std::string &output, const std::string &why)
 }
 
 } // namespace
-
-bool IsOwnXbm(const std::string &bytes)
-{
-    // #define NAME_width N, #define NAME_height N, static unsigned char NAME_bits[] = {, rows
-    // of up to 16 "0xHH" two-digit values, "};": nothing else.
-    std::vector<std::string> lines;
-    for (std::size_t at = 0; at < bytes.size();) {
-        const std::size_t end = bytes.find('\n', at);
-        if (end == std::string::npos)
-            return false;
-        lines.push_back(bytes.substr(at, end - at));
-        at = end + 1;
-    }
-    if (lines.size() < 4 || lines.back() != "};")
-        return false;
-    const std::string define = "#define ";
-    if (lines[0].compare(0, define.size(), define) != 0)
-        return false;
-    const std::size_t width = lines[0].find("_width ");
-    if (width == std::string::npos)
-        return false;
-    const std::string name = lines[0].substr(define.size(), width - define.size());
-    const auto isSize = [](const std::string &t) { return t == "16" || t == "32"; };
-    if (!isSize(lines[0].substr(width + 7))
-        || lines[1] != define + name + "_height " + lines[0].substr(width + 7)
-        || lines[2] != "static unsigned char " + name + "_bits[] = {")
-        return false;
-    for (std::size_t i = 3; i + 1 < lines.size(); ++i) {
-        const std::string &row = lines[i];
-        const bool last = i + 2 == lines.size();
-        if (row.compare(0, 4, "    ") != 0)
-            return false;
-        for (std::size_t at = 4, k = 0;; ++k) {
-            if (k == 16 || row.compare(at, 2, "0x") != 0 || at + 4 > row.size()
-                || !std::isxdigit(static_cast<unsigned char>(row[at + 2]))
-                || !std::isxdigit(static_cast<unsigned char>(row[at + 3])))
-                return false;
-            at += 4;
-            if (at == row.size()) {
-                if (!last)
-                    return false;
-                break;
-            }
-            if (row[at] != ',')
-                return false;
-            if (at + 1 == row.size())
-                break;
-            if (row[at + 1] != ' ')
-                return false;
-            at += 2;
-        }
-    }
-    return true;
-}
 
 std::string replacesOtherSet(const std::string &path, const std::string &content)
 {
@@ -357,10 +314,11 @@ std::string replacesOtherHeader(const std::string &dotPath, int sizeOption,
         || !readRegularFile(output, kMostOwnBitmap, bytes, error) || bytes.empty())
         return {};
     const bool cFile = endsWith(output, ".h") || endsWith(output, ".c");
-    if (endsWith(output, ".xbm")) {
-        if (IsOwnXbm(bytes))
+    const OutputForm &form = glyphFormOf(choice);
+    if (form.ownFile) {
+        if (form.ownFile(bytes))
             return {};
-        return notOurs(output, "it is an X bitmap that Vexa did not write");
+        return notOurs(output, std::string("it is ") + form.title + " that Vexa did not write");
     }
     const std::string firstLine = firstLineOf(bytes);
     if (!HeaderLine::IsOurs(firstLine))
@@ -385,7 +343,7 @@ std::string arrayNameFor(const std::string &dotPath, int sizeOption, const Forma
     return choice.codes() ? name : CIdentifier(name);
 }
 
-Outcome exportOne(const std::string &dotPath, int sizeOption, const std::string &outDir,
+Outcome exportGlyph(const std::string &dotPath, int sizeOption, const std::string &outDir,
     const FormatChoice &choice, const WriteRules &rules)
 {
     return withGlyph(
@@ -416,7 +374,7 @@ Outcome exportOne(const std::string &dotPath, int sizeOption, const std::string 
         });
 }
 
-Outcome checkOne(
+Outcome checkGlyph(
     const std::string &dotPath, int sizeOption, const FormatChoice &choice, bool strict)
 {
     return withGlyph(
@@ -568,38 +526,15 @@ void saveGlyph(const std::string &dotPath, const GlyphKind &kind, const DotGrid 
     writeOutput(names.exportPath, bytes, rules, outcome.error);
 }
 
-Outcome bdfOne(const GlyphSet &set, const std::string &outPath, const std::string &name,
-    const FontSpacing &layout, const WriteRules &rules)
-{
-    Outcome outcome;
-    std::vector<CodedGlyph> glyphs;
-    for (std::size_t i = 0; i < set.codes.size(); ++i) {
-        // BDF tools (bdftopcf, which drops them without a word, among them) take 16-bit codes.
-        if (set.codes[i] > 0xFFFF) {
-            outcome.error = outPath + ": " + CommentLabel(set.codes[i]) + " ("
-                + fileNameOf(set.files[i])
-                + ") lies past U+FFFF, which a BDF font cannot carry to its tools; leave it out "
-                  "of the set; nothing was written";
-            return outcome;
-        }
-        glyphs.push_back({set.codes[i], &set.grids[i]});
-    }
-    std::string bdf;
-    WriteBdfFont(bdf, CIdentifier(name), set.gridSize, glyphs, layout);
-    writeOutput(outPath, bdf, rules, outcome.error);
-    return outcome;
-}
-
 namespace {
 
-/// What a header of several glyphs says of itself, and its glyphs with the gamma applied.
-HeaderInfo setInfo(const GlyphSet &set, const std::string &outPath, const std::string &name,
-    const FormatChoice &choice, std::vector<DotGrid> &grids, std::vector<const DotGrid *> &pointers)
+/// What a header of several glyphs says of itself.
+HeaderInfo setInfo(const GlyphSet &set, const SetOutput &output, const FormatChoice &choice)
 {
     HeaderInfo info;
-    info.sourceName = fileNameOf(outPath);
-    info.name = CIdentifier(name);
-    info.guardBase = name;
+    info.sourceName = fileNameOf(output.path);
+    info.name = CIdentifier(output.name);
+    info.guardBase = output.name;
     info.gridSize = set.gridSize;
     info.format = choice.format ? choice.format : FindPixelFormat("codes");
     info.attribute = choice.attribute;
@@ -615,15 +550,7 @@ HeaderInfo setInfo(const GlyphSet &set, const std::string &outPath, const std::s
     info.foreground = choice.encode.foreground;
     info.background = choice.encode.background;
     if (choice.source)
-        info.headerFile = fileNameOf(outPath);
-    grids.reserve(set.grids.size());
-    for (const DotGrid &grid : set.grids)
-        grids.push_back(grid);
-    for (DotGrid &grid : grids) {
-        if (choice.gamma > 0)
-            ApplyGamma(grid, choice.gamma);
-        pointers.push_back(&grid);
-    }
+        info.headerFile = fileNameOf(output.path);
     return info;
 }
 
@@ -645,50 +572,54 @@ void writeSetFiles(const std::vector<std::pair<std::string, std::string>> &files
             return;
 }
 
-/// Writes the header, and the source beside it when there is one.
-void writeSet(const std::string &outPath, const FormatChoice &choice, const std::string &header,
-    const std::string &source, const WriteRules &rules, Outcome &outcome)
-{
-    std::vector<std::pair<std::string, std::string>> files {{outPath, header}};
-    if (choice.source)
-        files.emplace_back(FontSourcePath(outPath), source);
-    writeSetFiles(files, choice, rules, outcome);
-}
-
 } // namespace
 
-Outcome iconsOne(const GlyphSet &set, const std::string &outPath, const std::string &name,
+std::vector<std::string> setOutputsFor(
+    const OutputForm &form, const std::string &path, const FormatChoice &choice)
+{
+    return form.files(path, fileOptionsOf(choice));
+}
+
+const OutputForm &setFormOf(const FormatChoice &choice, HeaderKind kind)
+{
+    return FormOf(choice.format ? *choice.format : *FindPixelFormat("codes"), choice.target, kind);
+}
+
+Outcome writeSetAs(const OutputForm &form, const GlyphSet &set, const SetOutput &output,
     const FormatChoice &choice, const WriteRules &rules)
 {
     Outcome outcome;
-    std::vector<DotGrid> grids;
-    std::vector<const DotGrid *> pointers;
-    const HeaderInfo info = setInfo(set, outPath, name, choice, grids, pointers);
-    std::string header, source, error;
-    if (!WriteIconsHeader(header, choice.source ? &source : nullptr, info, choice.encode, set.names,
-            pointers, error)) {
-        outcome.error = outPath + ": cannot be written as " + info.format->name + ": " + error;
+    FormWriting in;
+    in.info = setInfo(set, output, choice);
+    // A font says the call that draws it; an icon set's and frames' arrays are no one call's.
+    if (choice.target && (form.kind == HeaderKind::Glyphs || form.kind == HeaderKind::GfxFont))
+        in.info.call = choice.target->callFor(in.info.name);
+    in.encode = choice.encode;
+    in.source = choice.source;
+    in.layout = choice.font;
+    in.layout.background = choice.encode.background;
+    in.ranges = choice.ranges;
+    in.names = set.names;
+    in.files = set.files;
+    in.delays = output.delays;
+    // The glyphs with the gamma applied.
+    std::vector<DotGrid> grids(set.grids);
+    for (std::size_t i = 0; i < grids.size(); ++i) {
+        if (choice.gamma > 0)
+            ApplyGamma(grids[i], choice.gamma);
+        in.glyphs.push_back({i < set.codes.size() ? set.codes[i] : kNoCharacter, &grids[i]});
+    }
+    FormWritten out;
+    if (!form.write(in, out, outcome.error)) {
+        outcome.error = output.path + ": " + outcome.error;
         return outcome;
     }
-    writeSet(outPath, choice, header, source, rules, outcome);
-    return outcome;
-}
-
-Outcome framesOne(const GlyphSet &set, const std::vector<unsigned> &delays,
-    const std::string &outPath, const std::string &name, const FormatChoice &choice,
-    const WriteRules &rules)
-{
-    Outcome outcome;
-    std::vector<DotGrid> grids;
-    std::vector<const DotGrid *> pointers;
-    const HeaderInfo info = setInfo(set, outPath, name, choice, grids, pointers);
-    std::string header, source, error;
-    if (!WriteFramesHeader(header, choice.source ? &source : nullptr, info, choice.encode, delays,
-            pointers, error)) {
-        outcome.error = outPath + ": cannot be written as " + info.format->name + ": " + error;
-        return outcome;
-    }
-    writeSet(outPath, choice, header, source, rules, outcome);
+    outcome.warning = out.warning;
+    const std::vector<std::string> paths = setOutputsFor(form, output.path, choice);
+    std::vector<std::pair<std::string, std::string>> files;
+    for (std::size_t i = 0; i < paths.size() && i < out.contents.size(); ++i)
+        files.emplace_back(paths[i], std::move(out.contents[i]));
+    writeSetFiles(files, choice, rules, outcome);
     return outcome;
 }
 
@@ -712,78 +643,6 @@ bool ShowAs(const FormatChoice &choice, DotGrid &grid, std::string &error)
     return DecodeGlyph(format, grid.GridSize,
         std::vector<std::uint64_t>(data.values.begin(), data.values.end()), nullptr, options, grid,
         error);
-}
-
-Outcome fontOne(const GlyphSet &set, const std::string &outPath, const std::string &name,
-    const FormatChoice &choice, const WriteRules &rules)
-{
-    Outcome outcome;
-    std::vector<DotGrid> grids;
-    std::vector<const DotGrid *> pointers;
-    HeaderInfo info = setInfo(set, outPath, name, choice, grids, pointers);
-    // With --ranges there is no font of the set's own name: NAME_fonts lists NAME_1, NAME_2 ...
-    if (choice.target)
-        info.call = choice.target->callFor(info.name + (choice.ranges ? "_1" : ""))
-            + (choice.ranges ? " (" + info.name + "_fonts lists " + info.name
-                        + "_1 on, each a run "
-                          "of consecutive characters: set the one whose first and last "
-                          "hold the character)"
-                             : "");
-    std::vector<CodedGlyph> glyphs;
-    for (std::size_t i = 0; i < set.codes.size(); ++i)
-        glyphs.push_back({set.codes[i], &grids[i]});
-    std::string header, source, error;
-    FontSpacing layout = choice.font;
-    layout.background = choice.encode.background;
-    using F = LibraryTarget::FontForm;
-    const F form = choice.target ? choice.target->fontForm : F::None;
-    if (form == F::Lvgl || form == F::SmoothFont) {
-        const SmoothFont font
-            = MakeSmoothFont(glyphs, choice.encode, layout, info.format->bitsPerDot);
-        if (form == F::Lvgl) {
-            if (!WriteLvglFont(header, info, font, error)) {
-                outcome.error = outPath + ": cannot be written as an LVGL font: " + error;
-                return outcome;
-            }
-            writeSetFiles({{outPath, header}}, choice, rules, outcome);
-            return outcome;
-        }
-        // TFT_eSPI's loader keeps each code in 16 bits: U+10041 would be drawn for U+0041.
-        for (const SmoothGlyph &g : font.glyphs)
-            if (g.code > 0xFFFF) {
-                char wrapped[16];
-                std::snprintf(wrapped, sizeof wrapped, "U+%04X", unsigned(g.code & 0xFFFF));
-                outcome.error = outPath + ": " + CommentLabel(g.code)
-                    + " is past U+FFFF, and "
-                      "TFT_eSPI's smooth font loader keeps 16-bit codes, so it would be drawn for "
-                    + wrapped
-                    + "; leave the characters past U+FFFF out of "
-                      "the set, or write it as an LVGL font (--target lvgl-font); nothing was "
-                      "written";
-                return outcome;
-            }
-        const std::string vlw = VlwBytes(font);
-        WriteVlwHeader(header, info, font, vlw);
-        const SmoothFontPaths paths = SmoothFontPathsFor(outPath);
-        writeSetFiles({{paths.vlw, vlw}, {paths.header, header}}, choice, rules, outcome);
-        return outcome;
-    }
-    if (form == F::Gfx) {
-        if (!WriteGfxFont(header, choice.source ? &source : nullptr, info, glyphs, layout,
-                choice.ranges, error, outcome.warning)) {
-            outcome.error = outPath + ": cannot be written as a GFXfont: " + error;
-            return outcome;
-        }
-        writeSet(outPath, choice, header, source, rules, outcome);
-        return outcome;
-    }
-    if (!WriteFontHeader(header, choice.source ? &source : nullptr, info, choice.encode, glyphs,
-            error, layout)) {
-        outcome.error = outPath + ": cannot be written as " + info.format->name + ": " + error;
-        return outcome;
-    }
-    writeSet(outPath, choice, header, source, rules, outcome);
-    return outcome;
 }
 
 } // namespace vexa

@@ -17,6 +17,8 @@
 
 namespace vexa {
 
+struct OutputForm;
+
 /// How the commands treat the names they write and the names they read.
 struct WriteRules {
     bool followLinks = false; ///< write through a symbolic link at an output's name
@@ -82,9 +84,6 @@ std::string replacesOtherHeader(const std::string &dotPath, int sizeOption,
 /// what the user made or what a set of another form, target or options wrote (its first line
 /// says which, its count of glyphs aside), which only --force allows; empty when it would not.
 std::string replacesOtherSet(const std::string &path, const std::string &content);
-
-/// Whether the bytes are an X bitmap laid out as vexa-glyph lays one out.
-bool IsOwnXbm(const std::string &bytes);
 
 /// The array name an export of the dot file declares: byte for byte for codes, made a C
 /// identifier for a header format; empty when the grid size is unknown.
@@ -153,31 +152,31 @@ std::vector<std::string> saveFilesFor(const std::string &dotPath, const GlyphKin
 void saveGlyph(const std::string &dotPath, const GlyphKind &kind, const DotGrid &grid,
     const WriteRules &rules, Outcome &outcome);
 
-/// A mono BDF 2.1 font of the set, written to outPath.
-Outcome bdfOne(const GlyphSet &set, const std::string &outPath, const std::string &name,
-    const FontSpacing &layout, const WriteRules &rules);
+/// Where a set goes and what its arrays are called.
+struct SetOutput {
+    std::string path; ///< -o: the set's file (a smooth font's .vlw and .h are named from it)
+    std::string name; ///< the arrays' name, made a C identifier
+    std::vector<unsigned> delays; ///< frames: milliseconds each
+};
 
-/// The header of an icon set (glyphs named by purpose, in the order given), or of the frames of
-/// an animation with their delays in milliseconds, written to outPath (and with a source, the C
-/// file beside it); name is made a C identifier.
-Outcome iconsOne(const GlyphSet &set, const std::string &outPath, const std::string &name,
-    const FormatChoice &choice, const WriteRules &rules);
-Outcome framesOne(const GlyphSet &set, const std::vector<unsigned> &delays,
-    const std::string &outPath, const std::string &name, const FormatChoice &choice,
-    const WriteRules &rules);
-
-/// The font header of a set, written to outPath (and with a source, the C file beside it); name
-/// is made a C identifier.
-Outcome fontOne(const GlyphSet &set, const std::string &outPath, const std::string &name,
+/// The form a set of that kind (a font's Glyphs, Icons, Frames) takes in the format and target.
+const OutputForm &setFormOf(const FormatChoice &choice, HeaderKind kind);
+/// The files a set's output writes in the form: the header and its .c with --source; a smooth
+/// font's .vlw and .h.
+std::vector<std::string> setOutputsFor(
+    const OutputForm &form, const std::string &path, const FormatChoice &choice);
+/// The set in the form (a font header, GFX, LVGL or smooth font, BDF, icon set or frames),
+/// written to its files after each is checked against what is there.
+Outcome writeSetAs(const OutputForm &form, const GlyphSet &set, const SetOutput &output,
     const FormatChoice &choice, const WriteRules &rules);
 
 /// The export of one dot file (codes: its C array; any other format: its header and with --raw its
 /// bytes), written beside it or in outDir.
-Outcome exportOne(const std::string &dotPath, int sizeOption, const std::string &outDir,
+Outcome exportGlyph(const std::string &dotPath, int sizeOption, const std::string &outDir,
     const FormatChoice &choice, const WriteRules &rules);
-/// Whether the export beside a dot file is there and is what exportOne would write; for codes,
+/// Whether the export beside a dot file is there and is what exportGlyph would write; for codes,
 /// also whether its array name is usable, and (a warning, or with strict a failure) which dots
 /// the C array writes as 0.
-Outcome checkOne(
+Outcome checkGlyph(
     const std::string &dotPath, int sizeOption, const FormatChoice &choice, bool strict);
 } // namespace vexa

@@ -1,6 +1,7 @@
 #include "formats/c_header.h"
 #include "formats/decode.h"
 #include "formats/pixel_formats.h"
+#include "forms/output_form.h"
 
 #include <gtest/gtest.h>
 
@@ -198,8 +199,11 @@ TEST(HeaderLine, ReadsBackWhatItWrites)
         EXPECT_EQ(back.format, line.format);
         EXPECT_EQ(back.order.describe(), line.order.describe());
     }
+    // A library's form that names no format: its words say it all.
     HeaderLine gfx = set;
     gfx.kind = Kind::GfxFont;
+    gfx.format = nullptr;
+    gfx.as = "an Adafruit GFX font";
     HeaderLine back;
     EXPECT_TRUE(HeaderLine::IsOurs("/* " + gfx.Text() + " */"));
     ASSERT_TRUE(HeaderLine::Parse("/* " + gfx.Text() + " */", back));
@@ -207,6 +211,8 @@ TEST(HeaderLine, ReadsBackWhatItWrites)
     EXPECT_EQ(back.count, 12u);
     EXPECT_EQ(back.gridSize, 16);
     EXPECT_EQ(back.format, nullptr) << "its layout is the library's";
+    EXPECT_EQ(back.as, gfx.as);
+    EXPECT_EQ(FormOfLine(back), &kGfxFontForm);
     EXPECT_FALSE(HeaderLine::Parse("/* a.L32: 32x32 glyph in rgb999, made by vexa-glyph */", back));
     EXPECT_FALSE(HeaderLine::Parse("/* a.L32: 24x24 glyph in mono, made by vexa-glyph */", back));
     EXPECT_FALSE(HeaderLine::Parse("/* a.L32: 32x32 glyph in mono */", back));

@@ -2,6 +2,8 @@
 // a header another export wrote, a set's loading, and decode reading back what export wrote.
 // Reference headers come from the independent generator (tests/data/make-reference.py).
 #include "files/dot_file.h"
+#include "formats/targets.h"
+#include "forms/output_form.h"
 #include "outputs/decode_files.h"
 #include "outputs/glyph_outputs.h"
 #include "support/glyphs.h"
@@ -12,6 +14,18 @@ namespace vexa {
 namespace {
 
 using namespace test;
+
+/// A set written as a font (in the form its choice takes) or as frames.
+Outcome writeFont(const GlyphSet &set, const std::string &path, const std::string &name,
+    const FormatChoice &choice)
+{
+    return writeSetAs(setFormOf(choice, HeaderKind::Glyphs), set, {path, name, {}}, choice, {});
+}
+Outcome writeFrames(const GlyphSet &set, const std::vector<unsigned> &delays,
+    const std::string &path, const std::string &name)
+{
+    return writeSetAs(kFramesForm, set, {path, name, delays}, {}, {});
+}
 
 FormatChoice formatOf(const char *name)
 {
@@ -73,13 +87,13 @@ TEST(Export, WritesTheReferenceHeadersAndCheckFindsThemCurrent)
     for (const Case &c : cases) {
         TempDir dir;
         writeFile(dir / "A1.L16", readFile(dataPath("formats/A1.L16")));
-        EXPECT_EQ(checkOne(dir / "A1.L16", 0, c.choice, false).error,
+        EXPECT_EQ(checkGlyph(dir / "A1.L16", 0, c.choice, false).error,
             dir / "A1.L16" + ": its export \"" + dir / "A1.h" + "\" is missing");
-        const Outcome written = exportOne(dir / "A1.L16", 0, "", c.choice, {});
+        const Outcome written = exportGlyph(dir / "A1.L16", 0, "", c.choice, {});
         ASSERT_EQ(written.error, "") << c.reference;
         EXPECT_EQ(readFile(dir / "A1.h"), readFile(dataPath(std::string("formats/") + c.reference)))
             << c.reference;
-        EXPECT_EQ(checkOne(dir / "A1.L16", 0, c.choice, false).error, "") << c.reference;
+        EXPECT_EQ(checkGlyph(dir / "A1.L16", 0, c.choice, false).error, "") << c.reference;
         EXPECT_EQ(replacesOtherHeader(dir / "A1.L16", 0, c.choice, dir / "A1.h"), "");
         // Another format's export would replace it only with --force.
         FormatChoice other = formatOf("rgb332");
@@ -92,7 +106,7 @@ TEST(Export, WritesTheReferenceHeadersAndCheckFindsThemCurrent)
         other.force = true;
         EXPECT_EQ(replacesOtherHeader(dir / "A1.L16", 0, other, dir / "A1.h"), "");
         writeFile(dir / "A1.h", readFile(dir / "A1.h") + " ");
-        EXPECT_EQ(checkOne(dir / "A1.L16", 0, c.choice, false).error,
+        EXPECT_EQ(checkGlyph(dir / "A1.L16", 0, c.choice, false).error,
             dir / "A1.L16" + ": its export \"" + dir / "A1.h"
                 + "\" is out of date (run vexa-glyph export with the same options)");
     }
@@ -102,19 +116,19 @@ TEST(Export, TheEditorsArrayAndTheColoursItLoses)
 {
     TempDir dir;
     writeFile(dir / "red.L32", readFile(dataPath("red.L32")));
-    ASSERT_EQ(exportOne(dir / "red.L32", 0, "", {}, {}).error, "");
+    ASSERT_EQ(exportGlyph(dir / "red.L32", 0, "", {}, {}).error, "");
     EXPECT_EQ(readFile(dir / "red.C32"), readFile(dataPath("red.C32")));
-    EXPECT_EQ(checkOne(dir / "red.L32", 0, {}, true).error, "");
+    EXPECT_EQ(checkGlyph(dir / "red.L32", 0, {}, true).error, "");
     writeFile(dir / "red.C32", "unsigned char red[]={\n");
     EXPECT_NE(
-        checkOne(dir / "red.L32", 0, {}, false).error.find("is out of date"), std::string::npos);
+        checkGlyph(dir / "red.L32", 0, {}, false).error.find("is out of date"), std::string::npos);
     // A name that is no identifier is written only with --any-name.
     writeFile(dir / "a-b.L32", readFile(dataPath("red.L32")));
     EXPECT_NE(
-        exportOne(dir / "a-b.L32", 0, "", {}, {}).error.find("--any-name"), std::string::npos);
+        exportGlyph(dir / "a-b.L32", 0, "", {}, {}).error.find("--any-name"), std::string::npos);
     WriteRules any;
     any.anyName = true;
-    EXPECT_EQ(exportOne(dir / "a-b.L32", 0, "", {}, any).error, "");
+    EXPECT_EQ(exportGlyph(dir / "a-b.L32", 0, "", {}, any).error, "");
     EXPECT_EQ(readFile(dir / "a-b.C32").rfind("unsigned char a-b[]={", 0), 0u);
 }
 
@@ -193,7 +207,7 @@ TEST(DecodeFile, ReadsBackTheHeadersExportAndFontWrite)
     // rgb888 keeps every colour, whatever the order of the dots.
     FormatChoice turned = formatOf("rgb888");
     turned.encode.order.columns = turned.encode.order.serpentine = true;
-    ASSERT_EQ(exportOne(dir / "A1.L16", 0, "", turned, {}).error, "");
+    ASSERT_EQ(exportGlyph(dir / "A1.L16", 0, "", turned, {}).error, "");
     std::vector<DecodedGlyph> glyphs;
     ASSERT_TRUE(DecodeFile(dir / "A1.h", {}, glyphs, error)) << error;
     ASSERT_EQ(glyphs.size(), 1u);
@@ -203,7 +217,7 @@ TEST(DecodeFile, ReadsBackTheHeadersExportAndFontWrite)
     SetFiles f;
     std::vector<std::string> errors;
     const GlyphSet font = f.load({"A.L16", "0x42.L16"}, {}, errors);
-    ASSERT_EQ(fontOne(font, dir / "font.h", "font", formatOf("rgb888"), {}).error, "");
+    ASSERT_EQ(writeFont(font, dir / "font.h", "font", formatOf("rgb888")).error, "");
     glyphs.clear();
     ASSERT_TRUE(DecodeFile(dir / "font.h", {}, glyphs, error)) << error;
     ASSERT_EQ(glyphs.size(), 2u);
@@ -229,8 +243,8 @@ TEST(DecodeFile, EveryRowOfTheTablesComesBack)
         if (!format.codes)
             rows.emplace_back(format.name, formatOf(format.name));
     for (const LibraryTarget &target : LibraryTargets()) {
-        if (target.fontForm != LibraryTarget::FontForm::None)
-            continue; // fonts of a set, which the set commands' own tests read back
+        if (FindOutputForm(target.form)->set)
+            continue; // fonts of a set, which the forms' round trip below reads back
         FormatChoice choice;
         choice.target = &target;
         choice.format = &target.pixelFormat();
@@ -241,27 +255,74 @@ TEST(DecodeFile, EveryRowOfTheTablesComesBack)
         choice.force = true;
         TempDir dir, back;
         writeFile(dir / "many.L16", readFile(dataPath("formats/many.L16")));
-        ASSERT_EQ(exportOne(dir / "many.L16", 0, "", choice, {}).error, "");
-        const bool xbm = choice.format->container == PixelFormat::Container::Xbm;
+        ASSERT_EQ(exportGlyph(dir / "many.L16", 0, "", choice, {}).error, "");
+        const bool xbm = std::string(choice.format->form) == "xbm";
         const std::string header = dir / (xbm ? "many.xbm" : "many.h");
         const std::string first = readFile(header);
         std::vector<DecodedGlyph> glyphs;
         std::string error;
-        if (xbm) {
-            // an X bitmap is a picture's file, which decode reads as another program's array
-            DecodeRequest request;
-            request.format = FindPixelFormat("mono-lsb");
-            request.size = 16;
-            ASSERT_TRUE(DecodeFile(header, request, glyphs, error)) << error;
-        } else {
-            ASSERT_TRUE(DecodeFile(header, {}, glyphs, error)) << error;
-        }
+        ASSERT_TRUE(DecodeFile(header, {}, glyphs, error)) << error;
         ASSERT_EQ(glyphs.size(), 1u);
         std::string dots;
         WriteDotFile(dots, glyphs[0].grid);
         writeFile(back / "many.L16", dots);
-        ASSERT_EQ(exportOne(back / "many.L16", 0, "", choice, {}).error, "");
+        ASSERT_EQ(exportGlyph(back / "many.L16", 0, "", choice, {}).error, "");
         EXPECT_EQ(readFile(back / (xbm ? "many.xbm" : "many.h")), first);
+    }
+}
+
+// Every set form of the table, written from one set and read back: the same glyphs by the same
+// names, and written again from them, the same bytes. A form decode does not read fails here
+// unless it is one that other commands read (BDF, through render and import).
+TEST(DecodeFile, EverySetFormComesBack)
+{
+    SetFiles f;
+    std::vector<std::string> errors;
+    SetLoading named;
+    named.byName = named.inOrder = true;
+    const GlyphSet font = f.load({"A.L16", "0x42.L16"}, {}, errors);
+    const GlyphSet icons = f.load({"walk.L16", "heart.L16"}, named, errors);
+    ASSERT_TRUE(errors.empty());
+    for (const OutputForm *form : OutputForms()) {
+        if (!form->set)
+            continue; // a glyph's, which the round trip above reads back
+        SCOPED_TRACE(form->name);
+        if (!form->read) {
+            EXPECT_EQ(form, &kBdfFontForm) << "a set form that decode does not read";
+            continue;
+        }
+        FormatChoice choice = formatOf(*form->as ? "alpha8" : "rgb565");
+        for (const LibraryTarget &target : LibraryTargets())
+            if (target.form == std::string(form->name)) {
+                choice.target = &target;
+                choice.format = &target.pixelFormat();
+            }
+        choice.force = true;
+        const GlyphSet &set = form == &kIconSetForm || form == &kFramesForm ? icons : font;
+        const SetOutput output {f.dir / "set.h", "set", {100, 200}};
+        ASSERT_EQ(writeSetAs(*form, set, output, choice, {}).error, "");
+        const std::vector<std::string> files = setOutputsFor(*form, output.path, choice);
+        const std::string read = files.back(), first = readFile(read);
+        std::vector<DecodedGlyph> glyphs;
+        std::string error;
+        ASSERT_TRUE(DecodeFile(read, {}, glyphs, error)) << error;
+        ASSERT_EQ(glyphs.size(), set.grids.size());
+        TempDir back;
+        std::vector<std::string> names;
+        for (std::size_t i = 0; i < glyphs.size(); ++i) {
+            std::string dots;
+            WriteDotFile(dots, glyphs[i].grid);
+            writeFile(back / glyphs[i].fileName, dots);
+            names.push_back(back / glyphs[i].fileName);
+        }
+        GlyphSet again;
+        ASSERT_TRUE(loadGlyphSet(names, 0, again, errors,
+            form == &kFramesForm        ? SetLoading {true, true, true}
+                : form == &kIconSetForm ? named
+                                        : SetLoading()));
+        const SetOutput same {back / "set.h", "set", {100, 200}};
+        ASSERT_EQ(writeSetAs(*form, again, same, choice, {}).error, "");
+        EXPECT_EQ(readFile(setOutputsFor(*form, same.path, choice).back()), first);
     }
 }
 
@@ -289,7 +350,7 @@ TEST(DecodeFile, ReadsTheEditorsArraysAndFramesWithTheirDelays)
     SetLoading frames;
     frames.byName = frames.inOrder = frames.repeats = true;
     const GlyphSet set = f.load({"walk.L16", "heart.L16", "walk.L16"}, frames, errors);
-    ASSERT_EQ(framesOne(set, {100, 250, 65535}, f.dir / "walk.h", "walk", {}, {}).error, "");
+    ASSERT_EQ(writeFrames(set, {100, 250, 65535}, f.dir / "walk.h", "walk").error, "");
     std::vector<DecodedGlyph> glyphs;
     std::string error, delays;
     ASSERT_TRUE(DecodeFile(f.dir / "walk.h", {}, glyphs, error, &delays)) << error;
@@ -298,7 +359,7 @@ TEST(DecodeFile, ReadsTheEditorsArraysAndFramesWithTheirDelays)
     EXPECT_EQ(glyphs[2].fileName, "walk-02.L16");
     EXPECT_EQ(DelaysFileFor(glyphs[0].fileName), "walk.delays");
     // Any other header has none.
-    ASSERT_EQ(exportOne(f.dir / "A.L16", 0, "", formatOf("mono"), {}).error, "");
+    ASSERT_EQ(exportGlyph(f.dir / "A.L16", 0, "", formatOf("mono"), {}).error, "");
     ASSERT_TRUE(DecodeFile(f.dir / "A.h", {}, glyphs, error, &delays)) << error;
     EXPECT_EQ(delays, "");
 }
@@ -325,7 +386,7 @@ TEST(DecodeFile, ReadsAGfxFontBackIntoItsCells)
         for (bool ranges : {false, true}) {
             gfx.font.proportional = proportional;
             gfx.ranges = ranges;
-            const Outcome written = fontOne(set, dir / "gfx.h", "gfx", gfx, {});
+            const Outcome written = writeFont(set, dir / "gfx.h", "gfx", gfx);
             ASSERT_EQ(written.error, "");
             std::vector<DecodedGlyph> glyphs;
             std::string error;
@@ -369,7 +430,7 @@ TEST(DecodeFile, ReadsAProportionalFontsBoxesBackIntoTheirCells)
         if (std::string(format) == "codes")
             choice = FormatChoice(), choice.font.proportional = true;
         choice.force = true; // each format over the header of the one before
-        ASSERT_EQ(fontOne(set, dir / "p.h", "p", choice, {}).error, "") << format;
+        ASSERT_EQ(writeFont(set, dir / "p.h", "p", choice).error, "") << format;
         const std::string text = readFile(dir / "p.h");
         EXPECT_EQ(text.find("define p_data"), std::string::npos) << format << ": no whole cells";
         std::vector<DecodedGlyph> glyphs;

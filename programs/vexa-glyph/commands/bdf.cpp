@@ -1,5 +1,6 @@
 // vexa-glyph bdf: a set of glyphs as a BDF font.
 #include "command.h"
+#include "forms/output_form.h"
 
 namespace vexa::tool {
 
@@ -41,17 +42,20 @@ int run(Invocation &line)
     GlyphSet glyphs;
     if (!loadSet(line, glyphs) || !baselineInside(line, glyphs, layout))
         return 1;
-    layout.background = line.format.encode.background;
-    return reported(bdfOne(glyphs, line.output, setName(line), layout, line.rules));
+    line.format.font = layout;
+    return reported(writeSetAs(
+        *line.setForm, glyphs, {line.output, setName(line), {}}, line.format, line.rules));
 }
 
 } // namespace
 
 const Command &BdfCommand()
 {
-    static const Command command = Command("bdf", kSummary, kHelp, run)
-                                       .Writes(OutputKind::File, "the font to write as -o FONT.bdf")
-                                       .Takes(options, NeedsItsOutput);
+    static const Command command
+        = Command("bdf", kSummary, kHelp, run)
+              .Writes(OutputKind::File, "the font to write as -o FONT.bdf")
+              .Takes(options, NeedsItsOutput)
+              .WritesSet([](const Invocation &) -> const OutputForm & { return kBdfFontForm; });
     return command;
 }
 

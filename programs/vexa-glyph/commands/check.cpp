@@ -42,7 +42,7 @@ int run(Invocation &line)
 {
     const bool sharedNames = arrayNamesClash(line, false);
     const int status = runBatch(
-        line, [&](const std::string &f) { return checkOne(f, line.size, line.format, strict); });
+        line, [&](const std::string &f) { return checkGlyph(f, line.size, line.format, strict); });
     return sharedNames ? 1 : status;
 }
 

@@ -133,7 +133,7 @@ int run(Invocation &line)
         return 1;
     }
     return runEachFile(line, outputsOf, [&](const std::string &f) {
-        return exportOne(f, line.size, line.output, line.format, line.rules);
+        return exportGlyph(f, line.size, line.output, line.format, line.rules);
     });
 }
 

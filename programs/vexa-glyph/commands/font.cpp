@@ -1,5 +1,6 @@
 // vexa-glyph font: a set of glyphs as one font header with its lookup.
 #include "command.h"
+#include "forms/output_form.h"
 
 namespace vexa::tool {
 
@@ -70,21 +71,21 @@ int run(Invocation &line)
     GlyphSet glyphs;
     if (!loadSet(line, glyphs) || !baselineInside(line, glyphs, line.format.font))
         return 1;
-    return reported(fontOne(glyphs, line.output, setName(line), line.format, line.rules));
+    return reported(writeSetAs(
+        *line.setForm, glyphs, {line.output, setName(line), {}}, line.format, line.rules));
 }
 
 int validate(Invocation &line)
 {
-    using F = LibraryTarget::FontForm;
     FormatChoice &f = line.format;
-    const F form = f.target ? f.target->fontForm : F::None;
+    const OutputForm &form = setFormOf(f, HeaderKind::Glyphs);
     if (bpp) {
-        if (form != F::Lvgl)
+        if (&form != &kLvglFontForm)
             return usageError("--bpp goes with --target lvgl-font");
         if (*bpp != 1 && *bpp != 2 && *bpp != 4 && *bpp != 8)
             return usageError("--bpp is 1, 2, 4 or 8");
     }
-    if (form != F::None && form != F::Gfx && (f.progmem || f.source || !f.attribute.empty()))
+    if (!form.cHeader && (f.progmem || f.source || !f.attribute.empty()))
         return usageError(std::string("--progmem, --source and --attribute go with Vexa's font "
                                       "header, not --target ")
             + f.target->name);
@@ -93,9 +94,9 @@ int validate(Invocation &line)
         return status;
     if (bpp)
         f.format = FindPixelFormat("alpha" + std::to_string(*bpp));
-    if (form != F::Gfx && f.ranges)
+    if (&form != &kGfxFontForm && f.ranges)
         return usageError("--ranges goes with --target adafruit-gfxfont");
-    if (form == F::None && f.font.baseline >= 0)
+    if (!*form.as && f.font.baseline >= 0)
         return usageError("--baseline goes with --target adafruit-gfxfont, lvgl-font or "
                           "tft-espi-vlw");
     return 0;
@@ -108,7 +109,10 @@ const Command &FontCommand()
     static const Command command = Command("font", kSummary, kHelp, run)
                                        .Writes(OutputKind::File, "the header to write as -o FILE.h")
                                        .Takes(options, validate)
-                                       .TakesFontTargets();
+                                       .TakesFontTargets()
+                                       .WritesSet([](const Invocation &line) -> const OutputForm & {
+                                           return setFormOf(line.format, HeaderKind::Glyphs);
+                                       });
     return command;
 }
 

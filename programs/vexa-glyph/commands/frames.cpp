@@ -1,5 +1,6 @@
 // vexa-glyph frames: an animation's frames as one header with their delays, and a GIF.
 #include "command.h"
+#include "forms/output_form.h"
 #include "program.h"
 
 #include <algorithm>
@@ -111,13 +112,12 @@ int run(Invocation &line)
     how.byName = how.inOrder = how.repeats = true;
     if (!loadSet(line, set, how))
         return 1;
+    const SetOutput output {line.output, setName(line), frames.times};
     if (frames.gif.empty())
-        return reported(
-            framesOne(set, frames.times, line.output, setName(line), line.format, line.rules));
+        return reported(writeSetAs(*line.setForm, set, output, line.format, line.rules));
     if (outputsRefused(line, {frames.gif}, false, "the GIF to write as --gif FILE.gif"))
         return 1;
-    const int status = reported(
-        framesOne(set, frames.times, line.output, setName(line), line.format, line.rules));
+    const int status = reported(writeSetAs(*line.setForm, set, output, line.format, line.rules));
     if (status)
         return status; // the header refused: nothing else either
     return reported(ThisProgram().pictures.gif(
@@ -128,11 +128,13 @@ int run(Invocation &line)
 
 const Command &FramesCommand()
 {
-    static const Command command = Command("frames", kSummary, kHelp, run)
-                                       .Writes(OutputKind::File, "the header to write as -o FILE.h")
-                                       .AlsoWrites(alsoWrites)
-                                       .Takes(options, validate)
-                                       .RunIn(helper);
+    static const Command command
+        = Command("frames", kSummary, kHelp, run)
+              .Writes(OutputKind::File, "the header to write as -o FILE.h")
+              .AlsoWrites(alsoWrites)
+              .Takes(options, validate)
+              .WritesSet([](const Invocation &) -> const OutputForm & { return kFramesForm; })
+              .RunIn(helper);
     return command;
 }
 

@@ -1,5 +1,6 @@
 // vexa-glyph icons: glyphs named by purpose as one header with a lookup by name.
 #include "command.h"
+#include "forms/output_form.h"
 
 namespace vexa::tool {
 
@@ -30,16 +31,19 @@ int run(Invocation &line)
     how.byName = how.inOrder = true;
     if (!loadSet(line, glyphs, how))
         return 1;
-    return reported(iconsOne(glyphs, line.output, setName(line), line.format, line.rules));
+    return reported(writeSetAs(
+        *line.setForm, glyphs, {line.output, setName(line), {}}, line.format, line.rules));
 }
 
 } // namespace
 
 const Command &IconsCommand()
 {
-    static const Command command = Command("icons", kSummary, kHelp, run)
-                                       .Writes(OutputKind::File, "the header to write as -o FILE.h")
-                                       .Takes(SetHeaderOptions, CheckSetFormatOptions);
+    static const Command command
+        = Command("icons", kSummary, kHelp, run)
+              .Writes(OutputKind::File, "the header to write as -o FILE.h")
+              .Takes(SetHeaderOptions, CheckSetFormatOptions)
+              .WritesSet([](const Invocation &) -> const OutputForm & { return kIconSetForm; });
     return command;
 }
 

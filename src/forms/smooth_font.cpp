@@ -1,8 +1,17 @@
-#include "formats/smooth_fonts.h"
+// TFT_eSPI's smooth font: the .vlw layout that its loadFont reads from a file system, and the
+// header that holds the same bytes for loadFont from flash. The font as a .vlw file, all numbers
+// 32-bit big-endian: the glyph count, version 11, the font size (the cell), 0, the ascent and
+// descent; each glyph's code, height, width, advance, dY (its top above the baseline), dX (its
+// left from the pen) and 0; then each glyph's box, a byte of alpha a pixel, row by row.
 
+#include "formats/c_source.h"
+#include "formats/glyph_pack.h"
 #include "formats/levels.h"
+#include "forms/output_form.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <functional>
 
 namespace vexa {
 
@@ -25,57 +34,7 @@ std::int32_t readBigEndian(const std::string &bytes, std::size_t at)
     return std::int32_t(v);
 }
 
-} // namespace
-
-SmoothFont MakeSmoothFont(const std::vector<CodedGlyph> &glyphs, const EncodeOptions &options,
-    const FontSpacing &layout, int bits)
-{
-    SmoothFont font;
-    font.bits = bits;
-    CoverageOf coverage(options.foreground, options.background);
-    std::vector<int> votes(kMaxGridSize + 1, 0);
-    for (const CodedGlyph &g : glyphs) {
-        const int n = g.grid->GridSize;
-        font.gridSize = n;
-        std::vector<int> plane(std::size_t(n) * std::size_t(n));
-        for (int k = 0; k < n * n; ++k)
-            plane[std::size_t(k)] = coverage(g.grid->at(Cell {k % n, k / n}));
-        const std::vector<int> levels
-            = QuantizePlane(plane, n, bits, Quantizing {options.quantizing.dither, true});
-        int left = n, right = -1, top = n, bottom = -1;
-        for (int k = 0; k < n * n; ++k)
-            if (levels[std::size_t(k)] > 0) {
-                left = std::min(left, k % n);
-                right = std::max(right, k % n);
-                top = std::min(top, k / n);
-                bottom = std::max(bottom, k / n);
-            }
-        SmoothGlyph glyph;
-        glyph.code = g.code;
-        if (right >= 0) {
-            glyph.left = layout.proportional ? 0 : left;
-            glyph.top = top;
-            glyph.width = right - left + 1;
-            glyph.height = bottom - top + 1;
-            for (int r = top; r <= bottom; ++r)
-                for (int c = left; c <= right; ++c)
-                    glyph.levels.push_back(levels[std::size_t(r * n + c)]);
-            ++votes[std::size_t(bottom + 1)];
-        }
-        const int spaceWidth = layout.spaceWidth > 0 ? layout.spaceWidth : n / 4;
-        glyph.advance = !layout.proportional ? n
-            : glyph.height                   ? glyph.width + layout.spacing
-                                             : spaceWidth + layout.spacing;
-        font.glyphs.push_back(std::move(glyph));
-    }
-    const auto most = std::max_element(votes.begin(), votes.begin() + font.gridSize + 1);
-    font.baseline = layout.baseline >= 0 ? layout.baseline
-        : *most > 0                      ? int(most - votes.begin())
-                                         : font.gridSize;
-    return font;
-}
-
-std::string VlwBytes(const SmoothFont &font)
+std::string vlwBytes(const SmoothFont &font)
 {
     std::string out;
     for (std::int32_t v : {std::int32_t(font.glyphs.size()), 11, font.gridSize, 0, font.baseline,
@@ -91,7 +50,8 @@ std::string VlwBytes(const SmoothFont &font)
     return out;
 }
 
-void WriteVlwHeader(
+/// The header that holds the .vlw bytes as NAME[] for tft.loadFont(NAME) from flash.
+void writeVlwHeader(
     std::string &out, const HeaderInfo &given, const SmoothFont &font, const std::string &vlw)
 {
     HeaderInfo info = given;
@@ -100,7 +60,7 @@ void WriteVlwHeader(
         + "); tft.drawString(text, x, y); "
           "tft.unloadFont();";
     HeaderLine line = HeaderLineOf(info, HeaderLine::Kind::Glyphs, font.glyphs.size());
-    line.library = HeaderLine::Library::SmoothFont;
+    line.as = kSmoothFontForm.as;
     HeaderWriter header(out, info, HeaderKind::Glyphs);
     header.Open(line.Text());
     header.Text("#ifndef PROGMEM\n#define PROGMEM\n#endif\n");
@@ -113,7 +73,15 @@ void WriteVlwHeader(
     header.Close();
 }
 
-bool ReadVlw(const std::string &bytes, int sizeOption, std::uint32_t foreground,
+/// Takes each glyph of a .vlw file as it is read; false with error set stops the reading.
+using VlwGlyphSink
+    = std::function<bool(std::uint32_t code, const DotGrid &grid, std::string &error)>;
+
+/// The glyphs of a .vlw file back in cells of sizeOption (16 or 32), or without one of the
+/// smallest that its font size fits, on the baseline its ascent gives: each pixel the colour at
+/// its alpha over the background, each glyph given to each in turn. False with error set for a
+/// file that is not one, or whose glyph does not fit the cell.
+bool readVlw(const std::string &bytes, int sizeOption, std::uint32_t foreground,
     std::uint32_t background, const VlwGlyphSink &each, std::string &error)
 {
     if (bytes.size() < 24) {
@@ -174,5 +142,72 @@ bool ReadVlw(const std::string &bytes, int sizeOption, std::uint32_t foreground,
     }
     return true;
 }
+
+std::vector<std::string> files(const std::string &output, const FormFileOptions &)
+{
+    const SmoothFontPaths paths = SmoothFontPathsFor(output);
+    return {paths.vlw, paths.header};
+}
+
+bool write(const FormWriting &in, FormWritten &out, std::string &error)
+{
+    const SmoothFont font
+        = MakeSmoothFont(in.glyphs, in.encode, in.layout, in.info.format->bitsPerDot);
+    // TFT_eSPI's loader keeps each code in 16 bits: U+10041 would be drawn for U+0041.
+    for (const SmoothGlyph &g : font.glyphs)
+        if (g.code > 0xFFFF) {
+            char wrapped[16];
+            std::snprintf(wrapped, sizeof wrapped, "U+%04X", unsigned(g.code & 0xFFFF));
+            error = CommentLabel(g.code)
+                + " is past U+FFFF, and TFT_eSPI's smooth font loader keeps 16-bit codes, so it "
+                  "would be drawn for "
+                + wrapped
+                + "; leave the characters past U+FFFF out of the set, or write it as an LVGL "
+                  "font (--target lvgl-font); nothing was written";
+            return false;
+        }
+    const std::string vlw = vlwBytes(font);
+    std::string header;
+    writeVlwHeader(header, in.info, font, vlw);
+    out.contents = {vlw, header};
+    return true;
+}
+
+/// The glyphs of the .vlw bytes, each named by its character.
+bool readBytes(const std::string &bytes, int sizeOption, const DecodeOptions &options,
+    const NamedGlyphSink &each, std::string &error)
+{
+    return readVlw(
+        bytes, sizeOption, options.foreground, options.background,
+        [&](std::uint32_t code, const DotGrid &grid, std::string &why) {
+            return each(FileNameOfCharacter(code) + DotExtensionFor(grid.GridSize), grid, why);
+        },
+        error);
+}
+
+/// The header's glyphs: its array holds the .vlw bytes.
+bool read(const FormReading &in, const NamedGlyphSink &each, std::string &error)
+{
+    std::vector<CArray> arrays;
+    if (!ReadCArrays(in.text, arrays, error) || arrays.empty()) {
+        if (arrays.empty() && error.empty())
+            error = "it holds no array";
+        return false;
+    }
+    const std::string bytes(arrays.front().values.begin(), arrays.front().values.end());
+    return readBytes(bytes, in.line.gridSize, in.options, each, error);
+}
+
+bool readFile(const std::string &, const std::string &bytes, int sizeOption,
+    const DecodeOptions &options, const NamedGlyphSink &each, std::string &error)
+{
+    return readBytes(bytes, sizeOption, options, each, error);
+}
+
+} // namespace
+
+extern const OutputForm kSmoothFontForm
+    = {"smooth-font", "a TFT_eSPI smooth font", true, HeaderKind::Glyphs, "a TFT_eSPI smooth font",
+        files, 1, false, write, read, nullptr, ".vlw", readFile};
 
 } // namespace vexa

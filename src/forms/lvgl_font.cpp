@@ -1,6 +1,8 @@
 // LVGL 9's own font, lv_font_t in its "fmt_txt" form: the glyph descriptors, the bitmaps packed
 // 1 to 8 bits a pixel, and the character maps; written from a set's smooth font, and read back.
-#include "formats/lvgl_font.h"
+
+#include "formats/glyph_pack.h"
+#include "forms/output_form.h"
 
 #include "formats/c_source.h"
 #include "formats/levels.h"
@@ -154,9 +156,11 @@ template <typename Int> Int clamped(long value)
         std::clamp<long>(value, std::numeric_limits<Int>::min(), std::numeric_limits<Int>::max()));
 }
 
-} // namespace
-
-bool ReadLvglFont(const std::string &text, const HeaderLine &line, const DecodeOptions &options,
+/// The glyphs of an LVGL font that vexa-glyph wrote, back in their cells: the character maps
+/// give each glyph id its code, its descriptor its box and where it sits from the base line, and
+/// its bitmap the levels, each the colour at that alpha over the background. Every box, offset
+/// and code is checked first.
+bool readFont(const std::string &text, const HeaderLine &line, const DecodeOptions &options,
     const CodedGlyphSink &each, std::string &error)
 {
     const int n = line.gridSize, bits = line.format->bitsPerDot;
@@ -270,8 +274,13 @@ bool ReadLvglFont(const std::string &text, const HeaderLine &line, const DecodeO
     return true;
 }
 
-bool WriteLvglFont(
-    std::string &out, const HeaderInfo &info, const SmoothFont &font, std::string &error)
+/// The font in C: the packed bitmaps, the glyph descriptors (id 0 reserved), the character maps
+/// (a run of codes as a range, the rest as sparse lists, whichever of the two is smaller; none
+/// longer than a 16-bit length holds), the lv_font_fmt_txt_dsc_t and the lv_font_t NAME with its
+/// line height and base line. False with error set for what LVGL's fields cannot hold (a bitmap
+/// past 1 MiB, more than 65,535 glyphs).
+bool writeFont(std::string &out, const HeaderInfo &info, const SmoothFont &font,
+    const PackRules &packing, std::string &error)
 {
     if (font.glyphs.size() > kMostInMap) {
         error = "it holds " + std::to_string(font.glyphs.size())
@@ -281,7 +290,7 @@ bool WriteLvglFont(
         return false;
     }
     HeaderLine line = HeaderLineOf(info, HeaderLine::Kind::Glyphs, font.glyphs.size());
-    line.library = HeaderLine::Library::LvglFont;
+    line.as = kLvglFontForm.as;
     const std::string &name = info.name;
     out += "/* " + line.Text() + " */\n";
     out += "/* LVGL 9: LV_FONT_DECLARE(" + name + "); lv_obj_set_style_text_font(label, &" + name
@@ -300,13 +309,7 @@ bool WriteLvglFont(
                   "--bpp";
             return false;
         }
-        std::vector<std::uint16_t> bytes;
-        BitPacker packer(bytes, true);
-        for (int level : g.levels)
-            packer.Push(unsigned(level), font.bits);
-        for (std::size_t pushed = g.levels.size() * std::size_t(font.bits); pushed % 8;
-             pushed += std::size_t(font.bits))
-            packer.Push(0, font.bits);
+        const std::vector<std::uint8_t> bytes = PackValues(g.levels, packing);
         if (!bytes.empty()) {
             bitmap += "\n    /* " + CommentLabel(g.code) + " */\n";
             AppendInitialisers(bitmap, std::vector<std::uint32_t>(bytes.begin(), bytes.end()), 2);
@@ -363,7 +366,8 @@ bool WriteLvglFont(
         + "_glyph_bitmap,\n    .glyph_dsc = " + name + "_glyph_dsc,\n    .cmaps = " + name
         + "_cmaps,\n    .kern_dsc = NULL,\n    .kern_scale = 0,\n    .cmap_num = "
         + std::to_string(maps.size()) + ",\n    .bpp = " + std::to_string(font.bits)
-        + ",\n    .kern_classes = 0,\n    .bitmap_format = 0,\n};\n";
+        + ",\n    .kern_classes = 0,\n    .bitmap_format = " + std::to_string(int(packing.packing))
+        + ",\n};\n";
     out += "\nconst lv_font_t " + name
         + " = {\n    .get_glyph_dsc = lv_font_get_glyph_dsc_fmt_txt,\n"
           "    .get_glyph_bitmap = lv_font_get_bitmap_fmt_txt,\n    .line_height = "
@@ -374,5 +378,42 @@ bool WriteLvglFont(
         + name + "_dsc,\n    .fallback = NULL,\n    .user_data = NULL,\n};\n";
     return true;
 }
+
+std::vector<std::string> files(const std::string &output, const FormFileOptions &)
+{
+    return {output};
+}
+
+bool write(const FormWriting &in, FormWritten &out, std::string &error)
+{
+    const int bits = in.info.format->bitsPerDot;
+    const SmoothFont font = MakeSmoothFont(in.glyphs, in.encode, in.layout, bits);
+    // The boxes packed bits a pixel from the most significant, each glyph from a whole byte: as
+    // LVGL's plain bitmap_format, 0, reads them.
+    PackRules packing;
+    packing.bits = bits;
+    std::string text;
+    if (!writeFont(text, in.info, font, packing, error)) {
+        error = "cannot be written as an LVGL font: " + error;
+        return false;
+    }
+    out.contents = {text};
+    return true;
+}
+
+bool read(const FormReading &in, const NamedGlyphSink &each, std::string &error)
+{
+    return readFont(
+        in.text, in.line, in.options,
+        [&](std::uint32_t code, const DotGrid &grid, std::string &why) {
+            return each(FileNameOfCharacter(code) + DotExtensionFor(grid.GridSize), grid, why);
+        },
+        error);
+}
+
+} // namespace
+
+extern const OutputForm kLvglFontForm = {"lvgl-font", "an LVGL font", true, HeaderKind::Glyphs,
+    "an LVGL font", files, 0, false, write, read};
 
 } // namespace vexa

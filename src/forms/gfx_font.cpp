@@ -1,8 +1,13 @@
-// The library fonts of lit boxes: Adafruit GFX's GFXfont, and BDF.
-#include "formats/glyph_set.h"
+// Adafruit GFX's GFXfont: one packed bitmap of every glyph's lit box (rows most significant bit
+// first, a glyph ending on a whole byte), a GFXglyph for every code from the first to the last
+// (bitmap offset, width, height, x advance, x and y offset from the baseline; an empty one where
+// the set has no glyph) and the GFXfont NAME. With --ranges, one GFXfont a run of consecutive
+// characters instead, NAME_1, NAME_2 ..., listed in NAME_fonts, so that gaps cost nothing.
 
 #include "formats/c_source.h"
-#include "formats/decode.h"
+#include "formats/glyph_pack.h"
+#include "formats/targets.h"
+#include "forms/output_form.h"
 
 #include <algorithm>
 #include <cctype>
@@ -14,26 +19,11 @@ namespace vexa {
 
 namespace {
 
-/// The rows of the lit box of a glyph, most significant bit first, as hex or as packed bits.
-std::vector<bool> litBox(const DotGrid &grid, const GlyphMetrics &m, std::uint32_t background)
-{
-    std::vector<bool> bits;
-    for (int r = m.top; r < m.top + m.height; ++r)
-        for (int c = m.left; c < m.left + m.width; ++c)
-            bits.push_back(rgbValue(grid.Dots[c][r]) != background);
-    return bits;
-}
-
-std::string hexByte(unsigned value)
-{
-    char text[8];
-    std::snprintf(text, sizeof text, "0x%02X", value & 0xFF);
-    return text;
-}
-
-} // namespace
-
-bool WriteGfxFont(std::string &out, std::string *source, const HeaderInfo &given,
+/// The font, or false with error set for what the library cannot reach or the records cannot
+/// hold: a code past U+00FF (the library takes 8-bit characters and reads first and last as
+/// bytes) or a glyph that starts past byte 65,535 of its font's bitmap (bitmapOffset is 16-bit);
+/// warning says what the empty records of gaps cost.
+bool writeFont(std::string &out, std::string *source, const HeaderInfo &given,
     const std::vector<CodedGlyph> &glyphs, const FontSpacing &layout, bool ranges,
     std::string &error, std::string &warning)
 {
@@ -78,7 +68,10 @@ bool WriteGfxFont(std::string &out, std::string *source, const HeaderInfo &given
         = layout.baseline >= 0 ? layout.baseline : SetBaseline(grids, layout.background);
     const std::string &name = info.name;
     HeaderWriter header(out, info, HeaderKind::GfxFont, source);
-    header.Open(HeaderLineOf(info, HeaderLine::Kind::GfxFont, glyphs.size()).Text());
+    HeaderLine line = HeaderLineOf(info, HeaderLine::Kind::GfxFont, glyphs.size());
+    line.format = nullptr; // the layout is all the library's
+    line.as = kGfxFontForm.as;
+    header.Open(line.Text());
     // The library's two records, as its documentation gives them, unless its header came first.
     // Where the y offsets count from, so that decode puts the glyphs back in their cells.
     header.Macro("_BASELINE", std::to_string(baseline));
@@ -116,13 +109,8 @@ bool WriteGfxFont(std::string &out, std::string *source, const HeaderInfo &given
                                 "or split the set into fonts of fewer glyphs");
                 return false;
             }
-            const std::vector<bool> bits = litBox(grid, m, layout.background);
-            for (std::size_t i = 0; i < bits.size(); i += 8) {
-                unsigned byte = 0;
-                for (std::size_t k = 0; k < 8; ++k)
-                    byte = byte << 1 | (i + k < bits.size() && bits[i + k]);
+            for (std::uint8_t byte : PackValues(LitBox(grid, m, layout.background), PackRules()))
                 bitmap.push_back(byte);
-            }
             const int xOffset = layout.proportional ? 0 : m.left;
             table += "    {" + std::to_string(offset) + ", "
                 + std::to_string(m.height ? m.width : 0) + ", " + std::to_string(m.height) + ", "
@@ -154,69 +142,11 @@ bool WriteGfxFont(std::string &out, std::string *source, const HeaderInfo &given
     return true;
 }
 
-void WriteBdfFont(std::string &out, const std::string &name, int gridSize,
-    const std::vector<CodedGlyph> &glyphs, const FontSpacing &layout)
-{
-    std::vector<const DotGrid *> grids;
-    for (const CodedGlyph &g : glyphs)
-        grids.push_back(g.grid);
-    const int n = gridSize;
-    const int ascent
-        = layout.baseline >= 0 ? layout.baseline : SetBaseline(grids, layout.background);
-    const int descent = n - ascent;
-    out += "STARTFONT 2.1\n";
-    out += "FONT -vexa-" + name + "-medium-r-normal--" + std::to_string(n) + "-"
-        + std::to_string(10 * n) + "-75-75-" + (layout.proportional ? "p" : "c") + "-"
-        + std::to_string(10 * n) + "-iso10646-1\n";
-    out += "SIZE " + std::to_string(n) + " 75 75\n";
-    out += "FONTBOUNDINGBOX " + std::to_string(n) + " " + std::to_string(n) + " 0 "
-        + std::to_string(-descent) + "\n";
-    out += "STARTPROPERTIES 6\nFONT_ASCENT " + std::to_string(ascent) + "\nFONT_DESCENT "
-        + std::to_string(descent) + "\nSPACING \"" + (layout.proportional ? "P" : "C")
-        + "\"\nFAMILY_NAME \"" + name + "\"\nCHARSET_REGISTRY \"ISO10646\"\n"
-        + "CHARSET_ENCODING \"1\"\nENDPROPERTIES\n";
-    out += "CHARS " + std::to_string(glyphs.size()) + "\n";
-    for (const CodedGlyph &g : glyphs) {
-        GlyphMetrics m
-            = MeasureGlyph(*g.grid, layout.background, layout.spacing, layout.spaceWidth);
-        const int advance = layout.proportional ? m.advance : n;
-        const int xOffset = layout.proportional ? 0 : m.left;
-        char glyphName[24];
-        std::snprintf(glyphName, sizeof glyphName, "uni%04X", unsigned(g.code));
-        out += std::string("STARTCHAR ") + glyphName + "\nENCODING " + std::to_string(g.code)
-            + "\n";
-        out += "SWIDTH " + std::to_string(advance * 1000 / n) + " 0\nDWIDTH "
-            + std::to_string(advance) + " 0\n";
-        if (m.height == 0) {
-            out += "BBX 0 0 0 0\nBITMAP\nENDCHAR\n";
-            continue;
-        }
-        out += "BBX " + std::to_string(m.width) + " " + std::to_string(m.height) + " "
-            + std::to_string(xOffset) + " " + std::to_string(ascent - (m.top + m.height))
-            + "\nBITMAP\n";
-        const std::vector<bool> bits = litBox(*g.grid, m, layout.background);
-        const int rowBytes = (m.width + 7) / 8;
-        for (int r = 0; r < m.height; ++r) {
-            for (int b = 0; b < rowBytes; ++b) {
-                unsigned byte = 0;
-                for (int k = 0; k < 8; ++k) {
-                    const int x = b * 8 + k;
-                    byte = byte << 1 | (x < m.width && bits[std::size_t(r * m.width + x)]);
-                }
-                out += hexByte(byte).substr(2);
-            }
-            out += "\n";
-        }
-        out += "ENDCHAR\n";
-    }
-    out += "ENDFONT\n";
-}
-
 /// The glyphs of a GFX font header this tool wrote, back in their cells: each GFXfont's glyph
 /// records from its first character, their lit boxes at their x offsets (the cell's column; 0
 /// for a proportional font) and at their y offsets from NAME_BASELINE. The records of gaps
 /// (all 0) are passed over.
-bool ReadGfxFont(const std::string &text, int n,
+bool readFont(const std::string &text, int n,
     const std::vector<std::pair<std::string, std::uint64_t>> &defines, const DecodeOptions &options,
     const CodedGlyphSink &each, std::string &error)
 {
@@ -299,5 +229,47 @@ bool ReadGfxFont(const std::string &text, int n,
     }
     return true;
 }
+
+std::vector<std::string> files(const std::string &header, const FormFileOptions &options)
+{
+    return HeaderFiles(header, options.source);
+}
+
+bool write(const FormWriting &in, FormWritten &out, std::string &error)
+{
+    // With --ranges there is no font of the set's own name: NAME_fonts lists NAME_1, NAME_2 ...
+    HeaderInfo info = in.info;
+    const LibraryTarget *target = FindLibraryTarget(info.target);
+    if (target && in.ranges)
+        info.call = target->callFor(info.name + "_1") + " (" + info.name + "_fonts lists "
+            + info.name
+            + "_1 on, each a run of consecutive characters: set the one whose first and last "
+              "hold the character)";
+    std::string header, source;
+    if (!writeFont(header, in.source ? &source : nullptr, info, in.glyphs, in.layout, in.ranges,
+            error, out.warning)) {
+        error = "cannot be written as a GFXfont: " + error;
+        return false;
+    }
+    out.contents = {header};
+    if (in.source)
+        out.contents.push_back(source);
+    return true;
+}
+
+bool read(const FormReading &in, const NamedGlyphSink &each, std::string &error)
+{
+    return readFont(
+        in.text, in.line.gridSize, in.defines, in.options,
+        [&](std::uint32_t code, const DotGrid &grid, std::string &why) {
+            return each(FileNameOfCharacter(code) + DotExtensionFor(grid.GridSize), grid, why);
+        },
+        error);
+}
+
+} // namespace
+
+extern const OutputForm kGfxFontForm = {"gfx-font", "a GFXfont", true, HeaderKind::GfxFont,
+    "an Adafruit GFX font", files, -1, true, write, read};
 
 } // namespace vexa

@@ -1,0 +1,68 @@
+#pragma once
+// The pack stage between a set's glyphs and a form: each glyph's box of values (lit or not, a
+// palette's index, an alpha level) and those values packed into bytes at 1, 2, 4 or 8 bits, a
+// glyph or each row ending on a whole byte. Every form that keeps boxes packs them here, so that
+// a compressed form is one more Packing here, chosen by the form.
+
+#include "formats/glyph_set.h"
+#include "formats/pixel_formats.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace vexa {
+
+/// How packed values are coded: as they are (LVGL's bitmap_format 0, "plain").
+enum class Packing { Plain };
+
+struct PackRules {
+    int bits = 1; ///< 1, 2, 4 or 8 a value
+    bool msbFirst = true; ///< the first value of a byte in its most significant bits
+    int rowValues = 0; ///< a row's values, each row ending on a whole byte; 0: only the glyph
+    Packing packing = Packing::Plain;
+};
+
+/// The values packed by the rules, the glyph ending on a whole byte (its last filled up with 0).
+std::vector<std::uint8_t> PackValues(const std::vector<int> &values, const PackRules &rules);
+
+/// The dots of a glyph's lit box row by row from its top left: 1 where a dot is not the
+/// background, 0 where it is.
+std::vector<int> LitBox(const DotGrid &grid, const GlyphMetrics &box, std::uint32_t background);
+
+/// A glyph of a smooth font: its box of alpha levels and where it sits on the line.
+struct SmoothGlyph {
+    std::uint32_t code = 0;
+    int left = 0; ///< the box's first column from the pen (0 in a proportional font)
+    int top = 0; ///< the box's first row in the cell
+    int width = 0, height = 0; ///< 0 x 0 for a glyph with no dot lit
+    int advance = 0; ///< pixels to the next glyph's pen
+    std::vector<int> levels; ///< the box row by row, 0 to 2^bits - 1
+};
+
+/// A set as a smooth font, its glyphs in ascending code order.
+struct SmoothFont {
+    int gridSize = 32;
+    int baseline = 32; ///< the row under the baseline's dots: the first row under A
+    int bits = 8;
+    std::vector<SmoothGlyph> glyphs;
+};
+
+/// The set as alpha levels: each dot's coverage of the colour over the background (as the alpha
+/// formats take it), quantised to the nearest of 2^bits levels over its cell (dithered as the
+/// options say); each glyph's box the dots of a level above 0. The pen starts at the cell's
+/// left edge and moves the cell's width, or in a proportional font starts at the box and moves
+/// its width and the spacing (the space width for a glyph with none lit). The baseline is the
+/// layout's, or the row under most glyphs' lit dots.
+SmoothFont MakeSmoothFont(const std::vector<CodedGlyph> &glyphs, const EncodeOptions &options,
+    const FontSpacing &layout, int bits);
+
+/// The set as alpha levels: each dot's coverage of the colour over the background (as the alpha
+/// formats take it), quantised to the nearest of 2^bits levels over its cell (dithered as the
+/// options say); each glyph's box the dots of a level above 0. The pen starts at the cell's
+/// left edge and moves the cell's width, or in a proportional font starts at the box and moves
+/// its width and the spacing (the space width for a glyph with none lit). The baseline is the
+/// layout's, or the row under most glyphs' lit dots.
+SmoothFont MakeSmoothFont(const std::vector<CodedGlyph> &glyphs, const EncodeOptions &options,
+    const FontSpacing &layout, int bits);
+
+} // namespace vexa

@@ -1,0 +1,663 @@
+// Vexa's own font header: a set's glyphs (in ascending code order) as one static const array
+// in the format, or as string literals in parts an AVR takes; their code points as a direct
+// index, ranges and single codes; for a palette format one palette for all; and a lookup
+// NAME_glyph(code) by binary search (in program memory, also NAME_element(glyph, k) and
+// NAME_next(&glyph) that read its elements). A proportional font keeps each glyph's lit box with
+// its metrics. With --source the arrays and functions go into the C file beside the header.
+
+#include "forms/header_arrays.h"
+#include "formats/glyph_set.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <functional>
+#include <optional>
+
+namespace vexa {
+
+namespace {
+
+/// The most bytes of one object that every compiler takes: avr-gcc's limit.
+constexpr std::size_t kMostObjectBytes = 32766; // and the literal's zero
+
+/// How the header finds a character's glyph: directly, when the set is one run of characters;
+/// otherwise by its ranges (runs of four or more: first, last, the index of the first) and its
+/// single codes. order is the glyphs (their places in the set) in the data's order: the ranges'
+/// glyphs, then the singles'.
+struct FontIndex {
+    bool direct = false;
+    std::vector<std::array<std::uint32_t, 3>> ranges;
+    std::vector<std::uint32_t> singles;
+    std::size_t ranged = 0; ///< the glyphs in ranges
+    std::vector<std::size_t> order;
+};
+
+FontIndex indexOfCodes(const std::vector<CodedGlyph> &glyphs)
+{
+    FontIndex index;
+    index.direct = !glyphs.empty()
+        && glyphs.back().code - glyphs.front().code + 1 == std::uint32_t(glyphs.size());
+    std::vector<std::size_t> singles;
+    for (std::size_t start = 0, end; start < glyphs.size(); start = end) {
+        end = start + 1;
+        while (end < glyphs.size() && glyphs[end].code == glyphs[end - 1].code + 1)
+            ++end;
+        if (index.direct || end - start >= 4) {
+            if (!index.direct)
+                index.ranges.push_back(
+                    {glyphs[start].code, glyphs[end - 1].code, std::uint32_t(index.order.size())});
+            for (std::size_t i = start; i < end; ++i)
+                index.order.push_back(i);
+        } else {
+            for (std::size_t i = start; i < end; ++i)
+                singles.push_back(i);
+        }
+    }
+    index.ranged = index.order.size();
+    for (std::size_t i : singles) {
+        index.singles.push_back(glyphs[i].code);
+        index.order.push_back(i);
+    }
+    return index;
+}
+
+std::string codeText(std::uint32_t code, int digits)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%0*X", digits, unsigned(code));
+    return text;
+}
+
+/// A glyph's lit box in the format, row after row from its top left dot: the bits of a 1-bit
+/// format (or a palette's indices) one after the other, the last byte filled up with 0; the
+/// values of any other format as its encoding holds them.
+std::string boxBytes(const PixelFormat &format, const DotGrid &grid, const GlyphData &cell,
+    const EncodedSet &set, const EncodeOptions &options, const FontSpacing &layout)
+{
+    const GlyphMetrics m = MeasureGlyph(grid, layout.background, layout.spacing, layout.spaceWidth);
+    const int n = grid.GridSize, width = m.height ? m.width : 0;
+    GlyphData box;
+    box.elementBits = cell.elementBits;
+    if (format.bitsPerDot == 1 || format.palette) {
+        const int bits = format.palette ? set.indexBits : 1;
+        BitPacker packer(box.values, format.palette || format.msbFirst);
+        const std::uint32_t zero = format.byKey ? options.key : options.background;
+        int pushed = 0;
+        for (int r = m.top; r < m.top + m.height; ++r)
+            for (int c = m.left; c < m.left + width; ++c, pushed += bits) {
+                const std::uint32_t rgb = rgbValue(grid.Dots[c][r]);
+                if (format.palette)
+                    packer.Push(unsigned(std::find(set.palette.begin(), set.palette.end(), rgb)
+                                    - set.palette.begin()),
+                        bits);
+                else
+                    packer.Push(rgb != zero, 1);
+            }
+        for (; pushed % 8 != 0; pushed += bits)
+            packer.Push(0, bits);
+    } else {
+        const std::size_t per = format.valuesPerDot();
+        for (int r = m.top; r < m.top + m.height; ++r)
+            for (int c = m.left; c < m.left + width; ++c)
+                for (std::size_t k = 0; k < per; ++k)
+                    box.values.push_back(
+                        cell.values[(std::size_t(r) * std::size_t(n) + std::size_t(c)) * per + k]);
+    }
+    return RawBytes(box);
+}
+
+
+/// What the parts of the header are made from: the set, its index, and where its glyphs lie.
+struct FontPlan {
+    const HeaderInfo &info;
+    const std::vector<CodedGlyph> &glyphs;
+    const FontSpacing &layout;
+    FontIndex index;
+    bool narrow = true; ///< codes in 16 bits
+    const char *codeType = "uint16_t";
+    int codeDigits = 4;
+    int elementBytes = 1;
+    /// Each part's first glyph (in data order) and each glyph's offset in elements in its part.
+    std::vector<std::size_t> partStarts;
+    std::vector<std::uint32_t> offsets;
+    std::size_t perPart = 1; ///< glyphs a part of a monospaced store
+    std::size_t glyphBytes = 0; ///< a monospaced glyph's
+    std::size_t parts() const { return partStarts.size(); }
+};
+
+/// The index: one run of characters is a direct one (NAME_FIRST); otherwise runs of four or
+/// more are ranges (first, last, index of the first), whose glyphs come first, and the rest are
+/// single codes, whose glyphs follow in their order. Codes take the narrowest type.
+void writeIndex(HeaderWriter &header, const FontPlan &plan)
+{
+    const FontIndex &index = plan.index;
+    if (index.direct) {
+        header.Macro("_FIRST", codeText(plan.glyphs.front().code, plan.codeDigits));
+        return;
+    }
+    if (!index.ranges.empty()) {
+        header.Macro("_RANGES", std::to_string(index.ranges.size()));
+        header.Macro("_RANGED", std::to_string(index.ranged));
+        std::string body;
+        for (std::size_t i = 0; i < index.ranges.size(); ++i) {
+            std::string values;
+            AppendInitialisers(values,
+                {index.ranges[i][0], index.ranges[i][1], index.ranges[i][2]}, plan.codeDigits);
+            body += "    {" + values.substr(4, values.size() - 5) + "}"
+                + (i + 1 < index.ranges.size() ? ",\n" : "\n");
+        }
+        header.Array(plan.codeType, "_ranges", std::to_string(index.ranges.size()) + "][3", body);
+    }
+    if (!index.singles.empty()) {
+        header.Macro("_SINGLES", std::to_string(index.singles.size()));
+        std::string body;
+        AppendInitialisers(body, index.singles, plan.codeDigits);
+        header.Array(plan.codeType, "_codes", std::to_string(index.singles.size()), body);
+    }
+}
+
+/// The glyphs as string literals, 32 bytes a line, each glyph under its character: one object,
+/// or parts of as many glyphs as an object may hold on an AVR (32,767 bytes). A proportional
+/// font keeps each glyph's lit box only, and says where each starts.
+void writeStore(HeaderWriter &header, FontPlan &plan, const EncodedSet &encoded,
+    const EncodeOptions &options)
+{
+    const PixelFormat &format = *plan.info.format;
+    const std::vector<GlyphData> &data = encoded.data;
+    std::vector<std::string> blobs;
+    for (std::size_t i : plan.index.order)
+        blobs.push_back(plan.layout.proportional
+                ? boxBytes(format, *plan.glyphs[i].grid, data[i], encoded, options, plan.layout)
+                : RawBytes(data[i]));
+    for (std::size_t k = 0, bytes = 0; k < blobs.size(); ++k) {
+        if (plan.partStarts.empty() || bytes + blobs[k].size() > kMostObjectBytes) {
+            plan.partStarts.push_back(k);
+            bytes = 0;
+        }
+        plan.offsets.push_back(std::uint32_t(bytes / std::size_t(plan.elementBytes)));
+        bytes += blobs[k].size();
+    }
+    if (plan.partStarts.empty())
+        plan.partStarts.push_back(0);
+    const std::size_t parts = plan.parts();
+    const std::size_t perGlyph = data.empty() ? 0 : data.front().values.size();
+    plan.glyphBytes = perGlyph * std::size_t(plan.elementBytes);
+    plan.perPart = parts > 1 ? plan.partStarts[1] : std::max<std::size_t>(1, blobs.size());
+    for (std::size_t part = 0; part < parts; ++part) {
+        std::vector<std::string> lines, labels;
+        const std::size_t from = plan.partStarts[part],
+                          to = part + 1 < parts ? plan.partStarts[part + 1] : blobs.size();
+        std::size_t elements = 0;
+        for (std::size_t k = from; k < to; ++k) {
+            const std::string &bytes = blobs[k];
+            elements += bytes.size() / std::size_t(plan.elementBytes);
+            for (std::size_t at = 0; at < bytes.size(); at += 32) {
+                lines.push_back(bytes.substr(at, 32));
+                labels.push_back(
+                    at == 0 ? CommentLabel(plan.glyphs[plan.index.order[k]].code) : std::string());
+            }
+        }
+        if (plan.layout.proportional)
+            header.Store(format.elementType(), format.elementBits, 1,
+                std::max<std::size_t>(elements, 1), lines, labels, std::to_string(part));
+        else
+            header.Store(format.elementType(), format.elementBits, to - from, perGlyph, lines,
+                labels, parts > 1 ? std::to_string(part) : std::string());
+    }
+}
+
+/// What a driver needs to set proportional glyphs side by side: where each one's lit box lies
+/// in its cell (left, top, width and height; a glyph with no dot lit is W wide and 0 high), how
+/// far the next one starts, and where its box's dots start in its part of the store.
+void writeMetrics(HeaderWriter &header, const FontPlan &plan)
+{
+    const FontSpacing &layout = plan.layout;
+    std::vector<std::uint32_t> widths, lefts, advances, tops, heights;
+    for (std::size_t i : plan.index.order) {
+        const GlyphMetrics m = MeasureGlyph(
+            *plan.glyphs[i].grid, layout.background, layout.spacing, layout.spaceWidth);
+        widths.push_back(std::uint32_t(m.width));
+        lefts.push_back(std::uint32_t(m.left));
+        advances.push_back(std::uint32_t(m.advance));
+        tops.push_back(std::uint32_t(m.top));
+        heights.push_back(std::uint32_t(m.height));
+    }
+    const std::string count = std::to_string(plan.glyphs.size());
+    header.Macro("_BACKGROUND", codeText(layout.background, 6));
+    for (const auto &[suffix, values] : {std::pair {"_widths", &widths},
+             std::pair {"_lefts", &lefts}, std::pair {"_advances", &advances},
+             std::pair {"_tops", &tops}, std::pair {"_heights", &heights}}) {
+        std::string body;
+        AppendInitialisers(body, *values, 2);
+        header.Array("uint8_t", suffix, count, body);
+    }
+    std::string body;
+    // Each box's first element in its part of the store: a part holds at most 32,766 bytes.
+    AppendInitialisers(body, plan.offsets, 4);
+    header.Array("uint16_t", "_offsets", count, body);
+}
+
+/// NAME_index's body: a direct index, or a binary search of the ranges by their first code and
+/// then of the single codes, in the codes' own width; tables in program memory are read through
+/// VEXA_READ_*, or far on an AVR past 64 KiB of flash.
+std::string indexBody(const HeaderWriter &header, const FontPlan &plan, bool far)
+{
+    const std::string &name = plan.info.name;
+    const FontIndex &index = plan.index;
+    const std::string codeType = plan.codeType;
+    const int codeBits = plan.narrow ? 16 : 32;
+    // A value of the index: array[i] or array[i][k], read as the data lies.
+    const auto read = [&](const std::string &array, const std::string &i, int k = -1) {
+        const std::string element
+            = name + array + "[" + i + "]" + (k < 0 ? "" : "[" + std::to_string(k) + "]");
+        if (!plan.info.progmem)
+            return element;
+        if (!far)
+            return header.Read(codeBits, "&" + element);
+        const std::string at = k < 0 ? "(uint32_t)(" + i + ")"
+                                     : "(3 * (uint32_t)(" + i + ") + " + std::to_string(k) + ")";
+        return std::string(plan.narrow ? "pgm_read_word_far" : "pgm_read_dword_far")
+            + "(pgm_get_far_address(" + name + array + ") + " + (plan.narrow ? "2" : "4") + " * "
+            + at + ")";
+    };
+    if (index.direct)
+        return "    const uint32_t i = code - " + name + "_FIRST;\n    return i < " + name
+            + "_COUNT ? (int32_t)i : -1;\n";
+    std::string body;
+    const std::string counter = plan.glyphs.size() <= 0xFFFF ? "uint16_t" : "uint32_t";
+    const std::string middle
+        = "        const " + counter + " middle = (" + counter + ")(low + (high - low) / 2);\n";
+    body += "    const " + codeType + " c = (" + codeType + ")code;\n    " + counter
+        + " low = 0, high = " + name + (index.ranges.empty() ? "_SINGLES" : "_RANGES") + ";\n";
+    if (plan.narrow)
+        body += "    if (code > 0xFFFF)\n        return -1;\n";
+    if (!index.ranges.empty()) {
+        body += "    while (low < high) {\n" + middle + "        if ("
+            + read("_ranges", "middle", 0)
+            + " <= c)\n            low = middle + 1;\n        else\n            high = "
+              "middle;\n    }\n"
+            + "    if (low > 0 && c <= " + read("_ranges", "low - 1", 1)
+            + ")\n        return (int32_t)(" + read("_ranges", "low - 1", 2) + " + (c - "
+            + read("_ranges", "low - 1", 0) + "));\n";
+        if (!index.singles.empty())
+            body += "    low = 0;\n    high = " + name + "_SINGLES;\n";
+    }
+    if (!index.singles.empty())
+        body += "    while (low < high) {\n" + middle + "        const " + codeType
+            + " here = " + read("_codes", "middle") + ";\n"
+            + "        if (here < c)\n            low = middle + 1;\n"
+              "        else if (here > c)\n            high = middle;\n"
+              "        else\n            return (int32_t)"
+            + (index.ranges.empty() ? std::string("middle") : "(" + name + "_RANGED + middle)")
+            + ";\n    }\n";
+    return body + "    return -1;\n";
+}
+
+/// NAME_glyph's body: NAME_data[i] or the part that holds it, on a far AVR its far address; a
+/// proportional glyph is its box, where NAME_offsets says in its part.
+std::string glyphBody(const HeaderWriter &header, const FontPlan &plan, bool farAddress)
+{
+    const std::string &name = plan.info.name;
+    const std::size_t parts = plan.parts();
+    if (plan.layout.proportional) {
+        std::string out = "    const int32_t i = " + name
+            + "_index(code);\n    if (i < 0)\n        return 0;\n";
+        const std::string offset = !plan.info.progmem ? name + "_offsets[i]"
+            : farAddress
+            ? "pgm_read_word_far(pgm_get_far_address(" + name + "_offsets) + 2 * (uint32_t)i)"
+            : header.Read(16, "&" + name + "_offsets[i]");
+        for (std::size_t part = 0; part < parts; ++part) {
+            const std::string store = name + "_store" + std::to_string(part);
+            const std::string at = farAddress ? "pgm_get_far_address(" + store + ") + (uint32_t)"
+                    + offset + " * " + std::to_string(plan.elementBytes)
+                                              : store + ".data[0] + " + offset;
+            out += part + 1 < parts ? "    if (i < " + std::to_string(plan.partStarts[part + 1])
+                    + ")\n        return " + at + ";\n"
+                                    : "    return " + at + ";\n";
+        }
+        return out;
+    }
+    std::string out = "    const int32_t i = " + name + "_index(code);\n";
+    const std::string single = name + "_store";
+    const std::string glyphBytes = std::to_string(plan.glyphBytes);
+    if (parts <= 1)
+        return out + "    return i < 0 ? 0 : "
+            + (farAddress ? "pgm_get_far_address(" + single + ") + (uint32_t)i * " + glyphBytes
+                          : name + "_data[i]")
+            + ";\n";
+    out += "    if (i < 0)\n        return 0;\n    switch (i / " + std::to_string(plan.perPart)
+        + ") {\n";
+    for (std::size_t part = 0; part < parts; ++part) {
+        const std::string store = single + std::to_string(part);
+        const std::string within = "i - " + std::to_string(plan.partStarts[part]);
+        out += "    case " + std::to_string(part) + ":\n        return "
+            + (farAddress
+                    ? "pgm_get_far_address(" + store + ") + (uint32_t)(" + within + ") * "
+                        + glyphBytes
+                    : store + ".data[" + within + "]")
+            + ";\n";
+    }
+    return out + "    }\n    return 0;\n";
+}
+
+/// NAME_index and NAME_glyph; in program memory NAME_element and NAME_next too, which read a
+/// glyph's elements from wherever it lives.
+void writeLookups(HeaderWriter &header, const FontPlan &plan)
+{
+    const std::string &name = plan.info.name;
+    const char *element = plan.info.format->elementType();
+    const int elementBits = plan.info.format->elementBits;
+    const bool progmem = plan.info.progmem;
+    std::string body = indexBody(header, plan, false);
+    if (progmem && !plan.index.direct)
+        body = "#if defined(" + name + "_FAR)\n" + indexBody(header, plan, true) + "#else\n" + body
+            + "#endif\n";
+    header.Function(std::string("Where a character's glyph sits in ")
+            + (plan.layout.proportional ? std::string("the arrays above")
+                                        : name + "_data (and the arrays beside it)")
+            + ", or -1 when the set has none.",
+        "int32_t " + name + "_index(uint32_t code)", body);
+    if (!progmem) {
+        header.Function("The glyph of a character, or a null pointer when the set has none.",
+            std::string("const ") + element + " *" + name + "_glyph(uint32_t code)",
+            glyphBody(header, plan, false));
+        return;
+    }
+    header.Function("The glyph of a character, or 0 when the set has none.",
+        name + "_glyph_t " + name + "_glyph(uint32_t code)",
+        "#if defined(" + name + "_FAR)\n" + glyphBody(header, plan, true) + "#else\n"
+            + glyphBody(header, plan, false) + "#endif\n");
+    const std::string farRead = elementBits == 16 ? "pgm_read_word_far(glyph + 2 * k)"
+                                                  : "pgm_read_byte_far(glyph + k)";
+    header.Function(
+        "Element k of a glyph that " + name + "_glyph found, read from wherever it lives.",
+        std::string(element) + " " + name + "_element(" + name + "_glyph_t glyph, uint32_t k)",
+        "#if defined(" + name + "_FAR)\n    return " + farRead + ";\n#else\n    return "
+            + header.Read(elementBits, "&glyph[k]") + ";\n#endif\n");
+    // A draw reads a glyph's elements in order: one read each, the address only stepped.
+    const std::string bytes = std::to_string(elementBits / 8);
+    header.Function("The element a glyph handle points at, the handle moved on to the next: a "
+                    "driver walks a glyph with it.",
+        std::string(element) + " " + name + "_next(" + name + "_glyph_t *glyph)",
+        "#if defined(" + name + "_FAR)\n    const " + element + " value = "
+            + (elementBits == 16 ? "pgm_read_word_far(*glyph)" : "pgm_read_byte_far(*glyph)")
+            + ";\n    *glyph += " + bytes + ";\n    return value;\n#else\n    return "
+            + header.Read(elementBits, "(*glyph)++") + ";\n#endif\n");
+}
+
+bool writeHeader(std::string &out, std::string *source, const FormWriting &in, std::string &error)
+{
+    const HeaderInfo &info = in.info;
+    std::vector<const DotGrid *> grids;
+    for (const CodedGlyph &g : in.glyphs)
+        grids.push_back(g.grid);
+    EncodedSet encoded;
+    if (!EncodeSet(*info.format, in.encode, grids, encoded, error))
+        return false;
+    FontPlan plan {info, in.glyphs, in.layout, indexOfCodes(in.glyphs)};
+    plan.narrow = in.glyphs.back().code <= 0xFFFF;
+    plan.codeType = plan.narrow ? "uint16_t" : "uint32_t";
+    plan.codeDigits = plan.narrow ? 4 : 6;
+    plan.elementBytes = info.format->elementBits / 8;
+    HeaderWriter header(out, info, HeaderKind::Glyphs, source);
+    OpenSetHeader(header, info, HeaderLine::Kind::Glyphs, in.glyphs.size(), encoded);
+    writeIndex(header, plan);
+    writeStore(header, plan, encoded, in.encode);
+    // On an AVR with more than 64 KiB of flash, data in program memory may lie past the first
+    // 64 KiB, which only the far reads reach: there a glyph is its far address.
+    if (info.progmem)
+        header.Text(
+            std::string(
+                "\n#if defined(__AVR__) && defined(FLASHEND) && FLASHEND > 0xFFFF\n#define ")
+            + info.name + "_FAR 1\ntypedef uint32_t " + info.name + "_glyph_t;\n#else\ntypedef const "
+            + info.format->elementType() + " *" + info.name + "_glyph_t;\n#endif\n");
+    if (in.layout.proportional)
+        writeMetrics(header, plan);
+    writeLookups(header, plan);
+    header.Close();
+    return true;
+}
+
+bool write(const FormWriting &in, FormWritten &out, std::string &error)
+{
+    std::string header, source;
+    if (!writeHeader(header, in.source ? &source : nullptr, in, error)) {
+        error = "cannot be written as " + std::string(in.info.format->name) + ": " + error;
+        return false;
+    }
+    out.contents = {header};
+    if (in.source)
+        out.contents.push_back(source);
+    return true;
+}
+
+std::vector<std::string> files(const std::string &header, const FormFileOptions &options)
+{
+    return HeaderFiles(header, options.source);
+}
+
+/// A value of an array as the signed number it was written as (its two's complement is kept).
+std::int64_t signedValue(std::uint64_t value)
+{
+    return value > std::uint64_t(INT64_MAX) ? -std::int64_t(~value) - 1 : std::int64_t(value);
+}
+
+/// The values of bytes as a little-endian controller holds them, of 8 or 16 bits.
+std::vector<std::uint64_t> littleEndianValues(const std::string &bytes, int elementBits)
+{
+    std::vector<std::uint64_t> values;
+    const bool wide = elementBits == 16;
+    for (std::size_t i = 0; i + (wide ? 1 : 0) < bytes.size(); i += wide ? 2 : 1)
+        values.push_back(std::uint64_t(static_cast<unsigned char>(bytes[i]))
+            | (wide ? std::uint64_t(static_cast<unsigned char>(bytes[i + 1])) << 8 : 0));
+    return values;
+}
+
+/// The bytes of a font's store: NAME_store, or its parts NAME_store0, NAME_store1 ... in order.
+bool readStoreParts(const std::string &text, const std::string &name,
+    std::vector<std::string> &parts, std::string &error)
+{
+    if (text.find(name + "_store0") == std::string::npos) {
+        parts.emplace_back();
+        return ReadCStringObject(text, name + "_store", parts.back(), error);
+    }
+    for (int part = 0;; ++part) {
+        const std::string store = name + "_store" + std::to_string(part);
+        if (text.find(store + " ") == std::string::npos)
+            return true;
+        parts.emplace_back();
+        if (!ReadCStringObject(text, store, parts.back(), error))
+            return false;
+    }
+}
+
+/// The glyphs of a proportional font back in their cells: each box's dots at its left and top,
+/// the rest NAME_BACKGROUND (for 1-bit formats, the background asked for).
+bool decodeBoxes(const std::string &text, const std::vector<CArray> &arrays,
+    const std::vector<std::pair<std::string, std::uint64_t>> &defines, const std::string &name,
+    int n, const PixelFormat &format, const DecodeOptions &options,
+    const std::function<std::vector<std::uint64_t>(std::size_t)> &codesOf,
+    const NamedGlyphSink &each, std::string &error)
+{
+    const CArray *offsets = FindArray(arrays, name + "_offsets");
+    const CArray *widths = FindArray(arrays, name + "_widths"),
+                 *heights = FindArray(arrays, name + "_heights");
+    const CArray *lefts = FindArray(arrays, name + "_lefts"),
+                 *tops = FindArray(arrays, name + "_tops");
+    if (!offsets || !widths || !heights || !lefts || !tops) {
+        error = "its proportional glyphs lack their metrics (" + name
+            + "_widths, _heights, _lefts, _tops)";
+        return false;
+    }
+    const std::size_t count = offsets->values.size();
+    const std::vector<std::uint64_t> codes = codesOf(count);
+    if (codes.size() != count || widths->values.size() != count || heights->values.size() != count
+        || lefts->values.size() != count || tops->values.size() != count) {
+        error = "its codes, metrics and boxes do not match";
+        return false;
+    }
+    std::vector<std::string> parts;
+    if (!readStoreParts(text, name, parts, error))
+        return false;
+    std::uint32_t background = 0;
+    for (const auto &[macro, value] : defines)
+        if (macro == name + "_BACKGROUND")
+            background = std::uint32_t(value);
+    const int elementBytes = format.elementBits / 8;
+    const int indexBits = format.palette ? IndexBitsFor(options.palette.size()) : 1;
+    const std::size_t per = format.valuesPerDot();
+    std::size_t part = 0, at = 0; // where the next box starts: the part and its element
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::int64_t wide = signedValue(widths->values[i]),
+                           high = signedValue(heights->values[i]);
+        const std::int64_t boxLeft = signedValue(lefts->values[i]),
+                           boxTop = signedValue(tops->values[i]);
+        if (!BoxInCell(boxLeft, boxTop, wide, high, n)) {
+            error = "its glyph " + std::to_string(i) + "'s box does not lie in a "
+                + std::to_string(n) + "x" + std::to_string(n) + " cell";
+            return false;
+        }
+        // Each now within the cell, so that nothing below can overflow.
+        const int w = int(wide), h = int(high);
+        const int boxWidth = h ? w : 0;
+        const int left = boxWidth ? int(boxLeft) : 0, top = boxWidth ? int(boxTop) : 0;
+        const std::size_t elements = format.bitsPerDot == 1 || format.palette
+            ? (std::size_t(boxWidth) * std::size_t(h) * std::size_t(indexBits) + 7) / 8
+            : std::size_t(boxWidth) * std::size_t(h) * per;
+        if (offsets->values[i] != at) {
+            ++part;
+            at = 0;
+        }
+        if (part >= parts.size() || offsets->values[i] != at
+            || (at + elements) * std::size_t(elementBytes) > parts[part].size()) {
+            error = "its glyph " + std::to_string(i) + "'s box does not lie where its metrics say";
+            return false;
+        }
+        const std::string &bytes = parts[part];
+        const auto element = [&](std::size_t k) {
+            const std::size_t byte = (at + k) * std::size_t(elementBytes);
+            std::uint64_t v = static_cast<unsigned char>(bytes[byte]);
+            if (elementBytes == 2)
+                v |= std::uint64_t(static_cast<unsigned char>(bytes[byte + 1])) << 8;
+            return v;
+        };
+        DotGrid grid(n);
+        if (format.bitsPerDot == 1 || format.palette) {
+            FillGrid(grid, ColorOfRgb(format.bitsPerDot == 1 ? options.background : background));
+            for (int k = 0; k < boxWidth * h; ++k) {
+                const std::size_t bit = std::size_t(k) * std::size_t(indexBits);
+                const unsigned byte = unsigned(element(bit / 8));
+                const int shift = format.palette || format.msbFirst ? 8 - indexBits - int(bit % 8)
+                                                                    : int(bit % 8);
+                const unsigned v = byte >> shift & ((1u << indexBits) - 1);
+                std::uint32_t rgb = format.palette
+                    ? (v < options.palette.size() ? options.palette[v] : 0)
+                    : (v ? options.foreground : options.background);
+                grid.Dots[left + k % boxWidth][top + k / boxWidth] = ColorOfRgb(rgb);
+            }
+        } else {
+            // The cell as the format encodes the background, the box's values put in.
+            DotGrid plain(n);
+            FillGrid(plain, ColorOfRgb(background));
+            GlyphData encoded;
+            EncodeOptions encode;
+            encode.swapBytes = options.swapBytes;
+            if (!format.encode(plain, encode, encoded, error))
+                return false;
+            std::vector<std::uint64_t> values(encoded.values.begin(), encoded.values.end());
+            for (int k = 0; k < boxWidth * h; ++k)
+                for (std::size_t c = 0; c < per; ++c)
+                    values[(std::size_t(top + k / boxWidth) * std::size_t(n)
+                               + std::size_t(left + k % boxWidth))
+                            * per
+                        + c]
+                        = element(std::size_t(k) * per + c);
+            if (!DecodeGlyph(format, n, values, nullptr, options, grid, error))
+                return false;
+        }
+        if (codes[i] > kLastCharacter) {
+            error = "its glyph " + std::to_string(i) + "'s code is past U+10FFFF";
+            return false;
+        }
+        if (!each(FileNameOfCharacter(std::uint32_t(codes[i])) + DotExtensionFor(n), grid, error))
+            return false;
+        at += elements;
+    }
+    return true;
+}
+
+/// A font's characters in its data's order: from NAME_FIRST on, or its ranges' and then its
+/// single codes (all of them its codes, in a header of an earlier vexa-glyph).
+std::vector<std::uint64_t> codesOfFont(
+    const FormReading &in, const HeaderArrays &header, std::size_t count)
+{
+    std::vector<std::uint64_t> codes;
+    std::uint64_t first = 0;
+    if (DefinedValue(in.defines, header.name + "_FIRST", first)) {
+        for (std::size_t i = 0; i < count; ++i)
+            codes.push_back(first + i);
+        return codes;
+    }
+    if (const CArray *ranges = header.find("_ranges"))
+        for (std::size_t i = 0; i + 2 < ranges->values.size() && codes.size() <= count; i += 3)
+            for (std::uint64_t code = ranges->values[i];
+                 code <= ranges->values[i + 1] && codes.size() <= count; ++code)
+                codes.push_back(code);
+    if (const CArray *singles = header.find("_codes"))
+        codes.insert(codes.end(), singles->values.begin(), singles->values.end());
+    return codes;
+}
+
+bool read(const FormReading &in, const NamedGlyphSink &each, std::string &error)
+{
+    HeaderArrays header;
+    if (!ReadHeaderArrays(in, header, error))
+        return false;
+    const std::string &name = header.name;
+    const int n = in.line.gridSize;
+    const PixelFormat &format = *in.line.format;
+    const auto codesOf = [&](std::size_t count) { return codesOfFont(in, header, count); };
+    CArray data;
+    if (header.find("_data") || in.text.find(name + "_store") == std::string::npos) {
+        if (!ReadGlyphArray(header, "_data", data, error))
+            return false;
+    } else {
+        // A font's glyphs as the bytes of one string, 16-bit values little-endian; a large
+        // font's in parts, NAME_store0, NAME_store1 ..., one after the other.
+        std::vector<std::string> parts;
+        if (!readStoreParts(in.text, name, parts, error))
+            return false;
+        std::string bytes;
+        for (const std::string &part : parts)
+            bytes += part;
+        data.values = littleEndianValues(bytes, format.elementBits);
+        data.dims = {"", ""};
+    }
+    // A proportional font: each glyph's lit box, where its metrics say.
+    if (header.find("_offsets"))
+        return decodeBoxes(in.text, header.arrays, in.defines, name, n, format, header.options,
+            codesOf, each, error);
+    const std::size_t per = format.valuesPerGlyph(
+        n, header.options.palette.empty() ? 0 : IndexBitsFor(header.options.palette.size()));
+    std::size_t count = 0;
+    if (!CountWholeGlyphs(in, header, data, per, "glyphs", count, error))
+        return false;
+    const std::vector<std::uint64_t> codes = codesOf(count);
+    if (codes.size() != count) {
+        error = "its codes and its glyphs do not match";
+        return false;
+    }
+    for (std::size_t i = 0; i < count; ++i)
+        if (!PutWholeGlyph(in, header, data, per, i, FileNameOfCharacter(std::uint32_t(codes[i])),
+                each, error))
+            return false;
+    return true;
+}
+
+} // namespace
+
+extern const OutputForm kFontHeaderForm = {
+    "font-header", "", true, HeaderKind::Glyphs, "", files, -1, true, write, read};
+
+} // namespace vexa

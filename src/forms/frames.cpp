@@ -1,0 +1,85 @@
+// Vexa's header of an animation: NAME_delays (milliseconds) and NAME_frames, in the order
+// given.
+
+#include "forms/header_arrays.h"
+#include "formats/glyph_set.h"
+
+namespace vexa {
+
+namespace {
+
+bool writeHeader(std::string &out, std::string *source, const HeaderInfo &info,
+    const EncodeOptions &options, const std::vector<unsigned> &delays,
+    const std::vector<const DotGrid *> &grids, std::string &error)
+{
+    EncodedSet encoded;
+    if (!EncodeSet(*info.format, options, grids, encoded, error))
+        return false;
+    const std::vector<GlyphData> &data = encoded.data;
+    HeaderWriter header(out, info, HeaderKind::Frames, source);
+    OpenSetHeader(header, info, HeaderLine::Kind::Frames, grids.size(), encoded);
+    std::string body;
+    AppendInitialisers(body, std::vector<std::uint32_t>(delays.begin(), delays.end()), 4);
+    header.Array("uint16_t", "_delays", std::to_string(delays.size()), body);
+    std::vector<std::string> labels;
+    for (std::size_t i = 0; i < grids.size(); ++i)
+        labels.push_back("frame " + std::to_string(i) + ", " + std::to_string(delays[i]) + " ms");
+    WriteSetArray(header, info, "_frames", data, labels, "frame");
+    header.Close();
+    return true;
+}
+
+
+/// The set's header, and the C file beside it with --source.
+bool write(const FormWriting &in, FormWritten &out, std::string &error)
+{
+    std::vector<const DotGrid *> grids;
+    for (const CodedGlyph &g : in.glyphs)
+        grids.push_back(g.grid);
+    std::string header, source;
+    if (!writeHeader(header, in.source ? &source : nullptr, in.info, in.encode, in.delays, grids, error)) {
+        error = "cannot be written as " + std::string(in.info.format->name) + ": " + error;
+        return false;
+    }
+    out.contents = {header};
+    if (in.source)
+        out.contents.push_back(source);
+    return true;
+}
+
+std::vector<std::string> files(const std::string &header, const FormFileOptions &options)
+{
+    return HeaderFiles(header, options.source);
+}
+
+bool read(const FormReading &in, const NamedGlyphSink &each, std::string &error)
+{
+    HeaderArrays header;
+    CArray data;
+    if (!ReadHeaderArrays(in, header, error) || !ReadGlyphArray(header, "_frames", data, error))
+        return false;
+    const std::size_t per = in.line.format->valuesPerGlyph(in.line.gridSize,
+        header.options.palette.empty() ? 0 : IndexBitsFor(header.options.palette.size()));
+    std::size_t count = 0;
+    if (!CountWholeGlyphs(in, header, data, per, "frames", count, error))
+        return false;
+    const CArray *times = header.find("_delays");
+    if (!times || times->values.size() != count) {
+        error = "its delays and its frames do not match";
+        return false;
+    }
+    if (in.delays)
+        for (std::uint64_t ms : times->values)
+            *in.delays += (in.delays->empty() ? "" : ",") + std::to_string(ms);
+    for (std::size_t i = 0; i < count; ++i)
+        if (!PutWholeGlyph(in, header, data, per, i, NumberedName(header.name, i), each, error))
+            return false;
+    return true;
+}
+
+} // namespace
+
+extern const OutputForm kFramesForm = {
+    "frames", "", true, HeaderKind::Frames, "", files, -1, true, write, read};
+
+} // namespace vexa

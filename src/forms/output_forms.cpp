@@ -1,0 +1,66 @@
+#include "forms/output_form.h"
+
+#include "formats/targets.h"
+
+namespace vexa {
+
+const std::vector<const OutputForm *> &OutputForms()
+{
+    static const std::vector<const OutputForm *> forms = {&kGlyphHeaderForm, &kXbmForm,
+        &kLvglImageForm, &kFontHeaderForm, &kGfxFontForm, &kLvglFontForm, &kSmoothFontForm,
+        &kBdfFontForm, &kIconSetForm, &kFramesForm};
+    return forms;
+}
+
+const OutputForm *FindOutputForm(const std::string &name)
+{
+    for (const OutputForm *form : OutputForms())
+        if (name == form->name)
+            return form;
+    return nullptr;
+}
+
+const OutputForm *FormOfLine(const HeaderLine &line)
+{
+    if (!line.as.empty()) {
+        for (const OutputForm *form : OutputForms())
+            if (line.as == form->as)
+                return form;
+        return nullptr;
+    }
+    if (line.kind == HeaderKind::Glyph) {
+        // An LVGL image names its target (a line of an earlier vexa-glyph names none: its reader
+        // then looks for the descriptor); an X bitmap has no first line at all.
+        const LibraryTarget *target = line.target.empty() ? nullptr : FindLibraryTarget(line.target);
+        return target ? FindOutputForm(target->form) : &kGlyphHeaderForm;
+    }
+    for (const OutputForm *form : OutputForms())
+        if (form->kind == line.kind && !*form->as && form->read)
+            return form;
+    return nullptr;
+}
+
+const OutputForm &FormOf(const PixelFormat &format, const LibraryTarget *target, HeaderKind kind)
+{
+    if (target) {
+        const OutputForm *form = FindOutputForm(target->form);
+        if (form && (form->kind == kind || (form->set && kind == HeaderKind::Glyphs)))
+            return *form;
+    }
+    if (kind == HeaderKind::Glyph)
+        return *FindOutputForm(format.form);
+    for (const OutputForm *form : OutputForms())
+        if (form->kind == kind && form->set && !*form->as)
+            return *form;
+    return kFontHeaderForm;
+}
+
+std::vector<std::string> HeaderFiles(const std::string &header, bool source)
+{
+    std::vector<std::string> files {header};
+    if (source)
+        files.push_back(FontSourcePath(header));
+    return files;
+}
+
+} // namespace vexa
