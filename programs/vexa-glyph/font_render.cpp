@@ -44,15 +44,10 @@ std::string ftError(FT_Error error)
 /// A font file up to this size is read; the largest CJK fonts are a few tens of MiB.
 constexpr std::size_t kMaxFontFile = std::size_t(256) << 20;
 
-} // namespace
-
-bool renderFont(const RenderRequest &request,
-    std::vector<std::pair<std::uint32_t, DotGrid>> &glyphs, std::vector<std::string> &missing,
-    std::string &error)
+/// The font's bytes, read here first so that a pipe, a device or a folder is refused rather than
+/// waited on, and FreeType reads them from memory, which outlive the face.
+bool readFontFile(const RenderRequest &request, std::string &bytes, std::string &error)
 {
-    // Read here first, so that a pipe, a device or a folder is refused rather than waited on,
-    // and FreeType reads the bytes from memory, which outlive the face.
-    std::string bytes;
     if (!ReadSmallFile(request.font, kMaxFontFile, bytes, error, [&](const struct stat &st) {
             return S_ISREG(st.st_mode) ? std::string()
                                        : "Cannot read " + quotedPath(request.font)
@@ -64,8 +59,13 @@ bool renderFont(const RenderRequest &request,
             + std::to_string(kMaxFontFile >> 20) + " MiB";
         return false;
     }
-    FreeTypeLibrary library;
-    FreeTypeFace face;
+    return true;
+}
+
+/// The face at the size the request asks, mapping Unicode to its glyphs.
+bool openFace(const RenderRequest &request, const std::string &bytes, FreeTypeLibrary &library,
+    FreeTypeFace &face, std::string &error)
+{
     FT_Error e = FT_Init_FreeType(&library.handle);
     if (!e)
         e = FT_New_Memory_Face(library.handle, reinterpret_cast<const FT_Byte *>(bytes.data()),
@@ -117,20 +117,22 @@ bool renderFont(const RenderRequest &request,
               "Unicode or ISO 8859-1 version of it";
         return false;
     }
-    const bool leveled = FT_IS_SCALABLE(f) && request.levels > 0;
-    const bool antialiased = FT_IS_SCALABLE(f) && (request.threshold > 0 || leveled);
-    const TColor on
-        = rgbColor(int(request.color >> 16), int(request.color >> 8), int(request.color));
-    const TColor off = rgbColor(
-        int(request.background >> 16), int(request.background >> 8), int(request.background));
-    // Each glyph's ink first, as dots from the pen's origin on the baseline (x right, y down).
-    struct Ink {
-        std::uint32_t code;
-        std::vector<std::pair<int, int>> dots;
-        std::vector<int> coverage; ///< with levels, each dot's, 1 to 255
-        int left = 0, right = -1, top = 0, bottom = -1;
-    };
-    std::vector<Ink> inks;
+    return true;
+}
+
+// Each glyph's ink first, as dots from the pen's origin on the baseline (x right, y down).
+struct Ink {
+    std::uint32_t code;
+    std::vector<std::pair<int, int>> dots;
+    std::vector<int> coverage; ///< with levels, each dot's, 1 to 255
+    int left = 0, right = -1, top = 0, bottom = -1;
+};
+
+/// Each character's ink as FreeType renders it; a character the font lacks goes to missing.
+bool inksOf(const RenderRequest &request, FT_Face f, bool antialiased, bool leveled,
+    std::vector<Ink> &inks, std::vector<std::string> &missing, std::string &error)
+{
+    FT_Error e = 0;
     for (std::uint32_t code : request.codes) {
         if (FT_Get_Char_Index(f, code) == 0) {
             missing.push_back(CommentLabel(code));
@@ -171,6 +173,77 @@ bool renderFont(const RenderRequest &request,
             }
         inks.push_back(std::move(ink));
     }
+    return true;
+}
+
+/// The glyph of an ink in its cell: its dots at the column and baseline given, in the colour (or
+/// with levels, the colour over the background at each dot's coverage). False with error set
+/// for ink that falls outside the cell, unless the request clips it.
+bool glyphOfInk(const RenderRequest &request, const Ink &ink, int dx, int dy, bool leveled,
+    DotGrid &grid, std::string &error)
+{
+    const int n = request.size;
+    const TColor on
+        = rgbColor(int(request.color >> 16), int(request.color >> 8), int(request.color));
+    const TColor off = rgbColor(
+        int(request.background >> 16), int(request.background >> 8), int(request.background));
+    for (int c = 0; c < n; ++c)
+        for (int r = 0; r < n; ++r)
+            grid.Dots[c][r] = off;
+    bool clipped = false;
+    std::vector<int> plane(std::size_t(n) * std::size_t(n), 0);
+    for (std::size_t k = 0; k < ink.dots.size(); ++k) {
+        const int c = dx + ink.dots[k].first, r = dy + ink.dots[k].second;
+        if (c < 0 || r < 0 || c >= n || r >= n) {
+            clipped = true;
+            continue;
+        }
+        grid.Dots[c][r] = on;
+        if (leveled)
+            plane[std::size_t(r * n + c)] = ink.coverage[k];
+    }
+    if (leveled) {
+        // Each dot the colour over the background at its coverage, in as many levels.
+        int bits = 1;
+        while ((1 << bits) < request.levels)
+            ++bits;
+        const std::vector<int> levels
+            = QuantizePlane(plane, n, bits, Quantizing {request.dither, true});
+        for (int r = 0; r < n; ++r)
+            for (int c = 0; c < n; ++c)
+                grid.Dots[c][r] = Blend(WidenLevel(levels[std::size_t(r * n + c)], bits),
+                    request.color, request.background);
+    }
+    if (clipped && !request.clip) {
+        error = quotedPath(request.font) + ": " + CommentLabel(ink.code) + " does not fit a "
+            + std::to_string(n) + "x" + std::to_string(n) + " cell at this size ("
+            + std::to_string(ink.right - ink.left + 1) + "x"
+            + std::to_string(ink.bottom - ink.top + 1) + " dots of ink"
+            + (request.baseline >= 0 ? " on baseline row " + std::to_string(request.baseline) : "")
+            + "); give a smaller --pixel-size, or --clip to cut it";
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool renderFont(const RenderRequest &request,
+    std::vector<std::pair<std::uint32_t, DotGrid>> &glyphs, std::vector<std::string> &missing,
+    std::string &error)
+{
+    std::string bytes;
+    FreeTypeLibrary library;
+    FreeTypeFace face;
+    if (!readFontFile(request, bytes, error) || !openFace(request, bytes, library, face, error))
+        return false;
+    const int n = request.size;
+    FT_Face f = face.handle;
+    const bool leveled = FT_IS_SCALABLE(f) && request.levels > 0;
+    const bool antialiased = FT_IS_SCALABLE(f) && (request.threshold > 0 || leveled);
+    std::vector<Ink> inks;
+    if (!inksOf(request, f, antialiased, leveled, inks, missing, error))
+        return false;
     // The set's ink, all glyphs on one origin.
     int left = 0, right = -1, top = 0, bottom = -1;
     bool any = false;
@@ -198,45 +271,9 @@ bool renderFont(const RenderRequest &request,
         // A set wider than the cell: each glyph moved in as little as it needs; all of them keep
         // the one baseline.
         const int dx = ink.dots.empty() ? column : placed(column, -ink.left, n - 1 - ink.right);
-        const int dy = baseline;
         DotGrid grid(n);
-        for (int c = 0; c < n; ++c)
-            for (int r = 0; r < n; ++r)
-                grid.Dots[c][r] = off;
-        bool clipped = false;
-        std::vector<int> plane(std::size_t(n) * std::size_t(n), 0);
-        for (std::size_t k = 0; k < ink.dots.size(); ++k) {
-            const int c = dx + ink.dots[k].first, r = dy + ink.dots[k].second;
-            if (c < 0 || r < 0 || c >= n || r >= n) {
-                clipped = true;
-                continue;
-            }
-            grid.Dots[c][r] = on;
-            if (leveled)
-                plane[std::size_t(r * n + c)] = ink.coverage[k];
-        }
-        if (leveled) {
-            // Each dot the colour over the background at its coverage, in as many levels.
-            int bits = 1;
-            while ((1 << bits) < request.levels)
-                ++bits;
-            const std::vector<int> levels
-                = QuantizePlane(plane, n, bits, Quantizing {request.dither, true});
-            for (int r = 0; r < n; ++r)
-                for (int c = 0; c < n; ++c)
-                    grid.Dots[c][r] = Blend(WidenLevel(levels[std::size_t(r * n + c)], bits),
-                        request.color, request.background);
-        }
-        if (clipped && !request.clip) {
-            error = quotedPath(request.font) + ": " + CommentLabel(ink.code) + " does not fit a "
-                + std::to_string(n) + "x" + std::to_string(n) + " cell at this size ("
-                + std::to_string(ink.right - ink.left + 1) + "x"
-                + std::to_string(ink.bottom - ink.top + 1) + " dots of ink"
-                + (request.baseline >= 0 ? " on baseline row " + std::to_string(request.baseline)
-                                         : "")
-                + "); give a smaller --pixel-size, or --clip to cut it";
+        if (!glyphOfInk(request, ink, dx, baseline, leveled, grid, error))
             return false;
-        }
         glyphs.emplace_back(ink.code, grid);
     }
     return true;

@@ -234,6 +234,118 @@ bool writeAll(int fd, const char *bytes, std::size_t size, int &err)
 
 } // namespace
 
+namespace {
+
+/// A glyph's dots into the picture at (x0, y0), each a square of scale pixels.
+void drawGlyph(QImage &image, const DotGrid &grid, int scale, int x0, int y0)
+{
+    for (int r = 0; r < grid.GridSize; ++r)
+        for (int c = 0; c < grid.GridSize; ++c) {
+            const TColor v = grid.Dots[c][r];
+            const QRgb pixel = qRgb(redOf(v), greenOf(v), blueOf(v));
+            for (int y = y0 + r * scale; y < y0 + (r + 1) * scale; ++y) {
+                auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+                std::fill(line + x0 + c * scale, line + x0 + (c + 1) * scale, pixel);
+            }
+        }
+}
+
+/// Why a sheet of that size may not be drawn (what to give instead: smaller); empty when it may.
+std::string tooLarge(
+    const std::string &outPath, std::uint64_t width, std::uint64_t height, const char *smaller)
+{
+    if (width <= kSheetMaxSide && height <= kSheetMaxSide && width * height <= kSheetMaxPixels)
+        return {};
+    return outPath + ": the sheet would be " + std::to_string(width) + "\u00D7"
+        + std::to_string(height) + " pixels, more than a sheet may have ("
+        + std::to_string(kSheetMaxSide) + " a side, " + std::to_string(kSheetMaxPixels)
+        + " in all); give " + smaller;
+}
+
+/// The text as the display shows it: glyphs side by side, no gap; a character the set lacks is
+/// an empty cell with an outline. One band, as tall as a glyph. False with outcome's error set.
+bool drawText(const GlyphSet &set, const std::string &outPath, const std::string &text, int scale,
+    const FontSpacing *proportional, QImage &image, Outcome &outcome)
+{
+    const int tile = set.gridSize * scale;
+    // The text as the display shows it: glyphs side by side, no gap; a character the set
+    // lacks is an empty cell with an outline. One band, as tall as a glyph.
+    std::vector<std::uint32_t> codes;
+    if (!DecodeUtf8(text, codes)) {
+        outcome.error = "the --text is not UTF-8 text";
+        return false;
+    }
+    if (codes.empty()) {
+        outcome.error = "the --text is empty";
+        return false;
+    }
+    // Where each character starts, in dots: a cell apart, or proportionally, each glyph's lit
+    // columns where the last one's advance ends.
+    std::vector<std::int64_t> starts;
+    std::vector<GlyphMetrics> metrics;
+    std::int64_t width = 0;
+    for (std::uint32_t code : codes) {
+        const auto it = std::lower_bound(set.codes.begin(), set.codes.end(), code);
+        const bool found = it != set.codes.end() && *it == code;
+        GlyphMetrics m;
+        m.width = m.advance = set.gridSize;
+        if (found && proportional)
+            m = MeasureGlyph(set.grids[std::size_t(it - set.codes.begin())],
+                proportional->background, proportional->spacing, proportional->spaceWidth);
+        starts.push_back(width);
+        metrics.push_back(m);
+        width += found ? m.advance : set.gridSize;
+    }
+    outcome.error = tooLarge(outPath, std::uint64_t(width) * std::uint64_t(scale),
+        std::uint64_t(tile), "a shorter --text or a smaller --scale");
+    if (!outcome.error.empty())
+        return false;
+    image = QImage(int(width) * scale, tile, QImage::Format_RGB32);
+    if (image.isNull()) {
+        outcome.error = outPath + ": there is not enough memory for the sheet";
+        return false;
+    }
+    image.fill(qRgb(0, 0, 0));
+    std::vector<std::string> missing;
+    for (std::size_t i = 0; i < codes.size(); ++i) {
+        const auto it = std::lower_bound(set.codes.begin(), set.codes.end(), codes[i]);
+        const int x0 = int(starts[i]) * scale;
+        if (it != set.codes.end() && *it == codes[i]) {
+            const DotGrid &grid = set.grids[std::size_t(it - set.codes.begin())];
+            if (!proportional) {
+                drawGlyph(image, grid, scale, x0, 0);
+                continue;
+            }
+            // only the lit columns, so that no glyph covers its neighbour
+            const GlyphMetrics &m = metrics[i];
+            for (int c = m.left; c < m.left + (m.height ? m.width : 0); ++c)
+                for (int r = 0; r < grid.GridSize; ++r) {
+                    const TColor v = grid.Dots[c][r];
+                    for (int y = r * scale; y < (r + 1) * scale; ++y)
+                        for (int x = 0; x < scale; ++x)
+                            image.setPixel(x0 + (c - m.left) * scale + x, y,
+                                qRgb(redOf(v), greenOf(v), blueOf(v)));
+                }
+            continue;
+        }
+        for (int k = 0; k < tile; ++k) {
+            image.setPixel(x0 + k, 0, qRgb(128, 128, 128));
+            image.setPixel(x0 + k, tile - 1, qRgb(128, 128, 128));
+            image.setPixel(x0, k, qRgb(128, 128, 128));
+            image.setPixel(x0 + tile - 1, k, qRgb(128, 128, 128));
+        }
+        const std::string label = CharacterLabel(codes[i]);
+        if (std::find(missing.begin(), missing.end(), label) == missing.end())
+            missing.push_back(label);
+    }
+    for (const std::string &label : missing)
+        outcome.warning += std::string(outcome.warning.empty() ? "" : "; ")
+            + "the set has no glyph for " + label;
+    return true;
+}
+
+} // namespace
+
 Outcome sheetOne(const GlyphSet &set, const std::string &outPath, int scale, int columns,
     const std::optional<std::string> &text, bool labels, const std::optional<std::uint32_t> &key,
     const FontSpacing *proportional, const WriteRules &rules)
@@ -241,27 +353,6 @@ Outcome sheetOne(const GlyphSet &set, const std::string &outPath, int scale, int
     const int band = labels ? kSheetLabel : 0;
     Outcome outcome;
     const int tile = set.gridSize * scale;
-    const auto drawGlyph = [&](QImage &image, const DotGrid &grid, int x0, int y0) {
-        for (int r = 0; r < grid.GridSize; ++r)
-            for (int c = 0; c < grid.GridSize; ++c) {
-                const TColor v = grid.Dots[c][r];
-                const QRgb pixel = qRgb(redOf(v), greenOf(v), blueOf(v));
-                for (int y = y0 + r * scale; y < y0 + (r + 1) * scale; ++y) {
-                    auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
-                    std::fill(line + x0 + c * scale, line + x0 + (c + 1) * scale, pixel);
-                }
-            }
-    };
-    // The size first, so that no picture is drawn that could not be held or written.
-    const auto tooLarge = [&](std::uint64_t width, std::uint64_t height, const char *smaller) {
-        if (width <= kSheetMaxSide && height <= kSheetMaxSide && width * height <= kSheetMaxPixels)
-            return false;
-        outcome.error = outPath + ": the sheet would be " + std::to_string(width) + "\u00D7"
-            + std::to_string(height) + " pixels, more than a sheet may have ("
-            + std::to_string(kSheetMaxSide) + " a side, " + std::to_string(kSheetMaxPixels)
-            + " in all); give " + smaller;
-        return true;
-    };
     const auto noMemory = [&] {
         outcome.error = outPath + ": there is not enough memory for the sheet";
         return outcome;
@@ -271,76 +362,8 @@ Outcome sheetOne(const GlyphSet &set, const std::string &outPath, int scale, int
     std::function<bool(BandedPng &, std::string & failure)> paint;
     QImage image;
     if (text) {
-        // The text as the display shows it: glyphs side by side, no gap; a character the set
-        // lacks is an empty cell with an outline. One band, as tall as a glyph.
-        std::vector<std::uint32_t> codes;
-        if (!DecodeUtf8(*text, codes)) {
-            outcome.error = "the --text is not UTF-8 text";
+        if (!drawText(set, outPath, *text, scale, proportional, image, outcome))
             return outcome;
-        }
-        if (codes.empty()) {
-            outcome.error = "the --text is empty";
-            return outcome;
-        }
-        // Where each character starts, in dots: a cell apart, or proportionally, each glyph's lit
-        // columns where the last one's advance ends.
-        std::vector<std::int64_t> starts;
-        std::vector<GlyphMetrics> metrics;
-        std::int64_t width = 0;
-        for (std::uint32_t code : codes) {
-            const auto it = std::lower_bound(set.codes.begin(), set.codes.end(), code);
-            const bool found = it != set.codes.end() && *it == code;
-            GlyphMetrics m;
-            m.width = m.advance = set.gridSize;
-            if (found && proportional)
-                m = MeasureGlyph(set.grids[std::size_t(it - set.codes.begin())],
-                    proportional->background, proportional->spacing, proportional->spaceWidth);
-            starts.push_back(width);
-            metrics.push_back(m);
-            width += found ? m.advance : set.gridSize;
-        }
-        if (tooLarge(std::uint64_t(width) * std::uint64_t(scale), std::uint64_t(tile),
-                "a shorter --text or a smaller --scale"))
-            return outcome;
-        image = QImage(int(width) * scale, tile, QImage::Format_RGB32);
-        if (image.isNull())
-            return noMemory();
-        image.fill(qRgb(0, 0, 0));
-        std::vector<std::string> missing;
-        for (std::size_t i = 0; i < codes.size(); ++i) {
-            const auto it = std::lower_bound(set.codes.begin(), set.codes.end(), codes[i]);
-            const int x0 = int(starts[i]) * scale;
-            if (it != set.codes.end() && *it == codes[i]) {
-                const DotGrid &grid = set.grids[std::size_t(it - set.codes.begin())];
-                if (!proportional) {
-                    drawGlyph(image, grid, x0, 0);
-                    continue;
-                }
-                // only the lit columns, so that no glyph covers its neighbour
-                const GlyphMetrics &m = metrics[i];
-                for (int c = m.left; c < m.left + (m.height ? m.width : 0); ++c)
-                    for (int r = 0; r < grid.GridSize; ++r) {
-                        const TColor v = grid.Dots[c][r];
-                        for (int y = r * scale; y < (r + 1) * scale; ++y)
-                            for (int x = 0; x < scale; ++x)
-                                image.setPixel(x0 + (c - m.left) * scale + x, y,
-                                    qRgb(redOf(v), greenOf(v), blueOf(v)));
-                    }
-                continue;
-            }
-            for (int k = 0; k < tile; ++k) {
-                image.setPixel(x0 + k, 0, qRgb(128, 128, 128));
-                image.setPixel(x0 + k, tile - 1, qRgb(128, 128, 128));
-                image.setPixel(x0, k, qRgb(128, 128, 128));
-                image.setPixel(x0 + tile - 1, k, qRgb(128, 128, 128));
-            }
-            const std::string label = CharacterLabel(codes[i]);
-            if (std::find(missing.begin(), missing.end(), label) == missing.end())
-                missing.push_back(label);
-        }
-        for (const std::string &label : missing)
-            outcome.warning += std::string(outcome.warning.empty() ? "" : "; ")
-                + "the set has no glyph for " + label;
         paint = [&](BandedPng &encoder, std::string &) {
             return encoder.Begin(std::uint64_t(image.width()), std::uint64_t(image.height()))
                 && encoder.rows(image);
@@ -352,7 +375,9 @@ Outcome sheetOne(const GlyphSet &set, const std::string &outPath, int scale, int
         const int pitch = tile + band + kSheetGap;
         const std::uint64_t width = kSheetGap + std::uint64_t(across) * (tile + kSheetGap);
         const std::uint64_t height = kSheetGap + std::uint64_t(down) * std::uint64_t(pitch);
-        if (tooLarge(width, height, "a smaller --scale, fewer glyphs or more --columns"))
+        outcome.error
+            = tooLarge(outPath, width, height, "a smaller --scale, fewer glyphs or more --columns");
+        if (!outcome.error.empty())
             return outcome;
         // The gap above the first row, then a band a row of glyphs: its tiles, their labels and
         // the gap under them; each row's dot files are loaded as it is drawn.
@@ -373,7 +398,7 @@ Outcome sheetOne(const GlyphSet &set, const std::string &outPath, int scale, int
                     const int x0 = kSheetGap + (i % columns) * (tile + kSheetGap);
                     if (!LoadDotFile(set.files[std::size_t(i)], grid, failure))
                         return false;
-                    drawGlyph(image, grid, x0, 0);
+                    drawGlyph(image, grid, scale, x0, 0);
                     if (font)
                         font->Draw(image, x0 - kSheetGap / 2, tile + kSheetGap, tile + 2,
                             set.labels[std::size_t(i)]);

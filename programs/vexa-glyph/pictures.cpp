@@ -230,34 +230,23 @@ Outcome importOne(const std::string &imagePath, const std::string &dotPath,
     return outcome;
 }
 
-bool splitSheet(const std::string &imagePath, const SheetGeometry &layout,
-    std::vector<SheetGlyph> &glyphs, std::string &error)
-{
-    const std::size_t maxFile = std::size_t(256) << 20;
-    std::string bytes;
-    if (!readRegularFile(imagePath, maxFile, bytes, error))
-        return false;
-    if (bytes.size() > maxFile) {
-        error = quotedPath(imagePath) + " is larger than 256 MiB, too large for glyphs' pictures";
-        return false;
-    }
-    std::vector<std::uint32_t> names;
-    if (!layout.names.empty() && !DecodeUtf8(layout.names, names)) {
-        error = "--names is not UTF-8 text";
-        return false;
-    }
-    const std::string stem = [&] {
-        std::string name = fileNameOf(imagePath);
-        const std::size_t dot = name.rfind('.');
-        return dot == std::string::npos ? name : name.substr(0, dot);
-    }();
+/// The cells of a sheet as its rows of pixels come: each dot takes the pixel at its middle, and
+/// each whole row of cells becomes glyphs, a band of them held at a time.
+struct SheetCells {
+    const std::string &imagePath;
+    const SheetGeometry &layout;
+    const std::vector<std::uint32_t> &names;
+    const std::string stem;
+    std::vector<SheetGlyph> &glyphs;
+    std::string &error;
     const int n = layout.size, tile = n * layout.scale, pitch = tile + layout.gap;
     int across = 0, down = 0, digits = 2;
     std::size_t cells = 0;
-    std::vector<DotGrid> band; // the row of cells being read, a row of dots at a time
+    std::vector<DotGrid> band {}; ///< the row of cells being read, a row of dots at a time
 
-    PngRowReader reader;
-    reader.begin = [&](int width, int height, bool tooLarge) {
+    /// Whether cells of the layout fill the picture, and are few enough.
+    bool begin(int width, int height, bool tooLarge)
+    {
         if (tooLarge) {
             error = quotedPath(imagePath) + " is " + sizeText(width, height)
                 + " pixels, more than a sheet may be (" + std::to_string(kSheetMaxSide)
@@ -300,8 +289,10 @@ bool splitSheet(const std::string &imagePath, const SheetGeometry &layout,
         for (int col = 0; col < across; ++col)
             band.emplace_back(n);
         return true;
-    };
-    reader.row = [&](int y, const std::uint32_t *pixels) {
+    }
+
+    bool row(int y, const std::uint32_t *pixels)
+    {
         // Each dot takes the pixel at its middle; rows that cross no dot's middle are passed.
         const int inGrid = y - layout.margin;
         if (inGrid < 0)
@@ -319,7 +310,12 @@ bool splitSheet(const std::string &imagePath, const SheetGeometry &layout,
             }
         if (r < n - 1)
             return true;
-        // The row of cells is whole: each one all of one colour is left out unless asked for.
+        return takeBand(cellRow);
+    }
+
+    /// The row of cells is whole: each one all of one colour is left out unless asked for.
+    bool takeBand(int cellRow)
+    {
         for (int col = 0; col < across; ++col) {
             const DotGrid &grid = band[std::size_t(col)];
             const std::size_t i = std::size_t(cellRow) * std::size_t(across) + std::size_t(col);
@@ -344,7 +340,36 @@ bool splitSheet(const std::string &imagePath, const SheetGeometry &layout,
             glyphs.push_back(std::move(cell));
         }
         return true;
+    }
+};
+
+bool splitSheet(const std::string &imagePath, const SheetGeometry &layout,
+    std::vector<SheetGlyph> &glyphs, std::string &error)
+{
+    const std::size_t maxFile = std::size_t(256) << 20;
+    std::string bytes;
+    if (!readRegularFile(imagePath, maxFile, bytes, error))
+        return false;
+    if (bytes.size() > maxFile) {
+        error = quotedPath(imagePath) + " is larger than 256 MiB, too large for glyphs' pictures";
+        return false;
+    }
+    std::vector<std::uint32_t> names;
+    if (!layout.names.empty() && !DecodeUtf8(layout.names, names)) {
+        error = "--names is not UTF-8 text";
+        return false;
+    }
+    const std::string stem = [&] {
+        std::string name = fileNameOf(imagePath);
+        const std::size_t dot = name.rfind('.');
+        return dot == std::string::npos ? name : name.substr(0, dot);
+    }();
+    SheetCells sheet {imagePath, layout, names, stem, glyphs, error};
+    PngRowReader reader;
+    reader.begin = [&](int width, int height, bool tooLarge) {
+        return sheet.begin(width, height, tooLarge);
     };
+    reader.row = [&](int y, const std::uint32_t *pixels) { return sheet.row(y, pixels); };
 
     if (IsPng(bytes)) {
         if (!wholePng(bytes)) {

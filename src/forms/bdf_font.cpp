@@ -3,8 +3,8 @@
 // (the cell, or its proportional advance), and the font's ascent and descent from the set's
 // baseline.
 
-#include "forms/output_form.h"
 #include "formats/glyph_pack.h"
+#include "forms/output_form.h"
 
 #include <cstdio>
 
@@ -55,7 +55,8 @@ void writeFont(std::string &out, const std::string &name, int gridSize,
         // Each row from a whole byte, in hex.
         PackRules rows;
         rows.rowValues = m.width;
-        const std::vector<std::uint8_t> bytes = PackValues(LitBox(*g.grid, m, layout.background), rows);
+        const std::vector<std::uint8_t> bytes
+            = PackValues(LitBox(*g.grid, m, layout.background), rows);
         const std::size_t rowBytes = std::size_t(m.width + 7) / 8;
         for (std::size_t at = 0; at < bytes.size(); ++at) {
             char hex[4];
@@ -94,7 +95,7 @@ bool write(const FormWriting &in, FormWritten &out, std::string &error)
 
 } // namespace
 
-extern const OutputForm kBdfFontForm = {
-    "bdf", "a BDF font", true, HeaderKind::Glyphs, "", files, -1, false, write, nullptr};
+extern const OutputForm kBdfFontForm
+    = {"bdf", "a BDF font", true, HeaderKind::Glyphs, "", files, -1, false, write, nullptr};
 
 } // namespace vexa

@@ -5,8 +5,8 @@
 // NAME_next(&glyph) that read its elements). A proportional font keeps each glyph's lit box with
 // its metrics. With --source the arrays and functions go into the C file beside the header.
 
-#include "forms/header_arrays.h"
 #include "formats/glyph_set.h"
+#include "forms/header_arrays.h"
 
 #include <algorithm>
 #include <array>
@@ -107,7 +107,6 @@ std::string boxBytes(const PixelFormat &format, const DotGrid &grid, const Glyph
     return RawBytes(box);
 }
 
-
 /// What the parts of the header are made from: the set, its index, and where its glyphs lie.
 struct FontPlan {
     const HeaderInfo &info;
@@ -142,8 +141,8 @@ void writeIndex(HeaderWriter &header, const FontPlan &plan)
         std::string body;
         for (std::size_t i = 0; i < index.ranges.size(); ++i) {
             std::string values;
-            AppendInitialisers(values,
-                {index.ranges[i][0], index.ranges[i][1], index.ranges[i][2]}, plan.codeDigits);
+            AppendInitialisers(values, {index.ranges[i][0], index.ranges[i][1], index.ranges[i][2]},
+                plan.codeDigits);
             body += "    {" + values.substr(4, values.size() - 5) + "}"
                 + (i + 1 < index.ranges.size() ? ",\n" : "\n");
         }
@@ -160,8 +159,8 @@ void writeIndex(HeaderWriter &header, const FontPlan &plan)
 /// The glyphs as string literals, 32 bytes a line, each glyph under its character: one object,
 /// or parts of as many glyphs as an object may hold on an AVR (32,767 bytes). A proportional
 /// font keeps each glyph's lit box only, and says where each starts.
-void writeStore(HeaderWriter &header, FontPlan &plan, const EncodedSet &encoded,
-    const EncodeOptions &options)
+void writeStore(
+    HeaderWriter &header, FontPlan &plan, const EncodedSet &encoded, const EncodeOptions &options)
 {
     const PixelFormat &format = *plan.info.format;
     const std::vector<GlyphData> &data = encoded.data;
@@ -332,10 +331,9 @@ std::string glyphBody(const HeaderWriter &header, const FontPlan &plan, bool far
         const std::string store = single + std::to_string(part);
         const std::string within = "i - " + std::to_string(plan.partStarts[part]);
         out += "    case " + std::to_string(part) + ":\n        return "
-            + (farAddress
-                    ? "pgm_get_far_address(" + store + ") + (uint32_t)(" + within + ") * "
+            + (farAddress ? "pgm_get_far_address(" + store + ") + (uint32_t)(" + within + ") * "
                         + glyphBytes
-                    : store + ".data[" + within + "]")
+                          : store + ".data[" + within + "]")
             + ";\n";
     }
     return out + "    }\n    return 0;\n";
@@ -368,8 +366,8 @@ void writeLookups(HeaderWriter &header, const FontPlan &plan)
         name + "_glyph_t " + name + "_glyph(uint32_t code)",
         "#if defined(" + name + "_FAR)\n" + glyphBody(header, plan, true) + "#else\n"
             + glyphBody(header, plan, false) + "#endif\n");
-    const std::string farRead = elementBits == 16 ? "pgm_read_word_far(glyph + 2 * k)"
-                                                  : "pgm_read_byte_far(glyph + k)";
+    const std::string farRead
+        = elementBits == 16 ? "pgm_read_word_far(glyph + 2 * k)" : "pgm_read_byte_far(glyph + k)";
     header.Function(
         "Element k of a glyph that " + name + "_glyph found, read from wherever it lives.",
         std::string(element) + " " + name + "_element(" + name + "_glyph_t glyph, uint32_t k)",
@@ -410,8 +408,9 @@ bool writeHeader(std::string &out, std::string *source, const FormWriting &in, s
         header.Text(
             std::string(
                 "\n#if defined(__AVR__) && defined(FLASHEND) && FLASHEND > 0xFFFF\n#define ")
-            + info.name + "_FAR 1\ntypedef uint32_t " + info.name + "_glyph_t;\n#else\ntypedef const "
-            + info.format->elementType() + " *" + info.name + "_glyph_t;\n#endif\n");
+            + info.name + "_FAR 1\ntypedef uint32_t " + info.name
+            + "_glyph_t;\n#else\ntypedef const " + info.format->elementType() + " *" + info.name
+            + "_glyph_t;\n#endif\n");
     if (in.layout.proportional)
         writeMetrics(header, plan);
     writeLookups(header, plan);
@@ -657,7 +656,7 @@ bool read(const FormReading &in, const NamedGlyphSink &each, std::string &error)
 
 } // namespace
 
-extern const OutputForm kFontHeaderForm = {
-    "font-header", "", true, HeaderKind::Glyphs, "", files, -1, true, write, read};
+extern const OutputForm kFontHeaderForm
+    = {"font-header", "", true, HeaderKind::Glyphs, "", files, -1, true, write, read};
 
 } // namespace vexa

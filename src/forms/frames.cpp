@@ -1,8 +1,8 @@
 // Vexa's header of an animation: NAME_delays (milliseconds) and NAME_frames, in the order
 // given.
 
-#include "forms/header_arrays.h"
 #include "formats/glyph_set.h"
+#include "forms/header_arrays.h"
 
 namespace vexa {
 
@@ -29,7 +29,6 @@ bool writeHeader(std::string &out, std::string *source, const HeaderInfo &info,
     return true;
 }
 
-
 /// The set's header, and the C file beside it with --source.
 bool write(const FormWriting &in, FormWritten &out, std::string &error)
 {
@@ -37,7 +36,8 @@ bool write(const FormWriting &in, FormWritten &out, std::string &error)
     for (const CodedGlyph &g : in.glyphs)
         grids.push_back(g.grid);
     std::string header, source;
-    if (!writeHeader(header, in.source ? &source : nullptr, in.info, in.encode, in.delays, grids, error)) {
+    if (!writeHeader(
+            header, in.source ? &source : nullptr, in.info, in.encode, in.delays, grids, error)) {
         error = "cannot be written as " + std::string(in.info.format->name) + ": " + error;
         return false;
     }
@@ -79,7 +79,7 @@ bool read(const FormReading &in, const NamedGlyphSink &each, std::string &error)
 
 } // namespace
 
-extern const OutputForm kFramesForm = {
-    "frames", "", true, HeaderKind::Frames, "", files, -1, true, write, read};
+extern const OutputForm kFramesForm
+    = {"frames", "", true, HeaderKind::Frames, "", files, -1, true, write, read};
 
 } // namespace vexa

@@ -69,7 +69,7 @@ bool read(const FormReading &in, const NamedGlyphSink &each, std::string &error)
 
 } // namespace
 
-extern const OutputForm kGlyphHeaderForm = {
-    "glyph-header", "", false, HeaderKind::Glyph, "", files, -1, true, write, read};
+extern const OutputForm kGlyphHeaderForm
+    = {"glyph-header", "", false, HeaderKind::Glyph, "", files, -1, true, write, read};
 
 } // namespace vexa

@@ -2,8 +2,8 @@
 // What the readers of Vexa's own headers share: the arrays of a header, the decode options its
 // first line gives, and its glyphs taken whole from an array of them.
 
-#include "forms/output_form.h"
 #include "formats/c_source.h"
+#include "forms/output_form.h"
 
 #include <cstdint>
 #include <string>
@@ -25,8 +25,8 @@ std::string NameOfWidth(const std::vector<std::pair<std::string, std::uint64_t>>
 /// The arrays of the header under name (NameOfWidth's unless given), with the options its first
 /// line gives: bytes swapped, the order of the dots, the key colour, the palette. False with
 /// error set.
-bool ReadHeaderArrays(const FormReading &in, HeaderArrays &out, std::string &error,
-    const std::string &name = {});
+bool ReadHeaderArrays(
+    const FormReading &in, HeaderArrays &out, std::string &error, const std::string &name = {});
 
 /// The value a macro of the header has; false when it defines none of that name.
 bool DefinedValue(const std::vector<std::pair<std::string, std::uint64_t>> &defines,

@@ -4,8 +4,8 @@
 // name or a null pointer.
 
 #include "files/file_errors.h"
-#include "forms/header_arrays.h"
 #include "formats/glyph_set.h"
+#include "forms/header_arrays.h"
 
 #include <algorithm>
 #include <cctype>
@@ -112,7 +112,6 @@ bool writeHeader(std::string &out, std::string *source, const HeaderInfo &info,
     return true;
 }
 
-
 /// The set's header, and the C file beside it with --source.
 bool write(const FormWriting &in, FormWritten &out, std::string &error)
 {
@@ -120,7 +119,8 @@ bool write(const FormWriting &in, FormWritten &out, std::string &error)
     for (const CodedGlyph &g : in.glyphs)
         grids.push_back(g.grid);
     std::string header, source;
-    if (!writeHeader(header, in.source ? &source : nullptr, in.info, in.encode, in.names, grids, error)) {
+    if (!writeHeader(
+            header, in.source ? &source : nullptr, in.info, in.encode, in.names, grids, error)) {
         error = "cannot be written as " + std::string(in.info.format->name) + ": " + error;
         return false;
     }
@@ -169,7 +169,7 @@ bool read(const FormReading &in, const NamedGlyphSink &each, std::string &error)
 
 } // namespace
 
-extern const OutputForm kIconSetForm = {
-    "icons", "", true, HeaderKind::Icons, "", files, -1, true, write, read};
+extern const OutputForm kIconSetForm
+    = {"icons", "", true, HeaderKind::Icons, "", files, -1, true, write, read};
 
 } // namespace vexa

@@ -3,8 +3,8 @@
 // is 2^bits palette entries of blue, green, red and alpha 0xFF, then the indices, most
 // significant bits first; the level formats and RGB565A8 and ARGB8888 are the format's own bytes.
 
-#include "forms/header_arrays.h"
 #include "formats/targets.h"
+#include "forms/header_arrays.h"
 
 #include <algorithm>
 #include <cctype>
@@ -148,9 +148,8 @@ bool read(const FormReading &in, const NamedGlyphSink &each, std::string &error)
             const std::string cf = target.lvglFormat + (bits ? std::to_string(bits) : "") + ",";
             if (!has(".header.cf = " + cf))
                 continue;
-            DecodeOptions options = format.level == PixelFormat::Level::None
-                ? DecodeOptions()
-                : header.options;
+            DecodeOptions options
+                = format.level == PixelFormat::Level::None ? DecodeOptions() : header.options;
             DotGrid grid(n);
             return decodeMap(map->values, format, n, options, bits, grid, error)
                 && each(StemOf(in.path) + DotExtensionFor(n), grid, error);
@@ -162,7 +161,7 @@ bool read(const FormReading &in, const NamedGlyphSink &each, std::string &error)
 
 } // namespace
 
-extern const OutputForm kLvglImageForm = {
-    "lvgl-image", "", false, HeaderKind::Glyph, "", files, -1, true, write, read};
+extern const OutputForm kLvglImageForm
+    = {"lvgl-image", "", false, HeaderKind::Glyph, "", files, -1, true, write, read};
 
 } // namespace vexa

@@ -6,9 +6,9 @@ namespace vexa {
 
 const std::vector<const OutputForm *> &OutputForms()
 {
-    static const std::vector<const OutputForm *> forms = {&kGlyphHeaderForm, &kXbmForm,
-        &kLvglImageForm, &kFontHeaderForm, &kGfxFontForm, &kLvglFontForm, &kSmoothFontForm,
-        &kBdfFontForm, &kIconSetForm, &kFramesForm};
+    static const std::vector<const OutputForm *> forms
+        = {&kGlyphHeaderForm, &kXbmForm, &kLvglImageForm, &kFontHeaderForm, &kGfxFontForm,
+            &kLvglFontForm, &kSmoothFontForm, &kBdfFontForm, &kIconSetForm, &kFramesForm};
     return forms;
 }
 
@@ -31,7 +31,8 @@ const OutputForm *FormOfLine(const HeaderLine &line)
     if (line.kind == HeaderKind::Glyph) {
         // An LVGL image names its target (a line of an earlier vexa-glyph names none: its reader
         // then looks for the descriptor); an X bitmap has no first line at all.
-        const LibraryTarget *target = line.target.empty() ? nullptr : FindLibraryTarget(line.target);
+        const LibraryTarget *target
+            = line.target.empty() ? nullptr : FindLibraryTarget(line.target);
         return target ? FindOutputForm(target->form) : &kGlyphHeaderForm;
     }
     for (const OutputForm *form : OutputForms())

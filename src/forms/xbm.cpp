@@ -2,8 +2,8 @@
 // NAME_bits, rows least significant bit first, 1 for a set dot. It has no first line to say what
 // made it, so its own layout tells it.
 
-#include "forms/output_form.h"
 #include "formats/c_source.h"
+#include "forms/output_form.h"
 
 #include <cctype>
 
@@ -62,8 +62,8 @@ bool readFile(const std::string &path, const std::string &bytes, int sizeOption,
         return false;
     }
     DotGrid grid {int(n)};
-    if (!DecodeGlyph(*FindPixelFormat("xbm"), int(n), bits->values, &bits->lines, options, grid,
-            error))
+    if (!DecodeGlyph(
+            *FindPixelFormat("xbm"), int(n), bits->values, &bits->lines, options, grid, error))
         return false;
     return each(StemOf(path) + DotExtensionFor(int(n)), grid, error);
 }
@@ -124,8 +124,7 @@ bool IsOwnXbm(const std::string &bytes)
     return true;
 }
 
-extern const OutputForm kXbmForm
-    = {"xbm", "an X bitmap", false, HeaderKind::Glyph, "", files, -1, false, write, nullptr, IsOwnXbm,
-    ".xbm", readFile};
+extern const OutputForm kXbmForm = {"xbm", "an X bitmap", false, HeaderKind::Glyph, "", files, -1,
+    false, write, nullptr, IsOwnXbm, ".xbm", readFile};
 
 } // namespace vexa
