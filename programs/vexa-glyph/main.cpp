@@ -74,8 +74,8 @@ int main(int argc, char **argv)
             for (std::string &extra : command->alsoWrites(line))
                 all.push_back(std::move(extra));
         const auto found = filesAt(all, line.jobs);
-        if (outputsCollide(line.command, all, found)
-            || outputsRefused(line, outputs, false, command->outputHint, &found))
+        if (outputsAreOneFile(line.command, all, found)
+            || refusesAnOutput(line, outputs, false, command->outputHint, &found))
             return finishOutput(1);
     }
 

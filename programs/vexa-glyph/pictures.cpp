@@ -124,8 +124,8 @@ Outcome pngOne(const std::string &dotPath, int sizeOption, const std::string &ou
     const std::optional<std::uint32_t> &key, const FormatChoice *as, const WriteRules &rules)
 {
     return withGlyph(
-        dotPath, sizeOption, [&](const GlyphKind &build, const DotGrid &dots, Outcome &outcome) {
-            const int n = build.GridSize;
+        dotPath, sizeOption, [&](const GlyphKind &kind, const DotGrid &dots, Outcome &outcome) {
+            const int n = kind.GridSize;
             DotGrid grid = dots;
             std::string error;
             if (as && !ShowAs(*as, grid, error)) {
@@ -169,7 +169,7 @@ Outcome pngOne(const std::string &dotPath, int sizeOption, const std::string &ou
                 outcome.error = dotPath + ": the PNG could not be made (" + writer.Error() + ")";
                 return;
             }
-            writeOutput(pngPathFor(dotPath, build, outDir), png, rules, outcome.error);
+            writeOutput(pngPathFor(dotPath, kind, outDir), png, rules, outcome.error);
         });
 }
 
@@ -204,12 +204,12 @@ Outcome importOne(const std::string &imagePath, const std::string &dotPath,
     const std::optional<Dither> &toCodes, const WriteRules &rules)
 {
     Outcome outcome;
-    const auto build = kindFor(dotPath, 0);
-    if (!build) {
+    const auto kind = kindFor(dotPath, 0);
+    if (!kind) {
         outcome.error = dotPath + ": the dot file's name must end in .L32 or .L16";
         return outcome;
     }
-    const int n = build->GridSize;
+    const int n = kind->GridSize;
     const std::string needs = quotedPath(dotPath) + " needs " + sizeText(n, n);
     // A picture of 32 x 32 pixels is a few KiB in any format; a file of more is not one.
     Picture picture;
@@ -226,7 +226,7 @@ Outcome importOne(const std::string &imagePath, const std::string &dotPath,
     DotGrid grid = dotsAt(picture, n, 0, 0, 1);
     if (toCodes)
         QuantizeToCodes(grid, *toCodes);
-    saveGlyph(dotPath, *build, grid, rules, outcome);
+    saveGlyph(dotPath, *kind, grid, rules, outcome);
     return outcome;
 }
 

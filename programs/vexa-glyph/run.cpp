@@ -155,7 +155,7 @@ std::vector<std::optional<FileId>> filesAt(const std::vector<std::string> &paths
     return found;
 }
 
-bool outputsCollide(const std::string &command, const std::vector<std::string> &outputs,
+bool outputsAreOneFile(const std::string &command, const std::vector<std::string> &outputs,
     const std::vector<std::optional<FileId>> &found)
 {
     std::map<std::string, std::string> names; // where it lands -> the output
@@ -179,13 +179,22 @@ bool outputsCollide(const std::string &command, const std::vector<std::string> &
     return false;
 }
 
-bool outputsClash(const std::vector<std::string> &inputs,
+OutputsOfInputs outputsOfEach(const std::vector<std::string> &inputs,
     const std::function<std::vector<std::string>(const std::string &)> &outputsOf)
+{
+    OutputsOfInputs outputs;
+    for (const std::string &input : inputs)
+        outputs.push_back(outputsOf(input));
+    return outputs;
+}
+
+bool inputsShareAnOutput(const std::vector<std::string> &inputs, const OutputsOfInputs &outputs)
 {
     std::map<std::string, std::string> writers; // where an output lands -> the input writing it
     Landings landing;
-    for (const std::string &input : inputs) {
-        for (const std::string &output : outputsOf(input)) {
+    for (std::size_t i = 0; i < inputs.size() && i < outputs.size(); ++i) {
+        const std::string &input = inputs[i];
+        for (const std::string &output : outputs[i]) {
             const auto [it, fresh] = writers.emplace(landing(output), input);
             if (!fresh) {
                 report(quotedPath(it->second) + " and " + quotedPath(input) + " would both write "
@@ -294,7 +303,7 @@ bool sayRefusals(const Invocation &line, const std::vector<std::string> &problem
 
 } // namespace
 
-bool outputsRefused(const Invocation &line, const std::vector<std::string> &outputs,
+bool refusesAnOutput(const Invocation &line, const std::vector<std::string> &outputs,
     bool writesDotFiles, const char *outputHint, const std::vector<std::optional<FileId>> *found)
 {
     return sayRefusals(
@@ -465,32 +474,28 @@ std::string setName(const Invocation &line)
     return SetNameFor(line.output, line.format.name);
 }
 
-int runEachFile(const Invocation &line,
-    const std::function<std::vector<std::string>(const std::string &)> &outputsOf,
+int runEachFile(const Invocation &line, const OutputsOfInputs &outputsOfInputs,
     const std::function<Outcome(const std::string &)> &work)
 {
-    if (outputsClash(line.files, outputsOf))
-        return 1;
     std::vector<std::string> outputs;
-    for (const std::string &f : line.files)
-        for (std::string &output : outputsOf(f))
-            outputs.push_back(std::move(output));
-    if (!outputsTakenInto(line, line.output, outputs, false))
+    for (const std::vector<std::string> &each : outputsOfInputs)
+        outputs.insert(outputs.end(), each.begin(), each.end());
+    if (!folderTakesOutputs(line, line.output, outputs, false))
         return 1;
     return runBatch(line, work);
 }
 
-bool outputsTakenInto(const Invocation &line, const std::string &folder,
+bool folderTakesOutputs(const Invocation &line, const std::string &folder,
     const std::vector<std::string> &outputs, bool writesDotFiles)
 {
     struct stat st = {};
     if (folder.empty() || ::stat(folder.c_str(), &st) == 0) {
         // One look at each output serves both checks.
         const OutputsLooked looked = lookAtOutputs(line, outputs, writesDotFiles, nullptr, nullptr);
-        return !outputsCollide(line.command, outputs, looked.found)
+        return !outputsAreOneFile(line.command, outputs, looked.found)
             && !sayRefusals(line, looked.problems);
     }
-    if (outputsCollide(line.command, outputs, filesAt(outputs, line.jobs)))
+    if (outputsAreOneFile(line.command, outputs, filesAt(outputs, line.jobs)))
         return false;
     if (!writesDotFiles && namedAsDotFiles(line, outputs, nullptr))
         return false;
@@ -515,7 +520,7 @@ int saveGlyphsInto(const Invocation &line, const std::string &folder, const Glyp
         for (const std::string &output : saveFilesFor(paths.back(), kind))
             outputs.push_back(output);
     }
-    if (!outputsTakenInto(line, folder, outputs))
+    if (!folderTakesOutputs(line, folder, outputs))
         return 1;
     int status = 0;
     DotGrid grid(kind.GridSize);

@@ -39,17 +39,20 @@ std::vector<std::optional<FileId>> filesAt(const std::vector<std::string> &paths
 /// Two outputs of one run that are one file (one path, two spellings of one folder, two links
 /// to one file: a header and its .c, a GIF): the later would replace the earlier, so such a run
 /// writes nothing. Said, and whether there were any. found: filesAt(outputs).
-bool outputsCollide(const std::string &command, const std::vector<std::string> &outputs,
+bool outputsAreOneFile(const std::string &command, const std::vector<std::string> &outputs,
     const std::vector<std::optional<FileId>> &found);
-/// The same output file from two inputs would be a race; such a run writes nothing.
-bool outputsClash(const std::vector<std::string> &inputs,
+/// The outputs of each input of a run, worked out once for all its checks.
+using OutputsOfInputs = std::vector<std::vector<std::string>>;
+OutputsOfInputs outputsOfEach(const std::vector<std::string> &inputs,
     const std::function<std::vector<std::string>(const std::string &)> &outputsOf);
+/// The same output file from two inputs would be a race; such a run writes nothing.
+bool inputsShareAnOutput(const std::vector<std::string> &inputs, const OutputsOfInputs &outputs);
 /// Every output of a run is looked at before the first is written: none may be one of the run's
 /// inputs, none but those of a command that writes dot files may have a dot file's name (a
 /// header's name left out of "font -o" would make the shell's first glyph the output; the hint
 /// says what to give instead), and each must be one a save would take. Says each refusal, and
 /// whether there was any. found, when given: filesAt of the outputs (or of more, they first).
-bool outputsRefused(const Invocation &line, const std::vector<std::string> &outputs,
+bool refusesAnOutput(const Invocation &line, const std::vector<std::string> &outputs,
     bool writesDotFiles, const char *outputHint,
     const std::vector<std::optional<FileId>> *found = nullptr);
 
@@ -77,21 +80,21 @@ std::vector<std::string> filesOfOutput(const Invocation &line);
 /// The name a set's arrays take: --name, or the output's file name without .h.
 std::string setName(const Invocation &line);
 
-/// The commands that write one output or more for each file: all checked, against each other
-/// and by the rules, before the batch writes the first.
-int runEachFile(const Invocation &line,
-    const std::function<std::vector<std::string>(const std::string &)> &outputsOf,
+/// The commands that write one output or more for each file: once the caller has found no two
+/// inputs sharing one (inputsShareAnOutput) and made its own checks, every output is checked
+/// against the others and by the rules before the batch writes the first.
+int runEachFile(const Invocation &line, const OutputsOfInputs &outputs,
     const std::function<Outcome(const std::string &)> &work);
 
 /// A command that writes into a folder (-o DIR) checks its outputs where the folder is there; a
 /// folder that is not there yet holds nothing in their way (only the names are looked at), and
 /// is made (one level, as mkdir makes it) only once every check has passed, so that a refused
 /// run leaves nothing behind. Whether the run may go on.
-bool outputsTakenInto(const Invocation &line, const std::string &folder,
+bool folderTakesOutputs(const Invocation &line, const std::string &folder,
     const std::vector<std::string> &outputs, bool writesDotFiles = true);
 
 /// Saves glyphs into a folder as the editor's Save writes them, each dot file and its C array,
-/// after every output is checked (outputsTakenInto): the i-th named names[i] (without its
+/// after every output is checked (folderTakesOutputs): the i-th named names[i] (without its
 /// extension), its dots from dotsOf(i, grid). The exit status.
 int saveGlyphsInto(const Invocation &line, const std::string &folder, const GlyphKind &kind,
     const std::vector<std::string> &names,

@@ -20,13 +20,13 @@ CommandResult LoadCommand(DotGrid &grid, FileChooser &chooser, ErrorReporter &er
     return CommandResult::Done;
 }
 
-CommandResult SaveCommand(DotGrid &grid, const GlyphKind &build, FileChooser &chooser,
+CommandResult SaveCommand(DotGrid &grid, const GlyphKind &kind, FileChooser &chooser,
     EventPump &pump, ErrorReporter &errors)
 {
     const auto chosen = chooser.ChooseFile();
     if (!chosen)
         return CommandResult::Cancelled;
-    const SaveNames names = DeriveSaveNames(*chosen, build);
+    const SaveNames names = DeriveSaveNames(*chosen, kind);
 
     // The window stays live while the name is looked at: one round of pending events per byte
     // examined, the terminating zero included. A dot toggled meanwhile is saved in its new colour.

@@ -17,7 +17,7 @@ CommandResult LoadCommand(DotGrid &grid, FileChooser &chooser, ErrorReporter &er
 
 /// "Save": choose a name, write the dot file and then the C array export. The caller repaints
 /// unless it failed.
-CommandResult SaveCommand(DotGrid &grid, const GlyphKind &build, FileChooser &chooser,
+CommandResult SaveCommand(DotGrid &grid, const GlyphKind &kind, FileChooser &chooser,
     EventPump &pump, ErrorReporter &errors);
 
 } // namespace vexa

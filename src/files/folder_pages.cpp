@@ -19,9 +19,9 @@ bool sameTime(const struct timespec &a, const struct timespec &b)
 
 } // namespace
 
-bool FolderPages::stillCurrent(const std::string &folder, const GlyphKind &build) const
+bool FolderPages::stillCurrent(const std::string &folder, const GlyphKind &kind) const
 {
-    if (!m_trusted || folder != m_folder || &build != m_build)
+    if (!m_trusted || folder != m_folder || &kind != m_build)
         return false;
     struct stat st {
     };
@@ -29,7 +29,7 @@ bool FolderPages::stillCurrent(const std::string &folder, const GlyphKind &build
         && sameTime(st.st_mtim, m_modified) && sameTime(st.st_ctim, m_changed);
 }
 
-bool FolderPages::reread(const std::string &folder, const GlyphKind &build)
+bool FolderPages::reread(const std::string &folder, const GlyphKind &kind)
 {
     m_trusted = false;
     m_names.clear();
@@ -45,13 +45,13 @@ bool FolderPages::reread(const std::string &folder, const GlyphKind &build)
     }
     while (const dirent *entry = ::readdir(dir)) {
         std::string name = entry->d_name;
-        if (HasDotExtension(name, build))
+        if (HasDotExtension(name, kind))
             m_names.push_back(std::move(name));
     }
     ::closedir(dir);
     std::sort(m_names.begin(), m_names.end());
     m_folder = folder;
-    m_build = &build;
+    m_build = &kind;
     m_device = st.st_dev;
     m_inode = st.st_ino;
     m_modified = st.st_mtim;
@@ -64,11 +64,11 @@ bool FolderPages::reread(const std::string &folder, const GlyphKind &build)
 }
 
 std::optional<std::string> FolderPages::Neighbour(
-    const std::string &current, const GlyphKind &build, int step)
+    const std::string &current, const GlyphKind &kind, int step)
 {
     const std::string folder = directoryOf(current);
     const std::string name = fileNameOf(current);
-    if (!stillCurrent(folder, build) && !reread(folder, build))
+    if (!stillCurrent(folder, kind) && !reread(folder, kind))
         return std::nullopt;
     std::string found;
     if (step > 0) {
@@ -88,10 +88,10 @@ std::optional<std::string> FolderPages::Neighbour(
 }
 
 std::optional<FolderPages::Place> FolderPages::PlaceOf(
-    const std::string &current, const GlyphKind &build)
+    const std::string &current, const GlyphKind &kind)
 {
     const std::string folder = directoryOf(current);
-    if (!stillCurrent(folder, build) && !reread(folder, build))
+    if (!stillCurrent(folder, kind) && !reread(folder, kind))
         return std::nullopt;
     const auto at = std::lower_bound(m_names.begin(), m_names.end(), fileNameOf(current));
     if (at == m_names.end() || *at != fileNameOf(current))

@@ -24,21 +24,21 @@ public:
     {
     }
 
-    /// The next (step 1) or previous (step -1) dot file of the build's extension in the folder of
+    /// The next (step 1) or previous (step -1) dot file of the kind's extension in the folder of
     /// current; nothing at the end of the folder. current itself need not exist any more.
     std::optional<std::string> Neighbour(
-        const std::string &current, const GlyphKind &build, int step);
+        const std::string &current, const GlyphKind &kind, int step);
 
     /// Where current stands among the dot files of its folder: its place from 1 and how many
     /// there are; nothing when it is not one of them.
     struct Place {
         std::size_t at = 0, of = 0;
     };
-    std::optional<Place> PlaceOf(const std::string &current, const GlyphKind &build);
+    std::optional<Place> PlaceOf(const std::string &current, const GlyphKind &kind);
 
 private:
-    bool stillCurrent(const std::string &folder, const GlyphKind &build) const;
-    bool reread(const std::string &folder, const GlyphKind &build);
+    bool stillCurrent(const std::string &folder, const GlyphKind &kind) const;
+    bool reread(const std::string &folder, const GlyphKind &kind);
 
     Clock m_clock;
     std::string m_folder;

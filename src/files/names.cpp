@@ -112,15 +112,15 @@ std::string StemOf(const std::string &path)
     return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
 }
 
-bool HasDotExtension(const std::string &name, const GlyphKind &build)
+bool HasDotExtension(const std::string &name, const GlyphKind &kind)
 {
-    const std::size_t len = std::strlen(build.DotExtension);
+    const std::size_t len = std::strlen(kind.DotExtension);
     if (name.size() < len)
         return false;
     const char *tail = name.c_str() + name.size() - len;
     // ".L32": the dot and the digits exactly, the letter in either case.
     for (std::size_t i = 0; i < len; ++i) {
-        const char want = build.DotExtension[i];
+        const char want = kind.DotExtension[i];
         const char got = tail[i];
         const bool same = i == 1 ? std::toupper((unsigned char)got) == want : got == want;
         if (!same)
@@ -129,16 +129,16 @@ bool HasDotExtension(const std::string &name, const GlyphKind &build)
     return true;
 }
 
-SaveNames DeriveSaveNames(const std::string &chosen, const GlyphKind &build)
+SaveNames DeriveSaveNames(const std::string &chosen, const GlyphKind &kind)
 {
     SaveNames names;
     names.dotPath = chosen.substr(0, chosen.find('\0'));
-    if (!HasDotExtension(names.dotPath, build))
-        names.dotPath += build.DotExtension;
-    const std::size_t extLen = std::strlen(build.ExportExtension);
+    if (!HasDotExtension(names.dotPath, kind))
+        names.dotPath += kind.DotExtension;
+    const std::size_t extLen = std::strlen(kind.ExportExtension);
     names.exportPath = names.dotPath;
     names.exportPath.replace(
-        names.exportPath.size() - extLen + 1, extLen - 1, build.ExportExtension + 1);
+        names.exportPath.size() - extLen + 1, extLen - 1, kind.ExportExtension + 1);
     return names;
 }
 
@@ -156,29 +156,28 @@ std::optional<GlyphKind> kindFor(const std::string &dotPath, int sizeOption)
 }
 
 std::string exportPathFor(
-    const std::string &dotPath, const GlyphKind &build, const std::string &outDir)
+    const std::string &dotPath, const GlyphKind &kind, const std::string &outDir)
 {
     // The very name the editor's Save gives the export of this dot file.
-    return inDir(DeriveSaveNames(dotPath, build).exportPath, outDir);
+    return inDir(DeriveSaveNames(dotPath, kind).exportPath, outDir);
 }
 
-std::string pngPathFor(
-    const std::string &dotPath, const GlyphKind &build, const std::string &outDir)
+std::string pngPathFor(const std::string &dotPath, const GlyphKind &kind, const std::string &outDir)
 {
     std::string png = dotPath;
-    if (HasDotExtension(png, build))
-        png.resize(png.size() - std::strlen(build.DotExtension));
+    if (HasDotExtension(png, kind))
+        png.resize(png.size() - std::strlen(kind.DotExtension));
     return inDir(png + ".png", outDir);
 }
 
-std::string headerBaseFor(const std::string &dotPath, const GlyphKind &build,
+std::string headerBaseFor(const std::string &dotPath, const GlyphKind &kind,
     const std::string &outDir, const std::string &chosenName)
 {
     if (!chosenName.empty())
         return inDir(dotPath.substr(0, dotPath.rfind('/') + 1) + chosenName, outDir);
     std::string base = dotPath;
-    if (HasDotExtension(base, build)) {
-        base.resize(base.size() - std::strlen(build.DotExtension));
+    if (HasDotExtension(base, kind)) {
+        base.resize(base.size() - std::strlen(kind.DotExtension));
     } else {
         const std::string name = fileNameOf(base);
         const std::size_t dot = name.rfind('.');
@@ -384,10 +383,10 @@ std::optional<GlyphKind> exportKindFor(const std::string &path)
     return std::nullopt;
 }
 
-std::string dotPathOfExport(const std::string &exportPath, const GlyphKind &build)
+std::string dotPathOfExport(const std::string &exportPath, const GlyphKind &kind)
 {
-    return exportPath.substr(0, exportPath.size() - std::strlen(build.ExportExtension))
-        + build.DotExtension;
+    return exportPath.substr(0, exportPath.size() - std::strlen(kind.ExportExtension))
+        + kind.DotExtension;
 }
 
 const char *DotExtensionFor(int gridSize)

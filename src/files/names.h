@@ -35,23 +35,23 @@ struct SaveNames {
 };
 
 /// Whether the name already ends in the dot file extension (its letter in either case).
-bool HasDotExtension(const std::string &name, const GlyphKind &build);
+bool HasDotExtension(const std::string &name, const GlyphKind &kind);
 
 /// The dot file keeps a name that ends in the dot file extension and gets the extension appended
 /// otherwise; the export is the same name with the extension's letter L turned into C.
 /// A name holding a zero byte ends there, as a C string would.
-SaveNames DeriveSaveNames(const std::string &chosen, const GlyphKind &build);
+SaveNames DeriveSaveNames(const std::string &chosen, const GlyphKind &kind);
 
 /// The dot file extension of a grid of that size: ".L16" for 16, ".L32" otherwise.
 const char *DotExtensionFor(int gridSize);
 
-/// The build whose C array export a name is (".C32", ".c16" ...), if any.
+/// The kind whose C array export a name is (".C32", ".c16" ...), if any.
 std::optional<GlyphKind> exportKindFor(const std::string &path);
 
 /// The dot file whose C array export the path is: a.C32 -> a.L32.
-std::string dotPathOfExport(const std::string &exportPath, const GlyphKind &build);
+std::string dotPathOfExport(const std::string &exportPath, const GlyphKind &kind);
 
-/// The build whose dot files a name holds: by its extension (".L32", ".l16" ...), or the given
+/// The kind whose dot files a name holds: by its extension (".L32", ".l16" ...), or the given
 /// size.
 std::optional<GlyphKind> kindFor(const std::string &dotPath, int sizeOption);
 
@@ -59,15 +59,15 @@ std::optional<GlyphKind> kindFor(const std::string &dotPath, int sizeOption);
 
 /// The editor's C array export: the very name its Save gives.
 std::string exportPathFor(
-    const std::string &dotPath, const GlyphKind &build, const std::string &outDir);
+    const std::string &dotPath, const GlyphKind &kind, const std::string &outDir);
 
 /// The PNG preview: the dot file's name with ".png" for the extension.
 std::string pngPathFor(
-    const std::string &dotPath, const GlyphKind &build, const std::string &outDir);
+    const std::string &dotPath, const GlyphKind &kind, const std::string &outDir);
 
 /// A header export and its other files, without their extensions: the dot file's name without
 /// its extension, or the name chosen (--name).
-std::string headerBaseFor(const std::string &dotPath, const GlyphKind &build,
+std::string headerBaseFor(const std::string &dotPath, const GlyphKind &kind,
     const std::string &outDir, const std::string &chosenName = {});
 
 /// The C file beside a header: its name with .c for .h.

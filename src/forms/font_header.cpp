@@ -118,8 +118,8 @@ struct FontPlan {
     int codeDigits = 4;
     int elementBytes = 1;
     /// Each part's first glyph (in data order) and each glyph's offset in elements in its part.
-    std::vector<std::size_t> partStarts;
-    std::vector<std::uint32_t> offsets;
+    std::vector<std::size_t> partStarts {};
+    std::vector<std::uint32_t> offsets {};
     std::size_t perPart = 1; ///< glyphs a part of a monospaced store
     std::size_t glyphBytes = 0; ///< a monospaced glyph's
     std::size_t parts() const { return partStarts.size(); }

@@ -160,7 +160,7 @@ FormFileOptions fileOptionsOf(const FormatChoice &choice)
 
 /// The files of a header export with their contents; false with error set when the glyph does
 /// not go into the format.
-bool makeHeaderExport(const std::string &dotPath, const GlyphKind &build, const DotGrid &original,
+bool makeHeaderExport(const std::string &dotPath, const GlyphKind &kind, const DotGrid &original,
     const std::string &outDir, const FormatChoice &choice,
     std::vector<std::pair<std::string, std::string>> &files, std::string &error)
 {
@@ -177,7 +177,7 @@ bool makeHeaderExport(const std::string &dotPath, const GlyphKind &build, const 
         FindPixelFormat("mask")->encode(original, choice.encode, mask, error);
     const OutputForm &form = glyphFormOf(choice);
     FormWriting in;
-    in.info = headerInfoFor(dotPath, build, choice);
+    in.info = headerInfoFor(dotPath, kind, choice);
     in.encode = choice.encode;
     in.source = choice.source;
     in.raw = choice.raw;
@@ -189,7 +189,7 @@ bool makeHeaderExport(const std::string &dotPath, const GlyphKind &build, const 
         return false;
     }
     const std::vector<std::string> paths
-        = form.files(headerBaseFor(dotPath, build, outDir, choice.name), fileOptionsOf(choice));
+        = form.files(headerBaseFor(dotPath, kind, outDir, choice.name), fileOptionsOf(choice));
     for (std::size_t i = 0; i < paths.size() && i < out.contents.size(); ++i)
         files.emplace_back(paths[i], std::move(out.contents[i]));
     return true;
@@ -246,13 +246,13 @@ bool readExisting(const std::string &path, std::size_t expected, std::string &by
 std::vector<std::string> exportOutputsFor(const std::string &dotPath, int sizeOption,
     const std::string &outDir, const FormatChoice &choice)
 {
-    const auto build = kindFor(dotPath, sizeOption);
-    if (!build)
+    const auto kind = kindFor(dotPath, sizeOption);
+    if (!kind)
         return {};
     if (choice.codes())
-        return {exportPathFor(dotPath, *build, outDir)};
+        return {exportPathFor(dotPath, *kind, outDir)};
     return glyphFormOf(choice).files(
-        headerBaseFor(dotPath, *build, outDir, choice.name), fileOptionsOf(choice));
+        headerBaseFor(dotPath, *kind, outDir, choice.name), fileOptionsOf(choice));
 }
 
 namespace {
@@ -334,12 +334,12 @@ std::string replacesOtherHeader(const std::string &dotPath, int sizeOption,
 
 std::string arrayNameFor(const std::string &dotPath, int sizeOption, const FormatChoice &choice)
 {
-    const auto build = kindFor(dotPath, sizeOption);
-    if (!build)
+    const auto kind = kindFor(dotPath, sizeOption);
+    if (!kind)
         return {};
     if (!choice.name.empty())
         return CIdentifier(choice.name);
-    const std::string name = ArrayName(DeriveSaveNames(dotPath, *build).exportPath);
+    const std::string name = ArrayName(DeriveSaveNames(dotPath, *kind).exportPath);
     return choice.codes() ? name : CIdentifier(name);
 }
 
@@ -347,17 +347,17 @@ Outcome exportGlyph(const std::string &dotPath, int sizeOption, const std::strin
     const FormatChoice &choice, const WriteRules &rules)
 {
     return withGlyph(
-        dotPath, sizeOption, [&](const GlyphKind &build, const DotGrid &grid, Outcome &outcome) {
+        dotPath, sizeOption, [&](const GlyphKind &kind, const DotGrid &grid, Outcome &outcome) {
             if (!choice.codes()) {
                 std::vector<std::pair<std::string, std::string>> files;
-                if (!makeHeaderExport(dotPath, build, grid, outDir, choice, files, outcome.error))
+                if (!makeHeaderExport(dotPath, kind, grid, outDir, choice, files, outcome.error))
                     return;
                 for (const auto &[path, bytes] : files)
                     if (!writeOutput(path, bytes, rules, outcome.error))
                         return;
                 return;
             }
-            const std::string exportPath = exportPathFor(dotPath, build, outDir);
+            const std::string exportPath = exportPathFor(dotPath, kind, outDir);
             // The name goes into the C text byte for byte; from a file of unknown origin only a
             // plain identifier is let through.
             const std::string problem = identifierProblem(ArrayName(exportPath));
@@ -378,14 +378,14 @@ Outcome checkGlyph(
     const std::string &dotPath, int sizeOption, const FormatChoice &choice, bool strict)
 {
     return withGlyph(
-        dotPath, sizeOption, [&](const GlyphKind &build, const DotGrid &grid, Outcome &outcome) {
+        dotPath, sizeOption, [&](const GlyphKind &kind, const DotGrid &grid, Outcome &outcome) {
             std::vector<std::pair<std::string, std::string>> files;
             if (choice.codes()) {
-                const std::string exportPath = exportPathFor(dotPath, build, "");
+                const std::string exportPath = exportPathFor(dotPath, kind, "");
                 std::string text;
                 WriteCArrayExport(text, grid, exportPath);
                 files.emplace_back(exportPath, std::move(text));
-            } else if (!makeHeaderExport(dotPath, build, grid, "", choice, files, outcome.error)) {
+            } else if (!makeHeaderExport(dotPath, kind, grid, "", choice, files, outcome.error)) {
                 return;
             }
             for (const auto &[path, expected] : files) {
@@ -436,31 +436,31 @@ bool loadGlyphSet(const std::vector<std::string> &files, int sizeOption, GlyphSe
     std::string firstSized;
     for (std::size_t i = 0; i < files.size(); ++i) {
         const std::string &path = files[i];
-        const auto build = kindFor(path, sizeOption);
-        if (!build) {
+        const auto kind = kindFor(path, sizeOption);
+        if (!kind) {
             errors.push_back(path
                 + ": the grid size is not in the name (.L32 or .L16); give "
                   "--size 16 or 32");
             continue;
         }
         if (set.gridSize == 0) {
-            set.gridSize = build->GridSize;
+            set.gridSize = kind->GridSize;
             firstSized = path;
-        } else if (set.gridSize != build->GridSize) {
-            errors.push_back(quotedPath(path) + " is " + std::to_string(build->GridSize) + "x"
-                + std::to_string(build->GridSize) + ", but " + quotedPath(firstSized) + " is "
+        } else if (set.gridSize != kind->GridSize) {
+            errors.push_back(quotedPath(path) + " is " + std::to_string(kind->GridSize) + "x"
+                + std::to_string(kind->GridSize) + ", but " + quotedPath(firstSized) + " is "
                 + std::to_string(set.gridSize) + "x" + std::to_string(set.gridSize)
                 + "; the glyphs of a set have one size");
             continue;
         }
-        const std::string name = fileNameOf(headerBaseFor(path, *build, ""));
+        const std::string name = fileNameOf(headerBaseFor(path, *kind, ""));
         const auto code = CharacterOfName(name);
         if (!code && !byName) {
             errors.push_back(quotedPath(path) + ": \"" + name
                 + "\" names no character; name a glyph file by " + kCharacterNameForms);
             continue;
         }
-        DotGrid grid(build->GridSize);
+        DotGrid grid(kind->GridSize);
         std::string error;
         if (!LoadDotFile(path, grid, error)) {
             errors.push_back(error);

@@ -105,15 +105,15 @@ bool readRegularFile(
 template <typename Work> Outcome withGlyph(const std::string &dotPath, int sizeOption, Work work)
 {
     Outcome outcome;
-    const auto build = kindFor(dotPath, sizeOption);
-    if (!build) {
+    const auto kind = kindFor(dotPath, sizeOption);
+    if (!kind) {
         outcome.error
             = dotPath + ": the grid size is not in the name (.L32 or .L16); give --size 16 or 32";
         return outcome;
     }
-    DotGrid grid(build->GridSize);
+    DotGrid grid(kind->GridSize);
     if (LoadDotFile(dotPath, grid, outcome.error))
-        work(*build, grid, outcome);
+        work(*kind, grid, outcome);
     return outcome;
 }
 

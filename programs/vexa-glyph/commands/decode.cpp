@@ -200,7 +200,7 @@ int run(Invocation &line)
     for (const Input &input : inputs)
         if (!input.delays.empty() && input.count)
             outputs.push_back(pathOf(input, DelaysFileFor(names[input.first])));
-    if (!outputsTakenInto(line, line.output, outputs))
+    if (!folderTakesOutputs(line, line.output, outputs))
         return 1;
 
     for (const Input &input : inputs) {

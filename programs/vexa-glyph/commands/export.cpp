@@ -112,16 +112,18 @@ int validate(Invocation &line)
 
 int run(Invocation &line)
 {
-    const auto outputsOf = [&](const std::string &f) {
+    // Each file's outputs, once for every check.
+    const OutputsOfInputs outputs = outputsOfEach(line.files, [&](const std::string &f) {
         return exportOutputsFor(f, line.size, line.output, line.format);
-    };
-    if (outputsClash(line.files, outputsOf))
+    });
+    if (inputsShareAnOutput(line.files, outputs))
         return 1;
     if (!line.format.codes() && arrayNamesClash(line, true))
         return 1;
     bool replaces = false;
-    for (const std::string &f : line.files)
-        for (const std::string &output : outputsOf(f)) {
+    for (std::size_t i = 0; i < line.files.size(); ++i)
+        for (const std::string &output : outputs[i]) {
+            const std::string &f = line.files[i];
             const std::string problem = replacesOtherHeader(f, line.size, line.format, output);
             if (!problem.empty()) {
                 report(problem);
@@ -132,7 +134,7 @@ int run(Invocation &line)
         report("export: nothing was written");
         return 1;
     }
-    return runEachFile(line, outputsOf, [&](const std::string &f) {
+    return runEachFile(line, outputs, [&](const std::string &f) {
         return exportGlyph(f, line.size, line.output, line.format, line.rules);
     });
 }

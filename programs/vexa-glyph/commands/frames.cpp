@@ -115,7 +115,7 @@ int run(Invocation &line)
     const SetOutput output {line.output, setName(line), frames.times};
     if (frames.gif.empty())
         return reported(writeSetAs(*line.setForm, set, output, line.format, line.rules));
-    if (outputsRefused(line, {frames.gif}, false, "the GIF to write as --gif FILE.gif"))
+    if (refusesAnOutput(line, {frames.gif}, false, "the GIF to write as --gif FILE.gif"))
         return 1;
     const int status = reported(writeSetAs(*line.setForm, set, output, line.format, line.rules));
     if (status)

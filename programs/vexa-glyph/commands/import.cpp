@@ -105,7 +105,7 @@ int run(Invocation &line)
     const Pictures &pictures = ThisProgram().pictures;
     if (!importing.split) {
         const auto kind = kindFor(line.output, 0);
-        if (kind && outputsRefused(line, saveFilesFor(line.output, *kind), true, nullptr))
+        if (kind && refusesAnOutput(line, saveFilesFor(line.output, *kind), true, nullptr))
             return 1;
         return reported(pictures.import(line.files[0], line.output, importing.toCodes, line.rules));
     }

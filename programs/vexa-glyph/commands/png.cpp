@@ -69,18 +69,19 @@ Helper helper(const Invocation &)
 
 int run(Invocation &line)
 {
-    return runEachFile(
-        line,
-        [&](const std::string &f) -> std::vector<std::string> {
-            const auto kind = kindFor(f, line.size);
-            if (!kind)
-                return {};
-            return {pngPathFor(f, *kind, line.output)};
-        },
-        [&](const std::string &f) {
-            return ThisProgram().pictures.png(f, line.size, line.output, scale, line.key,
-                shownAs ? &line.format : nullptr, line.rules);
-        });
+    const OutputsOfInputs outputs
+        = outputsOfEach(line.files, [&](const std::string &f) -> std::vector<std::string> {
+              const auto kind = kindFor(f, line.size);
+              if (!kind)
+                  return {};
+              return {pngPathFor(f, *kind, line.output)};
+          });
+    if (inputsShareAnOutput(line.files, outputs))
+        return 1;
+    return runEachFile(line, outputs, [&](const std::string &f) {
+        return ThisProgram().pictures.png(f, line.size, line.output, scale, line.key,
+            shownAs ? &line.format : nullptr, line.rules);
+    });
 }
 
 } // namespace
