@@ -81,7 +81,7 @@ std::string EditSession::StatusLine() const
 {
     if (m_result.empty())
         return {};
-    const std::string file = m_currentName.empty() ? "No file yet" : shownName(m_currentName);
+    const std::string file = CurrentName().empty() ? "No file yet" : shownName(CurrentName());
     return file + (HasUnsavedChanges() ? " (changed)" : "") + " \u2014 " + m_result;
 }
 
@@ -89,7 +89,9 @@ EditSession::EditSession(
     const BuildConfig &build, GridCanvas &canvas, const SessionServices &services)
     : m_build(build)
     , m_services(services)
-    , m_grid(build.GridSize)
+    , m_document(build.GridSize)
+    , m_grid(m_document.grid())
+    , m_history(m_document.history())
     , m_view(m_grid, canvas, *services.beeper)
 {
 }
@@ -107,10 +109,8 @@ CommandResult EditSession::load(FileChooser &chooser)
         m_view.RedrawGrid();
     if (result == CommandResult::Done) {
         // Undoing the load gives back the file that was open, as it stood.
-        m_history.SetDocument({m_currentName, m_savedDots}, {*remembering.chosen, m_grid.Dots});
-        m_savedDots = m_grid.Dots;
-        m_currentName = *remembering.chosen;
-        said("Loaded " + shownName(m_currentName));
+        m_document.Become(*remembering.chosen);
+        said("Loaded " + shownName(CurrentName()));
     } else {
         said(result == CommandResult::Cancelled
                 ? "Load cancelled"
@@ -144,10 +144,8 @@ CommandResult EditSession::save(FileChooser &chooser)
     if (result != CommandResult::Failed)
         m_view.RedrawGrid();
     if (result == CommandResult::Done) {
-        m_savedDots = m_grid.Dots;
         const SaveNames names = DeriveSaveNames(*remembering.chosen, m_build);
-        m_currentName = names.dotPath;
-        m_history.NoteSaved(m_currentName, m_savedDots);
+        m_document.Saved(names.dotPath);
         std::string result
             = "Saved " + shownName(names.dotPath) + " and " + shownName(names.exportPath);
         // What the C array loses, said now that it has been written as it always was.
@@ -177,9 +175,9 @@ CommandResult EditSession::Save()
 
 CommandResult EditSession::SaveToCurrent()
 {
-    if (m_currentName.empty())
+    if (CurrentName().empty())
         return Save();
-    FixedChooser chooser(m_currentName);
+    FixedChooser chooser(CurrentName());
     return save(chooser);
 }
 
@@ -188,7 +186,7 @@ bool EditSession::MayDiscard(const std::string &action)
     if (!HasUnsavedChanges())
         return true;
     const std::string question
-        = (m_currentName.empty() ? std::string("The glyph") : shownName(m_currentName))
+        = (CurrentName().empty() ? std::string("The glyph") : shownName(CurrentName()))
         + " has changes. Save them before " + action + "?";
     switch (m_services.askDiscard(question)) {
     case CloseChoice::Discard: return true;
@@ -205,7 +203,7 @@ void EditSession::Page(int step)
     // way is passed over, and said once, so that it never bars the files after it.
     // From the current file, or else from the last one a load tried (a file named on the
     // command line that could not be loaded still says which folder to page through).
-    const std::string &from = m_currentName.empty() ? m_attempted : m_currentName;
+    const std::string &from = CurrentName().empty() ? m_attempted : CurrentName();
     std::optional<std::string> next
         = from.empty() ? std::nullopt : m_pages.Neighbour(from, m_build, step);
     DotGrid probe(m_grid.GridSize);
@@ -240,7 +238,7 @@ void EditSession::Page(int step)
         || Open(*next) != CommandResult::Done)
         return;
     // Where the page stands in the folder: "Loaded b.L16, 12 of 1000".
-    if (const auto place = m_pages.PlaceOf(m_currentName, m_build))
+    if (const auto place = m_pages.PlaceOf(CurrentName(), m_build))
         m_result += ", " + std::to_string(place->at) + " of " + std::to_string(place->of);
     if (!skippedText.empty())
         said(m_result + "; " + skippedText, firstReason);
@@ -323,12 +321,8 @@ void EditSession::travel(bool back)
 {
     FinishStroke();
     DropSelection();
-    const char *what = back ? m_history.UndoName() : m_history.RedoName();
-    EditHistory::Document document {m_currentName, m_savedDots};
-    const Cells cells
-        = back ? m_history.Undo(m_grid, &document) : m_history.Redo(m_grid, &document);
-    m_currentName = document.name;
-    m_savedDots = document.saved;
+    const char *what = nullptr;
+    const Cells cells = m_document.Travel(back, what);
     if (m_view.GridShown) // before the first tick, the tick draws the grid
         m_view.PaintCells(cells);
     if (what)
@@ -358,10 +352,8 @@ void EditSession::New()
         return;
     change("a new glyph", "New glyph of the base colour", [&] {
         m_grid.FillWithBase();
-        m_history.SetDocument({m_currentName, m_savedDots}, {std::string(), m_grid.Dots});
+        m_document.Become(std::string());
     });
-    m_savedDots = m_grid.Dots;
-    m_currentName.clear();
 }
 
 void EditSession::Shift(int dx, int dy)
@@ -517,302 +509,6 @@ void EditSession::Paste()
         [&] { m_grid.Dots = pasted.Dots; });
 }
 
-namespace {
-
-/// The cell nearest a client pixel, kept inside the grid: where a shape or a selection reaches
-/// when the pointer is on the lattice or past the grid's edge.
-Cell cellNear(int n, int X, int Y)
-{
-    const auto along = [n](int pixel) {
-        return std::clamp(int(std::floor((pixel - 0.5) / CellPitch)), 0, n - 1);
-    };
-    return {along(X - GridOriginX), along(Y - (GridOriginY - CellSize))};
-}
-
-/// The middle of a cell in client pixels.
-std::pair<int, int> middleOf(Cell cell)
-{
-    const CellRectangle rect = CellRect(cell);
-    return {(rect.X1 + rect.X2) / 2, (rect.Y1 + rect.Y2) / 2};
-}
-
-std::string at(Cell cell)
-{
-    return "column " + std::to_string(cell.c) + ", row " + std::to_string(cell.r);
-}
-
-} // namespace
-
-bool EditSession::paintMirrored(Cell cell, TColor color)
-{
-    if (!m_mirror.leftRight && !m_mirror.topBottom) {
-        if (m_grid.at(cell) == color)
-            return false;
-        m_grid.at(cell) = color;
-        m_view.PaintCell(cell, color);
-        return true;
-    }
-    bool painted = false;
-    for (const Cell &image : m_mirror.Images(cell, m_grid.GridSize))
-        if (m_grid.at(image) != color) {
-            m_grid.at(image) = color;
-            m_view.PaintCell(image, color);
-            painted = true;
-        }
-    return painted;
-}
-
-Cells EditSession::shapeCells(Cell a, Cell b, bool constrain) const
-{
-    const int n = m_grid.GridSize;
-    Cells shape;
-    switch (m_tool) {
-    case DrawTool::Line: shape = LineCells(a, constrain ? ConstrainedEnd(a, b) : b); break;
-    case DrawTool::Rectangle:
-    case DrawTool::FilledRectangle:
-        shape = RectangleCells(
-            a, constrain ? SquareEnd(a, b) : b, m_tool == DrawTool::FilledRectangle);
-        break;
-    case DrawTool::Ellipse:
-    case DrawTool::FilledEllipse:
-        shape = EllipseCells(a, constrain ? SquareEnd(a, b) : b, m_tool == DrawTool::FilledEllipse);
-        break;
-    default: break;
-    }
-    Cells cells;
-    for (const Cell &cell : shape) {
-        if (cell.c < 0 || cell.r < 0 || cell.c >= n || cell.r >= n)
-            continue;
-        for (const Cell &image : m_mirror.Images(cell, n))
-            if (std::find(cells.begin(), cells.end(), image) == cells.end())
-                cells.push_back(image);
-    }
-    return cells;
-}
-
-void EditSession::Press(int X, int Y, Tool tool)
-{
-    FinishStroke(); // a second button pressed during a drag starts the next step
-    const std::optional<Cell> hit = HitCell(m_grid.GridSize, X, Y);
-    if (tool == Tool::Pick) {
-        if (!hit)
-            return;
-        m_grid.SetDrawColor(m_grid.at(*hit));
-        m_services.beeper->Beep(); // as for a colour accepted in the dialog
-        said("Drawing colour " + ColorDescription(m_grid.DrawColor) + ", taken from the glyph");
-        return;
-    }
-    if (m_tool != DrawTool::Pen) {
-        if (!hit)
-            return;
-        m_strokeX = X;
-        m_strokeY = Y;
-        m_anchor = m_reach = *hit;
-        m_stroking = true;
-        if (m_tool == DrawTool::Select) {
-            if (m_selection && m_selection->holds(*hit)) {
-                m_history.Begin(m_grid);
-                m_gesture = Gesture::Moving;
-                m_moveFrom = *m_selection;
-                said("Moving the selection");
-            } else {
-                DropSelection();
-                m_gesture = Gesture::Selecting;
-                m_selection = CellBox {hit->c, hit->r, 1, 1};
-                said("Selecting from " + at(*hit));
-            }
-            return;
-        }
-        m_history.Begin(m_grid);
-        m_gesture = Gesture::Shape;
-        m_constrain = tool == Tool::Paint || tool == Tool::Fill;
-        m_beforeGesture = m_grid.Dots;
-        m_shape = shapeCells(m_anchor, m_reach, m_constrain);
-        for (const Cell &cell : m_shape)
-            m_grid.at(cell) = m_grid.DrawColor;
-        m_view.PaintCells(m_shape);
-        said(std::string("Drawing a ") + ToolName(m_tool) + " from " + at(*hit));
-        return;
-    }
-    if (tool == Tool::Fill) {
-        if (!hit)
-            return;
-        m_history.Begin(m_grid);
-        Cells filled;
-        for (const Cell &image : m_mirror.Images(*hit, m_grid.GridSize))
-            for (const Cell &cell : FloodFill(m_grid, image, m_grid.DrawColor))
-                filled.push_back(cell);
-        m_history.End(m_grid, "a fill");
-        m_view.PaintCells(filled);
-        said("Filled " + std::to_string(filled.size()) + (filled.size() == 1 ? " dot" : " dots"));
-        return;
-    }
-    m_history.Begin(m_grid);
-    if (tool == Tool::Paint)
-        m_view.PaintAt(X, Y, m_grid.DrawColor);
-    else
-        m_view.PressAt(X, Y);
-    if (!hit) {
-        m_history.End(m_grid, "a toggle");
-        return;
-    }
-    if (m_mirror.leftRight || m_mirror.topBottom)
-        paintMirrored(*hit, m_grid.at(*hit));
-    // The press and the drag that follows it are one step.
-    m_stroking = true;
-    m_gesture = Gesture::Stroke;
-    m_strokePainted = false;
-    m_strokeTool = tool;
-    m_strokeColor = m_grid.at(*hit);
-    m_strokeX = X;
-    m_strokeY = Y;
-    said(tool == Tool::Paint
-            ? "Painted column " + std::to_string(hit->c) + ", row " + std::to_string(hit->r)
-            : "Toggled column " + std::to_string(hit->c) + ", row " + std::to_string(hit->r));
-}
-
-bool EditSession::StrokeTo(int X, int Y, bool constrain)
-{
-    if (!m_stroking)
-        return false;
-    if (m_gesture != Gesture::Stroke) {
-        const Cell reach = cellNear(m_grid.GridSize, X, Y);
-        const bool constrained = constrain || m_constrain;
-        if (reach == m_reach && constrained == m_constrainNow)
-            return false;
-        m_reach = reach;
-        m_constrainNow = constrained;
-        if (m_gesture == Gesture::Shape) {
-            Cells changed = m_shape;
-            for (const Cell &cell : m_shape)
-                m_grid.at(cell) = m_beforeGesture[cell.c][cell.r];
-            m_shape = shapeCells(m_anchor, m_reach, constrained);
-            for (const Cell &cell : m_shape) {
-                m_grid.at(cell) = m_grid.DrawColor;
-                changed.push_back(cell);
-            }
-            m_view.PaintCells(changed);
-            return true;
-        }
-        if (m_gesture == Gesture::Selecting) {
-            m_selection = CellBox {std::min(m_anchor.c, m_reach.c), std::min(m_anchor.r, m_reach.r),
-                std::abs(m_reach.c - m_anchor.c) + 1, std::abs(m_reach.r - m_anchor.r) + 1};
-            said("Selecting " + std::to_string(m_selection->w) + "\u00D7"
-                + std::to_string(m_selection->h) + " dots");
-            return false;
-        }
-        // Moving: the selection follows the pointer from where the press took it.
-        liftSelection();
-        m_selection->c = m_moveFrom.c + m_reach.c - m_anchor.c;
-        m_selection->r = m_moveFrom.r + m_reach.r - m_anchor.r;
-        stampSelection();
-        m_view.RedrawGrid();
-        return true;
-    }
-    // Every cell along the way, however fast the pointer moves: steps of at most 4 pixels cannot
-    // jump over a 9-pixel hit area.
-    const int fromX = m_strokeX, fromY = m_strokeY;
-    const int steps = std::max(1, int(std::ceil(std::hypot(X - fromX, Y - fromY) / 4.0)));
-    bool painted = false;
-    for (int i = 1; i <= steps; ++i)
-        if (const std::optional<Cell> cell = HitCell(
-                m_grid.GridSize, fromX + (X - fromX) * i / steps, fromY + (Y - fromY) * i / steps))
-            painted = paintMirrored(*cell, m_strokeColor) || painted;
-    m_strokeX = X;
-    m_strokeY = Y;
-    if (painted && !m_strokePainted) {
-        m_strokePainted = true;
-        said(std::string("Drew ") + strokeName());
-    }
-    return painted;
-}
-
-void EditSession::FinishStroke()
-{
-    m_keyGesture = false;
-    if (!m_stroking)
-        return;
-    m_stroking = false;
-    const Gesture gesture = std::exchange(m_gesture, Gesture::None);
-    m_constrainNow = false;
-    switch (gesture) {
-    case Gesture::None:
-    case Gesture::Stroke: m_history.End(m_grid, strokeName()); break;
-    case Gesture::Shape:
-        m_history.End(m_grid, ToolName(m_tool));
-        said(std::string("Drew a ") + ToolName(m_tool) + " from " + at(m_anchor) + " to "
-            + at(m_reach));
-        break;
-    case Gesture::Selecting:
-        said("Selected " + std::to_string(m_selection->w) + "\u00D7"
-            + std::to_string(m_selection->h) + " dots at " + at({m_selection->c, m_selection->r})
-            + ": drag it, move it with the arrows, Ctrl+C, Ctrl+X, Delete; Enter drops it");
-        break;
-    case Gesture::Moving:
-        m_history.End(m_grid, "a move of the selection");
-        said("Moved the selection to " + at({m_selection->c, m_selection->r}));
-        break;
-    }
-}
-
-const char *EditSession::strokeName() const
-{
-    // A toggle dragged on over other dots is a stroke.
-    if (m_strokeTool == Tool::Paint)
-        return "a paint stroke";
-    return m_strokePainted ? "a stroke" : "a toggle";
-}
-
-const char *EditSession::ToolName(DrawTool tool)
-{
-    switch (tool) {
-    case DrawTool::Pen: return "pen";
-    case DrawTool::Line: return "line";
-    case DrawTool::Rectangle: return "rectangle";
-    case DrawTool::FilledRectangle: return "filled rectangle";
-    case DrawTool::Ellipse: return "ellipse";
-    case DrawTool::FilledEllipse: return "filled ellipse";
-    case DrawTool::Select: return "selection";
-    }
-    return "";
-}
-
-void EditSession::ChooseTool(DrawTool tool)
-{
-    FinishStroke();
-    if (tool != DrawTool::Select)
-        DropSelection();
-    m_tool = tool;
-    static const char *const how[] = {"click and drag as always",
-        "drag from one end to the other; Shift keeps it at 0, 45 or 90 degrees",
-        "drag from corner to corner; Shift makes it square",
-        "drag from corner to corner; Shift makes it square",
-        "drag across its box; Shift makes it a circle",
-        "drag across its box; Shift makes it a circle",
-        "drag a rectangle of dots, then drag it or move it with the arrows"};
-    said(std::string("Tool: ") + ToolName(tool) + ": " + how[int(tool)]);
-}
-
-void EditSession::ToggleMirror(bool leftRight)
-{
-    FinishStroke();
-    const int n = m_grid.GridSize;
-    if (!m_mirror.axisX2)
-        m_mirror.axisX2 = n;
-    if (!m_mirror.axisY2)
-        m_mirror.axisY2 = n;
-    bool &on = leftRight ? m_mirror.leftRight : m_mirror.topBottom;
-    on = !on;
-    said(std::string(leftRight ? "Mirror left to right " : "Mirror top to bottom ")
-        + (on ? "on" : "off"));
-}
-
-void EditSession::SetMirrorAxes(int axisX2, int axisY2)
-{
-    m_mirror.axisX2 = axisX2;
-    m_mirror.axisY2 = axisY2;
-}
-
 void EditSession::SetDrawColor(TColor color)
 {
     m_grid.SetDrawColor(color);
@@ -830,133 +526,6 @@ void EditSession::ExchangeColors()
     std::swap(m_grid.DrawColor, m_grid.BaseColor);
     said("Drawing colour " + ColorDescription(m_grid.DrawColor) + ", base colour "
         + ColorDescription(m_grid.BaseColor));
-}
-
-void EditSession::liftSelection()
-{
-    if (m_lifted || !m_selection)
-        return;
-    m_under = m_grid.Dots;
-    m_lift.clear();
-    const CellBox &box = *m_selection;
-    for (int r = box.r; r < box.r + box.h; ++r)
-        for (int c = box.c; c < box.c + box.w; ++c) {
-            m_lift.push_back(m_grid.Dots[c][r]);
-            m_under[c][r] = m_grid.BaseColor;
-        }
-    m_lifted = true;
-}
-
-void EditSession::stampSelection()
-{
-    m_grid.Dots = m_under;
-    const CellBox &box = *m_selection;
-    const int n = m_grid.GridSize;
-    for (int k = 0; k < box.w * box.h; ++k) {
-        const Cell cell {box.c + k % box.w, box.r + k / box.w};
-        if (cell.c >= 0 && cell.r >= 0 && cell.c < n && cell.r < n)
-            m_grid.at(cell) = m_lift[std::size_t(k)];
-    }
-}
-
-template <typename Change>
-bool EditSession::onSelection(const char *what, const std::string &result, Change c)
-{
-    if (!m_selection)
-        return false;
-    FinishStroke();
-    {
-        HistoryStep step(m_history, m_grid, what);
-        liftSelection();
-        c(m_lift, *m_selection);
-        stampSelection();
-    }
-    if (m_view.GridShown)
-        m_view.RedrawGrid();
-    said(result);
-    return true;
-}
-
-void EditSession::MoveSelection(int dx, int dy)
-{
-    if (!m_selection)
-        return;
-    onSelection("a move of the selection", "", [dx, dy](std::vector<TColor> &, CellBox &box) {
-        box.c += dx;
-        box.r += dy;
-    });
-    said("Moved the selection to " + at({m_selection->c, m_selection->r}));
-}
-
-void EditSession::DropSelection()
-{
-    if (!m_selection)
-        return;
-    if (m_stroking && (m_gesture == Gesture::Selecting || m_gesture == Gesture::Moving))
-        FinishStroke();
-    m_selection.reset();
-    m_lifted = false;
-    m_lift.clear();
-    said("Dropped the selection");
-}
-
-void EditSession::ClearSelection()
-{
-    const TColor base = m_grid.BaseColor;
-    if (!onSelection("a clear", "Cleared the selection to the base colour",
-            [base](std::vector<TColor> &dots, CellBox &) {
-                std::fill(dots.begin(), dots.end(), base);
-            }))
-        m_services.beeper->Beep();
-}
-
-void EditSession::CutSelection()
-{
-    if (!m_selection) {
-        m_services.beeper->Beep();
-        return;
-    }
-    Copy();
-    ClearSelection();
-    said("Cut the selection to the clipboard");
-}
-
-void EditSession::Arrow(int dx, int dy)
-{
-    const int n = m_grid.GridSize;
-    if (m_selection && !m_keyGesture) {
-        MoveSelection(dx, dy);
-        return;
-    }
-    if (!m_keyCursor)
-        m_keyCursor = Cell {n / 2, n / 2};
-    else
-        m_keyCursor = Cell {
-            std::clamp(m_keyCursor->c + dx, 0, n - 1), std::clamp(m_keyCursor->r + dy, 0, n - 1)};
-    if (m_keyGesture) {
-        const auto [x, y] = middleOf(*m_keyCursor);
-        StrokeTo(x, y);
-    }
-    if (!m_stroking)
-        said(DotDescription(*m_keyCursor));
-}
-
-void EditSession::KeySpace(bool paint)
-{
-    if (!m_keyCursor) {
-        Arrow(0, 0);
-        return;
-    }
-    if (m_keyGesture) {
-        FinishStroke();
-        return;
-    }
-    const auto [x, y] = middleOf(*m_keyCursor);
-    Press(x, y, paint ? Tool::Paint : Tool::Toggle);
-    if (m_tool == DrawTool::Pen)
-        FinishStroke();
-    else
-        m_keyGesture = m_stroking;
 }
 
 std::string EditSession::DotDescription(Cell cell) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "edit/build_config.h"
+#include "edit/glyph_document.h"
 #include "files/file_commands.h"
 #include "files/folder_pages.h"
 #include "grid/color_commands.h"
@@ -53,9 +54,11 @@ struct CellBox {
     bool operator==(const CellBox &o) const { return c == o.c && r == o.r && w == o.w && h == o.h; }
 };
 
-/// One glyph being edited, below any window: the grid and its colours, the view that paints it
-/// on a canvas, the undo history, the dots as last loaded or saved, and the current file's name.
-/// Every command of the editor runs here; the window only forwards events and shows the canvas.
+/// One glyph being edited, below any window: its document (the grid and its colours, the undo
+/// history, the dots as last loaded or saved, the current file's name), the view that paints it
+/// on a canvas, and the gestures on it (the tools, the selection, the keyboard cursor, in
+/// edit_gestures.cpp). Every command of the editor runs here; the window only forwards events
+/// and shows the canvas.
 class EditSession
 {
 public:
@@ -71,10 +74,11 @@ public:
     const GridView &view() const { return m_view; }
     const EditHistory &history() const { return m_history; }
 
+    const GlyphDocument &document() const { return m_document; }
     /// Whether the dots differ from those last loaded or saved, or from the black start.
-    bool HasUnsavedChanges() const { return m_grid.Dots != m_savedDots; }
+    bool HasUnsavedChanges() const { return m_document.HasUnsavedChanges(); }
     /// The dot file last loaded or saved; empty before either, and after New.
-    const std::string &CurrentName() const { return m_currentName; }
+    const std::string &CurrentName() const { return m_document.CurrentName(); }
     /// The status line: the current file (or that there is none), a mark while the glyph has
     /// unsaved changes, and what the last command did; empty before the first command.
     std::string StatusLine() const;
@@ -194,18 +198,17 @@ private:
 
     const BuildConfig &m_build;
     SessionServices m_services;
-    DotGrid m_grid;
+    GlyphDocument m_document;
+    DotGrid &m_grid; ///< the document's
+    EditHistory &m_history; ///< the document's
     GridView m_view;
-    EditHistory m_history;
-    DotGrid::DotArray m_savedDots {};
-    std::string m_currentName;
     FolderPages m_pages; ///< the folder's dot files, kept between Page Down and Page Up
     bool m_stroking = false;
     bool m_strokePainted = false;
     Tool m_strokeTool = Tool::Toggle; ///< what the press that began the stroke did
     /// What the stroke is called in the history and the status line.
     const char *strokeName() const;
-    /// Undo (back) or Redo: the dots, the file's name and its saved state as the step left them.
+    /// Undo (back) or Redo, with what it said and repainted.
     void travel(bool back);
     TColor m_strokeColor = clBlack;
     int m_strokeX = 0, m_strokeY = 0;
@@ -220,8 +223,8 @@ private:
     void liftSelection();
     void stampSelection();
     /// The whole-glyph commands act on the selection while there is one.
-    template <typename Change>
-    bool onSelection(const char *what, const std::string &result, Change c);
+    bool onSelection(const char *what, const std::string &result,
+        const std::function<void(std::vector<TColor> &, CellBox &)> &change);
 
     DrawTool m_tool = DrawTool::Pen;
     Mirror m_mirror;

@@ -27,6 +27,17 @@ public:
 /// The message of an exception, for the error box.
 QString describeException(std::exception_ptr error);
 
+/// Runs an event handler. Qt cannot unwind through its own code, so a handler's exception is
+/// caught here and shown; the window goes on.
+template <typename Handler> void guarded(Handler &&handler)
+{
+    try {
+        handler();
+    } catch (...) {
+        EditorApplication::showException(describeException(std::current_exception()));
+    }
+}
+
 /// Makes the window's resources (the icon) available.
 void loadResources();
 
