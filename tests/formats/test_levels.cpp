@@ -1,8 +1,8 @@
 // Levels and the smooth font, in process: every grey, blend, coverage, split colour and level
 // against the rules the README gives (tests/support/level_formulas.h), and a smooth font's .vlw
 // read as TFT_eSPI's loader reads one.
-#include "forms/output_form.h"
 #include "formats/levels.h"
+#include "forms/output_form.h"
 #include "support/level_formulas.h"
 
 #include <gtest/gtest.h>
@@ -162,7 +162,8 @@ TEST(SmoothFont, ItsVlwHoldsWhatTheLoaderReads)
         << error;
     ASSERT_EQ(back.size(), 2u);
     EXPECT_EQ(back[1].first, "I.L16");
-    EXPECT_EQ(dotOf(back[1].second.Dots[6][7]).rgb(), blend(coverage(grey), {255, 255, 255}, {0, 0, 0}).rgb());
+    EXPECT_EQ(dotOf(back[1].second.Dots[6][7]).rgb(),
+        blend(coverage(grey), {255, 255, 255}, {0, 0, 0}).rgb());
     EXPECT_EQ(back[1].second.Dots[5][3], clWhite);
     EXPECT_EQ(back[1].second.Dots[4][3], clBlack);
 }

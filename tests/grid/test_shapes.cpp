@@ -42,8 +42,8 @@ TEST(Shapes, LinesAreBresenhamsWhicheverEndComesFirst)
                         const long off = std::abs(dx) >= std::abs(dy)
                             ? std::labs(long(cell.r - ar) * dx - long(cell.c - ac) * dy)
                             : std::labs(long(cell.c - ac) * dy - long(cell.r - ar) * dx);
-                        EXPECT_LE(2 * off, long(steps)) << ac << "," << ar << " " << bc << ","
-                                                        << br << " at " << cell.c << "," << cell.r;
+                        EXPECT_LE(2 * off, long(steps)) << ac << "," << ar << " " << bc << "," << br
+                                                        << " at " << cell.c << "," << cell.r;
                     }
                 }
 }
@@ -67,8 +67,9 @@ TEST(Shapes, ConstrainedAndSquareEnds)
 
 TEST(Shapes, RectanglesOutlinedAndFilled)
 {
-    for (const auto &[a, b] : {std::pair {Cell {1, 2}, Cell {6, 4}}, std::pair {Cell {6, 4}, Cell {1, 2}},
-             std::pair {Cell {3, 3}, Cell {3, 7}}, std::pair {Cell {0, 0}, Cell {0, 0}}}) {
+    for (const auto &[a, b] :
+        {std::pair {Cell {1, 2}, Cell {6, 4}}, std::pair {Cell {6, 4}, Cell {1, 2}},
+            std::pair {Cell {3, 3}, Cell {3, 7}}, std::pair {Cell {0, 0}, Cell {0, 0}}}) {
         const int left = std::min(a.c, b.c), right = std::max(a.c, b.c);
         const int top = std::min(a.r, b.r), bottom = std::max(a.r, b.r);
         const int w = right - left + 1, h = bottom - top + 1;
@@ -97,7 +98,8 @@ TEST(Shapes, EllipsesAreSymmetricAndFilledRowByRow)
             const auto ring = asSet(outline), disc = asSet(filled);
             EXPECT_EQ(ring.size(), outline.size()) << "each cell once";
             EXPECT_EQ(disc.size(), filled.size()) << "each cell once";
-            const int cx = 2 + (w - 1) / 2, cy = 3 + (h - 1) / 2, rx = (w - 1) / 2, ry = (h - 1) / 2;
+            const int cx = 2 + (w - 1) / 2, cy = 3 + (h - 1) / 2, rx = (w - 1) / 2,
+                      ry = (h - 1) / 2;
             for (const auto &[c, r] : ring) {
                 EXPECT_TRUE(ring.count({2 * cx - c, r}) && ring.count({c, 2 * cy - r}))
                     << w << "x" << h << " at " << c << "," << r;
@@ -148,17 +150,29 @@ TEST(GlyphTransforms, EachDotGoesWhereTheTransformSays)
             std::pair<int, int> (*from)(int c, int r, int n); ///< where the dot at c, r came from
         } cases[] = {
             {"shift right", [](DotGrid &g) { ShiftDots(g, 1, 0); },
-                [](int c, int r, int n) { return std::pair {(c + n - 1) % n, r}; }},
+                [](int c, int r, int n) {
+                    return std::pair {(c + n - 1) % n, r};
+                }},
             {"shift up", [](DotGrid &g) { ShiftDots(g, 0, -1); },
-                [](int c, int r, int n) { return std::pair {c, (r + 1) % n}; }},
+                [](int c, int r, int n) {
+                    return std::pair {c, (r + 1) % n};
+                }},
             {"flip left to right", FlipHorizontally,
-                [](int c, int r, int n) { return std::pair {n - 1 - c, r}; }},
+                [](int c, int r, int n) {
+                    return std::pair {n - 1 - c, r};
+                }},
             {"flip top to bottom", FlipVertically,
-                [](int c, int r, int n) { return std::pair {c, n - 1 - r}; }},
+                [](int c, int r, int n) {
+                    return std::pair {c, n - 1 - r};
+                }},
             {"turn clockwise", [](DotGrid &g) { RotateQuarter(g, true); },
-                [](int c, int r, int n) { return std::pair {r, n - 1 - c}; }},
+                [](int c, int r, int n) {
+                    return std::pair {r, n - 1 - c};
+                }},
             {"turn anticlockwise", [](DotGrid &g) { RotateQuarter(g, false); },
-                [](int c, int r, int n) { return std::pair {n - 1 - r, c}; }},
+                [](int c, int r, int n) {
+                    return std::pair {n - 1 - r, c};
+                }},
         };
         for (const Case &t : cases) {
             DotGrid grid = start;
@@ -166,7 +180,8 @@ TEST(GlyphTransforms, EachDotGoesWhereTheTransformSays)
             for (int c = 0; c < n; ++c)
                 for (int r = 0; r < n; ++r) {
                     const auto [fc, fr] = t.from(c, r, n);
-                    ASSERT_EQ(grid.Dots[c][r], start.Dots[fc][fr]) << t.name << " " << c << "," << r;
+                    ASSERT_EQ(grid.Dots[c][r], start.Dots[fc][fr])
+                        << t.name << " " << c << "," << r;
                 }
         }
     }
