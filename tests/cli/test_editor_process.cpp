@@ -1,5 +1,6 @@
 // The editors as processes: what they do before and around their window.
 #include "support/glyphs.h"
+#include "support/processes.h"
 
 #include <gtest/gtest.h>
 
@@ -59,7 +60,7 @@ TEST(EditorProcess, WithoutADisplayItSaysSoInOneLineAndExits1)
         const std::string command = std::string("cd '") + dir.path()
             + "' && ulimit -c unlimited; env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM '"
             + editor + "' 2>err; echo $? >status";
-        ASSERT_EQ(std::system(command.c_str()), 0);
+        ASSERT_EQ(shell(command), 0);
         const std::string name = std::string(editor).substr(std::string(editor).rfind('/') + 1);
         EXPECT_EQ(readFile(dir / "status"), "1\n") << editor;
         EXPECT_EQ(readFile(dir / "err"),
@@ -96,7 +97,7 @@ TEST(EditorProcess, WhatIsWrongIsSaidBeforeTheDisplayIsNeeded)
             TempDir dir;
             const std::string command = std::string("cd '") + dir.path() + "' && env "
                 + c.environment + " '" + editor + "' " + c.arguments + " 2>err; echo $? >status";
-            ASSERT_EQ(std::system(command.c_str()), 0);
+            ASSERT_EQ(shell(command), 0);
             EXPECT_EQ(readFile(dir / "status"), c.status) << name << ": " << c.name;
             const std::string err = readFile(dir / "err");
             EXPECT_EQ(err.rfind(name + ": " + c.said, 0), 0u) << c.name << ": " << err;
@@ -114,7 +115,7 @@ TEST(EditorProcess, HelpAndVersionNeedNoDisplay)
         for (const char *option : {"--help", "--version"}) {
             const std::string command = std::string("env -u DISPLAY -u WAYLAND_DISPLAY '") + editor
                 + "' " + option + " >'" + dir / "out" + "' 2>&1";
-            EXPECT_EQ(std::system(command.c_str()), 0) << editor << " " << option;
+            EXPECT_EQ(shell(command), 0) << editor << " " << option;
             const std::string out = readFile(dir / "out");
             EXPECT_EQ(out.rfind(std::string(option) == "--help" ? "usage: " + name : name, 0), 0u)
                 << out;

@@ -1,9 +1,9 @@
 // Glyphs from existing fonts, compared with an independent source of the same glyphs: GNU
 // Unifont's PCF against its plain-text unifont.hex, a Terminus PCF against the BDF that pcf2bdf
 // makes of it, and an outline font's letters on one baseline.
-#include "cli/glyph_runs.h"
 #include "files/dot_file.h"
 #include "files/names.h"
+#include "support/processes.h"
 
 #include <QImage>
 
@@ -131,7 +131,7 @@ std::map<unsigned long, std::vector<bool>> bdfGlyphs(const std::string &bdf, int
 
 TEST(Render, TerminusComesOutAsPcf2bdfReadsIt)
 {
-    if (std::system("command -v pcf2bdf >/dev/null") != 0)
+    if (shell("command -v pcf2bdf >/dev/null") != 0)
         GTEST_SKIP() << "needs pcf2bdf (scripts/install-deps)";
     for (const auto &[size, font] :
         {std::pair {16, "/usr/share/fonts/X11/misc/ter-u16n_iso-8859-1.pcf.gz"},
@@ -144,7 +144,7 @@ TEST(Render, TerminusComesOutAsPcf2bdfReadsIt)
         ASSERT_EQ(run.status, 0) << run.err;
         const std::string command
             = std::string("zcat '") + font + "' | pcf2bdf >'" + out / "font.bdf" + "'";
-        ASSERT_EQ(std::system(command.c_str()), 0);
+        ASSERT_EQ(shell(command), 0);
         const auto glyphs = bdfGlyphs(readFile(out / "font.bdf"), size);
         for (const char *range : {"AZ", "az", "09"})
             for (char ch = range[0]; ch <= range[1]; ++ch) {
@@ -244,7 +244,7 @@ std::vector<std::string> dotFilesIn(const std::string &folder)
 
 TEST(BdfFont, BdftopcfTakesItAndRenderingThePcfGivesTheSameDots)
 {
-    if (!have(kTerminus16) || std::system("command -v bdftopcf >/dev/null") != 0)
+    if (!have(kTerminus16) || shell("command -v bdftopcf >/dev/null") != 0)
         GTEST_SKIP() << "needs xfonts-terminus and bdftopcf (scripts/install-deps)";
     for (const bool proportional : {false, true}) {
         TempDir dir;
@@ -260,7 +260,7 @@ TEST(BdfFont, BdftopcfTakesItAndRenderingThePcfGivesTheSameDots)
         EXPECT_NE(bdf.find("ENCODING 65\n"), std::string::npos);
         const std::string compile
             = "bdftopcf -o '" + dir / "t.pcf" + "' '" + dir / "t.bdf" + "' 2>'" + dir / "log" + "'";
-        ASSERT_EQ(std::system(compile.c_str()), 0);
+        ASSERT_EQ(shell(compile), 0);
         EXPECT_EQ(readFile(dir / "log"), "") << "bdftopcf warned";
         if (proportional)
             continue; // a proportional font's glyphs start at their lit columns
@@ -315,7 +315,7 @@ TEST(GfxFont, TheLibrarysDrawingLoopWritesWhatAProportionalSheetShows)
     for (const char *compiler : {"cc -std=c99 -pedantic", "c++ -std=c++17 -x c++ -pedantic"}) {
         const std::string build = "cd '" + dir.path() + "' && " + compiler
             + " -Wall -Wextra -Werror -o draw draw.c 2>log && ./draw >fb";
-        ASSERT_EQ(std::system(build.c_str()), 0) << compiler << "\n" << readFile(dir / "log");
+        ASSERT_EQ(shell(build), 0) << compiler << "\n" << readFile(dir / "log");
     }
     // On an AVR the library reads the record, the glyph table and the bitmap with pgm_read_*,
     // so all three must be in flash.
@@ -323,8 +323,7 @@ TEST(GfxFont, TheLibrarysDrawingLoopWritesWhatAProportionalSheetShows)
     const std::string avr = "cd '" + dir.path()
         + "' && avr-gcc -mmcu=atmega328p -Os -std=c99 -Wall -Werror -c keep.c 2>log"
           " && avr-objdump -t keep.o | grep -c '\\.progmem\\.data.*hello' >sections";
-    ASSERT_EQ(std::system(avr.c_str()), 0) << "scripts/install-deps installs gcc-avr\n"
-                                           << readFile(dir / "log");
+    ASSERT_EQ(shell(avr), 0) << "scripts/install-deps installs gcc-avr\n" << readFile(dir / "log");
     EXPECT_EQ(readFile(dir / "sections"), "3\n");
     const QImage picture(QString::fromStdString(dir / "text.png"));
     ASSERT_FALSE(picture.isNull());
@@ -350,7 +349,7 @@ TEST(GfxFont, TheLibrarysDrawingLoopWritesWhatAProportionalSheetShows)
         "    printf(\"%d\\n\", x + (plain_index('x') < 0 ? 0 : 1000));\n    return 0;\n}\n");
     const std::string build = "cd '" + dir.path()
         + "' && cc -std=c99 -pedantic -Wall -Wextra -Werror -o width width.c 2>log && ./width >w";
-    ASSERT_EQ(std::system(build.c_str()), 0) << readFile(dir / "log");
+    ASSERT_EQ(shell(build), 0) << readFile(dir / "log");
     EXPECT_EQ(readFile(dir / "w"), std::to_string(picture.width()) + "\n");
 }
 
@@ -420,7 +419,7 @@ TEST(GfxFont, WhatItsRecordsCannotHoldIsRefusedAndRunsAreFontsOfTheirOwn)
         "    return 0;\n}\n");
     const std::string build = "cd '" + dir.path()
         + "' && cc -std=c99 -pedantic -Wall -Wextra -Werror -o pick pick.c 2>log && ./pick >picked";
-    ASSERT_EQ(std::system(build.c_str()), 0) << readFile(dir / "log");
+    ASSERT_EQ(shell(build), 0) << readFile(dir / "log");
     EXPECT_EQ(readFile(dir / "picked"),
         "2\nA 0 65-67 0 32 32\nB 0 65-67 128 32 32\nC 0 65-67 256 32 32\nZ 1 90-90 0 32 32\n");
 }
@@ -452,7 +451,7 @@ TEST(FontHeader, TheReadmesLoopFindsCharactersPastAscii)
               "    return 0;\n}\n");
     const std::string build = "cd '" + dir.path()
         + "' && cc -std=c99 -pedantic -Wall -Wextra -Werror -o walk walk.c 2>log && ./walk >out";
-    ASSERT_EQ(std::system(build.c_str()), 0) << readFile(dir / "log") << helper;
+    ASSERT_EQ(shell(build), 0) << readFile(dir / "log") << helper;
     EXPECT_EQ(readFile(dir / "out"), "41 1\nE9 1\n20 0\n20AC 1\n1F600 1\nE2 0\n82 0\n")
         << "a character cut short gives its bytes alone";
 }
@@ -463,7 +462,7 @@ TEST(FontHeader, TheReadmesLoopFindsCharactersPastAscii)
 TEST(Render, AnOutlineFontIsPlacedByItsInkOnOneOriginAndBaseline)
 {
     const std::string font = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-    if (!have(font) || std::system("/usr/bin/python3 -c 'import freetype' 2>/dev/null") != 0)
+    if (!have(font) || shell("/usr/bin/python3 -c 'import freetype' 2>/dev/null") != 0)
         GTEST_SKIP() << "needs fonts-dejavu-core and python3-freetype (scripts/install-deps)";
     for (const auto &[size, pixels] : {std::pair {16, 13}, std::pair {32, 27}}) {
         TempDir dir;
@@ -482,7 +481,7 @@ TEST(Render, AnOutlineFontIsPlacedByItsInkOnOneOriginAndBaseline)
             "    print(code, ' '.join('%d,%d' % d for d in sorted(dots)))\n");
         const std::string ink = "/usr/bin/python3 '" + dir / "ink.py" + "' '" + font + "' "
             + std::to_string(pixels) + " >'" + dir / "ink" + "'";
-        ASSERT_EQ(std::system(ink.c_str()), 0);
+        ASSERT_EQ(shell(ink), 0);
         std::istringstream lines(readFile(dir / "ink"));
         std::optional<std::pair<int, int>> origin;
         int checked = 0;

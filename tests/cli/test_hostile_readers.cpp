@@ -2,7 +2,7 @@
 // that the form cannot have, fonts of many glyphs that claim little each, dot files the user
 // drew since, and pictures whose paths are taken. Nothing may be written outside the cell or the
 // folder, memory follows the input, and a refused run writes nothing.
-#include "cli/glyph_runs.h"
+#include "support/processes.h"
 
 #include <gtest/gtest.h>
 
@@ -122,7 +122,7 @@ TEST(HostileReaders, GfxAndLvglBoxesAndLevelsAreCheckedBeforeUse)
 void writeWithPython(const std::string &program, const std::string &path)
 {
     const std::string command = "python3 -c '" + program + "' '" + path + "'";
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    ASSERT_EQ(shell(command), 0) << command;
 }
 
 TEST(HostileReaders, MemoryFollowsTheFileNotItsGlyphCount)

@@ -1,8 +1,8 @@
 // vexa-glyph against a careless user and an adversary: outputs that are inputs, signals and
 // faults at chosen moments (strace -e inject), saves with no room for a backup, planted files
 // and helpers, names made to fool a terminal, pictures cut short, sheets too large to hold.
-#include "cli/glyph_runs.h"
 #include "files/replace_file.h"
+#include "support/processes.h"
 
 #include <gtest/gtest.h>
 
@@ -246,18 +246,18 @@ TEST(HostileRuns, InPlaceWithoutRoomForABackupOnlyWhereNothingCanBeLeftMixed)
 
 TEST(HostileRuns, ExtendedAttributesAndAclsSurviveASave)
 {
-    if (std::system("command -v setfacl getfacl >/dev/null") != 0)
+    if (shell("command -v setfacl getfacl >/dev/null") != 0)
         GTEST_SKIP() << "needs setfacl and getfacl (Debian's acl)";
     TempDir dir;
     writeFile(dir / "g.L32", readFile(dataPath("red.L32")));
     writeFile(dir / "g.C32", "old");
     const std::string file = dir / "g.C32";
-    ASSERT_EQ(std::system(("setfacl -m u:65534:rw,g::r '" + file + "'").c_str()), 0);
-    ASSERT_EQ(std::system(("getfacl -cp '" + file + "' >'" + dir / "before" + "'").c_str()), 0);
+    ASSERT_EQ(shell("setfacl -m u:65534:rw,g::r '" + file + "'"), 0);
+    ASSERT_EQ(shell("getfacl -cp '" + file + "' >'" + dir / "before" + "'"), 0);
     const Result run = vexaGlyph({"export", dir / "g.L32"});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(readFile(file), redExport("g"));
-    ASSERT_EQ(std::system(("getfacl -cp '" + file + "' >'" + dir / "after" + "'").c_str()), 0);
+    ASSERT_EQ(shell("getfacl -cp '" + file + "' >'" + dir / "after" + "'"), 0);
     EXPECT_EQ(readFile(dir / "after"), readFile(dir / "before"));
     EXPECT_NE(readFile(dir / "after").find("user:nobody:rw-"), std::string::npos);
 }
@@ -345,9 +345,9 @@ TEST(HostileRuns, APictureCutShortIsRefused)
     TempDir dir;
     for (const char *format : {"png", "bmp", "gif", "jpg"}) {
         const std::string whole = dir / (std::string("whole.") + format);
-        ASSERT_EQ(std::system(("convert -size 16x16 xc:red -fill blue -draw 'rectangle 2,2 10,10' '"
+        ASSERT_EQ(shell(("convert -size 16x16 xc:red -fill blue -draw 'rectangle 2,2 10,10' '"
                       + whole + "'")
-                                  .c_str()),
+                            .c_str()),
             0);
         ASSERT_EQ(vexaGlyph({"import", whole, "-o", dir / "whole.L16"}).status, 0) << format;
         const std::string bytes = readFile(whole);

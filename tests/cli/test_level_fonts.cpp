@@ -3,10 +3,10 @@
 // LVGL's documented structures and lookup, the smooth font read by a reader written from
 // its layout, png --as against the formulas, and import onto the sixteen codes against the
 // generator.
-#include "cli/glyph_runs.h"
 #include "files/dot_file.h"
 #include "files/names.h"
-#include "support/level_formulas.h"
+#include "support/format_formulas.h"
+#include "support/processes.h"
 
 #include <gtest/gtest.h>
 
@@ -29,12 +29,7 @@ const char kDejaVu[] = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
 bool canRunFreeType()
 {
-    return exists(kDejaVu) && std::system("/usr/bin/python3 -c 'import freetype' 2>/dev/null") == 0;
-}
-
-int system(const std::string &command)
-{
-    return std::system(command.c_str());
+    return exists(kDejaVu) && shell("/usr/bin/python3 -c 'import freetype' 2>/dev/null") == 0;
 }
 
 // A sheet's label is each character's glyph from the first of fontconfig's sans-serif fonts that
@@ -43,7 +38,7 @@ int system(const std::string &command)
 // its Python binding; the label's ink is compared with them pixel for pixel.
 TEST(Sheet, LabelsAreFreeTypesGlyphsFromTheFirstSansSerifFontWithTheCharacter)
 {
-    if (!canRunFreeType() || system("fc-match -s sans-serif >/dev/null 2>&1") != 0)
+    if (!canRunFreeType() || shell("fc-match -s sans-serif >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "needs fontconfig, fonts-dejavu-core and python3-freetype";
     TempDir dir;
     const std::vector<std::uint32_t> codes {'A', 0x4E01};
@@ -77,7 +72,7 @@ TEST(Sheet, LabelsAreFreeTypesGlyphsFromTheFirstSansSerifFontWithTheCharacter)
         " g.bitmap_left, g.bitmap_top, b.width, b.rows,"
         " ' '.join(str(at(x, y)) for y in range(b.rows) for x in range(b.width)))\n");
     ASSERT_EQ(
-        system("/usr/bin/python3 '" + dir / "labels.py" + "' 65 19969 >'" + dir / "expected" + "'"),
+        shell("/usr/bin/python3 '" + dir / "labels.py" + "' 65 19969 >'" + dir / "expected" + "'"),
         0);
     const QImage sheet(QString::fromStdString(dir / "sheet.png"));
     ASSERT_FALSE(sheet.isNull());
@@ -156,7 +151,7 @@ TEST(Render, LevelsAreFreeTypesCoverageInThatManyLevels)
             "    print(code, ' '.join('%d,%d,%d' % (g.bitmap_left + x, y - g.bitmap_top,"
             " b.buffer[y * b.pitch + x]) for y in range(b.rows) for x in range(b.width)"
             " if b.buffer[y * b.pitch + x]))\n");
-        ASSERT_EQ(system("/usr/bin/python3 '" + dir / "coverage.py" + "' '" + kDejaVu + "' "
+        ASSERT_EQ(shell("/usr/bin/python3 '" + dir / "coverage.py" + "' '" + kDejaVu + "' "
                       + std::to_string(pixels) + " >'" + dir / "coverage" + "'"),
             0);
         std::istringstream lines(readFile(dir / "coverage"));
@@ -355,10 +350,10 @@ TEST(LvglFont, TheDocumentedLookupDrawsEveryGlyphOfTheSet)
         writeFile(dir / "draw.c", kLvglFontDraw);
         for (int bpp : {1, 2, 4, 8}) {
             SCOPED_TRACE(std::string(chars) + " at " + std::to_string(bpp) + " bpp");
-            ASSERT_EQ(system(std::string(VEXA_GLYPH) + " font --force --target lvgl-font --bpp "
+            ASSERT_EQ(shell(std::string(VEXA_GLYPH) + " font --force --target lvgl-font --bpp "
                           + std::to_string(bpp) + " -o '" + dir / "font.c" + "'" + files),
                 0);
-            ASSERT_EQ(system("cd '" + dir.path()
+            ASSERT_EQ(shell("cd '" + dir.path()
                           + "' && cc -std=c99 -Wall -Wextra -Werror -I. -o draw draw.c font.c "
                             "2>log && ./draw"
                           + args + " >drawn"),
@@ -408,7 +403,7 @@ TEST(LvglFont, CodesFartherApartThanAMapHoldsAreMapsOfTheirOwn)
     Result run = vexaGlyph({"font", "--target", "lvgl-font", "-o", dir / "font.c", dir / "A.L16",
         dir / "U+10040.L16"});
     ASSERT_EQ(run.status, 0) << run.err;
-    ASSERT_EQ(system("cd '" + dir.path()
+    ASSERT_EQ(shell("cd '" + dir.path()
                   + "' && cc -std=c99 -Wall -Wextra -Werror -I. -o draw draw.c font.c 2>log && "
                     "./draw 41 10040 40 >drawn"),
         0)
@@ -455,12 +450,12 @@ TEST(LibraryNames, AFontNamedAsTheLibraryNamesSomethingIsMadeDistinct)
                 + name + "_);\nint main(void) { return " + name
                 + "_.line_height == 16 ? 0 : 1; }\n");
         EXPECT_EQ(
-            system("cd '" + dir.path()
+            shell("cd '" + dir.path()
                 + "' && cc -std=c99 -Wall -Wextra -Werror -I. -o use use.c font.c 2>log && ./use"),
             0)
             << readFile(dir / "log");
     }
-    if (system("command -v avr-gcc >/dev/null") != 0)
+    if (shell("command -v avr-gcc >/dev/null") != 0)
         GTEST_SKIP() << "needs gcc-avr (scripts/install-deps)";
     for (const char *target : {"tft-espi-vlw", "adafruit-gfxfont"}) {
         SCOPED_TRACE(target);
@@ -471,7 +466,7 @@ TEST(LibraryNames, AFontNamedAsTheLibraryNamesSomethingIsMadeDistinct)
         writeFile(dir / "avr.c",
             "#include <avr/pgmspace.h>\n#include \"s.h\"\n"
             "int main(void) { return (int)sizeof PROGMEM_; }\n");
-        EXPECT_EQ(system("cd '" + dir.path()
+        EXPECT_EQ(shell("cd '" + dir.path()
                       + "' && avr-gcc -mmcu=atmega328p -Os -std=gnu99 -Wall -Werror -o avr.elf "
                         "avr.c 2>log"),
             0)
@@ -551,7 +546,7 @@ TEST(SmoothFont, AReaderOfTheDocumentedLayoutGivesBackEveryGlyph)
         "#include \"smooth.h\"\n#include <stdio.h>\nint main(void)\n{\n"
         "    unsigned long i;\n    for (i = 0; i < sizeof smooth; i++)\n"
         "        putchar(smooth[i]);\n    return 0;\n}\n");
-    ASSERT_EQ(system("cd '" + dir.path()
+    ASSERT_EQ(shell("cd '" + dir.path()
                   + "' && cc -std=c99 -Wall -Wextra -Werror -pedantic -o print print.c 2>log && "
                     "./print >printed"),
         0)
@@ -571,7 +566,7 @@ TEST(SmoothFont, AReaderOfTheDocumentedLayoutGivesBackEveryGlyph)
 std::vector<unsigned long> pixelsOf(const std::string &png)
 {
     TempDir dir;
-    EXPECT_EQ(system("convert '" + png + "' -depth 8 rgb:'" + dir / "raw" + "'"), 0);
+    EXPECT_EQ(shell("convert '" + png + "' -depth 8 rgb:'" + dir / "raw" + "'"), 0);
     const std::string raw = readFile(dir / "raw");
     std::vector<unsigned long> out;
     for (std::size_t i = 0; i + 2 < raw.size(); i += 3)
@@ -584,7 +579,7 @@ std::vector<unsigned long> pixelsOf(const std::string &png)
 // png --as draws each dot as the display shows what the format stores of it.
 TEST(Png, AsAFormatShowsWhatTheFormatStores)
 {
-    if (std::system("command -v convert >/dev/null") != 0)
+    if (shell("command -v convert >/dev/null") != 0)
         GTEST_SKIP() << "needs ImageMagick";
     const auto widen = [](unsigned v, int bits) {
         unsigned out = 0;

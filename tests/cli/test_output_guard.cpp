@@ -1,7 +1,7 @@
 // What a run replaces only when told to (--force): a header, C file or X bitmap that the user
 // made, and one that another form, target or set of options wrote, as its first line says; the
 // same export again, or a set that only gained glyphs, goes through.
-#include "cli/glyph_runs.h"
+#include "support/processes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // vexa-glyph over content it did not make: headers whose names try to leave the folder, outputs
 // of one run that are one file, a folder link planted by another user, a write-only file cut
 // short in place, inputs that claim more than they hold, and names that would not compile.
-#include "cli/glyph_runs.h"
+#include "support/processes.h"
 
 #include <gtest/gtest.h>
 
@@ -275,7 +275,7 @@ void writeBlankPng(const std::string &path, int width, int height)
           "+chunk(b'IDAT',z)+chunk(b'IEND',b''))\n";
     TempDir dir;
     writeFile(dir / "png.py", script);
-    ASSERT_EQ(std::system(("python3 '" + dir / "png.py" + "' >'" + path + "'").c_str()), 0);
+    ASSERT_EQ(shell("python3 '" + dir / "png.py" + "' >'" + path + "'"), 0);
 }
 
 TEST(UntrustedContent, InputsThatClaimMoreThanTheyHoldAreBoundedByTheWork)
@@ -395,9 +395,9 @@ TEST(UntrustedContent, NamesThatWouldNotCompileAreMadeDistinct)
              std::pair {"VEXA_PROGMEM.h", cases[1].use}, std::pair {"gfx.h", cases[2].use}}) {
         writeFile(dir / "use.c",
             std::string("#include \"") + file + "\"\nint main(void)\n{\n    " + use + "\n}\n");
-        EXPECT_EQ(std::system(("cc -std=c99 -Wall -Wextra -Werror -pedantic -o '" + dir / "use"
-                      + "' '" + dir / "use.c" + "'")
-                                  .c_str()),
+        EXPECT_EQ(shell(("cc -std=c99 -Wall -Wextra -Werror -pedantic -o '" + dir / "use" + "' '"
+                      + dir / "use.c" + "'")
+                            .c_str()),
             0)
             << file;
     }

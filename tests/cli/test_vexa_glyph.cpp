@@ -1,7 +1,7 @@
 // vexa-glyph as a build system runs it: whole processes, exit codes, files and messages.
-#include "cli/glyph_runs.h"
 #include "files/file_errors.h"
 #include "support/glyphs.h"
+#include "support/processes.h"
 
 #include <QImage>
 
@@ -423,8 +423,7 @@ TEST(VexaGlyph, MemoryFollowsTheWorkNotThePicturesClaims)
     TempDir dir;
     // Small on disk, 100 MB decoded: refused from its header. Made by another program, so that
     // this one's memory, which a spawned child's peak starts from, stays small.
-    ASSERT_EQ(
-        std::system(("convert -size 5000x5000 xc:white '" + dir / "huge.png" + "'").c_str()), 0);
+    ASSERT_EQ(shell("convert -size 5000x5000 xc:white '" + dir / "huge.png" + "'"), 0);
     const Result big = vexaGlyph({"import", dir / "huge.png", "-o", dir / "h.L32"});
     EXPECT_EQ(big.status, 1);
     EXPECT_NE(big.err.find("is 5000×5000 pixels; \"" + dir / "h.L32" + "\" needs 32×32"),
@@ -731,7 +730,7 @@ TEST(VexaGlyph, ASheetWithoutLabelsAndAMontageImportBackIntoTheGlyphs)
     }
 
     // Pictures of single glyphs, put side by side by another program.
-    if (std::system("command -v montage >/dev/null") != 0)
+    if (shell("command -v montage >/dev/null") != 0)
         GTEST_SKIP() << "needs ImageMagick's montage";
     TempDir pictures, back;
     std::string montage = "montage";
@@ -741,7 +740,7 @@ TEST(VexaGlyph, ASheetWithoutLabelsAndAMontageImportBackIntoTheGlyphs)
         montage += " '" + pictures / (name + ".png") + "'";
     }
     montage += " -tile 2x -geometry +0+0 '" + pictures / "all.png" + "'";
-    ASSERT_EQ(std::system(montage.c_str()), 0) << montage;
+    ASSERT_EQ(shell(montage), 0) << montage;
     const Result numbered = vexaGlyph({"import", "--split", "--size", "16", "--scale", "2",
         pictures / "all.png", "-o", back.path()});
     ASSERT_EQ(numbered.status, 0) << numbered.err;
@@ -757,7 +756,7 @@ TEST(VexaGlyph, ASheetWithoutLabelsAndAMontageImportBackIntoTheGlyphs)
 
 TEST(VexaGlyph, FramesMakeAGifWithTheirDelaysAndAKeyMakesPicturesTransparent)
 {
-    if (std::system("command -v identify convert >/dev/null") != 0)
+    if (shell("command -v identify convert >/dev/null") != 0)
         GTEST_SKIP() << "needs ImageMagick";
     TempDir dir;
     writeFile(dir / "a.L16", readFile(dataPath("A1.L16")));
@@ -767,13 +766,13 @@ TEST(VexaGlyph, FramesMakeAGifWithTheirDelaysAndAKeyMakesPicturesTransparent)
     ASSERT_EQ(run.status, 0) << run.err;
     const std::string identify
         = "identify -format '%T %w %h\\n' '" + dir / "anim.gif" + "' >'" + dir / "id" + "'";
-    ASSERT_EQ(std::system(identify.c_str()), 0);
+    ASSERT_EQ(shell(identify), 0);
     EXPECT_EQ(readFile(dir / "id"), "10 48 48\n25 48 48\n");
     // each frame's pixels are its glyph at the scale
     for (int frame = 0; frame < 2; ++frame) {
         const std::string convert = "convert '" + dir / "anim.gif" + "[" + std::to_string(frame)
             + "]' -depth 8 rgb:'" + dir / "frame" + "'";
-        ASSERT_EQ(std::system(convert.c_str()), 0);
+        ASSERT_EQ(shell(convert), 0);
         const std::string rgb = readFile(dir / "frame");
         const std::string dots = readFile(dir / (frame ? "b.L16" : "a.L16"));
         ASSERT_EQ(rgb.size(), 48u * 48u * 3u);

@@ -1,9 +1,9 @@
 // Levels and the smooth font, in process: every grey, blend, coverage, split colour and level
-// against the rules the README gives (tests/support/level_formulas.h), and a smooth font's .vlw
+// against the rules the README gives (tests/support/format_formulas.h), and a smooth font's .vlw
 // read as TFT_eSPI's loader reads one.
 #include "formats/levels.h"
 #include "forms/output_form.h"
-#include "support/level_formulas.h"
+#include "support/format_formulas.h"
 
 #include <gtest/gtest.h>
 

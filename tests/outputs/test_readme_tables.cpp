@@ -62,8 +62,8 @@ std::string formsTable()
     std::string rows;
     for (const OutputForm *form : OutputForms()) {
         const std::string output = form->set ? (form == &kBdfFontForm ? "FILE.bdf"
-                                                       : form == &kLvglFontForm ? "FILE.c"
-                                                                                : "FILE.h")
+                                           : form == &kLvglFontForm   ? "FILE.c"
+                                                                      : "FILE.h")
                                              : "BASE";
         FormFileOptions plain, source, raw;
         source.source = true;
@@ -71,7 +71,8 @@ std::string formsTable()
         const std::vector<std::string> files = form->files(output, plain);
         std::string filesText = list(files);
         std::vector<std::string> more;
-        for (const auto &[options, word] : {std::pair {source, "--source"}, std::pair {raw, "--raw"}}) {
+        for (const auto &[options, word] :
+            {std::pair {source, "--source"}, std::pair {raw, "--raw"}}) {
             std::vector<std::string> extra = form->files(output, options);
             extra.erase(extra.begin(), extra.begin() + long(std::min(extra.size(), files.size())));
             if (!extra.empty())
@@ -82,9 +83,9 @@ std::string formsTable()
         if (!more.empty())
             filesText += ")";
         const std::string line = *form->as ? std::string("\"as ") + form->as + "\""
-            : form->ownFile                   ? std::string("none: its layout tells it")
-            : form->read                      ? std::string("its kind, format and options")
-                                              : std::string("none: it is no C file");
+            : form->ownFile                ? std::string("none: its layout tells it")
+            : form->read                   ? std::string("its kind, format and options")
+                                           : std::string("none: it is no C file");
         const std::string decoded = form->read || form->readFile ? "yes" : "no";
         rows += std::string("| `") + form->name + "` | " + (form->set ? "a set" : "a glyph") + " | "
             + filesText + " | " + line + " | " + decoded + " |\n";

@@ -3,6 +3,7 @@
 // time read back by ImageMagick, and the files that must be refused.
 #include "pictures/png_file.h"
 #include "support/glyphs.h"
+#include "support/processes.h"
 
 #include <gtest/gtest.h>
 
@@ -12,11 +13,6 @@ namespace vexa {
 namespace {
 
 using namespace test;
-
-int run(const std::string &command)
-{
-    return std::system(command.c_str());
-}
 
 /// A test picture of 7 x 5 pixels in many colours, some see-through: odd sizes catch rows
 /// that are padded or cut.
@@ -46,13 +42,13 @@ TEST(PngFile, EveryColorTypeAndDepthReadsAsImageMagickDecodesIt)
         const std::string file = dir / "x.png";
         // the options end in the file's format: PNG8:'x.png'
         ASSERT_EQ(
-            run("convert " + std::string(kDraw) + " " + c.options + "'" + file + "' 2>/dev/null"),
+            shell("convert " + std::string(kDraw) + " " + c.options + "'" + file + "' 2>/dev/null"),
             0)
             << c.name;
         // ImageMagick's own decoding at 16 bits a channel, each rounded to the nearest of 8
         // bits (v / 257): exact for an 8-bit file, the closest value for a 16-bit one.
         ASSERT_EQ(
-            run("convert '" + file + "' -depth 16 -endian MSB rgba:'" + dir / "x.rgba" + "'"), 0);
+            shell("convert '" + file + "' -depth 16 -endian MSB rgba:'" + dir / "x.rgba" + "'"), 0);
         const std::string wide = readFile(dir / "x.rgba");
         std::string expected;
         for (std::size_t i = 0; i + 1 < wide.size(); i += 2) {
@@ -91,8 +87,8 @@ TEST(PngFile, RowsWrittenOneAtATimeAreWhatImageMagickReads)
         ASSERT_TRUE(writer.End()) << writer.Error();
         TempDir dir;
         writeFile(dir / "x.png", png);
-        ASSERT_EQ(run("convert '" + dir / "x.png" + "' -depth 8 " + (alpha ? "rgba" : "rgb") + ":'"
-                      + dir / "x.raw" + "'"),
+        ASSERT_EQ(shell("convert '" + dir / "x.png" + "' -depth 8 " + (alpha ? "rgba" : "rgb")
+                      + ":'" + dir / "x.raw" + "'"),
             0);
         EXPECT_EQ(readFile(dir / "x.raw"), pixels) << (alpha ? "RGBA" : "RGB");
     }
@@ -101,7 +97,7 @@ TEST(PngFile, RowsWrittenOneAtATimeAreWhatImageMagickReads)
 TEST(PngFile, WhatCannotBeAPictureIsRefused)
 {
     TempDir dir;
-    ASSERT_EQ(run("convert " + std::string(kDraw) + " PNG32:'" + dir / "x.png" + "'"), 0);
+    ASSERT_EQ(shell("convert " + std::string(kDraw) + " PNG32:'" + dir / "x.png" + "'"), 0);
     const std::string whole = readFile(dir / "x.png");
     Picture picture;
     std::string error;

@@ -1,6 +1,7 @@
 // A save is durable once it says so: the folders that took new names are flushed after the
 // renames, once each, so a power cut after "saved" cannot lose a new file.
 #include "support/glyphs.h"
+#include "support/processes.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +22,7 @@ std::map<std::string, int> foldersFlushedLast(const std::string &command, const 
     const std::string log = logDir / "strace.log";
     const std::string line = "strace -f -y -qq -e trace=fsync,rename,renameat,renameat2 -o '" + log
         + "' " + command + " >/dev/null";
-    if (std::system(line.c_str()) != 0)
+    if (shell(line) != 0)
         return {};
     std::istringstream lines(readFile(log));
     std::map<std::string, int> flushed;
@@ -41,7 +42,7 @@ std::map<std::string, int> foldersFlushedLast(const std::string &command, const 
 
 TEST(FolderSync, TheEditorsSaveFlushesItsFolderOnceAfterBothFiles)
 {
-    if (kSanitized || std::system("command -v strace >/dev/null") != 0)
+    if (kSanitized || shell("command -v strace >/dev/null") != 0)
         GTEST_SKIP() << "needs strace, and a build without the sanitizers";
     TempDir dir, logs;
     const auto flushed
@@ -52,7 +53,7 @@ TEST(FolderSync, TheEditorsSaveFlushesItsFolderOnceAfterBothFiles)
 
 TEST(FolderSync, ABatchFlushesEachFolderOnceAtTheEnd)
 {
-    if (kSanitized || std::system("command -v strace >/dev/null") != 0)
+    if (kSanitized || shell("command -v strace >/dev/null") != 0)
         GTEST_SKIP() << "needs strace, and a build without the sanitizers";
     TempDir one, two, logs;
     std::string files;

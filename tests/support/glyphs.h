@@ -22,7 +22,6 @@ bool exists(const std::string &path);
 struct Dot {
     unsigned r, g, b;
     unsigned long rgb() const { return (r << 16) | (g << 8) | b; }
-    unsigned long rgb565() const { return (r >> 3) << 11 | (g >> 2) << 5 | (b >> 3); }
 };
 
 /// The dots of a dot file's bytes (blue, green, red each), in file order.

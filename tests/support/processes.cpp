@@ -1,5 +1,6 @@
-#include "cli/glyph_runs.h"
+#include "support/processes.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <spawn.h>
@@ -61,6 +62,19 @@ Result vexaGlyph(const std::vector<std::string> &args, const std::vector<std::st
     return finish(pid, capture);
 }
 
+int shell(const std::string &commandLine)
+{
+    std::fflush(nullptr);
+    const char *argv[] = {"/bin/sh", "-c", commandLine.c_str(), nullptr};
+    pid_t pid = -1;
+    if (posix_spawn(&pid, argv[0], nullptr, nullptr, const_cast<char **>(argv), environ) != 0)
+        return -1;
+    int status = 0;
+    if (::waitpid(pid, &status, 0) != pid)
+        return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
 std::vector<std::string> asUser()
 {
     if (::geteuid() != 0)
@@ -97,7 +111,7 @@ bool holdsTemporaryFile(const TempDir &dir)
 
 bool canInject()
 {
-    static const bool can = !kSanitized && std::system("command -v strace >/dev/null") == 0;
+    static const bool can = !kSanitized && shell("command -v strace >/dev/null") == 0;
     return can;
 }
 

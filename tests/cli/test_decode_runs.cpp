@@ -2,7 +2,9 @@
 // with the dots as the format keeps them (worked out here from the dot file); a font decoded into
 // its characters; another program's array in a style unlike Vexa's; the errors.
 #include "formats/c_source.h"
+#include "support/format_formulas.h"
 #include "support/glyphs.h"
+#include "support/processes.h"
 
 #include <gtest/gtest.h>
 
@@ -16,36 +18,8 @@ namespace {
 
 using namespace test;
 
-int run(const std::string &command)
-{
-    return std::system(command.c_str());
-}
-
 /// The colour a dot comes back as, 0xRRGGBB, when its format keeps only so much of it.
 using Keep = unsigned long (*)(unsigned long rgb);
-
-unsigned long widened(unsigned long v, int bits)
-{
-    // the top bits repeated: 5 bits r give (r << 3) | (r >> 2)
-    const unsigned long top = v >> (8 - bits);
-    unsigned long out = 0;
-    for (int filled = 0; filled < 8; filled += bits)
-        out = out << bits | top;
-    const int extra = (8 + bits - 1) / bits * bits - 8;
-    return out >> extra;
-}
-
-unsigned long keep565(unsigned long rgb)
-{
-    return widened(rgb >> 16 & 0xFF, 5) << 16 | widened(rgb >> 8 & 0xFF, 6) << 8
-        | widened(rgb & 0xFF, 5);
-}
-
-unsigned long keep332(unsigned long rgb)
-{
-    return widened(rgb >> 16 & 0xFF, 3) << 16 | widened(rgb >> 8 & 0xFF, 3) << 8
-        | widened(rgb & 0xFF, 2);
-}
 
 unsigned long exact(unsigned long rgb)
 {
@@ -71,6 +45,19 @@ std::vector<unsigned long> rgbOf(const std::string &dotFile)
     std::vector<unsigned long> out;
     for (const Dot &dot : dotsOf(dotFile))
         out.push_back(dot.rgb());
+    return out;
+}
+
+/// The words of a line of options, split at blanks.
+std::vector<std::string> words(const std::string &line)
+{
+    std::vector<std::string> out;
+    for (std::size_t at = 0; at < line.size();) {
+        const std::size_t end = std::min(line.find(' ', at), line.size());
+        if (end > at)
+            out.push_back(line.substr(at, end - at));
+        at = end + 1;
+    }
     return out;
 }
 
@@ -103,10 +90,14 @@ TEST(Decode, EveryFormatAndTargetComesBackAsTheFormatKeepsIt)
             TempDir dir, out;
             writeFile(dir / glyph, readFile(dataPath("formats/" + std::string(glyph))));
             const std::string base = std::string(glyph).substr(0, std::string(glyph).find('.'));
-            const std::string exported = std::string(VEXA_GLYPH) + " export " + way.options + " '"
-                + dir / glyph + "' && " + VEXA_GLYPH + " decode -o '" + out.path() + "' '"
-                + dir / (base + ".h") + "' 2>'" + out / "log" + "'";
-            ASSERT_EQ(run(exported), 0) << exported << "\n" << readFile(out / "log");
+            std::vector<std::string> exportRun = {"export"};
+            for (const std::string &word : words(way.options))
+                exportRun.push_back(word);
+            exportRun.push_back(dir / glyph);
+            const Result exported = vexaGlyph(exportRun);
+            ASSERT_EQ(exported.status, 0) << way.options << "\n" << exported.err;
+            const Result decoded = vexaGlyph({"decode", "-o", out.path(), dir / (base + ".h")});
+            ASSERT_EQ(decoded.status, 0) << way.options << "\n" << decoded.err;
             const std::vector<unsigned long> back = rgbOf(readFile(out / glyph));
             ASSERT_EQ(back.size(), dots.size()) << glyph << " " << way.options;
             for (std::size_t i = 0; i < dots.size(); ++i)
@@ -121,13 +112,12 @@ TEST(Decode, ARawFileComesBackWithItsFormatAndSize)
     TempDir dir;
     for (const char *format : {"rgb565", "indexed", "mono-pages"}) {
         writeFile(dir / "many.L16", readFile(dataPath("formats/many.L16")));
-        ASSERT_EQ(run(std::string(VEXA_GLYPH) + " export --force --raw --format " + format + " '"
-                      + dir / "many.L16" + "'"),
+        ASSERT_EQ(
+            vexaGlyph({"export", "--force", "--raw", "--format", format, dir / "many.L16"}).status,
             0);
         ::unlink((dir / "many.L16").c_str());
-        ASSERT_EQ(run(std::string(VEXA_GLYPH) + " decode --format " + format + " --size 16 '"
-                      + dir / "many.bin" + "'"),
-            0)
+        ASSERT_EQ(
+            vexaGlyph({"decode", "--format", format, "--size", "16", dir / "many.bin"}).status, 0)
             << format;
         const std::vector<unsigned long> back = rgbOf(readFile(dir / "many.L16"));
         const std::vector<unsigned long> dots = rgbOf(readFile(dataPath("formats/many.L16")));
@@ -142,17 +132,13 @@ TEST(Decode, ARawFileComesBackWithItsFormatAndSize)
 TEST(Decode, AFontComesBackAsOneFileACharacter)
 {
     TempDir dir, out;
-    std::string files;
+    std::vector<std::string> font = {"font", "--format", "rgb888", "-o", dir / "font.h"};
     for (const char *file : {"U+002F.L16", "A.L16", "0x42.L16", "\u00e9.L16"}) {
         writeFile(dir / file, readFile(dataPath(std::string("set/") + file)));
-        files += " '" + dir / file + "'";
+        font.push_back(dir / file);
     }
-    ASSERT_EQ(
-        run(std::string(VEXA_GLYPH) + " font --format rgb888 -o '" + dir / "font.h" + "'" + files),
-        0);
-    ASSERT_EQ(
-        run(std::string(VEXA_GLYPH) + " decode -o '" + out.path() + "' '" + dir / "font.h" + "'"),
-        0);
+    ASSERT_EQ(vexaGlyph(font).status, 0);
+    ASSERT_EQ(vexaGlyph({"decode", "-o", out.path(), dir / "font.h"}).status, 0);
     // by the name rule: a letter as itself, anything else as U+XXXX
     EXPECT_EQ(
         out.entries(), (std::vector<std::string> {"A.L16", "B.L16", "U+002F.L16", "U+00E9.L16"}));
@@ -179,7 +165,7 @@ TEST(Decode, AStringObjectReadsAsTheCompilerReadsIt)
             + "#include <stdio.h>\nint main(void)\n{\n    unsigned i;\n"
               "    for (i = 0; i < sizeof s_store.bytes; ++i)\n"
               "        putchar(s_store.bytes[i]);\n    return 0;\n}\n");
-    ASSERT_EQ(run("cc -std=c99 -o '" + dir / "print" + "' '" + dir / "print.c" + "' && '"
+    ASSERT_EQ(shell("cc -std=c99 -o '" + dir / "print" + "' '" + dir / "print.c" + "' && '"
                   + dir / "print" + "' >'" + dir / "out" + "'"),
         0);
     std::string compiled = readFile(dir / "out");
@@ -211,7 +197,7 @@ std::optional<std::string> compiledStore(
             + "\n#include <stdio.h>\nint main(void)\n{\n    unsigned i;\n"
               "    for (i = 0; i + 1 < sizeof "
             + name + "; ++i)\n        putchar(" + name + "[i]);\n    return 0;\n}\n");
-    if (run(std::string("cc -std=c99 ") + (strict ? "-Werror" : "") + " -o '" + dir / "print"
+    if (shell(std::string("cc -std=c99 ") + (strict ? "-Werror" : "") + " -o '" + dir / "print"
             + "' '" + dir / "print.c" + "' 2>/dev/null && '" + dir / "print" + "' >'" + dir / "out"
             + "'")
         != 0)
@@ -292,7 +278,7 @@ TEST(Decode, TheReaderJoinsLinesAsThePreprocessorDoes)
             std::string(v).replace(std::string(v).find_first_of("1234"), 1, "__LINE__"));
     }
     writeFile(dir / "a.c", marked);
-    ASSERT_EQ(run("cpp -P '" + dir / "a.c" + "' >'" + dir / "a.i" + "' 2>/dev/null"), 0);
+    ASSERT_EQ(shell("cpp -P '" + dir / "a.c" + "' >'" + dir / "a.i" + "' 2>/dev/null"), 0);
     std::vector<CArray> numbered;
     ASSERT_TRUE(ReadCArrays(readFile(dir / "a.i"), numbered, error)) << error;
     ASSERT_EQ(numbered.size(), 1u);
@@ -334,9 +320,9 @@ TEST(Decode, AnotherProgramsArrayInItsOwnStyle)
             + "};\n"
               "const unsigned char picture[]\n=\n{\n"
             + values + "\n};\n");
-    const std::string command = std::string(VEXA_GLYPH)
-        + " decode --format rgb332 --size 16 --array picture '" + dir / "other.c" + "'";
-    ASSERT_EQ(run(command), 0) << command;
+    const Result named = vexaGlyph(
+        {"decode", "--format", "rgb332", "--size", "16", "--array", "picture", dir / "other.c"});
+    ASSERT_EQ(named.status, 0) << named.err;
     const std::vector<unsigned long> back = rgbOf(readFile(dir / "picture.L16"));
     ASSERT_EQ(back.size(), 256u);
     for (int i = 0; i < 256; ++i) {
@@ -347,12 +333,11 @@ TEST(Decode, AnotherProgramsArrayInItsOwnStyle)
     }
     // the first array is taken when none is named: it has 258 values, which is wrong
     TempDir out;
-    const std::string first = std::string(VEXA_GLYPH) + " decode --format rgb332 --size 16 -o '"
-        + out.path() + "' '" + dir / "other.c" + "' 2>'" + out / "err" + "'";
-    EXPECT_NE(run(first), 0);
-    EXPECT_NE(
-        readFile(out / "err")
-            .find("its array other_icon holds 258 values, and a 16x16 glyph in rgb332 takes 256"),
+    const Result first = vexaGlyph(
+        {"decode", "--format", "rgb332", "--size", "16", "-o", out.path(), dir / "other.c"});
+    EXPECT_NE(first.status, 0);
+    EXPECT_NE(first.err.find(
+                  "its array other_icon holds 258 values, and a 16x16 glyph in rgb332 takes 256"),
         std::string::npos)
         << readFile(out / "err");
     // a value too large, named with its line
@@ -363,11 +348,11 @@ TEST(Decode, AnotherProgramsArrayInItsOwnStyle)
                 rest += "0,";
             return rest;
         }() + "};\n");
-    const std::string big = std::string(VEXA_GLYPH) + " decode --format rgb332 --size 16 -o '"
-        + out.path() + "' '" + dir / "big.c" + "' 2>'" + out / "err" + "'";
-    EXPECT_NE(run(big), 0);
-    EXPECT_NE(readFile(out / "err").find("value 0 (0x100) on line 2 is out of the range of rgb332"),
-        std::string::npos)
+    const Result big = vexaGlyph(
+        {"decode", "--format", "rgb332", "--size", "16", "-o", out.path(), dir / "big.c"});
+    EXPECT_NE(big.status, 0);
+    EXPECT_NE(
+        big.err.find("value 0 (0x100) on line 2 is out of the range of rgb332"), std::string::npos)
         << readFile(out / "err");
     EXPECT_FALSE(exists(out / "big.L16"));
 }
@@ -387,14 +372,14 @@ const std::pair<const char *, const char *> kIcons[] = {{"heart.L32", "formats/p
 TEST(IconSet, EveryNameIsFoundAndHoldsItsFilesExport)
 {
     TempDir dir;
-    std::string files;
+    std::vector<std::string> files;
     for (auto [file, from] : kIcons) {
         writeFile(dir / file, readFile(dataPath(from)));
-        files += " '" + dir / file + "'";
+        files.push_back(dir / file);
     }
-    ASSERT_EQ(run(std::string(VEXA_GLYPH) + " icons --format rgb565 -o '" + dir / "icons.h" + "'"
-                  + files),
-        0);
+    std::vector<std::string> icons = {"icons", "--format", "rgb565", "-o", dir / "icons.h"};
+    icons.insert(icons.end(), files.begin(), files.end());
+    ASSERT_EQ(vexaGlyph(icons).status, 0);
     const std::string header = readFile(dir / "icons.h");
     EXPECT_NE(header.find("ICONS_BATTERY_FULL"), std::string::npos);
     // Each file's own export, printed the way the program prints the icon it finds.
@@ -403,8 +388,7 @@ TEST(IconSet, EveryNameIsFoundAndHoldsItsFilesExport)
         const std::string name = std::string(file).substr(0, std::string(file).find('.'));
         TempDir own;
         writeFile(own / "g.L32", readFile(dir / file));
-        ASSERT_EQ(
-            run(std::string(VEXA_GLYPH) + " export --format rgb565 '" + own / "g.L32" + "'"), 0);
+        ASSERT_EQ(vexaGlyph({"export", "--format", "rgb565", own / "g.L32"}).status, 0);
         const std::string g = readFile(own / "g.h");
         expected += name + ":";
         for (std::size_t at = g.find("0x", g.find("g[1024]")); at != std::string::npos;
@@ -429,17 +413,15 @@ TEST(IconSet, EveryNameIsFoundAndHoldsItsFilesExport)
     for (const char *compiler : {"cc -std=c99 -pedantic", "c++ -std=c++17 -x c++ -pedantic"}) {
         const std::string build = "cd '" + dir.path() + "' && " + compiler
             + " -Wall -Wextra -Werror -o find find.c 2>log && ./find >out";
-        ASSERT_EQ(run(build), 0) << compiler << "\n" << readFile(dir / "log");
+        ASSERT_EQ(shell(build), 0) << compiler << "\n" << readFile(dir / "log");
         EXPECT_EQ(readFile(dir / "out"), expected) << compiler;
     }
     // and back into the same files
     TempDir out;
-    ASSERT_EQ(run(std::string(VEXA_GLYPH) + " icons --format rgb888 --force -o '" + dir / "icons.h"
-                  + "'" + files),
-        0);
-    ASSERT_EQ(
-        run(std::string(VEXA_GLYPH) + " decode -o '" + out.path() + "' '" + dir / "icons.h" + "'"),
-        0);
+    icons = {"icons", "--format", "rgb888", "--force", "-o", dir / "icons.h"};
+    icons.insert(icons.end(), files.begin(), files.end());
+    ASSERT_EQ(vexaGlyph(icons).status, 0);
+    ASSERT_EQ(vexaGlyph({"decode", "-o", out.path(), dir / "icons.h"}).status, 0);
     for (auto [file, from] : kIcons)
         EXPECT_EQ(readFile(out / file), readFile(dir / file)) << file;
 }
@@ -449,16 +431,15 @@ TEST(Frames, TheHeaderHoldsTheFramesAndTheirDelaysInOrder)
     TempDir dir, out;
     writeFile(dir / "a.L16", readFile(dataPath("formats/A1.L16")));
     writeFile(dir / "b.L16", readFile(dataPath("formats/many.L16")));
-    ASSERT_EQ(run(std::string(VEXA_GLYPH) + " frames --format rgb888 --delays 120,40,500 -o '"
-                  + dir / "walk.h" + "' '" + dir / "b.L16' '" + dir / "a.L16' '" + dir / "b.L16'"),
+    ASSERT_EQ(vexaGlyph({"frames", "--format", "rgb888", "--delays", "120,40,500", "-o",
+                            dir / "walk.h", dir / "b.L16", dir / "a.L16", dir / "b.L16"})
+                  .status,
         0);
     const std::string header = readFile(dir / "walk.h");
     EXPECT_NE(header.find("walk_frames[3][768]"), std::string::npos);
     EXPECT_NE(header.find("walk_delays[3] = {\n    0x0078, 0x0028, 0x01F4\n};"), std::string::npos)
         << header.substr(0, 600);
-    ASSERT_EQ(
-        run(std::string(VEXA_GLYPH) + " decode -o '" + out.path() + "' '" + dir / "walk.h" + "'"),
-        0);
+    ASSERT_EQ(vexaGlyph({"decode", "-o", out.path(), dir / "walk.h"}).status, 0);
     EXPECT_EQ(out.entries(),
         (std::vector<std::string> {"walk-00.L16", "walk-01.L16", "walk-02.L16", "walk.delays"}));
     EXPECT_EQ(readFile(out / "walk.delays"), "120,40,500\n");

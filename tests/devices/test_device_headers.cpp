@@ -3,8 +3,9 @@
 // program memory read on an ATmega328P in simavr and on the host; every target built for a
 // Cortex-M with its data in flash; an X bitmap read by ImageMagick.
 #include "files/dot_file.h"
+#include "support/format_formulas.h"
 #include "support/glyphs.h"
-#include "support/level_formulas.h"
+#include "support/processes.h"
 
 #include <gtest/gtest.h>
 
@@ -21,12 +22,7 @@ using namespace test;
 
 bool have(const char *programs)
 {
-    return std::system(("command -v " + std::string(programs) + " >/dev/null").c_str()) == 0;
-}
-
-int run(const std::string &command)
-{
-    return std::system(command.c_str());
+    return shell("command -v " + std::string(programs) + " >/dev/null") == 0;
 }
 
 std::string exportOf(const TempDir &dir, const std::string &glyph, const std::string &options)
@@ -34,7 +30,7 @@ std::string exportOf(const TempDir &dir, const std::string &glyph, const std::st
     writeFile(dir / glyph, readFile(dataPath("formats/" + glyph)));
     const std::string command
         = std::string(VEXA_GLYPH) + " export " + options + " '" + dir / glyph + "'";
-    EXPECT_EQ(run(command), 0) << command;
+    EXPECT_EQ(shell(command), 0) << command;
     return glyph.substr(0, glyph.find('.'));
 }
 
@@ -82,7 +78,7 @@ const Target kTargets[] = {
         // drawRGBBitmap(x, y, bitmap, w, h): a 16-bit colour a pixel, read with pgm_read_word
         "for (j = 0; j < @_HEIGHT; j++) for (i = 0; i < @_WIDTH; i++)\n"
         "    pixel(i, j, pgm_read_word(&@[j * @_WIDTH + i]));\n",
-        [](const Dot &d) { return d.rgb565(); }},
+        [](const Dot &d) { return rgb565(d); }},
     {"adafruit-gfx-rgb-mask",
         // drawRGBBitmap(x, y, bitmap, mask, w, h): a pixel only where its mask bit, rows of
         // (w + 7) / 8 bytes most significant bit first, is set
@@ -90,7 +86,7 @@ const Target kTargets[] = {
         "for (j = 0; j < @_HEIGHT; j++) for (i = 0; i < @_WIDTH; i++) {\n"
         "    if (i & 7) b <<= 1; else b = pgm_read_byte(&@_mask[j * bw + i / 8]);\n"
         "    if (b & 0x80) pixel(i, j, pgm_read_word(&@[j * @_WIDTH + i]));\n}\n",
-        [](const Dot &d) { return d.rgb() != 0 ? d.rgb565() : kUntouched; }},
+        [](const Dot &d) { return d.rgb() != 0 ? rgb565(d) : kUntouched; }},
     {"adafruit-gfx-bitmap",
         // drawBitmap: 1 bit a pixel, rows of (w + 7) / 8 bytes, most significant bit first
         "int bw = (@_WIDTH + 7) / 8; uint8_t b = 0;\n"
@@ -119,7 +115,7 @@ const Target kTargets[] = {
         "    sent[0] = (uint8_t)(v & 0xFF); sent[1] = (uint8_t)(v >> 8); /* as in memory */\n"
         "    { uint8_t t = sent[0]; sent[0] = sent[1]; sent[1] = t; } /* setSwapBytes(true) */\n"
         "    pixel(i, j, (unsigned long)sent[0] << 8 | sent[1]);\n}\n",
-        [](const Dot &d) { return d.rgb565(); }},
+        [](const Dot &d) { return rgb565(d); }},
     {"ssd1306",
         // the page buffer: a byte a column of 8 rows, bit 0 the top; buffer[x + (y / 8) * width]
         "uint8_t buffer[@_WIDTH * @_HEIGHT / 8]; unsigned p;\n"
@@ -134,7 +130,7 @@ const Target kTargets[] = {
         "for (j = 0; j < (int)@.header.h; j++) for (i = 0; i < (int)@.header.w; i++) {\n"
         "    const uint8_t *q = p + j * @.header.stride + 2 * i;\n"
         "    pixel(i, j, (unsigned long)q[0] | (unsigned long)q[1] << 8);\n}\n",
-        [](const Dot &d) { return d.rgb565(); }, true},
+        [](const Dot &d) { return rgb565(d); }, true},
     {"lvgl-rgb888",
         // RGB888: 3 bytes a pixel, blue, green, red
         "const uint8_t *p = @.data;\n"
@@ -203,7 +199,7 @@ const Target kTargets[] = {
         "    const uint8_t *q = @.data + j * @.header.stride + 2 * i;\n"
         "    pixel(i, j, (unsigned long)alpha[j * (@.header.stride / 2) + i] << 16\n"
         "        | (unsigned long)q[0] | (unsigned long)q[1] << 8);\n}\n",
-        [](const Dot &d) { return (unsigned long)keyed(d).alpha << 16 | keyed(d).color.rgb565(); },
+        [](const Dot &d) { return (unsigned long)keyed(d).alpha << 16 | rgb565(keyed(d).color); },
         true},
     {"lvgl-argb8888",
         // ARGB8888: blue, green, red and alpha bytes a pixel, rows stride bytes apart
@@ -255,7 +251,7 @@ TEST_P(LibraryTarget, TheLibrarysOwnLoopDrawsEveryDot)
         const std::string compile = "cc -std=c99 -Wall -Wextra -Werror -I'" + dir.path() + "' -o '"
             + dir / "draw" + "' '" + dir / "draw.c" + "' 2>'" + dir / "log" + "' && '"
             + dir / "draw" + "' >'" + dir / "fb" + "'";
-        ASSERT_EQ(run(compile), 0) << t.name << " " << glyph << ":\n" << readFile(dir / "log");
+        ASSERT_EQ(shell(compile), 0) << t.name << " " << glyph << ":\n" << readFile(dir / "log");
         std::ostringstream expected;
         for (const Dot &d : dotsOf(readFile(dataPath("formats/" + std::string(glyph)))))
             expected << std::hex << t.expected(d) << "\n";
@@ -324,8 +320,8 @@ std::string expectedLookup()
         const std::vector<Dot> dots = dotsOf(readFile(dataPath(std::string("set/") + file)));
         unsigned long sum = 0;
         for (const Dot &d : dots)
-            sum = (sum * 31 + d.rgb565()) & 0xFFFFFFFFul; // unsigned long is 32 bits on the AVR
-        out << code << ": " << sum << " " << dots.front().rgb565() << " " << dots.back().rgb565()
+            sum = (sum * 31 + rgb565(d)) & 0xFFFFFFFFul; // unsigned long is 32 bits on the AVR
+        out << code << ": " << sum << " " << rgb565(dots.front()) << " " << rgb565(dots.back())
             << "\n";
     }
     out << "120: none\ndone\n";
@@ -341,7 +337,7 @@ std::string fontOfTheSet(const TempDir &dir, const std::string &options)
     }
     const std::string command = std::string(VEXA_GLYPH) + " font --format rgb565 --progmem "
         + options + " -o '" + dir / "font.h" + "'" + files;
-    EXPECT_EQ(run(command), 0) << command;
+    EXPECT_EQ(shell(command), 0) << command;
     writeFile(dir / "lookup.c", kLookup);
     return readFile(dir / "font.h");
 }
@@ -356,7 +352,7 @@ TEST(ProgramMemory, AFontInFlashIsFoundAndReadOnTheHostAndOnAnAvr)
     const std::string host = "cc -std=c99 -Wall -Wextra -Werror -pedantic -I'" + dir.path()
         + "' -o '" + dir / "lookup" + "' '" + dir / "lookup.c" + "' 2>'" + dir / "log" + "' && '"
         + dir / "lookup" + "' >'" + dir / "out" + "'";
-    ASSERT_EQ(run(host), 0) << readFile(dir / "log");
+    ASSERT_EQ(shell(host), 0) << readFile(dir / "log");
     EXPECT_EQ(readFile(dir / "out"), expectedLookup());
 
     ASSERT_TRUE(have("avr-gcc simavr")) << "scripts/install-deps installs gcc-avr and simavr";
@@ -364,9 +360,9 @@ TEST(ProgramMemory, AFontInFlashIsFoundAndReadOnTheHostAndOnAnAvr)
                             "-Wextra -Werror -I'"
         + dir.path() + "' -o '" + dir / "lookup.elf" + "' '" + dir / "lookup.c" + "' 2>'"
         + dir / "log" + "'";
-    ASSERT_EQ(run(avr), 0) << readFile(dir / "log");
+    ASSERT_EQ(shell(avr), 0) << readFile(dir / "log");
     // The data is in flash: nothing of it in the RAM image that the start-up code copies.
-    ASSERT_EQ(run("avr-size -A '" + dir / "lookup.elf" + "' >'" + dir / "size" + "'"), 0);
+    ASSERT_EQ(shell("avr-size -A '" + dir / "lookup.elf" + "' >'" + dir / "size" + "'"), 0);
     std::istringstream sizes(readFile(dir / "size"));
     for (std::string section, bytes; sizes >> section >> bytes;)
         if (section == ".data") {
@@ -375,7 +371,7 @@ TEST(ProgramMemory, AFontInFlashIsFoundAndReadOnTheHostAndOnAnAvr)
     // simavr shows the UART's lines on standard error, a "." for each newline.
     const std::string sim = "timeout -s INT 20 simavr -m atmega328p -f 16000000 '"
         + dir / "lookup.elf" + "' 2>'" + dir / "uart" + "' >/dev/null; true";
-    run(sim);
+    shell(sim);
     std::string shown;
     for (char ch : readFile(dir / "uart"))
         if (ch != '\x1b')
@@ -408,11 +404,11 @@ std::string simulated(
     const std::string build = "cd '" + dir.path() + "' && avr-gcc -mmcu=" + mcu
         + " -DF_CPU=16000000UL -Os -std=gnu99 -Wall -Wextra -Werror -o " + name + ".elf " + name
         + ".c 2>log && avr-size -A " + name + ".elf >size";
-    if (run(build) != 0) {
+    if (shell(build) != 0) {
         log = readFile(dir / "log");
         return {};
     }
-    run(std::string("cd '") + dir.path() + "' && timeout -s INT 120 simavr -m " + mcu
+    shell(std::string("cd '") + dir.path() + "' && timeout -s INT 120 simavr -m " + mcu
         + " -f 16000000 " + name + ".elf 2>uart >/dev/null; true");
     std::string shown;
     for (char ch : readFile(dir / "uart"))
@@ -493,7 +489,7 @@ TEST(FontIndex, EveryCharacterIsFoundDirectlyInItsRangeOrAmongTheSingles)
         expected << "done\n";
         const std::string command = std::string(VEXA_GLYPH) + " font --format mono --progmem -o '"
             + dir / "font.h" + "'" + files;
-        ASSERT_EQ(run(command), 0) << command;
+        ASSERT_EQ(shell(command), 0) << command;
         EXPECT_NE(readFile(dir / "font.h").find(set.kind), std::string::npos) << set.what;
         writeFile(dir / "lookup.c",
             "#include \"font.h\"\n" + kUart + "static const uint32_t codes[] = {" + looked
@@ -514,7 +510,7 @@ TEST(FontIndex, EveryCharacterIsFoundDirectlyInItsRangeOrAmongTheSingles)
         const std::string host = "cc -std=c99 -Wall -Wextra -Werror -pedantic -I'" + dir.path()
             + "' -o '" + dir / "lookup" + "' '" + dir / "lookup.c" + "' 2>'" + dir / "log"
             + "' && '" + dir / "lookup" + "' >'" + dir / "out" + "'";
-        ASSERT_EQ(run(host), 0) << set.what << "\n" << readFile(dir / "log");
+        ASSERT_EQ(shell(host), 0) << set.what << "\n" << readFile(dir / "log");
         EXPECT_EQ(readFile(dir / "out"), expected.str()) << set.what;
         std::string log;
         const std::string shown = simulated(dir, "lookup", "atmega328p", log);
@@ -580,7 +576,7 @@ TEST(ProgramMemory, LargeFontsAreFoundAndReadAcrossTheWholeFlashOfAnAtmega2560)
         // The names from the folder: thousands of them would pass what one argument may hold.
         const std::string command = "cd '" + dir.path() + "' && '" + VEXA_GLYPH + "' font --format "
             + font.format + " --progmem -o font.h U+*.L16";
-        ASSERT_EQ(run(command), 0) << font.what;
+        ASSERT_EQ(shell(command), 0) << font.what;
         const int perGlyph = std::string(font.format) == "mono" ? 32 : 256;
         writeFile(dir / "check.c",
             "#include \"font.h\"\n" + kUart
@@ -645,7 +641,7 @@ TEST(ProgramMemory, FramesAndIconsPastAnObjectsSizeAreSplitAndReadOnAnAvr)
         writeFile(dir / name, dots);
         icons += std::string(" ") + name;
     }
-    ASSERT_EQ(run("cd '" + dir.path() + "' && '" + VEXA_GLYPH
+    ASSERT_EQ(shell("cd '" + dir.path() + "' && '" + VEXA_GLYPH
                   + "' frames --format rgb565 --progmem -o walk.h" + frames + " && '" + VEXA_GLYPH
                   + "' icons --format rgb565 --progmem -o set.h" + icons),
         0);
@@ -675,7 +671,7 @@ TEST(ProgramMemory, FramesAndIconsPastAnObjectsSizeAreSplitAndReadOnAnAvr)
               "        (unsigned long)wrong, walk_frame(18) == 0 && set_icon(\"none\") == 0, "
               "walk_FAR);\n"
             + kUartOff + "    return 0;\n}\n");
-    ASSERT_EQ(run("cd '" + dir.path()
+    ASSERT_EQ(shell("cd '" + dir.path()
                   + "' && cc -std=c99 -Wall -Wextra -Werror -pedantic -o check check.c 2>log && "
                     "./check >out"),
         0)
@@ -688,7 +684,7 @@ TEST(ProgramMemory, FramesAndIconsPastAnObjectsSizeAreSplitAndReadOnAnAvr)
         << shown;
     // and back
     ASSERT_EQ(
-        run("cd '" + dir.path() + "' && '" + VEXA_GLYPH + "' decode -o back walk.h set.h"), 0);
+        shell("cd '" + dir.path() + "' && '" + VEXA_GLYPH + "' decode -o back walk.h set.h"), 0);
     for (const char *name : {"walk-00.L32", "walk-17.L32", "i00.L32", "i17.L32"})
         EXPECT_TRUE(exists(dir / ("back/" + std::string(name)))) << name;
 }
@@ -726,7 +722,7 @@ TEST(ProportionalFont, EachGlyphIsItsLitBoxWalkedInOrder)
         expected << "\n";
     }
     expected << "done\n";
-    ASSERT_EQ(run(std::string(VEXA_GLYPH) + " font --format mono --progmem --proportional -o '"
+    ASSERT_EQ(shell(std::string(VEXA_GLYPH) + " font --format mono --progmem --proportional -o '"
                   + dir / "font.h" + "'" + files),
         0);
     const std::string header = readFile(dir / "font.h");
@@ -754,7 +750,7 @@ TEST(ProportionalFont, EachGlyphIsItsLitBoxWalkedInOrder)
             + kUartOff + "    return 0;\n}\n");
     const std::string host = "cd '" + dir.path()
         + "' && cc -std=c99 -Wall -Wextra -Werror -pedantic -o walk walk.c 2>log && ./walk >out";
-    ASSERT_EQ(run(host), 0) << readFile(dir / "log");
+    ASSERT_EQ(shell(host), 0) << readFile(dir / "log");
     EXPECT_EQ(readFile(dir / "out"), expected.str());
     ASSERT_TRUE(have("avr-gcc simavr")) << "scripts/install-deps installs gcc-avr and simavr";
     std::string log;
@@ -784,7 +780,7 @@ TEST(ProgramMemory, ASourceBesideTheHeaderDefinesEachArrayOnce)
         + "' && cc -std=c99 -Wall -Wextra -Werror -c font.c "
           "other.c lookup.c 2>log && c++ -std=c++17 -Wall -Wextra -Werror -c more.cpp 2>>log && "
           "c++ -o lookup font.o other.o lookup.o more.o 2>>log && ./lookup >out";
-    ASSERT_EQ(run(build), 0) << readFile(dir / "log");
+    ASSERT_EQ(shell(build), 0) << readFile(dir / "log");
     EXPECT_EQ(readFile(dir / "out"), expectedLookup());
 }
 
@@ -809,7 +805,7 @@ TEST(ProgramMemory, EveryTargetBuildsForACortexMWithItsDataInFlash)
             + "' && arm-none-eabi-gcc -mcpu=cortex-m0 "
               "-mthumb -Os -fdata-sections -std=c99 -Wall -Wextra -Werror -I. --specs=nosys.specs "
               "-Wl,-Map=main.map -o main.elf main.c 2>log";
-        ASSERT_EQ(run(build), 0) << t.name << ":\n" << readFile(dir / "log");
+        ASSERT_EQ(shell(build), 0) << t.name << ":\n" << readFile(dir / "log");
         // The map file places the glyph's data in .rodata, which the linker puts in flash.
         const std::string map = readFile(dir / "main.map");
         const std::string data = t.lvgl ? name + "_map" : name;
@@ -845,7 +841,7 @@ TEST(ProgramMemory, TheTargetsWhoseLibraryReadsFlashOnAnAvrPutTheirDataThere)
         const std::string build = "cd '" + dir.path()
             + "' && avr-gcc -mmcu=atmega328p -Os -std=c99 -Wall -Werror -c keep.c 2>log"
               " && avr-objdump -t keep.o >symbols";
-        ASSERT_EQ(run(build), 0) << target << "\n" << readFile(dir / "log");
+        ASSERT_EQ(shell(build), 0) << target << "\n" << readFile(dir / "log");
         const std::string symbols = readFile(dir / "symbols");
         std::string section;
         for (std::size_t at = 0, end; (end = symbols.find('\n', at)) != std::string::npos;
@@ -885,7 +881,7 @@ TEST(LvglImage, LvImageDeclareReachesTheDescriptorFromAnyFile)
         const std::string build = "cd '" + dir.path()
             + "' && cc -std=c99 -Wall -Wextra -Werror -I. -o main main.c a.c b.c 2>log && ./main "
               ">out";
-        ASSERT_EQ(run(build), 0) << target << "\n" << readFile(dir / "log");
+        ASSERT_EQ(shell(build), 0) << target << "\n" << readFile(dir / "log");
         EXPECT_EQ(readFile(dir / "out"), "1 16\n") << target;
     }
 }
@@ -917,7 +913,7 @@ TEST(LvglImage, AnArgbIconShowsItsOwnColoursAndItsKeyIsTransparent)
         TempDir dir;
         writeFile(dir / "icon.L16", dots);
         ASSERT_EQ(
-            run(std::string(VEXA_GLYPH) + " export " + c.options + " '" + dir / "icon.L16" + "'"),
+            shell(std::string(VEXA_GLYPH) + " export " + c.options + " '" + dir / "icon.L16" + "'"),
             0);
         ::mkdir((dir / "lvgl").c_str(), 0755);
         writeFile(dir / "lvgl/lvgl.h", kLvglStub);
@@ -933,7 +929,7 @@ TEST(LvglImage, AnArgbIconShowsItsOwnColoursAndItsKeyIsTransparent)
             "mix(q[0], 255, q[3]));\n"
             "    }\n    return 0;\n}\n");
         ASSERT_EQ(
-            run("cd '" + dir.path()
+            shell("cd '" + dir.path()
                 + "' && cc -std=c99 -Wall -Wextra -Werror -I. -o over over.c 2>log && ./over >out"),
             0)
             << readFile(dir / "log");
@@ -968,7 +964,7 @@ TEST(MonoDither, GreyDotsAreLitByTheMatrix)
         SCOPED_TRACE(dithered);
         TempDir dir;
         writeFile(dir / "g.L16", dots);
-        ASSERT_EQ(run(std::string(VEXA_GLYPH) + " export --raw --format mono"
+        ASSERT_EQ(shell(std::string(VEXA_GLYPH) + " export --raw --format mono"
                       + (dithered ? " --dither ordered" : "") + " '" + dir / "g.L16" + "'"),
             0);
         const std::string bits = readFile(dir / "g.bin");
@@ -995,7 +991,7 @@ TEST(XBitmap, ImageMagickReadsTheDotsThatAreSet)
         const std::string name = exportOf(dir, glyph, "--format xbm");
         const std::string command
             = "convert '" + dir / (name + ".xbm") + "' -depth 8 gray:'" + dir / "gray" + "'";
-        ASSERT_EQ(run(command), 0) << command;
+        ASSERT_EQ(shell(command), 0) << command;
         const std::string gray = readFile(dir / "gray");
         const std::vector<Dot> dots = dotsOf(readFile(dataPath("formats/" + std::string(glyph))));
         ASSERT_EQ(gray.size(), dots.size());

@@ -2,8 +2,9 @@
 // each format, compiled as C99 and as C++17 with every warning an error into a program that prints
 // the array; the bytes printed are compared with the formats' formulas, worked out here from the
 // dot file's own bytes.
+#include "support/format_formulas.h"
 #include "support/glyphs.h"
-#include "support/level_formulas.h"
+#include "support/processes.h"
 
 #include <gtest/gtest.h>
 
@@ -72,8 +73,7 @@ Expected byFormula(const std::string &format, const std::vector<Dot> &dots, int 
     const auto rgb = [](const Dot &d) { return (d.r << 16) | (d.g << 8) | d.b; };
     const auto swap = [](unsigned long v) { return ((v & 0xFF) << 8) | (v >> 8); };
     for (const Dot &d : dots) {
-        const unsigned long v565 = (d.r >> 3) << 11 | (d.g >> 2) << 5 | (d.b >> 3);
-        const unsigned long v565b = (d.b >> 3) << 11 | (d.g >> 2) << 5 | (d.r >> 3);
+        const unsigned long v565 = rgb565(d), v565b = bgr565(d);
         if (format == "rgb565")
             e.array.push_back(v565);
         else if (format == "rgb565-swapped")
@@ -152,7 +152,7 @@ Expected byFormula(const std::string &format, const std::vector<Dot> &dots, int 
             e.array.insert(e.array.end(), {d.r, d.g, d.b});
     if (format == "rgb565-serpentine-top-right")
         for (const Dot &d : panel(false, true, true, false))
-            e.array.push_back((d.r >> 3) << 11 | (d.g >> 2) << 5 | (d.b >> 3));
+            e.array.push_back(rgb565(d));
     // The level formats: levels packed in rows from the most significant bits.
     const auto levels = [&](int bits, auto level) {
         unsigned long byte = 0;
@@ -184,7 +184,7 @@ Expected byFormula(const std::string &format, const std::vector<Dot> &dots, int 
         const std::string words = apart ? "-unblended" : "";
         if (format == "rgb565a8" + words) {
             for (const Dot &d : dots) {
-                const unsigned long v = split(d).color.rgb565();
+                const unsigned long v = rgb565(split(d).color);
                 e.array.insert(e.array.end(), {v & 0xFF, v >> 8});
             }
             for (const Dot &d : dots)
@@ -262,7 +262,7 @@ std::string compileAndRun(const std::string &header, const std::string &name, bo
     const std::string command = std::string(cxx ? "c++ -std=c++17" : "cc -std=c99")
         + " -Wall -Wextra -Werror -pedantic " + extraFlags + " -o '" + program + "' '" + source
         + "' 2>'" + dir / "compiler.log" + "' && '" + program + "' >'" + dir / "printed" + "'";
-    if (std::system(command.c_str()) != 0) {
+    if (shell(command) != 0) {
         ADD_FAILURE() << (cxx ? "C++" : "C") << " did not take " << header << ":\n"
                       << readFile(dir / "compiler.log");
         return {};
@@ -318,7 +318,7 @@ TEST_P(CompiledHeader, PrintsTheFormulasBytesAsCAndCxx)
     const std::string format = c.format;
     std::string command = std::string(VEXA_GLYPH) + " export --raw " + optionsOf(c.format) + " '"
         + dir / c.glyph + "'";
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    ASSERT_EQ(shell(command), 0) << command;
     EXPECT_EQ(readFile(dir / (base + ".h")), readFile(reference + ".h"));
     EXPECT_EQ(readFile(dir / (base + ".bin")), readFile(reference + ".bin"));
     if (format == "indexed") {
@@ -373,7 +373,7 @@ Dot decodedByFormula(const std::string &format, const Dot &d)
                 levelValue(nearestLevel(coverage(d), bits), bits), {255, 255, 255}, {0, 0, 0});
     if (format == "rgb565a8" || format == "rgb565a8-unblended") {
         const Unblended u = format == "rgb565a8" ? keyed(d) : unblend(d);
-        const unsigned long v = u.color.rgb565();
+        const unsigned long v = rgb565(u.color);
         return blend(u.alpha,
             {widen5(unsigned(v >> 11)), widen6(unsigned(v >> 5 & 0x3F)),
                 widen5(unsigned(v & 0x1F))},
@@ -397,7 +397,7 @@ TEST(LevelFormats, DecodeGivesBackTheQuantisedLevels)
             const std::string command = "cd '" + dir.path() + "' && " + VEXA_GLYPH + " decode "
                 + base + ".h -o . && " + VEXA_GLYPH + " export --raw --force " + optionsOf(format)
                 + " " + name;
-            ASSERT_EQ(std::system(command.c_str()), 0) << command;
+            ASSERT_EQ(shell(command), 0) << command;
             const std::vector<Dot> original = dotsOf(readFile(dataPath("formats/" + name)));
             const std::vector<Dot> back = dotsOf(readFile(dir / name));
             ASSERT_EQ(back.size(), original.size());
@@ -420,7 +420,7 @@ TEST(CompiledHeader, AnAttributeGoesAfterEachDeclarator)
     writeFile(dir / "A1.L16", readFile(dataPath("formats/A1.L16")));
     const std::string command = std::string(VEXA_GLYPH)
         + " export --format indexed --attribute PROGMEM '" + dir / "A1.L16" + "'";
-    ASSERT_EQ(std::system(command.c_str()), 0);
+    ASSERT_EQ(shell(command), 0);
     const std::string header = readFile(dir / "A1.h");
     EXPECT_NE(header.find("static const uint32_t A1_palette[3] PROGMEM = {"), std::string::npos);
     EXPECT_NE(header.find("static const uint8_t A1[64] PROGMEM = {"), std::string::npos);
@@ -479,7 +479,7 @@ TEST_P(CompiledFont, LooksUpEveryCharacterAsCAndCxx)
     const std::string plain = swapped ? format.substr(0, format.size() - 8) : format;
     const std::string command = std::string(VEXA_GLYPH) + " font --format " + plain
         + (swapped ? " --swap-bytes" : "") + " -o '" + dir / "font.h" + "'" + files;
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    ASSERT_EQ(shell(command), 0) << command;
     const std::string reference = dataPath("set/font." + format + ".h");
     EXPECT_EQ(readFile(dir / "font.h"), readFile(reference));
 
@@ -510,7 +510,7 @@ TEST_P(CompiledFont, LooksUpEveryCharacterAsCAndCxx)
                 + " -Wall -Wextra -Werror -pedantic '-DHEADER=\"" + header + "\"' -o '" + program
                 + "' '" + source + "' 2>'" + dir / "log" + "' && '" + program + "' >'" + dir / "out"
                 + "'";
-            ASSERT_EQ(std::system(compile.c_str()), 0) << readFile(dir / "log");
+            ASSERT_EQ(shell(compile), 0) << readFile(dir / "log");
             EXPECT_EQ(readFile(dir / "out"), expected.str())
                 << header << (cxx ? " as C++" : " as C");
         }
@@ -529,7 +529,7 @@ TEST(CompiledHeader, NamesThatCKeepsForItselfStillCompile)
         writeFile(own / (std::string(name) + ".L16"), readFile(dataPath("A1.L16")));
         const std::string command = std::string(VEXA_GLYPH) + " export --format rgb565 -o '"
             + dir.path() + "' '" + own / (std::string(name) + ".L16") + "'";
-        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        ASSERT_EQ(shell(command), 0) << command;
         includes += "#include \"" + dir / (std::string(name) + ".h") + "\"\n";
     }
     // a-b and a_b give one array name: apart, their guards must differ, or one would hide the
@@ -548,12 +548,12 @@ TEST(CompiledHeader, NamesThatCKeepsForItselfStillCompile)
              "c++ -std=c++17 -x c++ -pedantic", "c++ -std=gnu++17 -x c++"}) {
         const std::string compile = std::string(compiler) + " -Wall -Wextra -Werror -c -o '"
             + dir / "o.o" + "' '" + dir / "one.c" + "' 2>'" + dir / "log" + "'";
-        EXPECT_EQ(std::system(compile.c_str()), 0) << compiler << ":\n" << readFile(dir / "log");
+        EXPECT_EQ(shell(compile), 0) << compiler << ":\n" << readFile(dir / "log");
     }
     // a_b after a-b: now a redefinition the compiler names, no longer a header silently skipped
     const std::string both = std::string("cc -std=c99 -c -o '") + dir / "o.o" + "' '"
         + dir / "all.c" + "' 2>'" + dir / "log" + "'";
-    EXPECT_NE(std::system(both.c_str()), 0);
+    EXPECT_NE(shell(both), 0);
     EXPECT_NE(readFile(dir / "log").find("a_b"), std::string::npos) << readFile(dir / "log");
 }
 
@@ -567,7 +567,7 @@ TEST(CompiledFont, CommentsHoldOnlyAsciiSoNoControlReachesTheCompiler)
     }
     const std::string command
         = std::string(VEXA_GLYPH) + " font -o '" + dir / "font.h" + "'" + files;
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    ASSERT_EQ(shell(command), 0) << command;
     const std::string header = readFile(dir / "font.h");
     for (char ch : header)
         ASSERT_LT(static_cast<unsigned char>(ch), 0x80) << header;
@@ -576,7 +576,7 @@ TEST(CompiledFont, CommentsHoldOnlyAsciiSoNoControlReachesTheCompiler)
     writeFile(dir / "use.c", "#include \"" + dir / "font.h" + "\"\nint used(void);\n");
     const std::string compile = "cc -std=c99 -Wall -Wextra -Werror -c -o '" + dir / "o.o" + "' '"
         + dir / "use.c" + "' 2>'" + dir / "log" + "'";
-    EXPECT_EQ(std::system(compile.c_str()), 0) << readFile(dir / "log");
+    EXPECT_EQ(shell(compile), 0) << readFile(dir / "log");
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, CompiledFont,

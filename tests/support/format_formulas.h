@@ -1,13 +1,48 @@
 #pragma once
-// The level formats' rules as the README gives them, written out for the tests: a dot's grey, its
-// coverage of a colour over a background, the nearest of a format's levels, the ordered matrix,
-// and a dot taken apart into a colour and an alpha.
+// The pixel formats' rules as the README gives them, written out once for the tests (the reference
+// headers of tests/data come from make-reference.py, written from the same README): the colour
+// values, a channel widened back, a dot's grey, its coverage of a colour over a background, the
+// nearest of a format's levels, the ordered matrix, and a dot taken apart into a colour and an
+// alpha.
 #include "support/glyphs.h"
 
 #include <algorithm>
 #include <cstdlib>
 
 namespace vexa::test {
+
+/// (r>>3)<<11 | (g>>2)<<5 | (b>>3), and blue first.
+inline unsigned long rgb565(const Dot &d)
+{
+    return (d.r >> 3) << 11 | (d.g >> 2) << 5 | (d.b >> 3);
+}
+inline unsigned long bgr565(const Dot &d)
+{
+    return (d.b >> 3) << 11 | (d.g >> 2) << 5 | (d.r >> 3);
+}
+
+/// A channel's top bits back to 8 by repeating them: 5 bits r give (r << 3) | (r >> 2).
+inline unsigned long widened(unsigned long v, int bits)
+{
+    const unsigned long top = v >> (8 - bits);
+    unsigned long out = 0;
+    for (int filled = 0; filled < 8; filled += bits)
+        out = out << bits | top;
+    const int extra = (8 + bits - 1) / bits * bits - 8;
+    return out >> extra;
+}
+
+/// 0xRRGGBB as rgb565 and rgb332 keep it, each channel widened back.
+inline unsigned long keep565(unsigned long rgb)
+{
+    return widened(rgb >> 16 & 0xFF, 5) << 16 | widened(rgb >> 8 & 0xFF, 6) << 8
+        | widened(rgb & 0xFF, 5);
+}
+inline unsigned long keep332(unsigned long rgb)
+{
+    return widened(rgb >> 16 & 0xFF, 3) << 16 | widened(rgb >> 8 & 0xFF, 3) << 8
+        | widened(rgb & 0xFF, 2);
+}
 
 /// (299 R + 587 G + 114 B + 500) / 1000
 inline unsigned luma(const Dot &d)

@@ -1,5 +1,7 @@
 #pragma once
-// vexa-glyph run as a whole process, as a build system or a user at a shell runs it.
+// The one way the tests run a process: vexa-glyph as a build system or a user at a shell runs it,
+// and the tools that check its output (compilers, simulators, ImageMagick, FreeType's Python) as a
+// shell command line, each spawned here and waited for.
 
 #include "support/glyphs.h"
 
@@ -27,6 +29,11 @@ Result finish(pid_t pid, const TempDir &capture);
 /// Runs vexa-glyph to its end; standard output goes to stdoutPath when one is given.
 Result vexaGlyph(const std::vector<std::string> &args, const std::vector<std::string> &prefix = {},
     const std::string &stdoutPath = "", const std::string &program = VEXA_GLYPH);
+
+/// A command line of the tools (a compiler, a simulator, a pipeline) run by /bin/sh, waited for;
+/// its exit status, or 128 + the signal that ended it. What it writes goes where its line says
+/// (the caller's own output otherwise).
+int shell(const std::string &commandLine);
 
 /// The words that run a program as the tests' ordinary user: setpriv when the tests run as root.
 std::vector<std::string> asUser();
