@@ -728,49 +728,41 @@ void fontSources(const std::string &vexaGlyph, const std::string &folder, int co
 
 } // namespace
 
-int main(int argc, char **argv)
+/// A figure of whole processes: the medians and spreads of its work and its floor.
+Figure process(Figure f, const std::vector<double> &work, const std::vector<double> &floor)
 {
-    // Arguments: the JSON file to write, the folder of the bench's programs, vexa-glyph, then any
-    // of Google Benchmark's own flags.
-    if (argc < 4) {
-        std::fprintf(
-            stderr, "usage: %s OUT.json BENCH_FOLDER VEXA_GLYPH [benchmark flags]\n", argv[0]);
-        return 2;
-    }
-    // Absolute, as batches run in their own folders.
-    const std::string jsonPath = argv[1], programs = std::filesystem::absolute(argv[2]).string(),
-                      vexaGlyph = std::filesystem::absolute(argv[3]).string();
-    const std::string timedVexa
-        = programs + "/bench_timed_vexa32",
-        minimalQt = programs + "/bench_minimal_qt", layoutFloor = programs + "/bench_layout_floor",
-        exportFloor = programs + "/bench_export_floor", peakOf = programs + "/bench_peak_of";
-    argv[3] = argv[0];
-    argc -= 3;
-    argv += 3;
-    const auto started = std::chrono::steady_clock::now();
-    // Room for the arguments of a batch of 100,000 files: a program's arguments may take a
-    // quarter of its stack limit.
-    struct rlimit stack = {};
-    if (::getrlimit(RLIMIT_STACK, &stack) == 0 && stack.rlim_cur != RLIM_INFINITY
-        && stack.rlim_cur < (64u << 20)) {
-        stack.rlim_cur = std::min<rlim_t>(64u << 20, stack.rlim_max);
-        ::setrlimit(RLIMIT_STACK, &stack);
-    }
+    f.workValue = median(work);
+    f.baselineValue = median(floor);
+    f.workSpread = spread(work);
+    f.baselineSpread = spread(floor);
+    return f;
+}
 
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
-    loadResources();
-    installFontSubstitutes();
-
-    g_workDir = std::filesystem::path(jsonPath).parent_path().string() + "/bench-files";
-    std::filesystem::remove_all(g_workDir);
-    std::filesystem::create_directories(g_workDir + "/run");
-    std::filesystem::permissions(g_workDir + "/run", std::filesystem::perms::owner_all);
-    setenv("XDG_RUNTIME_DIR", (g_workDir + "/run").c_str(), 0);
-    // What the editors remember between runs goes into the bench's own folder.
-    setenv("XDG_CONFIG_HOME", (g_workDir + "/config").c_str(), 1);
-
+/// What the bench's parts share: the programs they time, the glyph they work on, the arguments
+/// left for Google Benchmark, and the figures and growth they add.
+struct Bench {
+    std::string jsonPath, vexaGlyph, timedVexa, minimalQt, layoutFloor, exportFloor, peakOf;
+    int argc = 0;
+    char **argv = nullptr;
+    std::chrono::steady_clock::time_point started;
     std::string dotBytes;
+    std::vector<Figure> figures;
+    std::vector<Growth> growth;
+    unsigned cores = 1; ///< that this process may run on
+    std::string where; ///< where the batches ran: a memory file system, or the disk
+};
+
+namespace {
+
+/// The figures in this process, by Google Benchmark: the repaint, a press, a hover, the files in
+/// memory and on the disk, a load, a page through a folder; each against its floor.
+int inProcess(Bench &b)
+{
+    std::vector<Figure> &figures = b.figures;
+    std::vector<Growth> &growth = b.growth;
+    std::string &dotBytes = b.dotBytes;
+    int &argc = b.argc;
+    char **&argv = b.argv;
     WriteDotFile(dotBytes, sampleGlyph());
     std::ofstream(g_workDir + "/load.L32", std::ios::binary) << dotBytes;
 
@@ -848,8 +840,6 @@ int main(int argc, char **argv)
         return f;
     };
 
-    std::vector<Figure> figures;
-    std::vector<Growth> growth;
     figures.push_back(
         paired({"full repaint", "RedrawGrid, 32 x 32, on the window's surface",
                    "the same pixels stored straight into the same QImage", "ns", 0, 0, 1.3,
@@ -898,7 +888,17 @@ int main(int argc, char **argv)
     growth.push_back({"Page Down", "us",
         {{"100 entries", at("PageThroughTheFolder/100") / 1e3},
             {"100,000 entries", at("PageThroughTheFolder/100000") / 1e3}}});
+    return 0;
+}
 
+/// The editor as a whole process: its start and its memory against the floors, and its undo
+/// history's bound.
+int editorProcesses(Bench &b)
+{
+    const std::string &timedVexa = b.timedVexa;
+    const std::string &minimalQt = b.minimalQt;
+    const std::string &layoutFloor = b.layoutFloor;
+    std::vector<Figure> &figures = b.figures;
     // Whole processes, taken in turn, medians.
     const int runs = 9;
     std::vector<double> vexaStart, floorStart, minimalStart, vexaRss, floorRss, minimalRss, undo;
@@ -916,14 +916,6 @@ int main(int argc, char **argv)
     }
     for (int i = 0; i < 3; ++i)
         undo.push_back(double(runProcess({timedVexa, "undo"}).printed));
-    const auto process
-        = [](Figure f, const std::vector<double> &work, const std::vector<double> &floor) {
-              f.workValue = median(work);
-              f.baselineValue = median(floor);
-              f.workSpread = spread(work);
-              f.baselineSpread = spread(floor);
-              return f;
-          };
     figures.push_back(process(
         {"start-up", "vexa32 to its first black grid, offscreen",
             "the layout's 13 controls, same fonts and texts, to their first paint after a tick",
@@ -947,7 +939,16 @@ int main(int argc, char **argv)
                     "the history's bound, 8 MiB", "KiB", 0, 0, 1.1,
                     "the history's own bound, which drops the oldest steps past it"},
             undo, {8192}));
+    return 0;
+}
 
+/// One file, as a build runs vexa-glyph once per changed glyph.
+int oneFile(Bench &b)
+{
+    const std::string &vexaGlyph = b.vexaGlyph;
+    const std::string &exportFloor = b.exportFloor;
+    const std::string &dotBytes = b.dotBytes;
+    std::vector<Figure> &figures = b.figures;
     // One file, as a build runs vexa-glyph once per changed glyph: whole processes, taken in
     // turn on the same file in the same folder.
     {
@@ -999,14 +1000,24 @@ int main(int argc, char **argv)
                         "xxd -i a.L32 a.h, a process (no fsync)", "ms", 0, 0, 0, "the flushes"},
                 floor, xxd));
     }
+    return 0;
+}
 
+/// Batches of files in one vexa-glyph export, in memory and on the disk, against the C floors.
+int batchExports(Bench &b)
+{
+    const std::string &vexaGlyph = b.vexaGlyph;
+    const std::string &exportFloor = b.exportFloor;
+    const std::string &dotBytes = b.dotBytes;
+    std::vector<Figure> &figures = b.figures;
+    std::vector<Growth> &growth = b.growth;
     // Batches: one vexa-glyph export over all the files against one C process doing the least
     // durable version of the same, taken in turn.
-    std::string where;
+    std::string &where = b.where;
     const std::string batches = batchRoot(where);
     // The cores this process may run on (taskset, a container's share), not all the machine's.
     cpu_set_t mine;
-    const unsigned cores = ::sched_getaffinity(0, sizeof mine, &mine) == 0
+    const unsigned cores = b.cores = ::sched_getaffinity(0, sizeof mine, &mine) == 0
         ? unsigned(std::max(1, CPU_COUNT(&mine)))
         : std::max(1u, std::thread::hardware_concurrency());
     std::vector<std::string> tenThousand;
@@ -1126,7 +1137,16 @@ int main(int argc, char **argv)
         growth.push_back(batch);
     }
     std::filesystem::remove_all(batches);
+    return 0;
+}
 
+/// A large font header through the compiler: time and peak memory.
+int fontCompile(Bench &b)
+{
+    const std::string &vexaGlyph = b.vexaGlyph;
+    const std::string &peakOf = b.peakOf;
+    std::vector<Figure> &figures = b.figures;
+    std::vector<Growth> &growth = b.growth;
     // A font header of 10,000 glyphs compiled (cc -O2 -c) against the same bytes as a string
     // literal: time and peak memory, in turn; 1,000 glyphs for the growth.
     {
@@ -1165,7 +1185,16 @@ int main(int argc, char **argv)
         growth.push_back(time);
         growth.push_back(memory);
     }
+    return 0;
+}
 
+/// A sheet of many glyphs: the helper's peak memory.
+int sheetMemory(Bench &b)
+{
+    const std::string &vexaGlyph = b.vexaGlyph;
+    const std::string &peakOf = b.peakOf;
+    std::vector<Figure> &figures = b.figures;
+    std::vector<Growth> &growth = b.growth;
     // A sheet of 100 and of 10,000 glyphs (16 x 16, labelled): the helper's peak memory.
     {
         Growth sheet {"sheet, peak memory", "MiB", {}};
@@ -1197,7 +1226,14 @@ int main(int argc, char **argv)
             {peaks[1]}, {peaks[0]}));
         growth.push_back(sheet);
     }
+    return 0;
+}
 
+/// png of one glyph against ImageMagick.
+int pngProcess(Bench &b)
+{
+    const std::string &vexaGlyph = b.vexaGlyph;
+    std::vector<Figure> &figures = b.figures;
     // png of one glyph, a process, against ImageMagick making a picture of the same size.
     {
         const std::string dot = g_workDir + "/one/a.L32", picture = g_workDir + "/one/x.png";
@@ -1214,7 +1250,15 @@ int main(int argc, char **argv)
                         "two starts: vexa-glyph, then vexa-glyph-png with libpng"},
                 png, convert));
     }
+    return 0;
+}
 
+/// On the device: a font's lookup in simavr, its cycles and flash, against the floors.
+int onTheDevice(Bench &b)
+{
+    const std::string &vexaGlyph = b.vexaGlyph;
+    std::vector<Figure> &figures = b.figures;
+    std::vector<Growth> &growth = b.growth;
     // On the device: a font's lookup in simavr, cycles counted by Timer1, against the floors a
     // firmware developer would write by hand over the same codes: a direct index for one run, a
     // 16-bit binary search for a sparse set.
@@ -1467,7 +1511,18 @@ int main(int argc, char **argv)
                 "the boxes and their metrics, as the GFX font's; the lookup's code", 0, 0});
         }
     }
+    return 0;
+}
 
+/// The figures and the growth, printed and written to the JSON file.
+int report(Bench &b)
+{
+    std::vector<Figure> &figures = b.figures;
+    std::vector<Growth> &growth = b.growth;
+    const unsigned cores = b.cores;
+    const std::string &where = b.where;
+    const std::string &jsonPath = b.jsonPath;
+    const auto started = b.started;
     const double total
         = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     std::printf("\n%-30s %14s %14s %8s %8s\n", "figure", "median", "floor", "ratio", "goal");
@@ -1517,5 +1572,78 @@ int main(int argc, char **argv)
     std::printf("\n%u cores, batches %s, %.0f s in all; written to %s\n", cores, where.c_str(),
         total, jsonPath.c_str());
     std::filesystem::remove_all(g_workDir);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // Arguments: the JSON file to write, the folder of the bench's programs, vexa-glyph, then any
+    // of Google Benchmark's own flags.
+    if (argc < 4) {
+        std::fprintf(
+            stderr, "usage: %s OUT.json BENCH_FOLDER VEXA_GLYPH [benchmark flags]\n", argv[0]);
+        return 2;
+    }
+    // Absolute, as batches run in their own folders.
+    const std::string jsonPath = argv[1], programs = std::filesystem::absolute(argv[2]).string(),
+                      vexaGlyph = std::filesystem::absolute(argv[3]).string();
+    const std::string timedVexa
+        = programs + "/bench_timed_vexa32",
+        minimalQt = programs + "/bench_minimal_qt", layoutFloor = programs + "/bench_layout_floor",
+        exportFloor = programs + "/bench_export_floor", peakOf = programs + "/bench_peak_of";
+    argv[3] = argv[0];
+    Bench b;
+    b.jsonPath = jsonPath;
+    b.vexaGlyph = vexaGlyph;
+    b.timedVexa = timedVexa;
+    b.minimalQt = minimalQt;
+    b.layoutFloor = layoutFloor;
+    b.exportFloor = exportFloor;
+    b.peakOf = peakOf;
+    b.argc = argc - 3;
+    b.argv = argv + 3;
+    b.started = std::chrono::steady_clock::now();
+    // Room for the arguments of a batch of 100,000 files: a program's arguments may take a
+    // quarter of its stack limit.
+    struct rlimit stack = {};
+    if (::getrlimit(RLIMIT_STACK, &stack) == 0 && stack.rlim_cur != RLIM_INFINITY
+        && stack.rlim_cur < (64u << 20)) {
+        stack.rlim_cur = std::min<rlim_t>(64u << 20, stack.rlim_max);
+        ::setrlimit(RLIMIT_STACK, &stack);
+    }
+
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(b.argc, b.argv);
+    loadResources();
+    installFontSubstitutes();
+
+    g_workDir = std::filesystem::path(jsonPath).parent_path().string() + "/bench-files";
+    std::filesystem::remove_all(g_workDir);
+    std::filesystem::create_directories(g_workDir + "/run");
+    std::filesystem::permissions(g_workDir + "/run", std::filesystem::perms::owner_all);
+    setenv("XDG_RUNTIME_DIR", (g_workDir + "/run").c_str(), 0);
+    // What the editors remember between runs goes into the bench's own folder.
+    setenv("XDG_CONFIG_HOME", (g_workDir + "/config").c_str(), 1);
+
+    // The bench's parts, in the order they run: each adds its figures, and stops the bench
+    // with a status other than 0 when what it measures is not what it should be.
+    static const std::pair<const char *, int (*)(Bench &)> parts[] = {
+        {"in process", inProcess},
+        {"editor processes", editorProcesses},
+        {"one file", oneFile},
+        {"batches", batchExports},
+        {"font compile", fontCompile},
+        {"sheet memory", sheetMemory},
+        {"png", pngProcess},
+        {"on the device", onTheDevice},
+        {"report", report},
+    };
+    for (const auto &[name, run] : parts)
+        if (const int status = run(b)) {
+            std::fprintf(stderr, "bench: %s: stopped\n", name);
+            return status;
+        }
     return 0;
 }
