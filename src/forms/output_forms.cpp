@@ -22,9 +22,14 @@ const OutputForm *FindOutputForm(const std::string &name)
 
 const OutputForm *FormOfLine(const HeaderLine &line)
 {
+    // Only a GFX font's line names no format ("COUNT glyphs of NxN as WORDS"); any other form
+    // whose line lacks one is none of them.
+    const bool formatless = line.kind == HeaderKind::GfxFont;
+    if (!line.format != formatless)
+        return nullptr;
     if (!line.as.empty()) {
         for (const OutputForm *form : OutputForms())
-            if (line.as == form->as)
+            if (line.as == form->as && (form->kind == HeaderKind::GfxFont) == formatless)
                 return form;
         return nullptr;
     }

@@ -231,6 +231,17 @@ TEST(DecodeFile, ReadsBackTheHeadersExportAndFontWrite)
         "\"" + dir / "other.h"
             + "\": its first line is not that of a header Vexa "
               "wrote; give --format and --size to read an array of another program's");
+    // A first line in Vexa's words whose form is none it writes: a library's font without its
+    // format (only a GFX font's line names none), or words no form says.
+    for (const char *line : {"/* 2 glyphs of 16x16 as an LVGL font, made by vexa-glyph */",
+             "/* 2 glyphs of 16x16 as a TFT_eSPI smooth font, made by vexa-glyph */",
+             "/* 2 glyphs of 16x16 in alpha4, as an Adafruit GFX font, made by vexa-glyph */",
+             "/* 2 glyphs of 16x16 in alpha4, as a u8g2 font, made by vexa-glyph */"}) {
+        writeFile(dir / "odd.h", std::string(line) + "\nconst unsigned char x[] = {1};\n");
+        EXPECT_FALSE(DecodeFile(dir / "odd.h", {}, glyphs, error)) << line;
+        EXPECT_EQ(error, "\"" + dir / "odd.h" + "\": its first line names no form that decode reads")
+            << line;
+    }
 }
 
 // Every row of the format and target tables comes back through decode as the row keeps it:
