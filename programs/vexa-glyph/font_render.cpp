@@ -126,6 +126,7 @@ struct Ink {
     std::vector<std::pair<int, int>> dots;
     std::vector<int> coverage; ///< with levels, each dot's, 1 to 255
     int left = 0, right = -1, top = 0, bottom = -1;
+    int advance = 0; ///< the pen's move in whole pixels, hinted, as FreeType gives it
 };
 
 /// Each character's ink as FreeType renders it; a character the font lacks goes to missing.
@@ -149,6 +150,7 @@ bool inksOf(const RenderRequest &request, FT_Face f, bool antialiased, bool leve
         const FT_Bitmap &bitmap = slot->bitmap;
         Ink ink;
         ink.code = code;
+        ink.advance = int((slot->advance.x + 32) >> 6);
         for (unsigned y = 0; y < bitmap.rows; ++y)
             for (unsigned x = 0; x < bitmap.width; ++x) {
                 const unsigned char *row = bitmap.buffer + std::ptrdiff_t(y) * bitmap.pitch;
@@ -228,10 +230,10 @@ bool glyphOfInk(const RenderRequest &request, const Ink &ink, int dx, int dy, bo
 
 } // namespace
 
-bool renderFont(const RenderRequest &request,
-    std::vector<std::pair<std::uint32_t, DotGrid>> &glyphs, std::vector<std::string> &missing,
-    std::string &error)
+bool renderFont(const RenderRequest &request, RenderedFont &font, std::string &error)
 {
+    auto &glyphs = font.glyphs;
+    auto &missing = font.missing;
     std::string bytes;
     FreeTypeLibrary library;
     FreeTypeFace face;
@@ -267,14 +269,30 @@ bool renderFont(const RenderRequest &request,
     const int baseline = request.baseline >= 0 ? request.baseline
         : any                                  ? placed(ascent, -top, n - 1 - bottom)
                                                : ascent;
+    // The font's lines at this size, in whole pixels as FreeType rounds them, and where the
+    // baseline and the pen lie in the cell.
+    FontMetrics &metrics = font.metrics;
+    const FT_Size_Metrics &size = f->size->metrics;
+    metrics.ascent = ascent;
+    metrics.descent = int((-size.descender + 63) >> 6);
+    metrics.lineHeight = std::max(1, int((size.height + 32) >> 6));
+    metrics.baseline = baseline;
+    metrics.origin = column;
+    metrics.comment = std::string(f->family_name ? f->family_name : "a font") + " "
+        + (f->style_name ? f->style_name : "") + " at " + std::to_string(size.y_ppem)
+        + " pixels, drawn by vexa-glyph render";
     for (const Ink &ink : inks) {
-        // A set wider than the cell: each glyph moved in as little as it needs; all of them keep
-        // the one baseline.
+        // A set wider than the cell: each glyph moved in as little as it needs, its own pen
+        // where it is drawn; all of them keep the one baseline.
         const int dx = ink.dots.empty() ? column : placed(column, -ink.left, n - 1 - ink.right);
         DotGrid grid(n);
         if (!glyphOfInk(request, ink, dx, baseline, leveled, grid, error))
             return false;
         glyphs.emplace_back(ink.code, grid);
+        const std::string name = FileNameOfCharacter(ink.code);
+        metrics.advances[name] = ink.advance;
+        if (dx != column)
+            metrics.pens[name] = dx;
     }
     return true;
 }

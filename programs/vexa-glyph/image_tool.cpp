@@ -279,28 +279,18 @@ bool drawText(const GlyphSet &set, const std::string &outPath, const std::string
         outcome.error = "the --text is empty";
         return false;
     }
-    // Where each character starts, in dots: a cell apart, or proportionally, each glyph's lit
-    // columns where the last one's advance ends.
-    std::vector<std::int64_t> starts;
-    std::vector<GlyphMetrics> metrics;
+    // Where each character starts, in dots, as the device lays the text out: by the set's
+    // metrics where it has them, else a cell apart, or proportionally each glyph's lit columns
+    // where the last one's advance ends.
+    const FontSpacing layout = proportional ? *proportional : FontSpacing();
+    const bool boxes = layout.proportional || set.metrics;
     std::int64_t width = 0;
-    for (std::uint32_t code : codes) {
-        const auto it = std::lower_bound(set.codes.begin(), set.codes.end(), code);
-        const bool found = it != set.codes.end() && *it == code;
-        GlyphMetrics m;
-        m.width = m.advance = set.gridSize;
-        if (found && proportional)
-            m = MeasureGlyph(set.grids[std::size_t(it - set.codes.begin())],
-                proportional->background, proportional->spacing, proportional->spaceWidth);
-        starts.push_back(width);
-        metrics.push_back(m);
-        width += found ? m.advance : set.gridSize;
-    }
+    const std::vector<TextPlace> places = LayOutText(set, codes, layout, width);
     outcome.error = tooLarge(outPath, std::uint64_t(width) * std::uint64_t(scale),
         std::uint64_t(tile), "a shorter --text or a smaller --scale");
     if (!outcome.error.empty())
         return false;
-    image = QImage(int(width) * scale, tile, QImage::Format_RGB32);
+    image = QImage(int(std::max<std::int64_t>(width, 1)) * scale, tile, QImage::Format_RGB32);
     if (image.isNull()) {
         outcome.error = outPath + ": there is not enough memory for the sheet";
         return false;
@@ -308,24 +298,29 @@ bool drawText(const GlyphSet &set, const std::string &outPath, const std::string
     image.fill(qRgb(0, 0, 0));
     std::vector<std::string> missing;
     for (std::size_t i = 0; i < codes.size(); ++i) {
-        const auto it = std::lower_bound(set.codes.begin(), set.codes.end(), codes[i]);
-        const int x0 = int(starts[i]) * scale;
-        if (it != set.codes.end() && *it == codes[i]) {
-            const DotGrid &grid = set.grids[std::size_t(it - set.codes.begin())];
-            if (!proportional) {
+        const TextPlace &at = places[i];
+        const int x0 = int(at.pen) * scale;
+        if (at.glyph >= 0) {
+            const DotGrid &grid = set.grids[std::size_t(at.glyph)];
+            if (!boxes) {
                 drawGlyph(image, grid, scale, x0, 0);
                 continue;
             }
-            // only the lit columns, so that no glyph covers its neighbour
-            const GlyphMetrics &m = metrics[i];
-            for (int c = m.left; c < m.left + (m.height ? m.width : 0); ++c)
+            // only the lit columns, where they lie from the pen, so that no glyph covers its
+            // neighbour; what falls outside the line is cut
+            const GlyphMetrics &m = at.place.box;
+            for (int c = m.left; c < m.left + (m.height ? m.width : 0); ++c) {
+                const std::int64_t column = at.pen + at.place.fromPen + (c - m.left);
+                if (column < 0 || column >= width)
+                    continue;
                 for (int r = 0; r < grid.GridSize; ++r) {
                     const TColor v = grid.Dots[c][r];
                     for (int y = r * scale; y < (r + 1) * scale; ++y)
                         for (int x = 0; x < scale; ++x)
-                            image.setPixel(x0 + (c - m.left) * scale + x, y,
-                                qRgb(redOf(v), greenOf(v), blueOf(v)));
+                            image.setPixel(
+                                int(column) * scale + x, y, qRgb(redOf(v), greenOf(v), blueOf(v)));
                 }
+            }
             continue;
         }
         for (int k = 0; k < tile; ++k) {

@@ -28,11 +28,10 @@ inline constexpr int kSheetLabel = 18; ///< the band under a tile that holds its
 Outcome gifOne(const GlyphSet &set, const std::vector<unsigned> &delays, const std::string &outPath,
     int scale, const std::optional<std::uint32_t> &key, const WriteRules &rules);
 /// The glyphs of the request's characters that the font has, in its order, each drawn on one
-/// baseline at one horizontal origin; the characters it lacks, as labels, in missing. False with
+/// baseline at one horizontal origin; the characters it lacks, as labels; and the font's metrics
+/// at the size drawn (hinted advances, as FreeType gives them) in that cell. False with
 /// error set when the font cannot be read, has no size that fits, or a glyph is larger than
 /// the cell (unless clip).
-bool renderFont(const RenderRequest &request,
-    std::vector<std::pair<std::uint32_t, DotGrid>> &glyphs, std::vector<std::string> &missing,
-    std::string &error);
+bool renderFont(const RenderRequest &request, RenderedFont &font, std::string &error);
 
 } // namespace vexa

@@ -32,9 +32,7 @@ struct Pictures {
         const std::string &outPath, int scale, const std::optional<std::uint32_t> &key,
         const WriteRules &rules)
         = nullptr;
-    bool (*renderFont)(const RenderRequest &request,
-        std::vector<std::pair<std::uint32_t, DotGrid>> &glyphs, std::vector<std::string> &missing,
-        std::string &error)
+    bool (*renderFont)(const RenderRequest &request, RenderedFont &font, std::string &error)
         = nullptr;
 };
 

@@ -512,7 +512,8 @@ bool folderTakesOutputs(const Invocation &line, const std::string &folder,
 
 int saveGlyphsInto(const Invocation &line, const std::string &folder, const GlyphKind &kind,
     const std::vector<std::string> &names,
-    const std::function<void(std::size_t, DotGrid &)> &dotsOf)
+    const std::function<void(std::size_t, DotGrid &)> &dotsOf,
+    const std::vector<std::pair<std::string, std::string>> &alsoFiles)
 {
     std::vector<std::string> paths, outputs;
     for (const std::string &name : names) {
@@ -520,6 +521,8 @@ int saveGlyphsInto(const Invocation &line, const std::string &folder, const Glyp
         for (const std::string &output : saveFilesFor(paths.back(), kind))
             outputs.push_back(output);
     }
+    for (const auto &[name, content] : alsoFiles)
+        outputs.push_back(inDir(name, folder + "/"));
     if (!folderTakesOutputs(line, folder, outputs))
         return 1;
     int status = 0;
@@ -528,6 +531,11 @@ int saveGlyphsInto(const Invocation &line, const std::string &folder, const Glyp
         dotsOf(i, grid);
         Outcome outcome;
         saveGlyph(paths[i], kind, grid, line.rules, outcome);
+        status |= reported(outcome);
+    }
+    for (const auto &[name, content] : alsoFiles) {
+        Outcome outcome;
+        writeOutput(inDir(name, folder + "/"), content, line.rules, outcome.error);
         status |= reported(outcome);
     }
     return status;

@@ -95,9 +95,11 @@ bool folderTakesOutputs(const Invocation &line, const std::string &folder,
 
 /// Saves glyphs into a folder as the editor's Save writes them, each dot file and its C array,
 /// after every output is checked (folderTakesOutputs): the i-th named names[i] (without its
-/// extension), its dots from dotsOf(i, grid). The exit status.
+/// extension), its dots from dotsOf(i, grid); then the other files given (a name in the folder
+/// and its content), checked with them. The exit status.
 int saveGlyphsInto(const Invocation &line, const std::string &folder, const GlyphKind &kind,
     const std::vector<std::string> &names,
-    const std::function<void(std::size_t, DotGrid &)> &dotsOf);
+    const std::function<void(std::size_t, DotGrid &)> &dotsOf,
+    const std::vector<std::pair<std::string, std::string>> &alsoFiles = {});
 
 } // namespace vexa::tool

@@ -78,6 +78,8 @@ HeaderLine HeaderLineOf(const HeaderInfo &info, HeaderLine::Kind kind, std::size
     line.withSource = !info.headerFile.empty();
     line.attribute = info.attribute;
     line.quantizing = info.quantizing;
+    line.baselineRow = info.baselineRow;
+    line.origin = info.origin;
     if (!info.format)
         return line;
     using Level = PixelFormat::Level;

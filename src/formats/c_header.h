@@ -43,6 +43,9 @@ struct HeaderInfo {
     std::uint32_t key = 0;
     /// The colours that 1-bit, alpha and colour-and-alpha formats are taken against.
     std::uint32_t foreground = 0xFFFFFF, background = 0;
+    /// A font with its metrics: its baseline's row and the pen's column, which the first line
+    /// says; -1: none.
+    int baselineRow = -1, origin = -1;
 };
 
 /// The first line of a header of this kind: the source (a glyph's), the size, the format and

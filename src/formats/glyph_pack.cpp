@@ -65,7 +65,9 @@ SmoothFont MakeSmoothFont(const std::vector<CodedGlyph> &glyphs, const EncodeOpt
         SmoothGlyph glyph;
         glyph.code = g.code;
         if (right >= 0) {
-            glyph.left = layout.proportional ? 0 : left;
+            glyph.left = layout.metrics ? left - (g.pen >= 0 ? g.pen : layout.metrics->origin)
+                : layout.proportional   ? 0
+                                        : left;
             glyph.top = top;
             glyph.width = right - left + 1;
             glyph.height = bottom - top + 1;
@@ -75,15 +77,22 @@ SmoothFont MakeSmoothFont(const std::vector<CodedGlyph> &glyphs, const EncodeOpt
             ++votes[std::size_t(bottom + 1)];
         }
         const int spaceWidth = layout.spaceWidth > 0 ? layout.spaceWidth : n / 4;
-        glyph.advance = !layout.proportional ? n
-            : glyph.height                   ? glyph.width + layout.spacing
-                                             : spaceWidth + layout.spacing;
+        const int rule = glyph.height ? glyph.width + layout.spacing : spaceWidth + layout.spacing;
+        glyph.advance = layout.metrics ? (g.advance >= 0 ? g.advance : rule)
+            : !layout.proportional     ? n
+                                       : rule;
         font.glyphs.push_back(std::move(glyph));
     }
     const auto most = std::max_element(votes.begin(), votes.begin() + font.gridSize + 1);
     font.baseline = layout.baseline >= 0 ? layout.baseline
+        : layout.metrics                 ? layout.metrics->baseline
         : *most > 0                      ? int(most - votes.begin())
                                          : font.gridSize;
+    const FontLines lines = LinesOf(font.gridSize, font.baseline, layout);
+    font.ascent = lines.ascent;
+    font.descent = lines.descent;
+    font.lineHeight = lines.lineHeight;
+    font.origin = lines.origin;
     return font;
 }
 

@@ -44,6 +44,9 @@ struct SmoothFont {
     int gridSize = 32;
     int baseline = 32; ///< the row under the baseline's dots: the first row under A
     int bits = 8;
+    /// The font's lines and the pen's column in the cell: its metrics', or the cell's (the rows
+    /// above the baseline, those under it, the cell's height; column 0).
+    int ascent = 32, descent = 0, lineHeight = 32, origin = 0;
     std::vector<SmoothGlyph> glyphs;
 };
 

@@ -187,4 +187,51 @@ int SetBaseline(const std::vector<const DotGrid *> &grids, std::uint32_t backgro
     return *most > 0 ? int(most - votes.begin()) : n;
 }
 
+GlyphPlace PlaceGlyph(const CodedGlyph &glyph, const FontSpacing &layout)
+{
+    const int n = glyph.grid->GridSize;
+    GlyphPlace place;
+    place.box = MeasureGlyph(*glyph.grid, layout.background, layout.spacing, layout.spaceWidth);
+    if (layout.metrics) {
+        const int pen = glyph.pen >= 0 ? glyph.pen : layout.metrics->origin;
+        place.fromPen = place.box.height ? place.box.left - pen : 0;
+        place.advance = glyph.advance >= 0 ? glyph.advance : place.box.advance;
+    } else if (layout.proportional) {
+        place.fromPen = 0;
+        place.advance = place.box.advance;
+    } else {
+        place.fromPen = place.box.height ? place.box.left : 0;
+        place.advance = n;
+    }
+    return place;
+}
+
+int BaselineOf(const std::vector<CodedGlyph> &glyphs, const FontSpacing &layout)
+{
+    if (layout.baseline >= 0)
+        return layout.baseline;
+    if (layout.metrics)
+        return layout.metrics->baseline;
+    std::vector<const DotGrid *> grids;
+    for (const CodedGlyph &g : glyphs)
+        grids.push_back(g.grid);
+    return SetBaseline(grids, layout.background);
+}
+
+FontLines LinesOf(int gridSize, int baseline, const FontSpacing &layout)
+{
+    FontLines lines;
+    if (layout.metrics) {
+        lines.ascent = layout.metrics->ascent;
+        lines.descent = layout.metrics->descent;
+        lines.lineHeight = layout.metrics->lineHeight;
+        lines.origin = layout.metrics->origin;
+    } else {
+        lines.ascent = baseline;
+        lines.descent = gridSize - baseline;
+        lines.lineHeight = gridSize;
+    }
+    return lines;
+}
+
 } // namespace vexa

@@ -2,6 +2,7 @@
 
 #include "formats/c_header.h"
 #include "formats/decode.h"
+#include "formats/font_metrics.h"
 #include "formats/pixel_formats.h"
 
 #include <array>
@@ -43,10 +44,13 @@ bool AppendUtf8(std::string &out, std::uint32_t code);
 /// The code points of UTF-8 text; false when it is not valid UTF-8.
 bool DecodeUtf8(const std::string &text, std::vector<std::uint32_t> &codes);
 
-/// One glyph of a font: its character and its dots.
+/// One glyph of a font: its character, its dots, and how far the pen moves after it where the
+/// font's metrics say (-1: by the set's rule).
 struct CodedGlyph {
     std::uint32_t code;
     const DotGrid *grid;
+    int advance = -1;
+    int pen = -1; ///< its pen's column, where the metrics place it elsewhere than their origin
 };
 
 /// The glyphs of a set in one format: each glyph's data, and for a palette format one palette
@@ -100,8 +104,31 @@ struct FontSpacing {
     int spaceWidth = 0; ///< 0: a quarter of the grid
     std::uint32_t background = 0;
     /// The baseline's row from the top (the first row under A), for BDF and GFX fonts; -1: the
-    /// row under most glyphs' lit dots.
+    /// font's metrics', or without them the row under most glyphs' lit dots.
     int baseline = -1;
+    /// The font's own lines and origin, where the set has its metrics: then every glyph sits on
+    /// the pen by them and moves it by its advance (CodedGlyph), whatever proportional says.
+    const FontMetrics *metrics = nullptr;
 };
+
+/// Where a glyph of a font sits and what it moves: its lit box in the cell, its box's left from
+/// the pen (0 for a glyph with none lit), and the advance, by the font's metrics where the set
+/// has them, else by the rule (the cell's width; proportional, the lit width and the spacing).
+struct GlyphPlace {
+    GlyphMetrics box;
+    int fromPen = 0;
+    int advance = 0;
+};
+GlyphPlace PlaceGlyph(const CodedGlyph &glyph, const FontSpacing &layout);
+
+/// The baseline's row: --baseline, else the metrics', else the row under most glyphs' lit dots.
+int BaselineOf(const std::vector<CodedGlyph> &glyphs, const FontSpacing &layout);
+
+/// The font's lines where the set has no metrics: the baseline's rows above it and the cell's
+/// below, a cell apart.
+struct FontLines {
+    int ascent = 0, descent = 0, lineHeight = 0, origin = 0;
+};
+FontLines LinesOf(int gridSize, int baseline, const FontSpacing &layout);
 
 } // namespace vexa

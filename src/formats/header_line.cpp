@@ -23,6 +23,21 @@ const char kUnblended[] = "unblended";
 const char kKey[] = "key ";
 const char kColor[] = "color ";
 const char kBackground[] = "background ";
+const char kBaselineRow[] = "baseline ";
+const char kOrigin[] = "origin ";
+
+/// "NAME N", N a row or column of a cell, into value.
+bool placeWord(const std::string &word, const char *name, int &value)
+{
+    const std::size_t n = std::strlen(name);
+    if (word.size() <= n || word.size() > n + 2 || word.compare(0, n, name) != 0)
+        return false;
+    for (std::size_t i = n; i < word.size(); ++i)
+        if (!std::isdigit(static_cast<unsigned char>(word[i])))
+            return false;
+    value = std::atoi(word.c_str() + n);
+    return true;
+}
 
 /// "NAME #RRGGBB": the colour into colour.
 bool colourWord(const std::string &word, const char *name, std::uint32_t &colour)
@@ -86,6 +101,8 @@ void readWords(const std::string &words, HeaderLine &line)
             line.unblended = true;
         } else if (colourWord(word, kKey, line.key) || colourWord(word, kColor, line.foreground)
             || colourWord(word, kBackground, line.background)) {
+        } else if (placeWord(word, kBaselineRow, line.baselineRow)
+            || placeWord(word, kOrigin, line.origin)) {
         } else if (word == kRounded) {
             line.quantizing.round = true;
         } else if (word == std::string(kDithered) + "ordered") {
@@ -149,6 +166,10 @@ std::string HeaderLine::Text() const
         text += colourText(kColor, foreground);
     if (background != 0)
         text += colourText(kBackground, background);
+    if (baselineRow >= 0)
+        text += std::string(", ") + kBaselineRow + std::to_string(baselineRow);
+    if (origin >= 0)
+        text += std::string(", ") + kOrigin + std::to_string(origin);
     if (!as.empty())
         text += std::string(", ") + kAs + as;
     return text + kMadeBy;
@@ -229,7 +250,8 @@ bool HeaderLine::Parse(const std::string &text, HeaderLine &line)
     const std::size_t comma = rest.find(", ");
     if (comma != std::string::npos)
         readWords(rest.substr(comma + 2), line);
-    return known && line.format && (line.gridSize == 16 || line.gridSize == 32);
+    return known && line.format && (line.gridSize == 16 || line.gridSize == 32)
+        && line.baselineRow <= line.gridSize && line.origin < line.gridSize;
 }
 
 } // namespace vexa

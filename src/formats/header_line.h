@@ -41,6 +41,9 @@ struct HeaderLine {
     /// The colour of an alpha format's coverage, and the colour that is 0 (1-bit), alpha 0, or
     /// that dots were taken apart over; said when not white and black.
     std::uint32_t foreground = 0xFFFFFF, background = 0;
+    /// A font with its metrics: the baseline's row and the pen's column in the cell, which its
+    /// own records count from; -1 where the line says none.
+    int baselineRow = -1, origin = -1;
 
     /// The line's text between "/* " and " */": "a.L32: 32x32 glyph in rgb565, bytes swapped,
     /// columns serpentine from the bottom right, gamma 2.2, made by vexa-glyph"; a library's

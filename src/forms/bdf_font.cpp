@@ -6,6 +6,7 @@
 #include "formats/glyph_pack.h"
 #include "forms/output_form.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace vexa {
@@ -15,42 +16,43 @@ namespace {
 void writeFont(std::string &out, const std::string &name, int gridSize,
     const std::vector<CodedGlyph> &glyphs, const FontSpacing &layout)
 {
-    std::vector<const DotGrid *> grids;
-    for (const CodedGlyph &g : glyphs)
-        grids.push_back(g.grid);
     const int n = gridSize;
-    const int ascent
-        = layout.baseline >= 0 ? layout.baseline : SetBaseline(grids, layout.background);
-    const int descent = n - ascent;
+    // The baseline's row in the cell; the font's ascent and descent, the cell's without metrics.
+    const int baseline = BaselineOf(glyphs, layout);
+    const FontLines lines = LinesOf(n, baseline, layout);
+    const int ascent = lines.ascent, descent = lines.descent;
+    // The font's size in pixels: the cell, or with the font's metrics its ascent and descent.
+    const int size = layout.metrics ? std::max(1, ascent + descent) : n;
+    const bool proportional = layout.proportional || layout.metrics;
     out += "STARTFONT 2.1\n";
-    out += "FONT -vexa-" + name + "-medium-r-normal--" + std::to_string(n) + "-"
-        + std::to_string(10 * n) + "-75-75-" + (layout.proportional ? "p" : "c") + "-"
-        + std::to_string(10 * n) + "-iso10646-1\n";
-    out += "SIZE " + std::to_string(n) + " 75 75\n";
-    out += "FONTBOUNDINGBOX " + std::to_string(n) + " " + std::to_string(n) + " 0 "
-        + std::to_string(-descent) + "\n";
+    out += "FONT -vexa-" + name + "-medium-r-normal--" + std::to_string(size) + "-"
+        + std::to_string(10 * size) + "-75-75-" + (proportional ? "p" : "c") + "-"
+        + std::to_string(10 * size) + "-iso10646-1\n";
+    out += "SIZE " + std::to_string(size) + " 75 75\n";
+    // The cell, from the pen's origin on the baseline.
+    out += "FONTBOUNDINGBOX " + std::to_string(n) + " " + std::to_string(n) + " "
+        + std::to_string(-lines.origin) + " " + std::to_string(-(n - baseline)) + "\n";
     out += "STARTPROPERTIES 6\nFONT_ASCENT " + std::to_string(ascent) + "\nFONT_DESCENT "
-        + std::to_string(descent) + "\nSPACING \"" + (layout.proportional ? "P" : "C")
+        + std::to_string(descent) + "\nSPACING \"" + (proportional ? "P" : "C")
         + "\"\nFAMILY_NAME \"" + name + "\"\nCHARSET_REGISTRY \"ISO10646\"\n"
         + "CHARSET_ENCODING \"1\"\nENDPROPERTIES\n";
     out += "CHARS " + std::to_string(glyphs.size()) + "\n";
     for (const CodedGlyph &g : glyphs) {
-        GlyphMetrics m
-            = MeasureGlyph(*g.grid, layout.background, layout.spacing, layout.spaceWidth);
-        const int advance = layout.proportional ? m.advance : n;
-        const int xOffset = layout.proportional ? 0 : m.left;
+        const GlyphPlace place = PlaceGlyph(g, layout);
+        const GlyphMetrics &m = place.box;
+        const int advance = place.advance, xOffset = place.fromPen;
         char glyphName[24];
         std::snprintf(glyphName, sizeof glyphName, "uni%04X", unsigned(g.code));
         out += std::string("STARTCHAR ") + glyphName + "\nENCODING " + std::to_string(g.code)
             + "\n";
-        out += "SWIDTH " + std::to_string(advance * 1000 / n) + " 0\nDWIDTH "
+        out += "SWIDTH " + std::to_string(advance * 1000 / size) + " 0\nDWIDTH "
             + std::to_string(advance) + " 0\n";
         if (m.height == 0) {
             out += "BBX 0 0 0 0\nBITMAP\nENDCHAR\n";
             continue;
         }
         out += "BBX " + std::to_string(m.width) + " " + std::to_string(m.height) + " "
-            + std::to_string(xOffset) + " " + std::to_string(ascent - (m.top + m.height))
+            + std::to_string(xOffset) + " " + std::to_string(baseline - (m.top + m.height))
             + "\nBITMAP\n";
         // Each row from a whole byte, in hex.
         PackRules rows;

@@ -214,11 +214,11 @@ void writeMetrics(HeaderWriter &header, const FontPlan &plan)
     const FontSpacing &layout = plan.layout;
     std::vector<std::uint32_t> widths, lefts, advances, tops, heights;
     for (std::size_t i : plan.index.order) {
-        const GlyphMetrics m = MeasureGlyph(
-            *plan.glyphs[i].grid, layout.background, layout.spacing, layout.spaceWidth);
+        const GlyphPlace place = PlaceGlyph(plan.glyphs[i], layout);
+        const GlyphMetrics &m = place.box;
         widths.push_back(std::uint32_t(m.width));
         lefts.push_back(std::uint32_t(m.left));
-        advances.push_back(std::uint32_t(m.advance));
+        advances.push_back(std::uint32_t(place.advance));
         tops.push_back(std::uint32_t(m.top));
         heights.push_back(std::uint32_t(m.height));
     }
@@ -400,6 +400,17 @@ bool writeHeader(std::string &out, std::string *source, const FormWriting &in, s
     plan.elementBytes = info.format->elementBits / 8;
     HeaderWriter header(out, info, HeaderKind::Glyphs, source);
     OpenSetHeader(header, info, HeaderLine::Kind::Glyphs, in.glyphs.size(), encoded);
+    if (in.layout.metrics) {
+        // The font's lines, where the set has its metrics: the pen starts at NAME_ORIGIN on the
+        // row NAME_BASELINE of a cell, and the next line NAME_LINE_HEIGHT rows lower.
+        const int baseline = BaselineOf(in.glyphs, in.layout);
+        const FontLines lines = LinesOf(info.gridSize, baseline, in.layout);
+        header.Macro("_BASELINE", std::to_string(baseline));
+        header.Macro("_ORIGIN", std::to_string(lines.origin));
+        header.Macro("_ASCENT", std::to_string(lines.ascent));
+        header.Macro("_DESCENT", std::to_string(lines.descent));
+        header.Macro("_LINE_HEIGHT", std::to_string(lines.lineHeight));
+    }
     writeIndex(header, plan);
     writeStore(header, plan, encoded, in.encode);
     // On an AVR with more than 64 KiB of flash, data in program memory may lie past the first

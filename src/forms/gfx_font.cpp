@@ -60,12 +60,9 @@ bool writeFont(std::string &out, std::string *source, const HeaderInfo &given,
             + " empty GFXglyph records, " + std::to_string(7 * std::uint64_t(gaps))
             + " bytes of flash on an AVR (8 a record on a 32-bit chip); --ranges writes one "
               "GFXfont a run of consecutive characters instead";
-    std::vector<const DotGrid *> grids;
-    for (const CodedGlyph &g : glyphs)
-        grids.push_back(g.grid);
     const int n = info.gridSize;
-    const int baseline
-        = layout.baseline >= 0 ? layout.baseline : SetBaseline(grids, layout.background);
+    const int baseline = BaselineOf(glyphs, layout);
+    const FontLines lines = LinesOf(n, baseline, layout);
     const std::string &name = info.name;
     HeaderWriter header(out, info, HeaderKind::GfxFont, source);
     HeaderLine line = HeaderLineOf(info, HeaderLine::Kind::GfxFont, glyphs.size());
@@ -75,6 +72,9 @@ bool writeFont(std::string &out, std::string *source, const HeaderInfo &given,
     // The library's two records, as its documentation gives them, unless its header came first.
     // Where the y offsets count from, so that decode puts the glyphs back in their cells.
     header.Macro("_BASELINE", std::to_string(baseline));
+    // Where the pen's origin lies in the cell, for a set with the font's metrics.
+    if (layout.metrics)
+        header.Macro("_ORIGIN", std::to_string(lines.origin));
     header.Text(
         "#ifndef _GFXFONT_H_\n#define _GFXFONT_H_\n"
         "typedef struct {\n    uint16_t bitmapOffset;\n    uint8_t width;\n"
@@ -94,11 +94,10 @@ bool writeFont(std::string &out, std::string *source, const HeaderInfo &given,
                 table += "    {0, 0, 0, 0, 0, 0}, /* " + CommentLabel(code) + ", none */\n";
                 continue;
             }
-            const DotGrid &grid = *glyphs[next++].grid;
-            GlyphMetrics m
-                = MeasureGlyph(grid, layout.background, layout.spacing, layout.spaceWidth);
-            if (!layout.proportional)
-                m.advance = n;
+            const CodedGlyph &glyph = glyphs[next++];
+            const DotGrid &grid = *glyph.grid;
+            const GlyphPlace place = PlaceGlyph(glyph, layout);
+            const GlyphMetrics &m = place.box;
             const std::size_t offset = bitmap.size();
             if (offset > 0xFFFF) {
                 error = FileNameOfCharacter(code) + " would start at byte " + std::to_string(offset)
@@ -111,10 +110,9 @@ bool writeFont(std::string &out, std::string *source, const HeaderInfo &given,
             }
             for (std::uint8_t byte : PackValues(LitBox(grid, m, layout.background), PackRules()))
                 bitmap.push_back(byte);
-            const int xOffset = layout.proportional ? 0 : m.left;
             table += "    {" + std::to_string(offset) + ", "
                 + std::to_string(m.height ? m.width : 0) + ", " + std::to_string(m.height) + ", "
-                + std::to_string(m.advance) + ", " + std::to_string(xOffset) + ", "
+                + std::to_string(place.advance) + ", " + std::to_string(place.fromPen) + ", "
                 + std::to_string(m.top - baseline) + "}, /* " + CommentLabel(code) + " */\n";
         }
         std::string body;
@@ -125,8 +123,8 @@ bool writeFont(std::string &out, std::string *source, const HeaderInfo &given,
         header.Array("GFXglyph", records.c_str(), std::to_string(last - first + 1), table);
         header.Object("GFXfont", part.c_str(),
             "{(uint8_t *)" + name + bitmaps + ", (GFXglyph *)" + name + records + ", "
-                + std::to_string(first) + ", " + std::to_string(last) + ", " + std::to_string(n)
-                + "}",
+                + std::to_string(first) + ", " + std::to_string(last) + ", "
+                + std::to_string(lines.lineHeight) + "}",
             true);
     }
     if (ranges) {
@@ -152,12 +150,21 @@ bool readFont(const std::string &text, int n,
 {
     std::size_t read = 0;
     std::optional<std::uint64_t> baseline;
-    for (const auto &[macro, value] : defines)
+    std::uint64_t origin = 0; // the pen's column, where the font's metrics placed it
+    for (const auto &[macro, value] : defines) {
         if (macro.size() > 9 && macro.compare(macro.size() - 9, 9, "_BASELINE") == 0)
             baseline = value;
+        if (macro.size() > 7 && macro.compare(macro.size() - 7, 7, "_ORIGIN") == 0)
+            origin = value;
+    }
     if (!baseline) {
         error = "it defines no NAME_BASELINE (a GFX font of an older vexa-glyph), which places "
                 "the glyphs in their cells";
+        return false;
+    }
+    if (origin >= std::uint64_t(n)) {
+        error = "its origin, column " + std::to_string(origin) + ", is not a column of its "
+            + std::to_string(n) + "x" + std::to_string(n) + " cell";
         return false;
     }
     if (*baseline > std::uint64_t(n)) {
@@ -209,7 +216,7 @@ bool readFont(const std::string &text, int n,
                 const std::size_t byte = std::size_t(offset) + k / 8;
                 if (!(bitmap->values[byte] >> (7 - k % 8) & 1))
                     continue;
-                const std::int64_t c = xOffset + std::int64_t(k % width),
+                const std::int64_t c = std::int64_t(origin) + xOffset + std::int64_t(k % width),
                                    r = std::int64_t(*baseline) + yOffset + std::int64_t(k / width);
                 if (c < 0 || r < 0 || c >= n || r >= n) {
                     error = "its glyph " + std::to_string(i) + " lies outside its "

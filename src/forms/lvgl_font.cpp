@@ -212,7 +212,10 @@ bool readFont(const std::string &text, const HeaderLine &line, const DecodeOptio
             + std::to_string(n) + "x" + std::to_string(n) + " cell";
         return false;
     }
-    const long baseline = n - base;
+    // The cell's baseline and the pen's column: where the first line says (a font with its
+    // metrics), else the base line from the cell's bottom and column 0.
+    const long baseline = line.baselineRow >= 0 ? line.baselineRow : n - base;
+    const long origin = line.origin >= 0 ? line.origin : 0;
     // Each glyph id's code, from the maps.
     constexpr std::uint32_t kNoCode = 0xFFFFFFFF;
     std::vector<std::uint32_t> codes(boxes.size(), kNoCode);
@@ -251,7 +254,7 @@ bool readFont(const std::string &text, const HeaderLine &line, const DecodeOptio
         const long top = small ? baseline - d.ofsY - d.h : -1;
         const std::size_t bytes
             = small && d.w >= 0 && d.w <= n ? std::size_t((d.w * d.h * bits + 7) / 8) : 0;
-        if (!small || !BoxInCell(d.left, top, d.w, d.h, n) || d.index < 0
+        if (!small || !BoxInCell(d.left + origin, top, d.w, d.h, n) || d.index < 0
             || std::size_t(d.index) > bitmap->values.size()
             || bytes > bitmap->values.size() - std::size_t(d.index)) {
             error = "its glyph " + CommentLabel(codes[id]) + " does not lie in a "
@@ -260,7 +263,7 @@ bool readFont(const std::string &text, const HeaderLine &line, const DecodeOptio
         }
         DotGrid grid(n);
         FillGrid(grid, off);
-        const long w = d.w, h = d.h, left = d.left;
+        const long w = d.w, h = d.h, left = d.left + origin;
         for (long k = 0; k < w * h; ++k) {
             const std::size_t bit = std::size_t(k) * std::size_t(bits);
             const unsigned byte = unsigned(bitmap->values[std::size_t(d.index) + bit / 8]);
@@ -371,8 +374,7 @@ bool writeFont(std::string &out, const HeaderInfo &info, const SmoothFont &font,
     out += "\nconst lv_font_t " + name
         + " = {\n    .get_glyph_dsc = lv_font_get_glyph_dsc_fmt_txt,\n"
           "    .get_glyph_bitmap = lv_font_get_bitmap_fmt_txt,\n    .line_height = "
-        + std::to_string(font.gridSize)
-        + ",\n    .base_line = " + std::to_string(font.gridSize - font.baseline)
+        + std::to_string(font.lineHeight) + ",\n    .base_line = " + std::to_string(font.descent)
         + ", /* from the bottom of the line */\n    .subpx = LV_FONT_SUBPX_NONE,\n"
           "    .underline_position = -1,\n    .underline_thickness = 1,\n    .dsc = &"
         + name + "_dsc,\n    .fallback = NULL,\n    .user_data = NULL,\n};\n";

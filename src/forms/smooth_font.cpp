@@ -37,8 +37,8 @@ std::int32_t readBigEndian(const std::string &bytes, std::size_t at)
 std::string vlwBytes(const SmoothFont &font)
 {
     std::string out;
-    for (std::int32_t v : {std::int32_t(font.glyphs.size()), 11, font.gridSize, 0, font.baseline,
-             font.gridSize - font.baseline})
+    for (std::int32_t v :
+        {std::int32_t(font.glyphs.size()), 11, font.lineHeight, 0, font.ascent, font.descent})
         putBigEndian(out, v);
     for (const SmoothGlyph &g : font.glyphs)
         for (std::int32_t v : {std::int32_t(g.code), g.height, g.width, g.advance,
@@ -78,11 +78,13 @@ using VlwGlyphSink
     = std::function<bool(std::uint32_t code, const DotGrid &grid, std::string &error)>;
 
 /// The glyphs of a .vlw file back in cells of sizeOption (16 or 32), or without one of the
-/// smallest that its font size fits, on the baseline its ascent gives: each pixel the colour at
-/// its alpha over the background, each glyph given to each in turn. False with error set for a
-/// file that is not one, or whose glyph does not fit the cell.
-bool readVlw(const std::string &bytes, int sizeOption, std::uint32_t foreground,
-    std::uint32_t background, const VlwGlyphSink &each, std::string &error)
+/// smallest that its font size fits, on the baseline row given or else the one its ascent gives,
+/// the pen at the column given or else as far right as its leftmost glyph needs: each pixel the
+/// colour at its alpha over the background, each glyph given to each in turn. False with error
+/// set for a file that is not one, or whose glyph does not fit the cell.
+bool readVlw(const std::string &bytes, int sizeOption, int baselineRow, int origin,
+    std::uint32_t foreground, std::uint32_t background, const VlwGlyphSink &each,
+    std::string &error)
 {
     if (bytes.size() < 24) {
         error = "it is too short for a smooth font's header";
@@ -103,6 +105,13 @@ bool readVlw(const std::string &bytes, int sizeOption, std::uint32_t foreground,
         error = "it says it holds " + std::to_string(count) + " glyphs, more than its bytes";
         return false;
     }
+    std::int64_t pen = origin >= 0 ? origin : 0;
+    for (std::int32_t i = 0; origin < 0 && i < count; ++i) {
+        const std::size_t record = 24 + 28 * std::size_t(i);
+        if (readBigEndian(bytes, record + 4) > 0 && readBigEndian(bytes, record + 8) > 0)
+            pen = std::max<std::int64_t>(pen, -std::int64_t(readBigEndian(bytes, record + 20)));
+    }
+    const std::int64_t baseline = baselineRow >= 0 ? baselineRow : ascent;
     std::size_t at = 24 + 28 * std::size_t(count);
     for (std::int32_t i = 0; i < count; ++i) {
         const std::size_t record = 24 + 28 * std::size_t(i);
@@ -111,15 +120,14 @@ bool readVlw(const std::string &bytes, int sizeOption, std::uint32_t foreground,
                            width = readBigEndian(bytes, record + 8),
                            dY = readBigEndian(bytes, record + 16),
                            dX = readBigEndian(bytes, record + 20);
-        const std::int64_t top = std::int64_t(ascent) - dY;
+        const std::int64_t top = baseline - dY, left = pen + dX;
         if (code > 0x10FFFF) {
             error = "its glyph " + std::to_string(i) + "'s code, " + std::to_string(code)
                 + ", is past U+10FFFF";
             return false;
         }
         if (width < 0 || height < 0
-            || (width && height
-                && (dX < 0 || top < 0 || dX + std::int64_t(width) > n || top + height > n))) {
+            || (width && height && (left < 0 || top < 0 || left + width > n || top + height > n))) {
             error = "its glyph " + CommentLabel(code) + " does not lie in a " + std::to_string(n)
                 + "x" + std::to_string(n) + " cell";
             return false;
@@ -134,7 +142,8 @@ bool readVlw(const std::string &bytes, int sizeOption, std::uint32_t foreground,
         for (auto &column : grid.Dots)
             column.fill(off);
         for (std::size_t k = 0; k < pixels; ++k)
-            grid.Dots[dX + int(k % std::size_t(width))][int(top) + int(k / std::size_t(width))]
+            grid.Dots[int(left) + int(k % std::size_t(width))]
+                     [int(top) + int(k / std::size_t(width))]
                 = Blend(static_cast<unsigned char>(bytes[at + k]), foreground, background);
         at += pixels;
         if (!each(code, grid, error))
@@ -174,11 +183,11 @@ bool write(const FormWriting &in, FormWritten &out, std::string &error)
 }
 
 /// The glyphs of the .vlw bytes, each named by its character.
-bool readBytes(const std::string &bytes, int sizeOption, const DecodeOptions &options,
-    const NamedGlyphSink &each, std::string &error)
+bool readBytes(const std::string &bytes, int sizeOption, int baselineRow, int origin,
+    const DecodeOptions &options, const NamedGlyphSink &each, std::string &error)
 {
     return readVlw(
-        bytes, sizeOption, options.foreground, options.background,
+        bytes, sizeOption, baselineRow, origin, options.foreground, options.background,
         [&](std::uint32_t code, const DotGrid &grid, std::string &why) {
             return each(FileNameOfCharacter(code) + DotExtensionFor(grid.GridSize), grid, why);
         },
@@ -195,13 +204,14 @@ bool read(const FormReading &in, const NamedGlyphSink &each, std::string &error)
         return false;
     }
     const std::string bytes(arrays.front().values.begin(), arrays.front().values.end());
-    return readBytes(bytes, in.line.gridSize, in.options, each, error);
+    return readBytes(
+        bytes, in.line.gridSize, in.line.baselineRow, in.line.origin, in.options, each, error);
 }
 
 bool readFile(const std::string &, const std::string &bytes, int sizeOption,
     const DecodeOptions &options, const NamedGlyphSink &each, std::string &error)
 {
-    return readBytes(bytes, sizeOption, options, each, error);
+    return readBytes(bytes, sizeOption, -1, -1, options, each, error);
 }
 
 } // namespace

@@ -504,6 +504,21 @@ bool loadGlyphSet(const std::vector<std::string> &files, int sizeOption, GlyphSe
             entries[i].code == kNoCharacter ? entries[i].name : CharacterLabel(entries[i].code));
         set.names.push_back(entries[i].name);
     }
+    // The font's own metrics, in the folder of its glyphs.
+    const std::string metricsPath = inDir(kFontMetricsFile, directoryOf(set.files.front()));
+    if (::access(metricsPath.c_str(), F_OK) == 0) {
+        std::string text, error;
+        FontMetrics metrics;
+        if (!readRegularFile(metricsPath, 1u << 20, text, error)) {
+            errors.push_back(error);
+            return false;
+        }
+        if (!ReadFontMetrics(text, set.gridSize, metrics, error)) {
+            errors.push_back(quotedPath(metricsPath) + ": " + error);
+            return false;
+        }
+        set.metrics = std::move(metrics);
+    }
     return true;
 }
 
@@ -580,6 +595,45 @@ std::vector<std::string> setOutputsFor(
     return form.files(path, fileOptionsOf(choice));
 }
 
+CodedGlyph CodedGlyphOf(const GlyphSet &set, std::size_t i, const DotGrid &grid)
+{
+    CodedGlyph glyph {i < set.codes.size() ? set.codes[i] : kNoCharacter, &grid};
+    if (set.metrics && i < set.names.size()) {
+        const auto it = set.metrics->advances.find(set.names[i]);
+        if (it != set.metrics->advances.end())
+            glyph.advance = it->second;
+        const auto moved = set.metrics->pens.find(set.names[i]);
+        if (moved != set.metrics->pens.end())
+            glyph.pen = moved->second;
+    }
+    return glyph;
+}
+
+std::vector<TextPlace> LayOutText(const GlyphSet &set, const std::vector<std::uint32_t> &codes,
+    const FontSpacing &given, std::int64_t &width)
+{
+    FontSpacing layout = given;
+    if (set.metrics)
+        layout.metrics = &*set.metrics;
+    std::vector<TextPlace> places;
+    width = 0;
+    for (std::uint32_t code : codes) {
+        TextPlace text;
+        text.pen = width;
+        const auto it = std::lower_bound(set.codes.begin(), set.codes.end(), code);
+        if (it != set.codes.end() && *it == code && !set.grids.empty()) {
+            text.glyph = long(it - set.codes.begin());
+            const std::size_t i = std::size_t(text.glyph);
+            text.place = PlaceGlyph(CodedGlyphOf(set, i, set.grids[i]), layout);
+        } else {
+            text.place.advance = set.gridSize;
+        }
+        width += text.place.advance;
+        places.push_back(text);
+    }
+    return places;
+}
+
 const OutputForm &setFormOf(const FormatChoice &choice, HeaderKind kind)
 {
     return FormOf(choice.format ? *choice.format : *FindPixelFormat("codes"), choice.target, kind);
@@ -604,10 +658,17 @@ Outcome writeSetAs(const OutputForm &form, const GlyphSet &set, const SetOutput 
     in.delays = output.delays;
     // The glyphs with the gamma applied.
     std::vector<DotGrid> grids(set.grids);
+    if (set.metrics) {
+        // The first line says where the font's records count from in the cell.
+        in.layout.metrics = &*set.metrics;
+        in.info.baselineRow
+            = choice.font.baseline >= 0 ? choice.font.baseline : set.metrics->baseline;
+        in.info.origin = set.metrics->origin;
+    }
     for (std::size_t i = 0; i < grids.size(); ++i) {
         if (choice.gamma > 0)
             ApplyGamma(grids[i], choice.gamma);
-        in.glyphs.push_back({i < set.codes.size() ? set.codes[i] : kNoCharacter, &grids[i]});
+        in.glyphs.push_back(CodedGlyphOf(set, i, grids[i]));
     }
     FormWritten out;
     if (!form.write(in, out, outcome.error)) {

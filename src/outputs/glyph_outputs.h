@@ -5,6 +5,7 @@
 #include "files/dot_file.h"
 #include "files/names.h"
 #include "files/replace_file.h"
+#include "formats/font_metrics.h"
 #include "formats/glyph_set.h"
 #include "formats/pixel_formats.h"
 #include "formats/targets.h"
@@ -125,6 +126,9 @@ struct GlyphSet {
     std::vector<std::string> files; ///< the dot files, in the set's order
     std::vector<std::string> labels; ///< the character as a label shows it, or the file's name
     std::vector<std::string> names; ///< the files' names without their extension
+    /// The font's metrics, from the font.metrics file in the folder of the set's first glyph;
+    /// none without one.
+    std::optional<FontMetrics> metrics;
 };
 
 /// The code of a glyph of a set whose name is no character ("heart").
@@ -140,9 +144,10 @@ struct SetLoading {
     bool keepDots = true;
 };
 
-/// Loads the dot files of a set; false with every reason it cannot be one (a name that tells no
-/// character, unless byName, two files of one character or name, two grid sizes, a file that
-/// does not load). Characters come in ascending code order, unless how says otherwise.
+/// Loads the dot files of a set, and the font.metrics beside the first of them if there is one;
+/// false with every reason it cannot be one (a name that tells no character, unless byName, two
+/// files of one character or name, two grid sizes, a file that does not load, metrics that do
+/// not read). Characters come in ascending code order, unless how says otherwise.
 bool loadGlyphSet(const std::vector<std::string> &files, int sizeOption, GlyphSet &set,
     std::vector<std::string> &errors, const SetLoading &how = {});
 
@@ -158,6 +163,22 @@ struct SetOutput {
     std::string name; ///< the arrays' name, made a C identifier
     std::vector<unsigned> delays; ///< frames: milliseconds each
 };
+
+/// The i-th glyph of a set as a font takes it: its code, the dots given, and where the set's
+/// metrics name it, its advance and its pen.
+CodedGlyph CodedGlyphOf(const GlyphSet &set, std::size_t i, const DotGrid &grid);
+
+/// A line of text in a set's glyphs, laid out as the device lays it out: each character's glyph
+/// (its index in the set, or -1 for one the set lacks, which takes a cell), where its pen
+/// stands, and where the glyph lies from it; width is where the pen ends. layout gives the
+/// rule for a set without metrics (proportional: lit boxes and the spacing; else cells).
+struct TextPlace {
+    long glyph = -1;
+    std::int64_t pen = 0;
+    GlyphPlace place;
+};
+std::vector<TextPlace> LayOutText(const GlyphSet &set, const std::vector<std::uint32_t> &codes,
+    const FontSpacing &layout, std::int64_t &width);
 
 /// The form a set of that kind (a font's Glyphs, Icons, Frames) takes in the format and target.
 const OutputForm &setFormOf(const FormatChoice &choice, HeaderKind kind);

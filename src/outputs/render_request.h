@@ -1,6 +1,8 @@
 #pragma once
 
+#include "formats/font_metrics.h"
 #include "formats/levels.h"
+#include "grid/dot_grid.h"
 
 #include <cstdint>
 #include <string>
@@ -23,6 +25,14 @@ struct RenderRequest {
     Dither dither = Dither::None; ///< how levels spread what they lose
     bool clip = false; ///< cut a glyph larger than the cell instead of refusing it
     int baseline = -1; ///< the baseline's row from the top; -1: placed by the set's ink
+};
+
+/// What "vexa-glyph render" draws: each character's glyph, the characters the font lacks (as
+/// labels), and the font's metrics at the size drawn, with the baseline and origin in the cell.
+struct RenderedFont {
+    std::vector<std::pair<std::uint32_t, DotGrid>> glyphs;
+    std::vector<std::string> missing;
+    FontMetrics metrics;
 };
 
 } // namespace vexa

@@ -309,7 +309,8 @@ TEST(HostileReaders, TheNulCharacterIsAFileOfItsOwnName)
         {"render", terminus, "--size", "16", "--chars", "U+0000-U+0001", "-o", dir / "r"});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(TempDir::entriesOf(dir / "r"),
-        (std::vector<std::string> {"U+0000.C16", "U+0000.L16", "U+0001.C16", "U+0001.L16"}));
+        (std::vector<std::string> {
+            "U+0000.C16", "U+0000.L16", "U+0001.C16", "U+0001.L16", "font.metrics"}));
     run = vexaGlyph({"font", "--format", "mono", "-o", dir / "f.h", dir / "r/U+0000.L16",
         dir / "r/U+0001.L16"});
     EXPECT_EQ(run.status, 0) << run.err;

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <optional>
@@ -24,6 +25,21 @@ namespace vexa {
 namespace {
 
 using namespace test;
+
+/// The words of a set's font.metrics, a line each: "ascent" -> "15", "advance A" -> "11".
+std::map<std::string, std::string> metricsOf(const std::string &folder)
+{
+    std::map<std::string, std::string> out;
+    std::istringstream lines(readFile(folder + "/font.metrics"));
+    std::string line;
+    while (std::getline(lines, line)) {
+        const std::size_t last = line.rfind(' ');
+        if (line.empty() || line[0] == '#' || last == std::string::npos)
+            continue;
+        out[line.substr(0, last)] = line.substr(last + 1);
+    }
+    return out;
+}
 
 const char kDejaVu[] = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
@@ -296,21 +312,23 @@ static uint32_t glyph_id(const lv_font_fmt_txt_dsc_t *dsc, uint32_t letter)
     }
     return 0;
 }
+/* argv: the cell's size, the baseline's row and the pen's column in it, then the letters. */
 int main(int argc, char **argv)
 {
     const lv_font_fmt_txt_dsc_t *dsc = font.dsc;
+    const int n = atoi(argv[1]), baseline = atoi(argv[2]), origin = atoi(argv[3]);
     int a;
-    for (a = 1; a < argc; a++) {
+    for (a = 4; a < argc; a++) {
         uint32_t letter = (uint32_t)strtoul(argv[a], NULL, 16), id = glyph_id(dsc, letter);
         const lv_font_fmt_txt_glyph_dsc_t *g = &dsc->glyph_dsc[id];
         unsigned cell[32][32] = {{0}};
-        int x, y, n = (int)font.line_height, bpp = dsc->bpp;
+        int x, y, bpp = dsc->bpp;
         if (!id) { printf("%lX none\n", (unsigned long)letter); continue; }
         for (y = 0; y < g->box_h; y++) for (x = 0; x < g->box_w; x++) {
             unsigned bit = (unsigned)((y * g->box_w + x) * bpp);
             uint8_t byte = dsc->glyph_bitmap[g->bitmap_index + bit / 8];
-            int top = (int)(font.line_height - font.base_line) - g->ofs_y - g->box_h;
-            cell[top + y][g->ofs_x + x] = (byte >> (8 - bpp - bit % 8)) & ((1u << bpp) - 1);
+            int top = baseline - g->ofs_y - g->box_h;
+            cell[top + y][origin + g->ofs_x + x] = (byte >> (8 - bpp - bit % 8)) & ((1u << bpp) - 1);
         }
         printf("%lX %u", (unsigned long)letter, (unsigned)g->adv_w / 16);
         for (y = 0; y < n; y++) for (x = 0; x < n; x++) printf(" %u", cell[y][x]);
@@ -337,7 +355,10 @@ TEST(LvglFont, TheDocumentedLookupDrawsEveryGlyphOfTheSet)
         const Result render = vexaGlyph({"render", kDejaVu, "--size", "16", "--chars", chars,
             "--levels", "256", "-o", dir / "set"});
         ASSERT_EQ(render.status, 0) << render.err;
-        std::string files, args;
+        // The font's own metrics, which render wrote beside the glyphs: where the baseline and
+        // the pen lie in the cell, and each glyph's advance.
+        const std::map<std::string, std::string> metrics = metricsOf(dir / "set");
+        std::string files, args = " 16 " + metrics.at("baseline") + " " + metrics.at("origin");
         for (std::uint32_t code : codes) {
             files += " '" + dir / ("set/" + FileNameOfCharacter(code) + ".L16") + "'";
             char hex[16];
@@ -363,7 +384,8 @@ TEST(LvglFont, TheDocumentedLookupDrawsEveryGlyphOfTheSet)
             for (std::uint32_t code : codes) {
                 const std::vector<Dot> dots
                     = dotsOf(readFile(dir / ("set/" + FileNameOfCharacter(code) + ".L16")));
-                expected << std::hex << std::uppercase << code << std::dec << " 16";
+                expected << std::hex << std::uppercase << code << std::dec << " "
+                         << metrics.at("advance " + FileNameOfCharacter(code));
                 for (const Dot &d : dots)
                     expected << " " << nearestLevel(coverage(d), bpp);
                 expected << "\n";
@@ -403,9 +425,16 @@ TEST(LvglFont, CodesFartherApartThanAMapHoldsAreMapsOfTheirOwn)
     Result run = vexaGlyph({"font", "--target", "lvgl-font", "-o", dir / "font.c", dir / "A.L16",
         dir / "U+10040.L16"});
     ASSERT_EQ(run.status, 0) << run.err;
+    // A set without metrics: its baseline is the line's, above LVGL's base_line.
+    const std::string source = readFile(dir / "font.c");
+    const auto field = [&](const char *name) {
+        return std::stol(source.substr(source.find(name) + std::strlen(name)));
+    };
+    const std::string baseline = std::to_string(field(".line_height = ") - field(".base_line = "));
     ASSERT_EQ(shell("cd '" + dir.path()
                   + "' && cc -std=c99 -Wall -Wextra -Werror -I. -o draw draw.c font.c 2>log && "
-                    "./draw 41 10040 40 >drawn"),
+                    "./draw 16 "
+                  + baseline + " 0 41 10040 40 >drawn"),
         0)
         << readFile(dir / "log");
     const std::string drawn = readFile(dir / "drawn");
@@ -507,9 +536,14 @@ TEST(SmoothFont, AReaderOfTheDocumentedLayoutGivesBackEveryGlyph)
     ASSERT_EQ(font.status, 0) << font.err;
     const std::string vlw = readFile(dir / "smooth.vlw");
     ASSERT_EQ(bigEndian(vlw, 0), 4);
-    EXPECT_EQ(bigEndian(vlw, 8), 32) << "the font size: the cell";
+    // The font's own lines, as render wrote them beside the glyphs.
+    const std::map<std::string, std::string> metrics = metricsOf(dir / "set");
+    EXPECT_EQ(bigEndian(vlw, 8), std::stol(metrics.at("line-height"))) << "the font size";
     const long ascent = bigEndian(vlw, 16), descent = bigEndian(vlw, 20);
-    EXPECT_EQ(ascent + descent, 32);
+    EXPECT_EQ(ascent, std::stol(metrics.at("ascent")));
+    EXPECT_EQ(descent, std::stol(metrics.at("descent")));
+    const long baseline = std::stol(metrics.at("baseline")),
+               origin = std::stol(metrics.at("origin"));
     std::size_t bitmap = 24 + 7 * 4 * set.size();
     for (std::size_t i = 0; i < set.size(); ++i) {
         SCOPED_TRACE(set[i].second);
@@ -518,8 +552,7 @@ TEST(SmoothFont, AReaderOfTheDocumentedLayoutGivesBackEveryGlyph)
                    width = bigEndian(vlw, at + 8), advance = bigEndian(vlw, at + 12),
                    dY = bigEndian(vlw, at + 16), dX = bigEndian(vlw, at + 20);
         EXPECT_EQ(std::uint32_t(code), set[i].first);
-        EXPECT_EQ(dX, 0) << "proportional: the box at the pen";
-        EXPECT_EQ(advance, width + 1) << "the box and the spacing";
+        const std::string name = set[i].second.substr(0, set[i].second.find('.'));
         // The box is the cell's dots of some coverage, its top dY above the baseline.
         const std::vector<Dot> dots = dotsOf(readFile(dir / ("set/" + set[i].second)));
         int left = 32, right = -1, top = 32, bottom = -1;
@@ -532,7 +565,9 @@ TEST(SmoothFont, AReaderOfTheDocumentedLayoutGivesBackEveryGlyph)
             }
         ASSERT_EQ(width, right - left + 1);
         ASSERT_EQ(height, bottom - top + 1);
-        EXPECT_EQ(ascent - dY, top);
+        EXPECT_EQ(dX, left - origin) << "the box where it lies from the pen";
+        EXPECT_EQ(advance, std::stol(metrics.at("advance " + name))) << "the font's advance";
+        EXPECT_EQ(baseline - dY, top);
         for (long y = 0; y < height; ++y)
             for (long x = 0; x < width; ++x)
                 ASSERT_EQ(static_cast<unsigned char>(vlw.at(bitmap + std::size_t(y * width + x))),

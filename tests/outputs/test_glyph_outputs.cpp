@@ -239,7 +239,8 @@ TEST(DecodeFile, ReadsBackTheHeadersExportAndFontWrite)
              "/* 2 glyphs of 16x16 in alpha4, as a u8g2 font, made by vexa-glyph */"}) {
         writeFile(dir / "odd.h", std::string(line) + "\nconst unsigned char x[] = {1};\n");
         EXPECT_FALSE(DecodeFile(dir / "odd.h", {}, glyphs, error)) << line;
-        EXPECT_EQ(error, "\"" + dir / "odd.h" + "\": its first line names no form that decode reads")
+        EXPECT_EQ(
+            error, "\"" + dir / "odd.h" + "\": its first line names no form that decode reads")
             << line;
     }
 }

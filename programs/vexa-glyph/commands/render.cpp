@@ -103,15 +103,15 @@ Helper helper(const Invocation &)
 
 int run(Invocation &line)
 {
-    std::vector<std::pair<std::uint32_t, DotGrid>> glyphs;
-    std::vector<std::string> missing;
+    RenderedFont font;
     std::string error;
-    if (!ThisProgram().pictures.renderFont(request, glyphs, missing, error)) {
+    const auto &glyphs = font.glyphs;
+    if (!ThisProgram().pictures.renderFont(request, font, error)) {
         report(error);
         report("render: nothing was written");
         return 1;
     }
-    for (const std::string &label : missing)
+    for (const std::string &label : font.missing)
         report(quotedPath(request.font) + " has no glyph for " + label, "warning: ");
     if (glyphs.empty()) {
         report(quotedPath(request.font) + " has none of the characters asked for");
@@ -121,8 +121,10 @@ int run(Invocation &line)
     std::vector<std::string> names;
     for (const auto &[code, grid] : glyphs)
         names.push_back(FileNameOfCharacter(code));
+    // The font's metrics go beside the glyphs, for the fonts made of them.
     return saveGlyphsInto(line, line.output, *kindFor("", line.size), names,
-        [&](std::size_t i, DotGrid &grid) { grid.Dots = glyphs[i].second.Dots; });
+        [&](std::size_t i, DotGrid &grid) { grid.Dots = glyphs[i].second.Dots; },
+        {{kFontMetricsFile, FontMetricsText(font.metrics)}});
 }
 
 } // namespace

@@ -65,8 +65,7 @@ int run(Invocation &line)
         return 1;
     sheet.proportional.background = line.format.encode.background;
     return reported(ThisProgram().pictures.sheet(glyphs, line.output, sheet.scale.value_or(4),
-        sheet.columns, sheet.text, !sheet.noLabels, line.key,
-        sheet.proportional.proportional ? &sheet.proportional : nullptr, line.rules));
+        sheet.columns, sheet.text, !sheet.noLabels, line.key, &sheet.proportional, line.rules));
 }
 
 } // namespace
