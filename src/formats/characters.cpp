@@ -1,6 +1,8 @@
 // The characters of a set: their file names, UTF-8 and the character sets of the options.
 #include "formats/glyph_set.h"
 
+#include <unordered_set>
+
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -154,6 +156,53 @@ bool ParseCharacterSet(
             i = k - 1;
             continue;
         }
+        // 0x and 1 to 6 hex digits, as C and other converters write a code (0x20-0x7E).
+        if (chars[i] == '0' && i + 2 < chars.size() && (chars[i + 1] == 'x' || chars[i + 1] == 'X')
+            && chars[i + 2] < 0x80 && std::isxdigit(int(chars[i + 2]))) {
+            std::string digits;
+            std::size_t k = i + 2;
+            while (k < chars.size() && digits.size() < 7 && chars[k] < 0x80
+                && std::isxdigit(int(chars[k])))
+                digits += char(chars[k++]);
+            std::uint32_t code = 0;
+            if (!hexDigits(digits, 0, 1, 6, code) || !isCharacter(code)) {
+                error = "\"" + text + "\" has a 0x without 1 to 6 hex digits of a character";
+                return false;
+            }
+            items.push_back(code);
+            dash.push_back(false);
+            i = k - 1;
+            continue;
+        }
+        // A range of decimal codes, both ends of two digits or more (32-126); a single digit is
+        // the character itself (0-9).
+        const auto digitsAt = [&](std::size_t k) {
+            std::size_t end = k;
+            while (end < chars.size() && chars[end] >= '0' && chars[end] <= '9')
+                ++end;
+            return end - k;
+        };
+        if (const std::size_t first = digitsAt(i);
+            first >= 2 && first <= 7 && i + first < chars.size() && chars[i + first] == '-') {
+            const std::size_t second = digitsAt(i + first + 1);
+            if (second >= 2 && second <= 7) {
+                const auto value = [&](std::size_t k, std::size_t n) {
+                    std::uint32_t v = 0;
+                    for (std::size_t d = 0; d < n; ++d)
+                        v = v * 10 + (chars[k + d] - '0');
+                    return v;
+                };
+                const std::uint32_t from = value(i, first), to = value(i + first + 1, second);
+                if (!isCharacter(from) || !isCharacter(to)) {
+                    error = "\"" + text + "\" has a decimal range past the last character";
+                    return false;
+                }
+                items.insert(items.end(), {from, '-', to});
+                dash.insert(dash.end(), {false, true, false});
+                i += first + second;
+                continue;
+            }
+        }
         items.push_back(chars[i]);
         dash.push_back(chars[i] == '-');
     }
@@ -178,6 +227,14 @@ bool ParseCharacterSet(
         error = "the set names no character";
         return false;
     }
+    // Each character once, where it is first named: a string pasted from a user interface
+    // repeats them.
+    std::vector<std::uint32_t> once;
+    std::unordered_set<std::uint32_t> seen;
+    for (std::uint32_t code : codes)
+        if (seen.insert(code).second)
+            once.push_back(code);
+    codes.swap(once);
     return true;
 }
 

@@ -130,14 +130,15 @@ bool ReadFontMetrics(const std::string &text, int n, FontMetrics &m, std::string
         if (key == "pen") {
             int pen = 0;
             if (words.size() != 3 || !wholeNumber(words[2], 0, n - 1, pen))
-                return failed("pen takes a glyph's name and a column from 0 to "
-                    + std::to_string(n - 1));
+                return failed(
+                    "pen takes a glyph's name and a column from 0 to " + std::to_string(n - 1));
             if (!m.pens.emplace(words[1], pen).second)
                 return failed("the pen of " + words[1] + " is given twice");
             continue;
         }
-        return failed("\"" + key + "\" is none of ascent, descent, line-height, baseline, origin, "
-                                   "advance and pen");
+        return failed("\"" + key
+            + "\" is none of ascent, descent, line-height, baseline, origin, "
+              "advance and pen");
     }
     if (first) {
         error = std::string("it is empty, not \"") + kFirstLine + "\"";
