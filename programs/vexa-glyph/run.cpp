@@ -433,6 +433,19 @@ int reported(const Outcome &outcome)
     return 1;
 }
 
+bool charactersFrom(const std::vector<std::string> &files, std::vector<CharacterUse> &uses)
+{
+    for (const std::string &file : files) {
+        std::string bytes, error;
+        if (!readRegularFile(file, std::size_t(64) << 20, bytes, error)
+            || !CharactersOfFile(file, bytes, uses, error)) {
+            report(error);
+            return false;
+        }
+    }
+    return true;
+}
+
 bool loadSet(const Invocation &line, GlyphSet &set, const SetLoading &how)
 {
     std::vector<std::string> errors;

@@ -66,6 +66,10 @@ int startHelper(const char *name, char **argv);
 /// An outcome said (its warning, then its error); 1 when it is an error.
 int reported(const Outcome &outcome);
 
+/// The characters that the strings of the files use (CharactersOfFile), each once, where it is
+/// first used; false after saying why one cannot be read.
+bool charactersFrom(const std::vector<std::string> &files, std::vector<CharacterUse> &uses);
+
 /// The glyph set of the run's files, or false after saying why there is none.
 bool loadSet(const Invocation &line, GlyphSet &set, const SetLoading &how = {});
 

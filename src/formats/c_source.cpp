@@ -430,6 +430,22 @@ bool ReadCStrings(const std::string &text, const std::string &name,
     return false;
 }
 
+bool ReadCStringLiterals(
+    const std::string &text, std::vector<std::pair<std::string, int>> &literals, std::string &error)
+{
+    Lexer lexer(text);
+    for (Token t = lexer.next(); t.kind != Token::End; t = lexer.next()) {
+        if (t.kind != Token::Punct || t.text != "\"")
+            continue;
+        if (t.bad) {
+            error = "line " + std::to_string(t.line) + ": " + t.why;
+            return false;
+        }
+        literals.emplace_back(t.bytes, t.line);
+    }
+    return true;
+}
+
 bool ReadCStringObject(
     const std::string &text, const std::string &name, std::string &bytes, std::string &error)
 {

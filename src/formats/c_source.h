@@ -35,6 +35,12 @@ const CArray *FindArray(const std::vector<CArray> &arrays, const std::string &na
 bool ReadCStrings(const std::string &text, const std::string &name,
     std::vector<std::string> &strings, std::string &error);
 
+/// Every string literal of a C or C++ source (not those of preprocessor lines), its bytes as C
+/// reads them (UTF-8, and escapes with \u and \U in UTF-8) and the line it starts on. False with
+/// error set ("line 12: ...") for a string C does not read.
+bool ReadCStringLiterals(const std::string &text,
+    std::vector<std::pair<std::string, int>> &literals, std::string &error);
+
 /// The bytes of the one string that initialises NAME, as ReadCStrings reads it.
 bool ReadCStringObject(
     const std::string &text, const std::string &name, std::string &bytes, std::string &error);

@@ -1,11 +1,14 @@
 // The characters of a set: their file names, UTF-8 and the character sets of the options.
 #include "formats/glyph_set.h"
 
+#include "formats/c_source.h"
+
 #include <unordered_set>
 
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 
 namespace vexa {
@@ -247,6 +250,89 @@ std::string CharacterLabel(std::uint32_t code)
     char text[16];
     std::snprintf(text, sizeof text, "U+%04X", unsigned(code));
     return text;
+}
+
+namespace {
+
+bool endsWithAny(const std::string &name, std::initializer_list<const char *> tails)
+{
+    for (const char *tail : tails) {
+        const std::size_t n = std::strlen(tail);
+        if (name.size() > n && name.compare(name.size() - n, n, tail) == 0)
+            return true;
+    }
+    return false;
+}
+
+/// A gettext catalogue as C strings: the quoted text of its msgid, msgid_plural and msgstr lines
+/// and of the lines that continue them, every other line left empty so that lines keep their
+/// numbers.
+std::string poStrings(const std::string &bytes)
+{
+    std::string out;
+    bool inString = false; // the last keyword line was a string's
+    for (std::size_t at = 0; at < bytes.size();) {
+        std::size_t end = bytes.find('\n', at);
+        if (end == std::string::npos)
+            end = bytes.size();
+        std::string line = bytes.substr(at, end - at);
+        at = end + 1;
+        std::size_t start = line.find_first_not_of(" \t");
+        const std::string word = start == std::string::npos
+            ? std::string()
+            : line.substr(start, line.find(' ', start) - start);
+        const bool keyword = word == "msgid" || word == "msgid_plural" || word == "msgctxt"
+            || word.rfind("msgstr", 0) == 0;
+        if (keyword)
+            inString = word != "msgctxt";
+        else if (start == std::string::npos || line[start] != '"')
+            inString = false;
+        const std::size_t quote = line.find('"');
+        out += inString && quote != std::string::npos ? line.substr(quote) : std::string();
+        out += '\n';
+    }
+    return out;
+}
+
+} // namespace
+
+bool CharactersOfFile(const std::string &name, const std::string &bytes,
+    std::vector<CharacterUse> &uses, std::string &error)
+{
+    std::vector<std::pair<std::string, int>> texts;
+    const bool source
+        = endsWithAny(name, {".c", ".h", ".cc", ".cpp", ".cxx", ".hh", ".hpp", ".hxx", ".ino"});
+    if (source || endsWithAny(name, {".po", ".pot"})) {
+        if (!ReadCStringLiterals(source ? bytes : poStrings(bytes), texts, error)) {
+            error = name + ": " + error;
+            return false;
+        }
+    } else {
+        // Plain text, a line at a time.
+        int line = 1;
+        for (std::size_t at = 0; at <= bytes.size();) {
+            std::size_t end = bytes.find('\n', at);
+            if (end == std::string::npos)
+                end = bytes.size();
+            texts.emplace_back(bytes.substr(at, end - at), line++);
+            at = end + 1;
+        }
+    }
+    std::unordered_set<std::uint32_t> seen;
+    for (const CharacterUse &use : uses)
+        seen.insert(use.code);
+    for (const auto &[text, line] : texts) {
+        std::vector<std::uint32_t> codes;
+        if (!DecodeUtf8(text, codes)) {
+            error = name + ": line " + std::to_string(line) + " is not UTF-8 text";
+            return false;
+        }
+        for (std::uint32_t code : codes)
+            if (code >= 0x20 && code != 0x7F && !(code >= 0x80 && code < 0xA0)
+                && seen.insert(code).second)
+                uses.push_back({code, name, line});
+    }
+    return true;
 }
 
 } // namespace vexa

@@ -35,6 +35,22 @@ bool ParseCharacterSet(
 /// name with its extension.
 std::string GlyphFileNameProblem(const std::string &name);
 
+/// A character a text uses, and where it first does: the file's name and the line.
+struct CharacterUse {
+    std::uint32_t code = 0;
+    std::string file;
+    int line = 0;
+};
+
+/// The characters that a file's strings use, each once, where it is first used: a C or C++
+/// source's string literals (.c, .h, .cc, .cpp, .cxx, .hh, .hpp, .hxx, .ino), read as a compiler
+/// reads them; a gettext catalogue's strings (.po: msgid, msgid_plural and msgstr); any other
+/// file's text. Line ends, tabs and other controls are not characters to draw and are left out.
+/// False with error set ("FILE: line 12: ...") for text that is not UTF-8 or a string C does not
+/// read.
+bool CharactersOfFile(const std::string &name, const std::string &bytes,
+    std::vector<CharacterUse> &uses, std::string &error);
+
 /// A character as a label shows it: itself when printable, U+XXXX otherwise.
 std::string CharacterLabel(std::uint32_t code);
 

@@ -5,6 +5,8 @@
 #include "files/file_errors.h"
 #include "formats/decode.h"
 
+#include <algorithm>
+
 namespace vexa::tool {
 
 namespace {
@@ -30,11 +32,18 @@ in monochrome, anti-aliased and cut at T, or anti-aliased in levels: each dot th
 background at FreeType's coverage of it, taken to the nearest of L levels (dithered as asked). A character the font lacks is named on standard
 error and skipped; a glyph whose ink is larger than the cell is an error unless --clip.
 
-SET is characters and ranges of them: A-Z0-9, U+0020-U+007E, "-" first or last for itself.
+SET is characters and ranges of them: A-Z0-9, U+0020-U+007E, 0x20-0x7E, 32-126 (decimal, both
+ends of two digits or more), "-" first or last for itself; each character is drawn once however
+often it is named. Beside the dot files goes font.metrics: the font's ascent, descent and line
+height at the size drawn, where the baseline and the pen lie in the cell, and each glyph's
+advance, which font, bdf and sheet --text lay the glyphs out by.
 
   -o, --output DIR     the folder to write into
   --size 16|32         the grid size
   --chars SET          the characters
+  --chars-from FILE    the characters that FILE's strings use: a C or C++ source's string
+                       literals, a gettext .po file's strings, or any other file's text (with
+                       --chars, or again for more files)
   --pixel-size P       the font's size in pixels
   --color COLOUR       a set dot's colour (default #FFFFFF)
   --background COLOUR  a clear dot's colour (default #000000)
@@ -46,6 +55,7 @@ SET is characters and ranges of them: A-Z0-9, U+0020-U+007E, "-" first or last f
 )";
 
 RenderRequest request;
+std::vector<std::string> charsFrom;
 
 OptionList options(Invocation &line)
 {
@@ -58,6 +68,11 @@ OptionList options(Invocation &line)
                  return ParseCharacterSet(v, request.codes, error) ? std::string()
                                                                    : "--chars: " + error;
              }),
+            Valued("--chars-from",
+                [](const char *v) {
+                    charsFrom.push_back(v);
+                    return std::string();
+                }),
             WholeNumber("--pixel-size", 1, 256, request.pixelSize), Color("--color", request.color),
             WholeNumber("--threshold", 1, 255, request.threshold),
             Valued("--levels",
@@ -78,8 +93,9 @@ int validate(Invocation &line)
 {
     if (line.files.size() != 1)
         return usageError("render: give one font");
-    if (line.size == 0 || request.codes.empty())
-        return usageError("render: give the grid size with --size and the characters with --chars");
+    if (line.size == 0 || (request.codes.empty() && charsFrom.empty()))
+        return usageError("render: give the grid size with --size and the characters with --chars "
+                          "or --chars-from");
     if (line.output.empty())
         return usageError("render: give the folder to write into with -o");
     if (request.baseline >= line.size)
@@ -103,6 +119,19 @@ Helper helper(const Invocation &)
 
 int run(Invocation &line)
 {
+    // The characters of the strings given, after those of --chars, each once.
+    std::vector<CharacterUse> uses;
+    if (!charactersFrom(charsFrom, uses)) {
+        report("render: nothing was written");
+        return 1;
+    }
+    for (const CharacterUse &use : uses)
+        if (std::find(request.codes.begin(), request.codes.end(), use.code) == request.codes.end())
+            request.codes.push_back(use.code);
+    if (request.codes.empty()) {
+        report("render: the files given use no character; nothing was written");
+        return 1;
+    }
     RenderedFont font;
     std::string error;
     const auto &glyphs = font.glyphs;

@@ -1,0 +1,271 @@
+// A rendered font keeps the font's own spacing and lines on every target: its advances, its
+// ascent, descent and line height, as FreeType gives them at the size drawn (read here through
+// FreeType's Python binding, and for BDF through bdftopcf and FreeType reading the PCF back); and
+// the characters a firmware's strings use, taken and checked.
+#include "support/glyphs.h"
+#include "support/processes.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+#include <sstream>
+
+namespace vexa {
+namespace {
+
+using namespace test;
+
+const char kDejaVu[] = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+const char kText[] = "AVATAR Typography, LT To.";
+
+bool canRunFreeType()
+{
+    return exists(kDejaVu) && shell("/usr/bin/python3 -c 'import freetype' 2>/dev/null") == 0;
+}
+
+/// A font's metrics at a pixel size as FreeType gives them: "ascent", "descent", "height", and
+/// "advance C" for each character of the text, each rounded as FreeType rounds them.
+std::map<std::string, long> freeTypeMetrics(
+    const TempDir &dir, const std::string &font, int pixels, const std::string &text)
+{
+    writeFile(dir / "metrics.py",
+        "import freetype, sys\n"
+        "face = freetype.Face(sys.argv[1]); face.set_pixel_sizes(0, int(sys.argv[2]))\n"
+        "m = face.size\n"
+        "print('ascent', -(-m.ascender // 64)); print('descent', -(m.descender // 64))\n"
+        "print('height', (m.height + 32) // 64)\n"
+        "for c in sorted(set(sys.argv[3])):\n"
+        "    face.load_char(c)\n"
+        "    print('advance', hex(ord(c)), (face.glyph.advance.x + 32) // 64)\n");
+    shell("/usr/bin/python3 '" + dir / "metrics.py" + "' '" + font + "' " + std::to_string(pixels)
+        + " '" + text + "' >'" + dir / "freetype" + "'");
+    std::map<std::string, long> out;
+    std::istringstream lines(readFile(dir / "freetype"));
+    std::string word, code;
+    while (lines >> word) {
+        if (word == "advance") {
+            long value = 0;
+            lines >> code >> value;
+            out["advance " + std::string(1, char(std::stol(code, nullptr, 16)))] = value;
+        } else {
+            lines >> out[word];
+        }
+    }
+    return out;
+}
+
+/// The number after the first "name" in the text from at.
+long numberAfter(const std::string &text, const std::string &name, std::size_t at = 0)
+{
+    const std::size_t found = text.find(name, at);
+    return found == std::string::npos ? -9999 : std::stol(text.substr(found + name.size()));
+}
+
+long bigEndian(const std::string &bytes, std::size_t at)
+{
+    unsigned long v = 0;
+    for (std::size_t k = 0; k < 4; ++k)
+        v = v << 8 | static_cast<unsigned char>(bytes.at(at + k));
+    return long(std::int32_t(std::uint32_t(v)));
+}
+
+/// How each target's own records say a font's line height, ascent, descent and a character's
+/// advance, read from what font wrote.
+struct TargetMetrics {
+    const char *target;
+    const char *file;
+    long lineHeight, ascent, descent;
+    std::map<char, long> advances;
+};
+
+TargetMetrics readLvgl(const std::string &c)
+{
+    TargetMetrics t {"lvgl-font", "font.c", numberAfter(c, ".line_height = "), -1,
+        numberAfter(c, ".base_line = "), {}};
+    for (const char ch : std::string(kText)) {
+        const std::string label = ch == ' ' ? "U+0020" : std::string(1, ch);
+        const std::size_t record = c.find("}, /* " + label + " */\n", c.find("glyph_dsc[]"));
+        t.advances[ch] = numberAfter(c, ".adv_w = ", c.rfind("{.bitmap_index", record)) / 16;
+    }
+    return t;
+}
+
+TargetMetrics readGfx(const std::string &h)
+{
+    // GFXfont: {bitmap, glyph, first, last, yAdvance}; each GFXglyph {offset, width, height,
+    // xAdvance, xOffset, yOffset} under the character's comment.
+    const std::size_t font = h.find("const GFXfont font");
+    const std::size_t end = h.find('}', font);
+    TargetMetrics t {
+        "adafruit-gfxfont", "font.h", std::stol(h.substr(h.rfind(", ", end) + 2)), -1, -1, {}};
+    for (const char ch : std::string(kText)) {
+        const std::string label = ch == ' ' ? "U+0020" : std::string(1, ch);
+        const std::size_t record = h.rfind("{", h.find("}, /* " + label + " */"));
+        long fields[4] = {0, 0, 0, 0};
+        std::sscanf(h.c_str() + record, "{%ld, %ld, %ld, %ld", &fields[0], &fields[1], &fields[2],
+            &fields[3]);
+        t.advances[ch] = fields[3];
+    }
+    return t;
+}
+
+TargetMetrics readVlw(const std::string &vlw)
+{
+    // Six numbers, then seven a glyph: code, height, width, advance, dY, dX, 0.
+    TargetMetrics t {
+        "tft-espi-vlw", "font.vlw", bigEndian(vlw, 8), bigEndian(vlw, 16), bigEndian(vlw, 20), {}};
+    for (long i = 0; i < bigEndian(vlw, 0); ++i) {
+        const std::size_t at = 24 + 28 * std::size_t(i);
+        t.advances[char(bigEndian(vlw, at))] = bigEndian(vlw, at + 12);
+    }
+    return t;
+}
+
+// DejaVu Sans drawn at 16 pixels into the 32 cell, as a firmware developer asks for a true
+// 16-pixel font: every target's own records carry FreeType's advances and lines.
+TEST(FontMetrics, EveryTargetCarriesTheFontsAdvancesAndLines)
+{
+    if (!canRunFreeType())
+        GTEST_SKIP() << "needs fonts-dejavu-core and python3-freetype (scripts/install-deps)";
+    TempDir dir;
+    const Result render = vexaGlyph({"render", kDejaVu, "--size", "32", "--pixel-size", "16",
+        "--chars", kText, "--levels", "16", "-o", dir / "set"});
+    ASSERT_EQ(render.status, 0) << render.err;
+    std::map<std::string, long> ft = freeTypeMetrics(dir, kDejaVu, 16, kText);
+    ASSERT_EQ(ft["height"], 19) << "DejaVu's own line at 16 pixels";
+    std::vector<std::string> files;
+    for (const std::string &name : TempDir::entriesOf(dir / "set"))
+        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".L32") == 0)
+            files.push_back(dir / ("set/" + name));
+    std::vector<TargetMetrics> read;
+    for (const char *target : {"lvgl-font", "adafruit-gfxfont", "tft-espi-vlw"}) {
+        const std::string out = dir / (std::string(target) + "/font");
+        ::mkdir((dir / target).c_str(), 0755);
+        const std::string path
+            = out + (std::string(target) == "lvgl-font" ? ".c" : std::string(".h"));
+        std::vector<std::string> font {"font", "--target", target, "-o",
+            std::string(target) == "tft-espi-vlw" ? out + ".vlw" : path};
+        font.insert(font.end(), files.begin(), files.end());
+        const Result made = vexaGlyph(font);
+        ASSERT_EQ(made.status, 0) << target << ": " << made.err;
+        const std::string text
+            = readFile(std::string(target) == "tft-espi-vlw" ? out + ".vlw" : path);
+        read.push_back(std::string(target) == "lvgl-font"   ? readLvgl(text)
+                : std::string(target) == "adafruit-gfxfont" ? readGfx(text)
+                                                            : readVlw(text));
+    }
+    for (const TargetMetrics &t : read) {
+        SCOPED_TRACE(t.target);
+        EXPECT_EQ(t.lineHeight, ft["height"]);
+        if (t.ascent >= 0)
+            EXPECT_EQ(t.ascent, ft["ascent"]);
+        if (t.descent >= 0)
+            EXPECT_EQ(t.descent, ft["descent"]);
+        for (const auto &[ch, advance] : t.advances)
+            EXPECT_EQ(advance, ft["advance " + std::string(1, ch)]) << "'" << ch << "'";
+    }
+
+    // BDF, through the X font tools and FreeType reading the PCF back.
+    if (shell("command -v bdftopcf >/dev/null") != 0)
+        GTEST_SKIP() << "needs xfonts-utils for bdftopcf";
+    std::vector<std::string> bdf {"bdf", "-o", dir / "font.bdf"};
+    bdf.insert(bdf.end(), files.begin(), files.end());
+    ASSERT_EQ(vexaGlyph(bdf).status, 0);
+    ASSERT_EQ(shell("bdftopcf -o '" + dir / "font.pcf" + "' '" + dir / "font.bdf" + "'"), 0);
+    writeFile(dir / "pcf.py",
+        "import freetype, sys\n"
+        "face = freetype.Face(sys.argv[1]); face.select_size(0)\n"
+        "print('ascent', face.size.ascender // 64); print('descent', -(face.size.descender // "
+        "64))\n"
+        "for c in sorted(set(sys.argv[2])):\n"
+        "    face.load_char(c); print('advance', hex(ord(c)), face.glyph.advance.x // 64)\n");
+    ASSERT_EQ(shell("/usr/bin/python3 '" + dir / "pcf.py" + "' '" + dir / "font.pcf" + "' '" + kText
+                  + "' >'" + dir / "pcf" + "'"),
+        0);
+    std::istringstream lines(readFile(dir / "pcf"));
+    std::string word, code;
+    long value = 0;
+    while (lines >> word) {
+        if (word == "advance") {
+            lines >> code >> value;
+            const std::string ch(1, char(std::stol(code, nullptr, 16)));
+            EXPECT_EQ(value, ft["advance " + ch]) << "BDF '" << ch << "'";
+        } else {
+            lines >> value;
+            EXPECT_EQ(value, ft[word]) << "BDF " << word;
+        }
+    }
+}
+
+// A sheet of text in a rendered font is the GFX font's own drawing loop's, pen by pen: the
+// lines of text the device shows are the sheet's.
+TEST(FontMetrics, TheSheetLaysTextOutAsTheFontsRecordsSay)
+{
+    if (!canRunFreeType())
+        GTEST_SKIP() << "needs fonts-dejavu-core and python3-freetype (scripts/install-deps)";
+    TempDir dir;
+    ASSERT_EQ(vexaGlyph({"render", kDejaVu, "--size", "32", "--pixel-size", "16", "--chars", kText,
+                            "--levels", "16", "-o", dir / "set"})
+                  .status,
+        0);
+    std::vector<std::string> files;
+    for (const std::string &name : TempDir::entriesOf(dir / "set"))
+        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".L32") == 0)
+            files.push_back(dir / ("set/" + name));
+    std::vector<std::string> sheet {"sheet", "--text", kText, "--scale", "1", "-o", dir / "t.png"};
+    sheet.insert(sheet.end(), files.begin(), files.end());
+    ASSERT_EQ(vexaGlyph(sheet).status, 0);
+    ASSERT_EQ(shell("convert '" + dir / "t.png" + "' -format '%w' info: >'" + dir / "w" + "'"), 0);
+    const std::map<std::string, long> ft = freeTypeMetrics(dir, kDejaVu, 16, kText);
+    long width = 0;
+    for (const char ch : std::string(kText))
+        width += ft.at("advance " + std::string(1, ch));
+    EXPECT_EQ(readFile(dir / "w"), std::to_string(width)) << "the pen ends where FreeType's does";
+}
+
+// The characters a firmware's strings use: C string literals with escapes and UTF-8 as a
+// compiler reads them (those of preprocessor lines and comments left out), gettext strings and
+// plain text; check fails naming each one the set lacks and where it is used.
+TEST(CharactersFrom, TheStringsOfSourcesCataloguesAndTextAreTakenAndChecked)
+{
+    if (!exists(kDejaVu))
+        GTEST_SKIP() << "needs fonts-dejavu-core (scripts/install-deps)";
+    TempDir dir;
+    writeFile(dir / "ui.c",
+        "#include \"ignored.h\"\n"
+        "static const char *hello = \"Hi\\u00e9 \"\n    \"\\xC3\\xA4!\";\n"
+        "/* \"Qq\" is a comment */\n"
+        "const char *price = u8\"\xE2\x82\xAC 5\";\n");
+    writeFile(dir / "de.po", "# comment \"Zz\"\nmsgid \"Save\"\nmsgstr \"\"\n\"Sp\\x65ichern\"\n");
+    writeFile(dir / "notes.txt", "ok\n");
+    const Result render
+        = vexaGlyph({"render", kDejaVu, "--size", "16", "--chars-from", dir / "ui.c",
+            "--chars-from", dir / "de.po", "--chars-from", dir / "notes.txt", "-o", dir / "set"});
+    ASSERT_EQ(render.status, 0) << render.err;
+    std::string names;
+    for (const std::string &name : TempDir::entriesOf(dir / "set"))
+        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".L16") == 0)
+            names += name.substr(0, name.size() - 4) + " ";
+    EXPECT_EQ(names, "! 5 H S U+0020 U+00E4 U+00E9 U+20AC a c e h i k n o p r v ");
+    // The set without é, ä and the euro sign: check names each, and its line.
+    const Result checked = vexaGlyph({"check", "--chars-from", dir / "ui.c", dir / "set/H.L16",
+        dir / "set/i.L16", dir / "set/U+0020.L16", dir / "set/!.L16", dir / "set/5.L16"});
+    EXPECT_EQ(checked.status, 1);
+    EXPECT_EQ(checked.err,
+        "vexa-glyph: " + dir / "ui.c"
+            + ":2: \xC3\xA9 (U+00E9) has no glyph in the set\n"
+              "vexa-glyph: "
+            + dir / "ui.c"
+            + ":3: \xC3\xA4 (U+00E4) has no glyph in the set\n"
+              "vexa-glyph: "
+            + dir / "ui.c" + ":5: \xE2\x82\xAC (U+20AC) has no glyph in the set\n");
+    // A string C does not read is an error naming its line.
+    writeFile(dir / "bad.c", "const char *s =\n  \"\\q\";\n");
+    const Result bad = vexaGlyph({"check", "--chars-from", dir / "bad.c", dir / "set/H.L16"});
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_NE(bad.err.find("bad.c: line 2: "), std::string::npos) << bad.err;
+}
+
+} // namespace
+} // namespace vexa
