@@ -9,6 +9,9 @@
 
 #include "freetype_handles.h"
 
+#include <hb-ft.h>
+#include <hb-ot.h>
+
 #include <algorithm>
 #include <memory>
 
@@ -39,6 +42,57 @@ std::string ftError(FT_Error error)
     if (!text)
         text = ftErrorText(error);
     return text ? text : "FreeType error " + std::to_string(error);
+}
+
+/// The most characters whose every pair is shaped for kerning: a million pairs, a second or so.
+constexpr std::size_t kMostKernedCharacters = 1024;
+
+/// A font's pair kerning at the size drawn, in whole pixels, from HarfBuzz's shaping of each pair
+/// of the characters (its GPOS and kern tables, with FreeType's hinted advances as the rest):
+/// how much farther the second glyph's pen stands than the first's advance puts it. Pairs
+/// the shaping replaces (a ligature) are left out.
+void kerningOf(FT_Face f, FT_Int32 loadFlags, const std::vector<std::uint32_t> &codes,
+    std::map<std::pair<std::string, std::string>, int> &kerning)
+{
+    hb_font_t *font = hb_ft_font_create_referenced(f);
+    hb_ft_font_set_load_flags(font, loadFlags);
+    hb_face_t *face = hb_font_get_face(font);
+    hb_blob_t *kern = hb_face_reference_table(face, HB_TAG('k', 'e', 'r', 'n'));
+    const bool kerns = hb_ot_layout_has_positioning(face) || hb_blob_get_length(kern) > 0;
+    hb_blob_destroy(kern);
+    hb_buffer_t *buffer = hb_buffer_create();
+    std::vector<hb_codepoint_t> glyphs;
+    for (std::uint32_t code : codes) {
+        hb_codepoint_t glyph = 0;
+        glyphs.push_back(hb_font_get_nominal_glyph(font, code, &glyph) ? glyph : 0);
+    }
+    for (std::size_t a = 0; kerns && a < codes.size(); ++a) {
+        if (!glyphs[a])
+            continue;
+        const hb_position_t advance = hb_font_get_glyph_h_advance(font, glyphs[a]);
+        for (std::size_t b = 0; b < codes.size(); ++b) {
+            if (!glyphs[b])
+                continue;
+            const std::uint32_t pair[2] = {codes[a], codes[b]};
+            hb_buffer_clear_contents(buffer);
+            hb_buffer_add_utf32(buffer, pair, 2, 0, 2);
+            hb_buffer_guess_segment_properties(buffer);
+            hb_buffer_set_direction(buffer, HB_DIRECTION_LTR);
+            hb_shape(font, buffer, nullptr, 0);
+            unsigned count = 0;
+            const hb_glyph_info_t *info = hb_buffer_get_glyph_infos(buffer, &count);
+            const hb_glyph_position_t *at = hb_buffer_get_glyph_positions(buffer, nullptr);
+            if (count != 2 || info[0].codepoint != glyphs[a] || info[1].codepoint != glyphs[b])
+                continue;
+            // In 26.6 pixels, as hb-ft scales the font; whole pixels, the nearest.
+            const hb_position_t moved = at[0].x_advance - advance;
+            const int pixels = int(moved >= 0 ? (moved + 32) / 64 : -((-moved + 32) / 64));
+            if (pixels != 0)
+                kerning[{FileNameOfCharacter(codes[a]), FileNameOfCharacter(codes[b])}] = pixels;
+        }
+    }
+    hb_buffer_destroy(buffer);
+    hb_font_destroy(font);
 }
 
 /// A font file up to this size is read; the largest CJK fonts are a few tens of MiB.
@@ -281,6 +335,20 @@ bool renderFont(const RenderRequest &request, RenderedFont &font, std::string &e
     metrics.comment = std::string(f->family_name ? f->family_name : "a font") + " "
         + (f->style_name ? f->style_name : "") + " at " + std::to_string(size.y_ppem)
         + " pixels, drawn by vexa-glyph render";
+    // The font's pair kerning among the characters drawn, for an outline font that has some.
+    if (request.kerning && FT_IS_SCALABLE(f)) {
+        std::vector<std::uint32_t> codes;
+        for (const Ink &ink : inks)
+            codes.push_back(ink.code);
+        if (codes.size() <= kMostKernedCharacters)
+            kerningOf(f,
+                antialiased ? FT_LOAD_TARGET_NORMAL : FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME,
+                codes, metrics.kerning);
+        else
+            font.warning = "the set's " + std::to_string(codes.size())
+                + " characters are more than the " + std::to_string(kMostKernedCharacters)
+                + " whose pairs are shaped for kerning, so font.metrics holds none";
+    }
     for (const Ink &ink : inks) {
         // A set wider than the cell: each glyph moved in as little as it needs, its own pen
         // where it is drawn; all of them keep the one baseline.

@@ -295,7 +295,9 @@ bool drawText(const GlyphSet &set, const std::string &outPath, const std::string
         outcome.error = outPath + ": there is not enough memory for the sheet";
         return false;
     }
-    image.fill(qRgb(0, 0, 0));
+    // A line of boxes lies on the background; cells bring their own.
+    const std::uint32_t ground = boxes ? layout.background : 0;
+    image.fill(qRgb(int(ground >> 16 & 0xFF), int(ground >> 8 & 0xFF), int(ground & 0xFF)));
     std::vector<std::string> missing;
     for (std::size_t i = 0; i < codes.size(); ++i) {
         const TextPlace &at = places[i];
@@ -306,8 +308,9 @@ bool drawText(const GlyphSet &set, const std::string &outPath, const std::string
                 drawGlyph(image, grid, scale, x0, 0);
                 continue;
             }
-            // only the lit columns, where they lie from the pen, so that no glyph covers its
-            // neighbour; what falls outside the line is cut
+            // only the lit dots, where they lie from the pen, as a display draws a glyph's box
+            // over what is there, so that no glyph covers its neighbour (a kerned pair's boxes
+            // overlap); what falls outside the line is cut
             const GlyphMetrics &m = at.place.box;
             for (int c = m.left; c < m.left + (m.height ? m.width : 0); ++c) {
                 const std::int64_t column = at.pen + at.place.fromPen + (c - m.left);
@@ -315,6 +318,8 @@ bool drawText(const GlyphSet &set, const std::string &outPath, const std::string
                     continue;
                 for (int r = 0; r < grid.GridSize; ++r) {
                     const TColor v = grid.Dots[c][r];
+                    if (rgbValue(v) == layout.background)
+                        continue;
                     for (int y = r * scale; y < (r + 1) * scale; ++y)
                         for (int x = 0; x < scale; ++x)
                             image.setPixel(

@@ -256,6 +256,15 @@ OptionList FontLayoutOptions(FontSpacing &layout)
         Flag("--proportional", layout.proportional),
         WholeNumber("--spacing", 0, 32, layout.spacing),
         WholeNumber("--space-width", 1, 32, layout.spaceWidth),
+        Valued("--kerning",
+            [&layout](const char *v) {
+                const std::string how = v;
+                using K = FontSpacing::Kerning;
+                layout.kerning = how == "font" ? K::Font : how == "none" ? K::None : K::Auto;
+                return how == "font" || how == "none" || how == "auto"
+                    ? std::string()
+                    : std::string("--kerning is font, none or auto");
+            }),
     };
 }
 

@@ -99,6 +99,14 @@ HeaderLine HeaderLineOf(const HeaderInfo &info, HeaderLine::Kind kind, std::size
     return line;
 }
 
+void AppendSignedInitialisers(std::string &out, const std::vector<int> &values)
+{
+    for (std::size_t i = 0; i < values.size(); ++i)
+        out += std::string(i % 16 ? " " : "    ") + std::to_string(values[i])
+            + (i + 1 < values.size() ? "," : "")
+            + (i % 16 == 15 || i + 1 == values.size() ? "\n" : "");
+}
+
 void AppendInitialisers(std::string &out, const std::vector<std::uint32_t> &values, int hexDigits)
 {
     const std::size_t perLine = hexDigits <= 2 ? 16 : hexDigits <= 4 ? 8 : 6;

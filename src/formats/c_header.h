@@ -55,6 +55,9 @@ HeaderLine HeaderLineOf(
 
 /// Appends the elements as C initialisers, a fixed number a line, hex of the element's width.
 void AppendInitialisers(std::string &out, const std::vector<std::uint32_t> &values, int hexDigits);
+/// Appends signed values as C initialisers in decimal, 16 a line, as C++ takes them for a signed
+/// element without narrowing.
+void AppendSignedInitialisers(std::string &out, const std::vector<int> &values);
 
 /// Writes a C header a part at a time, in the order called: its comment, include guard and
 /// <stdint.h>, macros and static const arrays named after the header's name, text of its own,

@@ -62,6 +62,8 @@ std::string FontMetricsText(const FontMetrics &m)
         out += "advance " + name + " " + std::to_string(advance) + "\n";
     for (const auto &[name, pen] : m.pens)
         out += "pen " + name + " " + std::to_string(pen) + "\n";
+    for (const auto &[pair, value] : m.kerning)
+        out += "kern " + pair.first + " " + pair.second + " " + std::to_string(value) + "\n";
     return out;
 }
 
@@ -136,9 +138,18 @@ bool ReadFontMetrics(const std::string &text, int n, FontMetrics &m, std::string
                 return failed("the pen of " + words[1] + " is given twice");
             continue;
         }
+        if (key == "kern") {
+            int value = 0;
+            if (words.size() != 4 || !wholeNumber(words[3], -n, n, value))
+                return failed("kern takes two glyphs' names and a whole number from "
+                    + std::to_string(-n) + " to " + std::to_string(n));
+            if (!m.kerning.emplace(std::pair {words[1], words[2]}, value).second)
+                return failed("the kerning of " + words[1] + " " + words[2] + " is given twice");
+            continue;
+        }
         return failed("\"" + key
-            + "\" is none of ascent, descent, line-height, baseline, origin, "
-              "advance and pen");
+            + "\" is none of ascent, descent, line-height, baseline, origin, advance, pen and "
+              "kern");
     }
     if (first) {
         error = std::string("it is empty, not \"") + kFirstLine + "\"";

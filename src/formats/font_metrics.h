@@ -14,6 +14,7 @@
 //     advance A 11
 //     advance U+0020 5
 //     pen W 0
+//     kern A V -1
 //
 // A glyph named nowhere in it advances by the rule a set without the file keeps: its lit width
 // and the spacing (the space width for a glyph with none lit).
@@ -39,6 +40,9 @@ struct FontMetrics {
     /// The pen's column of a glyph drawn elsewhere in its cell than origin says (moved in to
     /// fit), by its name.
     std::map<std::string, int> pens;
+    /// How much closer (negative) or farther the pen moves between a pair of glyphs, by their
+    /// names: the font's pair kerning, in whole dots.
+    std::map<std::pair<std::string, std::string>, int> kerning;
     std::string comment; ///< where they came from, for the file's second line
 };
 

@@ -3,6 +3,7 @@
 #include "formats/glyph_set.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstdio>
 #include <functional>
@@ -204,6 +205,127 @@ GlyphPlace PlaceGlyph(const CodedGlyph &glyph, const FontSpacing &layout)
         place.advance = n;
     }
     return place;
+}
+
+std::vector<KernPair> KerningOf(const std::vector<CodedGlyph> &glyphs, const FontSpacing &layout)
+{
+    std::vector<KernPair> pairs;
+    if (layout.kerning == FontSpacing::Kerning::Auto)
+        return AutoKerning(glyphs, layout);
+    if (!layout.metrics || layout.kerning == FontSpacing::Kerning::None)
+        return pairs;
+    std::vector<std::uint32_t> codes;
+    for (const CodedGlyph &g : glyphs)
+        codes.push_back(g.code);
+    std::sort(codes.begin(), codes.end());
+    const auto has
+        = [&](std::uint32_t code) { return std::binary_search(codes.begin(), codes.end(), code); };
+    for (const auto &[names, value] : layout.metrics->kerning) {
+        const auto left = CharacterOfName(names.first), right = CharacterOfName(names.second);
+        if (left && right && has(*left) && has(*right) && value != 0)
+            pairs.push_back({*left, *right, value});
+    }
+    std::sort(pairs.begin(), pairs.end(), [](const KernPair &a, const KernPair &b) {
+        return a.left != b.left ? a.left < b.left : a.right < b.right;
+    });
+    return pairs;
+}
+
+namespace {
+
+/// A glyph's lit dots row by row, from its pen: the leftmost and rightmost column of each row
+/// (right < left where the row has none), and its advance.
+struct Edges {
+    std::vector<int> left, right;
+    int advance = 0;
+    bool lit = false;
+};
+
+Edges edgesOf(const CodedGlyph &glyph, const FontSpacing &layout)
+{
+    const int n = glyph.grid->GridSize;
+    const GlyphPlace place = PlaceGlyph(glyph, layout);
+    const int pen = place.box.left - place.fromPen;
+    Edges e;
+    e.left.assign(std::size_t(n), 1);
+    e.right.assign(std::size_t(n), 0);
+    e.advance = place.advance;
+    for (int r = 0; r < n; ++r)
+        for (int c = 0; c < n; ++c)
+            if (rgbValue(glyph.grid->Dots[c][r]) != layout.background) {
+                if (e.right[std::size_t(r)] < e.left[std::size_t(r)])
+                    e.left[std::size_t(r)] = e.right[std::size_t(r)] = c - pen;
+                e.left[std::size_t(r)] = std::min(e.left[std::size_t(r)], c - pen);
+                e.right[std::size_t(r)] = std::max(e.right[std::size_t(r)], c - pen);
+                e.lit = true;
+            }
+    return e;
+}
+
+/// The fewest clear columns between a and b set side by side, over the rows both have dots on
+/// (and those just above and below); -1000 when they share none.
+int gapBetween(const Edges &a, const Edges &b)
+{
+    int gap = 1000;
+    const int n = int(a.left.size());
+    for (int r = 0; r < n; ++r) {
+        if (a.right[std::size_t(r)] < a.left[std::size_t(r)])
+            continue;
+        for (int s = std::max(0, r - 1); s <= std::min(n - 1, r + 1); ++s)
+            if (b.right[std::size_t(s)] >= b.left[std::size_t(s)])
+                gap = std::min(
+                    gap, a.advance + b.left[std::size_t(s)] - a.right[std::size_t(r)] - 1);
+    }
+    return gap == 1000 ? -1000 : gap;
+}
+
+} // namespace
+
+std::vector<KernPair> AutoKerning(const std::vector<CodedGlyph> &glyphs, const FontSpacing &layout)
+{
+    std::vector<Edges> edges;
+    for (const CodedGlyph &g : glyphs)
+        edges.push_back(edgesOf(g, layout));
+    std::vector<int> gaps;
+    std::vector<std::array<int, 3>> found; // left, right, gap
+    for (std::size_t a = 0; a < glyphs.size(); ++a)
+        for (std::size_t b = 0; b < glyphs.size(); ++b) {
+            if (!edges[a].lit || !edges[b].lit)
+                continue;
+            const int gap = gapBetween(edges[a], edges[b]);
+            if (gap == -1000)
+                continue;
+            gaps.push_back(gap);
+            found.push_back({int(a), int(b), gap});
+        }
+    std::vector<KernPair> pairs;
+    if (gaps.empty())
+        return pairs;
+    std::nth_element(gaps.begin(), gaps.begin() + long(gaps.size() / 2), gaps.end());
+    const int usual = gaps[gaps.size() / 2];
+    for (const auto &[a, b, gap] : found) {
+        if (std::abs(gap - usual) < 2)
+            continue;
+        const int value = std::max(usual, 1) - gap;
+        if (value != 0)
+            pairs.push_back({glyphs[std::size_t(a)].code, glyphs[std::size_t(b)].code, value});
+    }
+    std::sort(pairs.begin(), pairs.end(), [](const KernPair &x, const KernPair &y) {
+        return x.left != y.left ? x.left < y.left : x.right < y.right;
+    });
+    return pairs;
+}
+
+std::string KerningLeftOut(
+    const std::vector<CodedGlyph> &glyphs, const FontSpacing &layout, const char *form)
+{
+    const std::size_t pairs = KerningOf(glyphs, layout).size();
+    if (pairs == 0)
+        return {};
+    return std::to_string(pairs) + (pairs == 1 ? " kerned pair is" : " kerned pairs are")
+        + " left out: " + form
+        + " has no kerning (the LVGL font and the font header carry it; --kerning none says "
+          "nothing)";
 }
 
 int BaselineOf(const std::vector<CodedGlyph> &glyphs, const FontSpacing &layout)

@@ -125,6 +125,9 @@ struct FontSpacing {
     /// The font's own lines and origin, where the set has its metrics: then every glyph sits on
     /// the pen by them and moves it by its advance (CodedGlyph), whatever proportional says.
     const FontMetrics *metrics = nullptr;
+    /// The kerning between pairs: the font's (its metrics'), none, or made from the glyphs'
+    /// shapes (AutoKerning).
+    enum class Kerning { Font, None, Auto } kerning = Kerning::Font;
 };
 
 /// Where a glyph of a font sits and what it moves: its lit box in the cell, its box's left from
@@ -136,6 +139,30 @@ struct GlyphPlace {
     int advance = 0;
 };
 GlyphPlace PlaceGlyph(const CodedGlyph &glyph, const FontSpacing &layout);
+
+/// A pair of a font's kerning, by its characters: how much farther (closer, when negative) the
+/// right glyph's pen stands than the left one's advance puts it.
+struct KernPair {
+    std::uint32_t left = 0, right = 0;
+    int value = 0;
+};
+/// The kerning of the glyphs given, in code order (by left, then right), as the layout says: the
+/// pairs of the set's metrics whose glyphs are both among them (none without metrics), none, or
+/// AutoKerning's.
+std::vector<KernPair> KerningOf(const std::vector<CodedGlyph> &glyphs, const FontSpacing &layout);
+
+/// What a form whose library has no kerning says of the pairs it leaves out: empty for none.
+std::string KerningLeftOut(
+    const std::vector<CodedGlyph> &glyphs, const FontSpacing &layout, const char *form);
+
+/// Kerning made from the glyphs' shapes, for a hand-drawn set. Two glyphs set side by side by
+/// their advances face each other across a gap: the fewest clear columns between the right
+/// edge of the left one's lit dots and the left edge of the right one's, on each row where both
+/// have dots and on the rows just above and below (so that dots touching at a corner count as
+/// touching). The set's usual gap is the median of those gaps over every pair. A pair whose gap
+/// is two columns or more wider or narrower than the usual one is kerned to it, but never
+/// closer than one clear column; pairs that share no rows, or a glyph with no dot lit, are not.
+std::vector<KernPair> AutoKerning(const std::vector<CodedGlyph> &glyphs, const FontSpacing &layout);
 
 /// The baseline's row: --baseline, else the metrics', else the row under most glyphs' lit dots.
 int BaselineOf(const std::vector<CodedGlyph> &glyphs, const FontSpacing &layout);

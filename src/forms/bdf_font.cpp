@@ -92,6 +92,7 @@ bool write(const FormWriting &in, FormWritten &out, std::string &error)
     std::string bdf;
     writeFont(bdf, in.info.name, in.info.gridSize, in.glyphs, in.layout);
     out.contents = {bdf};
+    out.warning = KerningLeftOut(in.glyphs, in.layout, "a BDF font");
     return true;
 }
 

@@ -384,6 +384,51 @@ void writeLookups(HeaderWriter &header, const FontPlan &plan)
             + header.Read(elementBits, "(*glyph)++") + ";\n#endif\n");
 }
 
+/// The kerning of the set's pairs: NAME_kerning_pairs (left and right codes, in order) and
+/// NAME_kerning_values, and NAME_kerning(left, right), a binary search of the pairs.
+void writeKerning(HeaderWriter &header, const FontPlan &plan, const std::vector<KernPair> &pairs)
+{
+    const std::string &name = plan.info.name;
+    std::vector<std::uint32_t> codes;
+    std::vector<int> values;
+    for (const KernPair &pair : pairs) {
+        codes.insert(codes.end(), {pair.left, pair.right});
+        values.push_back(pair.value);
+    }
+    header.Macro("_KERNING_PAIRS", std::to_string(pairs.size()));
+    std::string body;
+    AppendInitialisers(body, codes, plan.codeDigits);
+    header.Array(plan.codeType, "_kerning_pairs", std::to_string(pairs.size()) + " * 2", body);
+    body.clear();
+    AppendSignedInitialisers(body, values);
+    header.Array("int8_t", "_kerning_values", std::to_string(pairs.size()), body);
+    const int codeBits = plan.narrow ? 16 : 32;
+    const auto read = [&](const std::string &at) {
+        return plan.info.progmem ? header.Read(codeBits, "&" + name + "_kerning_pairs[" + at + "]")
+                                 : name + "_kerning_pairs[" + at + "]";
+    };
+    const std::string value = plan.info.progmem
+        ? "(int8_t)" + header.Read(8, "(const uint8_t *)&" + name + "_kerning_values[middle]")
+        : name + "_kerning_values[middle]";
+    header.Function("How much farther (closer, when negative) the right glyph's pen stands than "
+                    "the left one's advance puts it, in dots.",
+        "int " + name + "_kerning(uint32_t left, uint32_t right)",
+        "    uint32_t low = 0, high = " + name + "_KERNING_PAIRS;\n"
+            + "    while (low < high) {\n"
+              "        const uint32_t middle = low + (high - low) / 2;\n"
+              "        const uint32_t l = "
+            + read("2 * middle") + ", r = " + read("2 * middle + 1") + ";\n"
+            + "        if (l < left || (l == left && r < right))\n"
+              "            low = middle + 1;\n"
+              "        else if (l == left && r == right)\n"
+              "            return "
+            + value + ";\n"
+            + "        else\n"
+              "            high = middle;\n"
+              "    }\n"
+              "    return 0;\n");
+}
+
 bool writeHeader(std::string &out, std::string *source, const FormWriting &in, std::string &error)
 {
     const HeaderInfo &info = in.info;
@@ -425,6 +470,9 @@ bool writeHeader(std::string &out, std::string *source, const FormWriting &in, s
     if (in.layout.proportional)
         writeMetrics(header, plan);
     writeLookups(header, plan);
+    const std::vector<KernPair> kerning = KerningOf(in.glyphs, in.layout);
+    if (!kerning.empty())
+        writeKerning(header, plan, kerning);
     header.Close();
     return true;
 }

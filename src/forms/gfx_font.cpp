@@ -258,6 +258,9 @@ bool write(const FormWriting &in, FormWritten &out, std::string &error)
         error = "cannot be written as a GFXfont: " + error;
         return false;
     }
+    const std::string left = KerningLeftOut(in.glyphs, in.layout, "a GFXfont");
+    if (!left.empty())
+        out.warning += (out.warning.empty() ? "" : "; ") + left;
     out.contents = {header};
     if (in.source)
         out.contents.push_back(source);

@@ -283,7 +283,7 @@ bool readFont(const std::string &text, const HeaderLine &line, const DecodeOptio
 /// line height and base line. False with error set for what LVGL's fields cannot hold (a bitmap
 /// past 1 MiB, more than 65,535 glyphs).
 bool writeFont(std::string &out, const HeaderInfo &info, const SmoothFont &font,
-    const PackRules &packing, std::string &error)
+    const PackRules &packing, const std::vector<KernPair> &kerning, std::string &error)
 {
     if (font.glyphs.size() > kMostInMap) {
         error = "it holds " + std::to_string(font.glyphs.size())
@@ -365,10 +365,45 @@ bool writeFont(std::string &out, const HeaderInfo &info, const SmoothFont &font,
                   "NULL,\n        .glyph_id_ofs_list = NULL, .list_length = 0,\n        .type = "
                   "LV_FONT_FMT_TXT_CMAP_FORMAT0_TINY},\n";
     out += "\nstatic const lv_font_fmt_txt_cmap_t " + name + "_cmaps[] = {\n" + records + "};\n";
+    // The kerning as pairs of glyph ids (in their order: by the left, then the right) and their
+    // values; with kern_scale 256 (16.0 in 12.4), a value is whole pixels.
+    std::string kern = "NULL";
+    if (!kerning.empty()) {
+        const auto idOf = [&](std::uint32_t code) {
+            std::size_t low = 0, high = font.glyphs.size();
+            while (low < high) {
+                const std::size_t middle = low + (high - low) / 2;
+                if (font.glyphs[middle].code < code)
+                    low = middle + 1;
+                else
+                    high = middle;
+            }
+            return std::uint32_t(low + 1);
+        };
+        const bool wide = font.glyphs.size() > 255;
+        std::vector<std::uint32_t> ids;
+        std::vector<int> values;
+        for (const KernPair &pair : kerning) {
+            ids.insert(ids.end(), {idOf(pair.left), idOf(pair.right)});
+            values.push_back(pair.value);
+        }
+        out += std::string("\nstatic const ") + (wide ? "uint16_t " : "uint8_t ") + name
+            + "_kern_pair_glyph_ids[] = {\n";
+        AppendInitialisers(out, ids, wide ? 4 : 2);
+        out += "};\n\nstatic const int8_t " + name + "_kern_pair_values[] = {\n";
+        AppendSignedInitialisers(out, values);
+        out += "};\n";
+        out += "\nstatic const lv_font_fmt_txt_kern_pair_t " + name
+            + "_kern_pairs = {\n    .glyph_ids = " + name + "_kern_pair_glyph_ids,\n    .values = "
+            + name + "_kern_pair_values,\n    .pair_cnt = " + std::to_string(kerning.size())
+            + ",\n    .glyph_ids_size = " + (wide ? "1" : "0") + ",\n};\n";
+        kern = "&" + name + "_kern_pairs";
+    }
     out += "\nstatic const lv_font_fmt_txt_dsc_t " + name + "_dsc = {\n    .glyph_bitmap = " + name
         + "_glyph_bitmap,\n    .glyph_dsc = " + name + "_glyph_dsc,\n    .cmaps = " + name
-        + "_cmaps,\n    .kern_dsc = NULL,\n    .kern_scale = 0,\n    .cmap_num = "
-        + std::to_string(maps.size()) + ",\n    .bpp = " + std::to_string(font.bits)
+        + "_cmaps,\n    .kern_dsc = " + kern + ",\n    .kern_scale = "
+        + (kerning.empty() ? "0" : "256") + ",\n    .cmap_num = " + std::to_string(maps.size())
+        + ",\n    .bpp = " + std::to_string(font.bits)
         + ",\n    .kern_classes = 0,\n    .bitmap_format = " + std::to_string(int(packing.packing))
         + ",\n};\n";
     out += "\nconst lv_font_t " + name
@@ -395,7 +430,7 @@ bool write(const FormWriting &in, FormWritten &out, std::string &error)
     PackRules packing;
     packing.bits = bits;
     std::string text;
-    if (!writeFont(text, in.info, font, packing, error)) {
+    if (!writeFont(text, in.info, font, packing, KerningOf(in.glyphs, in.layout), error)) {
         error = "cannot be written as an LVGL font: " + error;
         return false;
     }

@@ -179,6 +179,7 @@ bool write(const FormWriting &in, FormWritten &out, std::string &error)
     std::string header;
     writeVlwHeader(header, in.info, font, vlw);
     out.contents = {vlw, header};
+    out.warning = KerningLeftOut(in.glyphs, in.layout, "a TFT_eSPI smooth font");
     return true;
 }
 

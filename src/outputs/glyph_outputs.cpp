@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <map>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -615,20 +616,36 @@ std::vector<TextPlace> LayOutText(const GlyphSet &set, const std::vector<std::ui
     FontSpacing layout = given;
     if (set.metrics)
         layout.metrics = &*set.metrics;
+    // The kerning of the set's pairs, by their codes, as the fonts of the set write it.
+    std::map<std::pair<std::uint32_t, std::uint32_t>, int> kerning;
+    if (!set.grids.empty() && (layout.metrics || layout.kerning == FontSpacing::Kerning::Auto)) {
+        std::vector<CodedGlyph> glyphs;
+        for (std::size_t i = 0; i < set.grids.size(); ++i)
+            glyphs.push_back(CodedGlyphOf(set, i, set.grids[i]));
+        for (const KernPair &pair : KerningOf(glyphs, layout))
+            kerning[{pair.left, pair.right}] = pair.value;
+    }
     std::vector<TextPlace> places;
     width = 0;
+    long before = -1; // the glyph before, for the pair's kerning
     for (std::uint32_t code : codes) {
         TextPlace text;
-        text.pen = width;
         const auto it = std::lower_bound(set.codes.begin(), set.codes.end(), code);
         if (it != set.codes.end() && *it == code && !set.grids.empty()) {
             text.glyph = long(it - set.codes.begin());
             const std::size_t i = std::size_t(text.glyph);
             text.place = PlaceGlyph(CodedGlyphOf(set, i, set.grids[i]), layout);
+            if (before >= 0) {
+                const auto kern = kerning.find({set.codes[std::size_t(before)], set.codes[i]});
+                if (kern != kerning.end())
+                    width += kern->second;
+            }
         } else {
             text.place.advance = set.gridSize;
         }
+        text.pen = width;
         width += text.place.advance;
+        before = text.glyph;
         places.push_back(text);
     }
     return places;

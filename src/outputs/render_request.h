@@ -25,6 +25,7 @@ struct RenderRequest {
     Dither dither = Dither::None; ///< how levels spread what they lose
     bool clip = false; ///< cut a glyph larger than the cell instead of refusing it
     int baseline = -1; ///< the baseline's row from the top; -1: placed by the set's ink
+    bool kerning = true; ///< the font's pair kerning into the metrics
 };
 
 /// What "vexa-glyph render" draws: each character's glyph, the characters the font lacks (as
@@ -33,6 +34,7 @@ struct RenderedFont {
     std::vector<std::pair<std::uint32_t, DotGrid>> glyphs;
     std::vector<std::string> missing;
     FontMetrics metrics;
+    std::string warning; ///< what was left out, when something was
 };
 
 } // namespace vexa

@@ -198,8 +198,8 @@ TEST(FontMetrics, EveryTargetCarriesTheFontsAdvancesAndLines)
     }
 }
 
-// A sheet of text in a rendered font is the GFX font's own drawing loop's, pen by pen: the
-// lines of text the device shows are the sheet's.
+// A sheet of text in a rendered font moves its pen by the font's own advances: where FreeType's
+// end, without the kerning.
 TEST(FontMetrics, TheSheetLaysTextOutAsTheFontsRecordsSay)
 {
     if (!canRunFreeType())
@@ -213,7 +213,9 @@ TEST(FontMetrics, TheSheetLaysTextOutAsTheFontsRecordsSay)
     for (const std::string &name : TempDir::entriesOf(dir / "set"))
         if (name.size() > 4 && name.compare(name.size() - 4, 4, ".L32") == 0)
             files.push_back(dir / ("set/" + name));
-    std::vector<std::string> sheet {"sheet", "--text", kText, "--scale", "1", "-o", dir / "t.png"};
+    // Without the kerning, which the LVGL font's own layout test holds against HarfBuzz's.
+    std::vector<std::string> sheet {
+        "sheet", "--text", kText, "--kerning", "none", "--scale", "1", "-o", dir / "t.png"};
     sheet.insert(sheet.end(), files.begin(), files.end());
     ASSERT_EQ(vexaGlyph(sheet).status, 0);
     ASSERT_EQ(shell("convert '" + dir / "t.png" + "' -format '%w' info: >'" + dir / "w" + "'"), 0);

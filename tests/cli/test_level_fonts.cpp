@@ -216,7 +216,7 @@ TEST(Render, LevelsAreFreeTypesCoverageInThatManyLevels)
 
 // LVGL's font structures and its lookup as its documentation gives them (lv_font.h and
 // lv_font_fmt_txt.h of version 9): the glyph descriptor's bit-fields, the character map's four
-// kinds, the font descriptor and lv_font_t.
+// kinds, the kerning pairs, the font descriptor and lv_font_t.
 const char kLvglFontStub[] = R"(#include <stdbool.h>
 #include <stddef.h>
 #include <stdint.h>
@@ -243,6 +243,12 @@ typedef struct {
     uint16_t list_length;
     lv_font_fmt_txt_cmap_type_t type;
 } lv_font_fmt_txt_cmap_t;
+typedef struct {
+    const void *glyph_ids;
+    const int8_t *values;
+    uint32_t pair_cnt : 30;
+    uint32_t glyph_ids_size : 2;
+} lv_font_fmt_txt_kern_pair_t;
 typedef struct {
     const uint8_t *glyph_bitmap;
     const lv_font_fmt_txt_glyph_dsc_t *glyph_dsc;
@@ -409,6 +415,154 @@ TEST(LvglFont, TheDocumentedLookupDrawsEveryGlyphOfTheSet)
         EXPECT_EQ(source.find("SPARSE_TINY") != std::string::npos, std::string(chars) != "A-Z")
             << "a run of codes is one range, scattered codes a sparse list";
     }
+}
+
+// A line of text laid out by LVGL's documented lookup, kerning and all (get_glyph_dsc for each
+// letter and the next: the pair's kerning from kern_dsc, scaled by kern_scale in 12.4, added to
+// the advance in 16ths of a pixel and rounded), pen by pen: each advance is FreeType's at 16
+// pixels, each kerned pair within a pixel of HarfBuzz's shaping of the whole line, and every
+// pixel of the line, each glyph's levels at its pen and offsets, the sheet's.
+const char kLvglLayout[] = R"(#include "lvgl/lvgl.h"
+#include <stdio.h>
+#include <stdlib.h>
+bool lv_font_get_glyph_dsc_fmt_txt(const lv_font_t *f, lv_font_glyph_dsc_t *d, uint32_t l, uint32_t n)
+{ (void)f; (void)d; (void)l; (void)n; return false; }
+const void *lv_font_get_bitmap_fmt_txt(lv_font_glyph_dsc_t *d, lv_draw_buf_t *b) { (void)d; (void)b; return NULL; }
+LV_FONT_DECLARE(font);
+static uint32_t glyph_id(const lv_font_fmt_txt_dsc_t *dsc, uint32_t letter)
+{
+    uint16_t i;
+    for (i = 0; i < dsc->cmap_num; i++) {
+        const lv_font_fmt_txt_cmap_t *map = &dsc->cmaps[i];
+        uint32_t rcp = letter - map->range_start, k;
+        if (letter < map->range_start || rcp >= map->range_length) continue;
+        if (map->type == LV_FONT_FMT_TXT_CMAP_FORMAT0_TINY) return map->glyph_id_start + rcp;
+        for (k = 0; k < map->list_length; k++)
+            if (map->unicode_list[k] == rcp) return map->glyph_id_start + k;
+    }
+    return 0;
+}
+static int8_t kern(const lv_font_fmt_txt_dsc_t *dsc, uint32_t left, uint32_t right)
+{
+    const lv_font_fmt_txt_kern_pair_t *kp = dsc->kern_dsc;
+    uint32_t i;
+    if (!kp || dsc->kern_classes) return 0;
+    for (i = 0; i < kp->pair_cnt; i++) {
+        uint32_t l = kp->glyph_ids_size ? ((const uint16_t *)kp->glyph_ids)[2 * i] : ((const uint8_t *)kp->glyph_ids)[2 * i];
+        uint32_t r = kp->glyph_ids_size ? ((const uint16_t *)kp->glyph_ids)[2 * i + 1] : ((const uint8_t *)kp->glyph_ids)[2 * i + 1];
+        if (l == left && r == right) return kp->values[i];
+    }
+    return 0;
+}
+static unsigned line[64][512];
+int main(int argc, char **argv)
+{
+    const lv_font_fmt_txt_dsc_t *dsc = font.dsc;
+    const char *text = argv[1];
+    const int top_of_line = atoi(argv[2]); /* where the sheet's cell puts the line's top */
+    int pen = 0, i, x, y, bpp = dsc->bpp;
+    (void)argc;
+    for (i = 0; text[i]; i++) {
+        uint32_t id = glyph_id(dsc, (unsigned char)text[i]), next = text[i + 1] ? glyph_id(dsc, (unsigned char)text[i + 1]) : 0;
+        const lv_font_fmt_txt_glyph_dsc_t *g = &dsc->glyph_dsc[id];
+        int32_t kv = next ? ((int32_t)kern(dsc, id, next) * dsc->kern_scale) >> 4 : 0;
+        int32_t adv = ((int32_t)g->adv_w + kv + 8) >> 4;
+        printf("%c %d %d\n", text[i] == ' ' ? '_' : text[i], (int)(g->adv_w >> 4), (int)adv);
+        for (y = 0; y < g->box_h; y++) for (x = 0; x < g->box_w; x++) {
+            unsigned bit = (unsigned)((y * g->box_w + x) * bpp);
+            uint8_t byte = dsc->glyph_bitmap[g->bitmap_index + bit / 8];
+            int row = top_of_line + (font.line_height - font.base_line) - g->ofs_y - g->box_h + y;
+            unsigned v = (byte >> (8 - bpp - bit % 8)) & ((1u << bpp) - 1);
+            if (v) line[row][pen + g->ofs_x + x] = v;
+        }
+        pen += adv;
+    }
+    printf("width %d\n", pen);
+    for (y = 0; y < 32; y++) { for (x = 0; x < pen; x++) printf("%u ", line[y][x]); printf("\n"); }
+    return 0;
+}
+)";
+
+TEST(LvglFont, ALineOfTextIsLaidOutByTheFontsAdvancesAndKerning)
+{
+    if (!canRunFreeType()
+        || shell("/usr/bin/python3 -c \"import gi; gi.require_version('HarfBuzz', '0.0')\" "
+                 "2>/dev/null")
+            != 0)
+        GTEST_SKIP() << "needs fonts-dejavu-core, python3-freetype and gir1.2-harfbuzz-0.0";
+    const std::string text = "AVATAR Typography, LT To.";
+    TempDir dir;
+    ASSERT_EQ(vexaGlyph({"render", kDejaVu, "--size", "32", "--pixel-size", "16", "--chars", text,
+                            "--levels", "16", "-o", dir / "set"})
+                  .status,
+        0);
+    std::vector<std::string> font {"font", "--target", "lvgl-font", "-o", dir / "font.c"},
+        sheet {"sheet", "--text", text, "--scale", "1", "-o", dir / "line.png"};
+    for (const std::string &name : TempDir::entriesOf(dir / "set"))
+        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".L32") == 0) {
+            font.push_back(dir / ("set/" + name));
+            sheet.push_back(dir / ("set/" + name));
+        }
+    ASSERT_EQ(vexaGlyph(font).status, 0);
+    ASSERT_EQ(vexaGlyph(sheet).status, 0);
+    ::mkdir((dir / "lvgl").c_str(), 0755);
+    writeFile(dir / "lvgl/lvgl.h", kLvglFontStub);
+    writeFile(dir / "layout.c", kLvglLayout);
+    // The line's top in the cell: the baseline's row less the font's ascent.
+    const std::map<std::string, std::string> metrics = metricsOf(dir / "set");
+    const int topOfLine = std::stoi(metrics.at("baseline")) - std::stoi(metrics.at("ascent"));
+    ASSERT_EQ(shell("cd '" + dir.path()
+                  + "' && cc -std=c99 -Wall -Wextra -Werror -I. -o layout layout.c font.c 2>log && "
+                    "./layout '"
+                  + text + "' " + std::to_string(topOfLine) + " >laid"),
+        0)
+        << readFile(dir / "log");
+    // FreeType's hinted advances, and HarfBuzz's kerning of the whole line in pixels.
+    writeFile(dir / "oracle.py",
+        "import sys, freetype, gi\n"
+        "gi.require_version('HarfBuzz', '0.0')\n"
+        "from gi.repository import HarfBuzz as hb, GLib\n"
+        "path, text = sys.argv[1], sys.argv[2]\n"
+        "ft = freetype.Face(path); ft.set_pixel_sizes(0, 16)\n"
+        "face = hb.face_create(hb.glib_blob_create(GLib.Bytes.new(open(path, 'rb').read())), 0)\n"
+        "font = hb.font_create(face); upem = hb.face_get_upem(face); hb.font_set_scale(font, upem, "
+        "upem)\n"
+        "buf = hb.buffer_create(); hb.buffer_add_utf8(buf, text.encode(), 0, -1)\n"
+        "hb.buffer_guess_segment_properties(buf); hb.shape(font, buf, [])\n"
+        "for c, info, pos in zip(text, hb.buffer_get_glyph_infos(buf), "
+        "hb.buffer_get_glyph_positions(buf)):\n"
+        "    ft.load_char(c)\n"
+        "    kern = (pos.x_advance - hb.font_get_glyph_h_advance(font, info.codepoint)) * 16.0 / "
+        "upem\n"
+        "    print(c if c != ' ' else '_', (ft.glyph.advance.x + 32) // 64, '%.3f' % kern)\n");
+    ASSERT_EQ(shell("/usr/bin/python3 '" + dir / "oracle.py" + "' '" + kDejaVu + "' '" + text
+                  + "' >'" + dir / "oracle" + "'"),
+        0);
+    std::istringstream laid(readFile(dir / "laid")), oracle(readFile(dir / "oracle"));
+    int kerned = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        std::string ch, want;
+        int advance = 0, moved = 0, freeType = 0;
+        double harfBuzz = 0;
+        laid >> ch >> advance >> moved;
+        oracle >> want >> freeType >> harfBuzz;
+        SCOPED_TRACE(std::string(1, text[i]));
+        EXPECT_EQ(advance, freeType) << "the advance, FreeType's hinted one";
+        EXPECT_LE(std::abs(moved - advance - harfBuzz), 1.0) << "the pair's kerning";
+        kerned += moved != advance;
+    }
+    EXPECT_GE(kerned, 5) << "AV, VA, AT, Ty, To and LT kern in DejaVu";
+    std::string word;
+    int width = 0;
+    laid >> word >> width;
+    const QImage picture(QString::fromStdString(dir / "line.png"));
+    ASSERT_EQ(picture.width(), width);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < width; ++x) {
+            unsigned level = 0;
+            laid >> level;
+            ASSERT_EQ(qGray(picture.pixel(x, y)), int(17 * level)) << x << "," << y;
+        }
 }
 
 // A map's range_length and the offsets of a sparse list are 16-bit: codes 65,535 apart (A and

@@ -993,7 +993,8 @@ TEST(VexaGlyph, UsageErrors)
             "decode: --size, --swap-bytes and --array go with --format"},
         {{"decode", "--color", "blue", "a.h"}, "--color is a colour written #RRGGBB"},
         {{"render", "--chars", "A-Z", "a.ttf"},
-            "render: give the grid size with --size and the characters with --chars"},
+            "render: give the grid size with --size and the characters with --chars or "
+            "--chars-from"},
         {{"render", "--size", "16", "--chars", "Z-A", "-o", "d", "a.ttf"},
             "--chars: the range Z-A runs backwards"},
         {{"render", "--size", "16", "--chars", "A", "a.ttf"},

@@ -22,6 +22,7 @@ the set's baseline, the row under most glyphs' lit dots, or ROW.
   --proportional         each glyph as wide as its lit columns
   --spacing K            dots after each glyph (default 1)
   --space-width W        the width of a glyph with no dot lit (default a quarter of the grid)
+  --kerning font|none|auto  as for font (BDF carries no kerning: the pairs are only said)
   --background COLOUR    the colour that is not set (default #000000)
   --baseline ROW         the baseline's row, from 0 at the top: the first row under A (a set of
                          g, j, p, q and y would put it under their descenders)

@@ -47,6 +47,10 @@ hex digits (U+0041.L32) or 0x and 1 to 6 hex digits (0x41.L32). All glyphs of a 
                        NAME_advances beside it
   --spacing K          dots after each glyph (default 1)
   --space-width W      the width of a glyph with no dot lit (default a quarter of the grid)
+  --kerning HOW        font (the default): the pairs of the set's font.metrics; none; auto:
+                       pairs made from the glyphs' shapes, each pair's facing edges brought to
+                       the set's usual gap and never closer than one clear column. The LVGL
+                       font and the font header carry them; the GFX and smooth fonts cannot
   --progmem            the arrays in program memory, read on an AVR through pgm_read_* (the
                        far reads past 64 KiB of flash); NAME_glyph gives a NAME_glyph_t, and
                        NAME_element(glyph, k) reads element k of it, NAME_next(&glyph) the

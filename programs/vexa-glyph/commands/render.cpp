@@ -140,6 +140,8 @@ int run(Invocation &line)
         report("render: nothing was written");
         return 1;
     }
+    if (!font.warning.empty())
+        report(font.warning, "warning: ");
     for (const std::string &label : font.missing)
         report(quotedPath(request.font) + " has no glyph for " + label, "warning: ");
     if (glyphs.empty()) {

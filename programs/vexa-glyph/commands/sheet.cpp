@@ -24,6 +24,7 @@ lacks an outlined empty cell (and named on standard error).
   --no-labels            no band of labels under the rows, as "import --split" reads sheets
   --proportional         with --text, each glyph as wide as its lit columns, as font
                          --proportional sets them (and --spacing, --space-width, --background)
+  --kerning HOW          with --text: as for font, the pairs kerned (font, none or auto)
   --key COLOUR           the colour made transparent, as #RRGGBB
 )";
 
