@@ -226,6 +226,81 @@ TEST(FontMetrics, TheSheetLaysTextOutAsTheFontsRecordsSay)
     EXPECT_EQ(readFile(dir / "w"), std::to_string(width)) << "the pen ends where FreeType's does";
 }
 
+// The font's kerning in the font header: NAME_kerning gives every pair of font.metrics, and 0
+// for any other, compiled for the host in C and C++ and for an AVR with the tables in program
+// memory; a GFX font, whose library has no kerning, says how many pairs it leaves out; --kerning
+// none writes none.
+TEST(FontMetrics, TheFontHeaderKernsEveryPairOfTheMetrics)
+{
+    if (!exists(kDejaVu))
+        GTEST_SKIP() << "needs fonts-dejavu-core (scripts/install-deps)";
+    TempDir dir;
+    ASSERT_EQ(vexaGlyph({"render", kDejaVu, "--size", "32", "--pixel-size", "16", "--chars", kText,
+                            "-o", dir / "set"})
+                  .status,
+        0);
+    std::vector<std::string> files;
+    for (const std::string &name : TempDir::entriesOf(dir / "set"))
+        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".L32") == 0)
+            files.push_back(dir / ("set/" + name));
+    // The pairs as font.metrics names them, and the calls that read them back.
+    std::istringstream lines(readFile(dir / "set/font.metrics"));
+    std::string line, calls, expected;
+    int pairs = 0;
+    const auto codeOf = [](const std::string &name) {
+        return name.rfind("U+", 0) == 0 ? std::stoul(name.substr(2), nullptr, 16)
+                                        : (unsigned long)(unsigned char)name[0];
+    };
+    while (std::getline(lines, line)) {
+        std::istringstream words(line);
+        std::string key, left, right;
+        int value = 0;
+        if (!(words >> key >> left >> right >> value) || key != "kern")
+            continue;
+        calls += "    printf(\"%d\\n\", font_kerning(" + std::to_string(codeOf(left)) + ", "
+            + std::to_string(codeOf(right)) + "));\n";
+        expected += std::to_string(value) + "\n";
+        ++pairs;
+    }
+    ASSERT_GE(pairs, 5);
+    calls += "    printf(\"%d\\n\", font_kerning('A', 'A'));\n";
+    expected += "0\n";
+    writeFile(dir / "kern.c",
+        "#include \"font.h\"\n#include <stdio.h>\nint main(void)\n{\n" + calls
+            + "    return 0;\n}\n");
+    for (const char *progmem : {"", "--progmem"}) {
+        std::vector<std::string> font {"font", "--force", "--format", "mono", "-o", dir / "font.h"};
+        if (*progmem)
+            font.push_back(progmem);
+        font.insert(font.end(), files.begin(), files.end());
+        ASSERT_EQ(vexaGlyph(font).status, 0);
+        for (const char *compiler : {"cc -std=c99 -pedantic", "c++ -std=c++17 -x c++ -pedantic"}) {
+            ASSERT_EQ(shell("cd '" + dir.path() + "' && " + compiler
+                          + " -Wall -Wextra -Werror -o kern kern.c 2>log && ./kern >out"),
+                0)
+                << compiler << " " << progmem << "\n"
+                << readFile(dir / "log");
+            EXPECT_EQ(readFile(dir / "out"), expected) << compiler << " " << progmem;
+        }
+    }
+    EXPECT_EQ(shell("cd '" + dir.path()
+                  + "' && avr-gcc -mmcu=atmega328p -Os -std=c99 -Wall -Werror -c kern.c -o kern.o"),
+        0);
+    std::vector<std::string> gfx {"font", "--target", "adafruit-gfxfont", "-o", dir / "gfx.h"};
+    gfx.insert(gfx.end(), files.begin(), files.end());
+    const Result left = vexaGlyph(gfx);
+    EXPECT_EQ(left.status, 0);
+    EXPECT_NE(left.err.find(
+                  std::to_string(pairs) + " kerned pairs are left out: a GFXfont has no kerning"),
+        std::string::npos)
+        << left.err;
+    std::vector<std::string> none {
+        "font", "--force", "--kerning", "none", "--format", "mono", "-o", dir / "font.h"};
+    none.insert(none.end(), files.begin(), files.end());
+    ASSERT_EQ(vexaGlyph(none).status, 0);
+    EXPECT_EQ(readFile(dir / "font.h").find("font_kerning"), std::string::npos);
+}
+
 // The characters a firmware's strings use: C string literals with escapes and UTF-8 as a
 // compiler reads them (those of preprocessor lines and comments left out), gettext strings and
 // plain text; check fails naming each one the set lacks and where it is used.

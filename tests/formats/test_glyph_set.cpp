@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include <tuple>
+
+#include <map>
+
 namespace vexa {
 namespace {
 
@@ -93,6 +99,110 @@ TEST(CharacterLabel, PrintableItselfOtherwiseItsNumber)
     EXPECT_EQ(CharacterLabel(0x20), "U+0020");
     EXPECT_EQ(CharacterLabel(0x0A), "U+000A");
     EXPECT_EQ(CharacterLabel(0x7F), "U+007F");
+}
+
+/// A hand-drawn glyph: its rows as text, '#' a lit dot, in a 16 x 16 cell from the top left.
+DotGrid drawn(const std::vector<std::string> &rows)
+{
+    DotGrid grid(16);
+    grid.FillWithBase();
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        for (std::size_t c = 0; c < rows[r].size(); ++c)
+            if (rows[r][c] == '#')
+                grid.Dots[c][r] = clWhite;
+    return grid;
+}
+
+// The rule of --kerning auto, written out here from its description: each pair set side by side
+// by its advances (its lit width and the spacing), the fewest clear columns between facing
+// edges over the rows both have dots on and those just beside; the set's usual gap the median;
+// a pair two columns or more off it brought to it, never closer than one clear column. And no
+// kerned pair's dots touch, even at a corner, when the two are drawn side by side.
+TEST(AutoKerning, FacingEdgesComeToTheSetsUsualGap)
+{
+    const std::vector<std::pair<std::uint32_t, DotGrid>> set = {
+        {'A', drawn({"...#...", "..#.#..", "..#.#..", ".#...#.", ".#####.", "#.....#", "#.....#"})},
+        {'I', drawn({"#", "#", "#", "#", "#", "#", "#"})},
+        {'L', drawn({"#....", "#....", "#....", "#....", "#....", "#....", "#####"})},
+        {'T', drawn({"#######", "...#...", "...#...", "...#...", "...#...", "...#...", "...#..."})},
+        {'V', drawn({"#.....#", "#.....#", ".#...#.", ".#...#.", "..#.#..", "..#.#..", "...#..."})},
+        {'.', drawn({"", "", "", "", "", "", "#"})},
+    };
+    std::vector<CodedGlyph> glyphs;
+    for (const auto &[code, grid] : set)
+        glyphs.push_back({code, &grid});
+    FontSpacing layout;
+    layout.proportional = true;
+    layout.spacing = 1;
+    // Each row's lit columns, from the glyph's own left edge (its pen, in a proportional font).
+    struct Rows {
+        std::vector<int> left, right;
+        int advance = 0;
+    };
+    std::vector<Rows> rows;
+    for (const auto &[code, grid] : set) {
+        Rows r;
+        int first = 16, last = -1;
+        for (int c = 0; c < 16; ++c)
+            for (int y = 0; y < 16; ++y)
+                if (grid.Dots[c][y] != clBlack)
+                    first = std::min(first, c), last = std::max(last, c);
+        r.advance = last - first + 1 + layout.spacing;
+        for (int y = 0; y < 16; ++y) {
+            int lo = 99, hi = -99;
+            for (int c = 0; c < 16; ++c)
+                if (grid.Dots[c][y] != clBlack)
+                    lo = std::min(lo, c - first), hi = std::max(hi, c - first);
+            r.left.push_back(lo);
+            r.right.push_back(hi);
+        }
+        rows.push_back(r);
+    }
+    std::vector<std::tuple<std::size_t, std::size_t, int>> gaps;
+    std::vector<int> all;
+    for (std::size_t a = 0; a < set.size(); ++a)
+        for (std::size_t b = 0; b < set.size(); ++b) {
+            int gap = 1000;
+            for (int y = 0; y < 16; ++y)
+                for (int z = std::max(0, y - 1); z <= std::min(15, y + 1); ++z)
+                    if (rows[a].right[std::size_t(y)] >= 0 && rows[b].right[std::size_t(z)] >= 0)
+                        gap = std::min(gap,
+                            rows[a].advance + rows[b].left[std::size_t(z)]
+                                - rows[a].right[std::size_t(y)] - 1);
+            if (gap == 1000)
+                continue;
+            gaps.emplace_back(a, b, gap);
+            all.push_back(gap);
+        }
+    std::sort(all.begin(), all.end());
+    const int usual = all[all.size() / 2];
+    EXPECT_EQ(usual, 1) << "most pairs stand one clear column apart";
+    std::map<std::pair<std::uint32_t, std::uint32_t>, int> expected;
+    for (const auto &[a, b, gap] : gaps)
+        if (std::abs(gap - usual) >= 2)
+            expected[{set[a].first, set[b].first}] = std::max(usual, 1) - gap;
+    std::map<std::pair<std::uint32_t, std::uint32_t>, int> made;
+    for (const KernPair &pair : AutoKerning(glyphs, layout))
+        made[{pair.left, pair.right}] = pair.value;
+    EXPECT_EQ(made, expected);
+    for (const auto &pair :
+        {std::pair<std::uint32_t, std::uint32_t> {'A', 'V'}, {'V', 'A'}, {'T', '.'}, {'L', 'T'}})
+        EXPECT_LT(made[pair], 0) << char(pair.first) << char(pair.second) << " come closer";
+    // Drawn side by side at their kerned pens, no two glyphs' dots touch.
+    for (const auto &[pair, value] : made) {
+        std::size_t a = 0, b = 0;
+        for (std::size_t i = 0; i < set.size(); ++i) {
+            a = set[i].first == pair.first ? i : a;
+            b = set[i].first == pair.second ? i : b;
+        }
+        const int offset = rows[a].advance + value;
+        for (int y = 0; y < 16; ++y)
+            for (int z = std::max(0, y - 1); z <= std::min(15, y + 1); ++z)
+                if (rows[a].right[std::size_t(y)] >= 0 && rows[b].right[std::size_t(z)] >= 0)
+                    EXPECT_GE(
+                        offset + rows[b].left[std::size_t(z)] - rows[a].right[std::size_t(y)], 2)
+                        << char(pair.first) << char(pair.second) << " touch at row " << y;
+    }
 }
 
 } // namespace
