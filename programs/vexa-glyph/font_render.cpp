@@ -236,7 +236,7 @@ bool inksOf(const RenderRequest &request, FT_Face f, bool antialiased, bool leve
 /// with levels, the colour over the background at each dot's coverage). False with error set
 /// for ink that falls outside the cell, unless the request clips it.
 bool glyphOfInk(const RenderRequest &request, const Ink &ink, int dx, int dy, bool leveled,
-    DotGrid &grid, std::string &error)
+    DotGrid &grid, int &cut, std::string &error)
 {
     const int n = request.size;
     const TColor on
@@ -247,11 +247,13 @@ bool glyphOfInk(const RenderRequest &request, const Ink &ink, int dx, int dy, bo
         for (int r = 0; r < n; ++r)
             grid.Dots[c][r] = off;
     bool clipped = false;
+    cut = 0;
     std::vector<int> plane(std::size_t(n) * std::size_t(n), 0);
     for (std::size_t k = 0; k < ink.dots.size(); ++k) {
         const int c = dx + ink.dots[k].first, r = dy + ink.dots[k].second;
         if (c < 0 || r < 0 || c >= n || r >= n) {
             clipped = true;
+            ++cut;
             continue;
         }
         grid.Dots[c][r] = on;
@@ -320,9 +322,35 @@ bool renderFont(const RenderRequest &request, RenderedFont &font, std::string &e
     };
     const int column = any ? placed(0, -left, n - 1 - right) : 0;
     const int ascent = int((f->size->metrics.ascender + 63) >> 6);
-    const int baseline = request.baseline >= 0 ? request.baseline
-        : any                                  ? placed(ascent, -top, n - 1 - bottom)
-                                               : ascent;
+    int baseline = request.baseline >= 0 ? request.baseline
+        : any                            ? placed(ascent, -top, n - 1 - bottom)
+                                         : ascent;
+    if (any && bottom - top + 1 > n && request.baseline < 0) {
+        // No baseline keeps the set's ink in the cell: the size that would, or with --clip the
+        // baseline that cuts the fewest dots.
+        if (!request.clip) {
+            const int size = int(f->size->metrics.y_ppem);
+            error = quotedPath(request.font) + ": the set's ink is "
+                + std::to_string(bottom - top + 1) + " rows high (" + std::to_string(-top)
+                + " above the baseline, " + std::to_string(bottom + 1) + " below it at "
+                + std::to_string(size) + " pixels), more than the " + std::to_string(n)
+                + " rows of the cell; --pixel-size "
+                + std::to_string(std::max(1, size * n / (bottom - top + 1)))
+                + " would fit it, or --clip cuts what does not fit";
+            return false;
+        }
+        long fewest = -1;
+        for (int row = 0; row <= n; ++row) {
+            long cut = 0;
+            for (const Ink &ink : inks)
+                for (const auto &[x, y] : ink.dots)
+                    cut += row + y < 0 || row + y >= n;
+            if (fewest < 0 || cut < fewest) {
+                fewest = cut;
+                baseline = row;
+            }
+        }
+    }
     // The font's lines at this size, in whole pixels as FreeType rounds them, and where the
     // baseline and the pen lie in the cell.
     FontMetrics &metrics = font.metrics;
@@ -349,19 +377,28 @@ bool renderFont(const RenderRequest &request, RenderedFont &font, std::string &e
                 + " characters are more than the " + std::to_string(kMostKernedCharacters)
                 + " whose pairs are shaped for kerning, so font.metrics holds none";
     }
+    std::string clippedText; // each glyph --clip cut, and how many dots
     for (const Ink &ink : inks) {
         // A set wider than the cell: each glyph moved in as little as it needs, its own pen
         // where it is drawn; all of them keep the one baseline.
         const int dx = ink.dots.empty() ? column : placed(column, -ink.left, n - 1 - ink.right);
         DotGrid grid(n);
-        if (!glyphOfInk(request, ink, dx, baseline, leveled, grid, error))
+        int cut = 0;
+        if (!glyphOfInk(request, ink, dx, baseline, leveled, grid, cut, error))
             return false;
+        if (cut > 0)
+            clippedText += std::string(clippedText.empty() ? "" : ", ") + CommentLabel(ink.code)
+                + " " + std::to_string(cut);
         glyphs.emplace_back(ink.code, grid);
         const std::string name = FileNameOfCharacter(ink.code);
         metrics.advances[name] = ink.advance;
         if (dx != column)
             metrics.pens[name] = dx;
     }
+    if (!clippedText.empty())
+        font.warning += std::string(font.warning.empty() ? "" : "; ")
+            + "--clip cut dots of glyphs that do not fit the cell on baseline row "
+            + std::to_string(baseline) + ": " + clippedText;
     return true;
 }
 

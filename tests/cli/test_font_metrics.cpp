@@ -301,6 +301,37 @@ TEST(FontMetrics, TheFontHeaderKernsEveryPairOfTheMetrics)
     EXPECT_EQ(readFile(dir / "font.h").find("font_kerning"), std::string::npos);
 }
 
+// A set taller than its cell is said as the set's, with the size that would fit, which does;
+// --clip says what it cut, on the baseline that cuts the fewest dots.
+TEST(FontMetrics, ASetTallerThanItsCellIsSaidAndClipSaysWhatItCuts)
+{
+    if (!exists(kDejaVu))
+        GTEST_SKIP() << "needs fonts-dejavu-core (scripts/install-deps)";
+    TempDir dir;
+    const std::vector<std::string> tall {"render", kDejaVu, "--size", "16", "--pixel-size", "16",
+        "--chars", "$gj\xC3\x89", "-o", dir / "set"};
+    const Result refused = vexaGlyph(tall);
+    EXPECT_EQ(refused.status, 1);
+    const std::string said = "the set's ink is 18 rows high (15 above the baseline, 3 below it at "
+                             "16 pixels), more than the 16 rows of the cell; --pixel-size ";
+    const std::size_t at = refused.err.find(said);
+    ASSERT_NE(at, std::string::npos) << refused.err;
+    const std::string fits = refused.err.substr(
+        at + said.size(), refused.err.find(' ', at + said.size()) - at - said.size());
+    std::vector<std::string> smaller = tall;
+    smaller[5] = fits;
+    EXPECT_EQ(vexaGlyph(smaller).status, 0) << "--pixel-size " << fits << " fits";
+    std::vector<std::string> clip = tall;
+    clip.push_back("--clip");
+    const Result cut = vexaGlyph(clip);
+    EXPECT_EQ(cut.status, 0) << cut.err;
+    // The fewest dots cut: a few of the É's accent, rather than the descenders of g, j and $.
+    EXPECT_NE(cut.err.find("--clip cut dots of glyphs that do not fit the cell on baseline row 12: "
+                           "U+00C9 "),
+        std::string::npos)
+        << cut.err;
+}
+
 // The characters a firmware's strings use: C string literals with escapes and UTF-8 as a
 // compiler reads them (those of preprocessor lines and comments left out), gettext strings and
 // plain text; check fails naming each one the set lacks and where it is used.
