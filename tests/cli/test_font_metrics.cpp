@@ -198,6 +198,61 @@ TEST(FontMetrics, EveryTargetCarriesTheFontsAdvancesAndLines)
     }
 }
 
+// A CJK font at both cell sizes, with no --baseline: every glyph's LVGL ofs_y (from the baseline
+// up to the bottom of its box) and ofs_x (from the pen) are FreeType's, the tight box of the
+// coverage FreeType draws at the size render chose.
+TEST(FontMetrics, ACjkFontsBoxesSitWhereFreeTypePutsThem)
+{
+    const std::string ipa = "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf";
+    if (!exists(ipa) || !canRunFreeType())
+        GTEST_SKIP() << "needs fonts-ipafont-gothic and python3-freetype (scripts/install-deps)";
+    for (int size : {16, 32}) {
+        SCOPED_TRACE(size);
+        TempDir dir;
+        const Result render = vexaGlyph({"render", ipa, "--size", std::to_string(size), "--chars",
+            "U+4E00-U+4E31", "--levels", "256", "-o", dir / "set"});
+        ASSERT_EQ(render.status, 0) << render.err;
+        std::vector<std::string> font {
+            "font", "--target", "lvgl-font", "--bpp", "8", "-o", dir / "font.c"};
+        for (const std::string &name : TempDir::entriesOf(dir / "set"))
+            if (name.rfind(".L", name.size() - 4) == name.size() - 4)
+                font.push_back(dir / ("set/" + name));
+        ASSERT_EQ(vexaGlyph(font).status, 0);
+        const std::string c = readFile(dir / "font.c");
+        // The pixel size render chose, from its metrics' comment.
+        const std::string comment = readFile(dir / "set/font.metrics");
+        const int pixels = int(numberAfter(comment, " at "));
+        writeFile(dir / "boxes.py",
+            "import freetype, sys\n"
+            "face = freetype.Face(sys.argv[1]); face.set_pixel_sizes(0, int(sys.argv[2]))\n"
+            "for code in range(0x4E00, 0x4E32):\n"
+            "    if not face.get_char_index(code): continue\n"
+            "    face.load_char(chr(code), freetype.FT_LOAD_RENDER)\n"
+            "    g = face.glyph; b = g.bitmap\n"
+            "    ys = [y for y in range(b.rows) if any(b.buffer[y * b.pitch + x] for x in "
+            "range(b.width))]\n"
+            "    xs = [x for x in range(b.width) if any(b.buffer[y * b.pitch + x] for y in "
+            "range(b.rows))]\n"
+            "    print('%X' % code, g.bitmap_left + xs[0], g.bitmap_top - ys[-1] - 1)\n");
+        ASSERT_EQ(shell("/usr/bin/python3 '" + dir / "boxes.py" + "' '" + ipa + "' "
+                      + std::to_string(pixels) + " >'" + dir / "boxes" + "'"),
+            0);
+        std::istringstream boxes(readFile(dir / "boxes"));
+        std::string code;
+        long left = 0, bottom = 0;
+        int glyphs = 0;
+        while (boxes >> code >> left >> bottom) {
+            const std::size_t label = c.find("}, /* U+" + code + " */");
+            ASSERT_NE(label, std::string::npos) << code;
+            const std::size_t record = c.rfind("{.bitmap_index", label);
+            EXPECT_EQ(numberAfter(c, ".ofs_y = ", record), bottom) << "U+" << code;
+            EXPECT_EQ(numberAfter(c, ".ofs_x = ", record), left) << "U+" << code;
+            ++glyphs;
+        }
+        EXPECT_EQ(glyphs, numberAfter(c, "/* ")) << "every glyph of the font";
+    }
+}
+
 // A sheet of text in a rendered font moves its pen by the font's own advances: where FreeType's
 // end, without the kerning.
 TEST(FontMetrics, TheSheetLaysTextOutAsTheFontsRecordsSay)
