@@ -329,13 +329,17 @@ bool renderFont(const RenderRequest &request, RenderedFont &font, std::string &e
         // No baseline keeps the set's ink in the cell: the size that would, or with --clip the
         // baseline that cuts the fewest dots.
         if (!request.clip) {
+            // The size that would fit: the set's height, and its widest glyph, in the cell.
+            int widest = 0;
+            for (const Ink &ink : inks)
+                widest = std::max(widest, ink.right - ink.left + 1);
             const int size = int(f->size->metrics.y_ppem);
+            const int most = std::max(bottom - top + 1, widest);
             error = quotedPath(request.font) + ": the set's ink is "
                 + std::to_string(bottom - top + 1) + " rows high (" + std::to_string(-top)
                 + " above the baseline, " + std::to_string(bottom + 1) + " below it at "
                 + std::to_string(size) + " pixels), more than the " + std::to_string(n)
-                + " rows of the cell; --pixel-size "
-                + std::to_string(std::max(1, size * n / (bottom - top + 1)))
+                + " rows of the cell; --pixel-size " + std::to_string(std::max(1, size * n / most))
                 + " would fit it, or --clip cuts what does not fit";
             return false;
         }

@@ -213,12 +213,14 @@ void writeMetrics(HeaderWriter &header, const FontPlan &plan)
 {
     const FontSpacing &layout = plan.layout;
     std::vector<std::uint32_t> widths, lefts, advances, tops, heights;
+    std::vector<int> bearings;
     for (std::size_t i : plan.index.order) {
         const GlyphPlace place = PlaceGlyph(plan.glyphs[i], layout);
         const GlyphMetrics &m = place.box;
         widths.push_back(std::uint32_t(m.width));
         lefts.push_back(std::uint32_t(m.left));
         advances.push_back(std::uint32_t(place.advance));
+        bearings.push_back(place.fromPen);
         tops.push_back(std::uint32_t(m.top));
         heights.push_back(std::uint32_t(m.height));
     }
@@ -235,6 +237,10 @@ void writeMetrics(HeaderWriter &header, const FontPlan &plan)
     // Each box's first element in its part of the store: a part holds at most 32,766 bytes.
     AppendInitialisers(body, plan.offsets, 4);
     header.Array("uint16_t", "_offsets", count, body);
+    // Where each box starts from the pen, as a line of text draws it: its left bearing.
+    body.clear();
+    AppendSignedInitialisers(body, bearings);
+    header.Array("int8_t", "_bearings", count, body);
 }
 
 /// NAME_index's body: a direct index, or a binary search of the ranges by their first code and

@@ -190,11 +190,16 @@ TEST(Render, AnOutlineFontsLettersShareOneBaseline)
         = vexaGlyph({"render", font, "--size", "32", "--chars", "AU+E000", "-o", out.path()});
     EXPECT_EQ(lacks.status, 0);
     EXPECT_NE(lacks.err.find("has no glyph for U+E000"), std::string::npos) << lacks.err;
-    // one too large for the cell is an error, unless cut
+    // one too large for the cell is an error, unless cut: too wide, it is named; taller than the
+    // cell, the set's ink is
     const Result large = vexaGlyph(
         {"render", font, "--size", "16", "--pixel-size", "40", "--chars", "W", "-o", out.path()});
     EXPECT_EQ(large.status, 1);
-    EXPECT_NE(large.err.find("W does not fit a 16x16 cell"), std::string::npos) << large.err;
+    EXPECT_NE(large.err.find("the set's ink is 29 rows high"), std::string::npos) << large.err;
+    const Result wide = vexaGlyph(
+        {"render", font, "--size", "16", "--pixel-size", "20", "--chars", "W", "-o", out.path()});
+    EXPECT_EQ(wide.status, 1);
+    EXPECT_NE(wide.err.find("W does not fit a 16x16 cell"), std::string::npos) << wide.err;
     EXPECT_EQ(vexaGlyph({"render", font, "--size", "16", "--pixel-size", "40", "--chars", "W",
                             "--clip", "-o", out.path()})
                   .status,
