@@ -5,6 +5,7 @@
 #include "support/glyphs.h"
 #include "support/processes.h"
 
+#include <QImage>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -385,6 +386,75 @@ TEST(FontMetrics, ASetTallerThanItsCellIsSaidAndClipSaysWhatItCuts)
                            "U+00C9 "),
         std::string::npos)
         << cut.err;
+}
+
+// The README's drawing loop for a proportional font header, compiled as it stands there (its
+// text made a kerned one): what it draws, box by box at the pen, is the sheet's, dot for dot.
+TEST(FontMetrics, TheReadmesDrawingLoopDrawsWhatTheSheetShows)
+{
+    if (!exists(kDejaVu))
+        GTEST_SKIP() << "needs fonts-dejavu-core (scripts/install-deps)";
+    const std::string readme = readFile(std::string(VEXA_TEST_DATA) + "/../../README.md");
+    // The loop of the proportional header, which draws each box at its bearing from the pen.
+    const std::string head = "    #include \"font.h\"\n    for (const char *p = \"HELLO\"";
+    std::size_t start = readme.find(head);
+    while (start != std::string::npos
+        && readme.substr(start, readme.find("\n\n", start) - start).find("font_bearings")
+            == std::string::npos)
+        start = readme.find(head, start + 1);
+    ASSERT_NE(start, std::string::npos) << "the README's loop";
+    std::string loop = readme.substr(start, readme.find("\n\n", start) - start);
+    loop.replace(loop.find("\"HELLO\""), 7, "\"AVATAR To.\"");
+    std::string body;
+    std::istringstream lines(loop);
+    for (std::string line; std::getline(lines, line);)
+        if (line.find("#include") == std::string::npos)
+            body += line.substr(std::min<std::size_t>(4, line.size())) + "\n";
+    TempDir dir;
+    ASSERT_EQ(vexaGlyph({"render", kDejaVu, "--size", "32", "--pixel-size", "16", "--chars",
+                            "AVRT To.", "-o", dir / "set"})
+                  .status,
+        0);
+    std::vector<std::string> font {
+        "font", "--format", "mono", "--proportional", "-o", dir / "font.h"},
+        sheet {"sheet", "--text", "AVATAR To.", "--scale", "1", "-o", dir / "line.png"};
+    for (const std::string &name : TempDir::entriesOf(dir / "set"))
+        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".L32") == 0) {
+            font.push_back(dir / ("set/" + name));
+            sheet.push_back(dir / ("set/" + name));
+        }
+    ASSERT_EQ(vexaGlyph(font).status, 0);
+    ASSERT_EQ(vexaGlyph(sheet).status, 0);
+    ASSERT_NE(readFile(dir / "font.h").find("font_kerning"), std::string::npos);
+    writeFile(dir / "draw.c",
+        "#include \"font.h\"\n#include <stdio.h>\n"
+        "static unsigned char fb[32][400];\n"
+        "static uint32_t next_character(const char **p) { return (unsigned char)*(*p)++; }\n"
+        "static uint32_t peek_character(const char *p) { return (unsigned char)*p; }\n"
+        "static void lcd_bits(int x0, int y0, const uint8_t *bits, int w, int h) {\n"
+        "    int k;\n"
+        "    for (k = 0; k < w * h; k++)\n"
+        "        if (bits[k / 8] >> (7 - k % 8) & 1) fb[y0 + k / w][x0 + k % w] = 1;\n}\n"
+        "int main(void) {\n    int x = 0, y = 0, r, c;\n"
+            + body
+            + "    printf(\"%d\\n\", x);\n"
+              "    for (r = 0; r < 32; r++) { for (c = 0; c < x; c++) putchar(fb[r][c] ? '#' : "
+              "'.'); "
+              "putchar('\\n'); }\n    return 0;\n}\n");
+    ASSERT_EQ(shell("cd '" + dir.path()
+                  + "' && cc -std=c99 -Wall -Wextra -Werror -o draw draw.c 2>log && ./draw >fb"),
+        0)
+        << readFile(dir / "log") << "\n"
+        << body;
+    const QImage picture(QString::fromStdString(dir / "line.png"));
+    ASSERT_FALSE(picture.isNull());
+    std::string expected = std::to_string(picture.width()) + "\n";
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x)
+            expected += (picture.pixel(x, y) & 0xFFFFFF) ? '#' : '.';
+        expected += '\n';
+    }
+    EXPECT_EQ(readFile(dir / "fb"), expected);
 }
 
 // The characters a firmware's strings use: C string literals with escapes and UTF-8 as a
