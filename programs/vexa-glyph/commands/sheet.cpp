@@ -15,7 +15,8 @@ const char kHelp[]
 Draws a set of glyphs (named as for "vexa-glyph font") as one PNG: every glyph in code-point
 order, C columns to a row, K pixels a dot, with its character (or U+XXXX) under it; or, with
 --text, STRING in the set's glyphs side by side as the display shows it, a character the set
-lacks an outlined empty cell (and named on standard error).
+lacks an outlined empty cell (and named on standard error). A set with a font.metrics beside it
+(render writes one) is laid out by the font's advances, bearings and kerning, as its fonts are.
 
   -o, --output FILE.png  the picture to write
   --scale K              pixels a dot, 1 to 64 (default 4)
