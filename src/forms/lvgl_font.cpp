@@ -11,6 +11,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <limits>
+#include <map>
 #include <optional>
 
 namespace vexa {
@@ -277,6 +278,94 @@ bool readFont(const std::string &text, const HeaderLine &line, const DecodeOptio
     return true;
 }
 
+/// How the kerning went into the font: the descriptor's kern_dsc, and whether as classes.
+struct KerningTables {
+    std::string dsc = "NULL";
+    bool classes = false;
+};
+
+/// The kerning, with kern_scale 256 (16.0 in 12.4) a value whole pixels, in LVGL's smaller form:
+/// pairs of glyph ids (by the left, then the right) and their values, or classes, the glyphs
+/// whose kerning against every other is alike sharing one on each side, and a value for each
+/// pair of classes.
+KerningTables writeKerning(std::string &out, const std::string &name, const SmoothFont &font,
+    const std::vector<KernPair> &kerning)
+{
+    KerningTables tables;
+    if (kerning.empty())
+        return tables;
+    const auto idOf = [&](std::uint32_t code) {
+        std::size_t low = 0, high = font.glyphs.size();
+        while (low < high) {
+            const std::size_t middle = low + (high - low) / 2;
+            if (font.glyphs[middle].code < code)
+                low = middle + 1;
+            else
+                high = middle;
+        }
+        return std::uint32_t(low + 1);
+    };
+    const std::size_t glyphs = font.glyphs.size() + 1; // id 0 too
+    // The classes: a left glyph's row of values against every right one, then a right glyph's
+    // column against every left class; alike ones share a class, numbered from 1.
+    std::map<std::uint32_t, std::map<std::uint32_t, int>> rows;
+    for (const KernPair &pair : kerning)
+        rows[idOf(pair.left)][idOf(pair.right)] = pair.value;
+    std::vector<std::uint32_t> leftClass(glyphs, 0), rightClass(glyphs, 0);
+    std::map<std::map<std::uint32_t, int>, std::uint32_t> lefts;
+    for (const auto &[id, row] : rows)
+        leftClass[id] = lefts.emplace(row, std::uint32_t(lefts.size() + 1)).first->second;
+    std::map<std::uint32_t, std::map<std::uint32_t, int>> columns;
+    for (const auto &[id, row] : rows)
+        for (const auto &[right, value] : row)
+            columns[right][leftClass[id]] = value;
+    std::map<std::map<std::uint32_t, int>, std::uint32_t> rights;
+    for (const auto &[id, column] : columns)
+        rightClass[id] = rights.emplace(column, std::uint32_t(rights.size() + 1)).first->second;
+    const bool wide = font.glyphs.size() > 255;
+    const std::size_t pairBytes = kerning.size() * (wide ? 5 : 3);
+    const std::size_t classBytes = 2 * glyphs + lefts.size() * rights.size();
+    tables.classes = lefts.size() <= 255 && rights.size() <= 255 && classBytes < pairBytes;
+    if (tables.classes) {
+        std::vector<int> values(lefts.size() * rights.size(), 0);
+        for (const auto &[column, right] : rights)
+            for (const auto &[left, value] : column)
+                values[(left - 1) * rights.size() + (right - 1)] = value;
+        out += "\nstatic const int8_t " + name + "_kern_class_values[] = {\n";
+        AppendSignedInitialisers(out, values);
+        out += "};\n\nstatic const uint8_t " + name + "_kern_left_class_mapping[] = {\n";
+        AppendInitialisers(out, leftClass, 2);
+        out += "};\n\nstatic const uint8_t " + name + "_kern_right_class_mapping[] = {\n";
+        AppendInitialisers(out, rightClass, 2);
+        out += "};\n\nstatic const lv_font_fmt_txt_kern_classes_t " + name
+            + "_kern_classes = {\n    .class_pair_values = " + name
+            + "_kern_class_values,\n    .left_class_mapping = " + name
+            + "_kern_left_class_mapping,\n    .right_class_mapping = " + name
+            + "_kern_right_class_mapping,\n    .left_class_cnt = " + std::to_string(lefts.size())
+            + ",\n    .right_class_cnt = " + std::to_string(rights.size()) + ",\n};\n";
+        tables.dsc = "&" + name + "_kern_classes";
+        return tables;
+    }
+    std::vector<std::uint32_t> ids;
+    std::vector<int> values;
+    for (const KernPair &pair : kerning) {
+        ids.insert(ids.end(), {idOf(pair.left), idOf(pair.right)});
+        values.push_back(pair.value);
+    }
+    out += std::string("\nstatic const ") + (wide ? "uint16_t " : "uint8_t ") + name
+        + "_kern_pair_glyph_ids[] = {\n";
+    AppendInitialisers(out, ids, wide ? 4 : 2);
+    out += "};\n\nstatic const int8_t " + name + "_kern_pair_values[] = {\n";
+    AppendSignedInitialisers(out, values);
+    out += "};\n";
+    out += "\nstatic const lv_font_fmt_txt_kern_pair_t " + name
+        + "_kern_pairs = {\n    .glyph_ids = " + name + "_kern_pair_glyph_ids,\n    .values = "
+        + name + "_kern_pair_values,\n    .pair_cnt = " + std::to_string(kerning.size())
+        + ",\n    .glyph_ids_size = " + (wide ? "1" : "0") + ",\n};\n";
+    tables.dsc = "&" + name + "_kern_pairs";
+    return tables;
+}
+
 /// The font in C: the packed bitmaps, the glyph descriptors (id 0 reserved), the character maps
 /// (a run of codes as a range, the rest as sparse lists, whichever of the two is smaller; none
 /// longer than a 16-bit length holds), the lv_font_fmt_txt_dsc_t and the lv_font_t NAME with its
@@ -365,47 +454,14 @@ bool writeFont(std::string &out, const HeaderInfo &info, const SmoothFont &font,
                   "NULL,\n        .glyph_id_ofs_list = NULL, .list_length = 0,\n        .type = "
                   "LV_FONT_FMT_TXT_CMAP_FORMAT0_TINY},\n";
     out += "\nstatic const lv_font_fmt_txt_cmap_t " + name + "_cmaps[] = {\n" + records + "};\n";
-    // The kerning as pairs of glyph ids (in their order: by the left, then the right) and their
-    // values; with kern_scale 256 (16.0 in 12.4), a value is whole pixels.
-    std::string kern = "NULL";
-    if (!kerning.empty()) {
-        const auto idOf = [&](std::uint32_t code) {
-            std::size_t low = 0, high = font.glyphs.size();
-            while (low < high) {
-                const std::size_t middle = low + (high - low) / 2;
-                if (font.glyphs[middle].code < code)
-                    low = middle + 1;
-                else
-                    high = middle;
-            }
-            return std::uint32_t(low + 1);
-        };
-        const bool wide = font.glyphs.size() > 255;
-        std::vector<std::uint32_t> ids;
-        std::vector<int> values;
-        for (const KernPair &pair : kerning) {
-            ids.insert(ids.end(), {idOf(pair.left), idOf(pair.right)});
-            values.push_back(pair.value);
-        }
-        out += std::string("\nstatic const ") + (wide ? "uint16_t " : "uint8_t ") + name
-            + "_kern_pair_glyph_ids[] = {\n";
-        AppendInitialisers(out, ids, wide ? 4 : 2);
-        out += "};\n\nstatic const int8_t " + name + "_kern_pair_values[] = {\n";
-        AppendSignedInitialisers(out, values);
-        out += "};\n";
-        out += "\nstatic const lv_font_fmt_txt_kern_pair_t " + name
-            + "_kern_pairs = {\n    .glyph_ids = " + name + "_kern_pair_glyph_ids,\n    .values = "
-            + name + "_kern_pair_values,\n    .pair_cnt = " + std::to_string(kerning.size())
-            + ",\n    .glyph_ids_size = " + (wide ? "1" : "0") + ",\n};\n";
-        kern = "&" + name + "_kern_pairs";
-    }
+    const KerningTables kern = writeKerning(out, name, font, kerning);
     out += "\nstatic const lv_font_fmt_txt_dsc_t " + name + "_dsc = {\n    .glyph_bitmap = " + name
         + "_glyph_bitmap,\n    .glyph_dsc = " + name + "_glyph_dsc,\n    .cmaps = " + name
-        + "_cmaps,\n    .kern_dsc = " + kern + ",\n    .kern_scale = "
+        + "_cmaps,\n    .kern_dsc = " + kern.dsc + ",\n    .kern_scale = "
         + (kerning.empty() ? "0" : "256") + ",\n    .cmap_num = " + std::to_string(maps.size())
         + ",\n    .bpp = " + std::to_string(font.bits)
-        + ",\n    .kern_classes = 0,\n    .bitmap_format = " + std::to_string(int(packing.packing))
-        + ",\n};\n";
+        + ",\n    .kern_classes = " + (kern.classes ? "1" : "0")
+        + ",\n    .bitmap_format = " + std::to_string(int(packing.packing)) + ",\n};\n";
     out += "\nconst lv_font_t " + name
         + " = {\n    .get_glyph_dsc = lv_font_get_glyph_dsc_fmt_txt,\n"
           "    .get_glyph_bitmap = lv_font_get_bitmap_fmt_txt,\n    .line_height = "

@@ -250,6 +250,13 @@ typedef struct {
     uint32_t glyph_ids_size : 2;
 } lv_font_fmt_txt_kern_pair_t;
 typedef struct {
+    const int8_t *class_pair_values;
+    const uint8_t *left_class_mapping;
+    const uint8_t *right_class_mapping;
+    uint8_t left_class_cnt;
+    uint8_t right_class_cnt;
+} lv_font_fmt_txt_kern_classes_t;
+typedef struct {
     const uint8_t *glyph_bitmap;
     const lv_font_fmt_txt_glyph_dsc_t *glyph_dsc;
     const lv_font_fmt_txt_cmap_t *cmaps;
@@ -446,7 +453,12 @@ static int8_t kern(const lv_font_fmt_txt_dsc_t *dsc, uint32_t left, uint32_t rig
 {
     const lv_font_fmt_txt_kern_pair_t *kp = dsc->kern_dsc;
     uint32_t i;
-    if (!kp || dsc->kern_classes) return 0;
+    if (!kp) return 0;
+    if (dsc->kern_classes) {
+        const lv_font_fmt_txt_kern_classes_t *kc = dsc->kern_dsc;
+        uint8_t l = kc->left_class_mapping[left], r = kc->right_class_mapping[right];
+        return l && r ? kc->class_pair_values[(l - 1) * kc->right_class_cnt + (r - 1)] : 0;
+    }
     for (i = 0; i < kp->pair_cnt; i++) {
         uint32_t l = kp->glyph_ids_size ? ((const uint16_t *)kp->glyph_ids)[2 * i] : ((const uint8_t *)kp->glyph_ids)[2 * i];
         uint32_t r = kp->glyph_ids_size ? ((const uint16_t *)kp->glyph_ids)[2 * i + 1] : ((const uint8_t *)kp->glyph_ids)[2 * i + 1];
@@ -563,6 +575,55 @@ TEST(LvglFont, ALineOfTextIsLaidOutByTheFontsAdvancesAndKerning)
             laid >> level;
             ASSERT_EQ(qGray(picture.pixel(x, y)), int(17 * level)) << x << "," << y;
         }
+}
+
+// Kerning that classes hold in fewer bytes than pairs (every capital against every lower-case
+// letter): the LVGL font writes classes, and LVGL's documented lookup through them gives every
+// pair of the metrics its value, and any other pair none.
+TEST(LvglFont, KerningGoesAsClassesWhereTheyAreSmaller)
+{
+    TempDir dir;
+    std::string metrics = "vexa font metrics\nascent 12\ndescent 4\nline-height 16\nbaseline 12\n"
+                          "origin 0\n";
+    std::vector<std::string> font {"font", "--target", "lvgl-font", "-o", dir / "font.c"};
+    for (char c = 'A'; c <= 'Z'; ++c)
+        for (char d : {c, char(c + 32)}) {
+            writeFile(dir / (std::string(1, d) + ".L16"), readFile(dataPath("A1.L16")));
+            font.push_back(dir / (std::string(1, d) + ".L16"));
+        }
+    // Capitals kern -1 against a to m and -2 against n to z; o is kerned by nothing.
+    for (char c = 'A'; c <= 'Z'; ++c)
+        for (char d = 'a'; d <= 'z'; ++d)
+            metrics += std::string("kern ") + c + " " + d + " " + (d <= 'm' ? "-1" : "-2") + "\n";
+    writeFile(dir / "font.metrics", metrics);
+    ASSERT_EQ(vexaGlyph(font).status, 0);
+    const std::string c = readFile(dir / "font.c");
+    EXPECT_NE(c.find(".kern_classes = 1"), std::string::npos);
+    EXPECT_NE(c.find(".left_class_cnt = 1"), std::string::npos);
+    EXPECT_NE(c.find(".right_class_cnt = 2"), std::string::npos);
+    ::mkdir((dir / "lvgl").c_str(), 0755);
+    writeFile(dir / "lvgl/lvgl.h", kLvglFontStub);
+    // The layout of each pair: its first glyph's advance without and with the pair's kerning.
+    std::string text;
+    for (char l : {'A', 'Q', 'a'})
+        for (char r : {'a', 'm', 'n', 'z', 'B'})
+            text += std::string(1, l) + r + " ";
+    writeFile(dir / "layout.c", kLvglLayout);
+    ASSERT_EQ(shell("cd '" + dir.path()
+                  + "' && cc -std=c99 -Wall -Wextra -Werror -I. -o layout layout.c font.c 2>log && "
+                    "./layout '"
+                  + text + "' 0 >laid"),
+        0)
+        << readFile(dir / "log");
+    std::istringstream laid(readFile(dir / "laid"));
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        std::string ch;
+        int advance = 0, moved = 0;
+        laid >> ch >> advance >> moved;
+        const char l = text[i], r = i + 1 < text.size() ? text[i + 1] : ' ';
+        const int want = l >= 'A' && l <= 'Z' && r >= 'a' && r <= 'z' ? (r <= 'm' ? -1 : -2) : 0;
+        EXPECT_EQ(moved - advance, want) << l << r;
+    }
 }
 
 // A map's range_length and the offsets of a sparse list are 16-bit: codes 65,535 apart (A and
