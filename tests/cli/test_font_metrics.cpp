@@ -457,6 +457,41 @@ TEST(FontMetrics, TheReadmesDrawingLoopDrawsWhatTheSheetShows)
     EXPECT_EQ(readFile(dir / "fb"), expected);
 }
 
+// A bitmap font's metrics come from its own records (FONT_ASCENT, FONT_DESCENT, DWIDTH, through
+// FreeType): Terminus drawn, written as BDF, and that BDF drawn again gives the same glyphs and
+// the same font.metrics, line for line.
+TEST(FontMetrics, ABdfFontsMetricsComeBackFromItsRecords)
+{
+    const std::string terminus = "/usr/share/fonts/X11/misc/ter-u16b_iso-8859-1.pcf.gz";
+    if (!exists(terminus))
+        GTEST_SKIP() << "needs xfonts-terminus (scripts/install-deps)";
+    TempDir dir;
+    ASSERT_EQ(
+        vexaGlyph({"render", terminus, "--size", "16", "--chars", "0x20-0x7E", "-o", dir / "set"})
+            .status,
+        0);
+    const std::string metrics = readFile(dir / "set/font.metrics");
+    EXPECT_NE(
+        metrics.find("\nascent 12\ndescent 4\nline-height 16\nbaseline 12\n"), std::string::npos)
+        << metrics;
+    std::vector<std::string> bdf {"bdf", "-o", dir / "terminus.bdf"};
+    for (const std::string &name : TempDir::entriesOf(dir / "set"))
+        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".L16") == 0)
+            bdf.push_back(dir / ("set/" + name));
+    ASSERT_EQ(vexaGlyph(bdf).status, 0);
+    const std::string text = readFile(dir / "terminus.bdf");
+    EXPECT_NE(text.find("FONT_ASCENT 12\nFONT_DESCENT 4\n"), std::string::npos);
+    ASSERT_EQ(vexaGlyph({"render", dir / "terminus.bdf", "--size", "16", "--chars", "0x20-0x7E",
+                            "-o", dir / "again"})
+                  .status,
+        0);
+    const auto lines = [](std::string m) { return m.substr(m.find("\nascent")); };
+    EXPECT_EQ(lines(readFile(dir / "again/font.metrics")), lines(metrics));
+    for (const std::string &name : TempDir::entriesOf(dir / "set"))
+        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".L16") == 0)
+            EXPECT_EQ(readFile(dir / ("again/" + name)), readFile(dir / ("set/" + name))) << name;
+}
+
 // The characters a firmware's strings use: C string literals with escapes and UTF-8 as a
 // compiler reads them (those of preprocessor lines and comments left out), gettext strings and
 // plain text; check fails naming each one the set lacks and where it is used.
