@@ -364,6 +364,13 @@ bool renderFont(const RenderRequest &request, RenderedFont &font, std::string &e
     metrics.lineHeight = std::max(1, int((size.height + 32) >> 6));
     metrics.baseline = baseline;
     metrics.origin = column;
+    if (FT_IS_SCALABLE(f) && f->underline_thickness > 0) {
+        // The underline's top from the baseline, and its thickness, at this size.
+        const FT_Long position = FT_MulFix(f->underline_position, size.y_scale);
+        const FT_Long thickness = FT_MulFix(f->underline_thickness, size.y_scale);
+        metrics.underlineThickness = std::max(1, int((thickness + 32) >> 6));
+        metrics.underlinePosition = int((position + 32) >> 6);
+    }
     metrics.comment = std::string(f->family_name ? f->family_name : "a font") + " "
         + (f->style_name ? f->style_name : "") + " at " + std::to_string(size.y_ppem)
         + " pixels, drawn by vexa-glyph render";

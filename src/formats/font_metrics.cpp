@@ -58,6 +58,9 @@ std::string FontMetricsText(const FontMetrics &m)
     out += "ascent " + std::to_string(m.ascent) + "\ndescent " + std::to_string(m.descent)
         + "\nline-height " + std::to_string(m.lineHeight) + "\nbaseline "
         + std::to_string(m.baseline) + "\norigin " + std::to_string(m.origin) + "\n";
+    if (m.underlineThickness > 0)
+        out += "underline " + std::to_string(m.underlinePosition) + " "
+            + std::to_string(m.underlineThickness) + "\n";
     for (const auto &[name, advance] : m.advances)
         out += "advance " + name + " " + std::to_string(advance) + "\n";
     for (const auto &[name, pen] : m.pens)
@@ -138,6 +141,12 @@ bool ReadFontMetrics(const std::string &text, int n, FontMetrics &m, std::string
                 return failed("the pen of " + words[1] + " is given twice");
             continue;
         }
+        if (key == "underline") {
+            if (words.size() != 3 || !wholeNumber(words[1], -n, n, m.underlinePosition)
+                || !wholeNumber(words[2], 1, n, m.underlineThickness))
+                return failed("underline takes its position from the baseline and its thickness");
+            continue;
+        }
         if (key == "kern") {
             int value = 0;
             if (words.size() != 4 || !wholeNumber(words[3], -n, n, value))
@@ -148,8 +157,8 @@ bool ReadFontMetrics(const std::string &text, int n, FontMetrics &m, std::string
             continue;
         }
         return failed("\"" + key
-            + "\" is none of ascent, descent, line-height, baseline, origin, advance, pen and "
-              "kern");
+            + "\" is none of ascent, descent, line-height, baseline, origin, underline, advance, "
+              "pen and kern");
     }
     if (first) {
         error = std::string("it is empty, not \"") + kFirstLine + "\"";

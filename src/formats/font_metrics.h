@@ -11,6 +11,7 @@
 //     line-height 19
 //     baseline 15
 //     origin 1
+//     underline -2 1
 //     advance A 11
 //     advance U+0020 5
 //     pen W 0
@@ -34,6 +35,9 @@ struct FontMetrics {
     int lineHeight = 0; ///< from one baseline to the next
     int baseline = 0; ///< the row under the baseline's dots, from 0 at the cell's top
     int origin = 0; ///< the pen's column in the cell, from 0 at its left
+    /// The underline's top from the baseline (negative below it) and its thickness, where the
+    /// font gives them; thickness 0: none given.
+    int underlinePosition = 0, underlineThickness = 0;
     /// Each glyph's advance in dots, by its dot file's name without the extension ("A",
     /// "U+0020"), where the font gives one.
     std::map<std::string, int> advances;

@@ -93,6 +93,10 @@ SmoothFont MakeSmoothFont(const std::vector<CodedGlyph> &glyphs, const EncodeOpt
     font.descent = lines.descent;
     font.lineHeight = lines.lineHeight;
     font.origin = lines.origin;
+    if (layout.metrics) {
+        font.underlinePosition = layout.metrics->underlinePosition;
+        font.underlineThickness = layout.metrics->underlineThickness;
+    }
     return font;
 }
 

@@ -47,6 +47,8 @@ struct SmoothFont {
     /// The font's lines and the pen's column in the cell: its metrics', or the cell's (the rows
     /// above the baseline, those under it, the cell's height; column 0).
     int ascent = 32, descent = 0, lineHeight = 32, origin = 0;
+    /// The underline's top from the baseline and its thickness; thickness 0: none given.
+    int underlinePosition = 0, underlineThickness = 0;
     std::vector<SmoothGlyph> glyphs;
 };
 

@@ -467,7 +467,10 @@ bool writeFont(std::string &out, const HeaderInfo &info, const SmoothFont &font,
           "    .get_glyph_bitmap = lv_font_get_bitmap_fmt_txt,\n    .line_height = "
         + std::to_string(font.lineHeight) + ",\n    .base_line = " + std::to_string(font.descent)
         + ", /* from the bottom of the line */\n    .subpx = LV_FONT_SUBPX_NONE,\n"
-          "    .underline_position = -1,\n    .underline_thickness = 1,\n    .dsc = &"
+          "    .underline_position = "
+        + std::to_string(font.underlineThickness ? font.underlinePosition : -1)
+        + ",\n    .underline_thickness = "
+        + std::to_string(font.underlineThickness ? font.underlineThickness : 1) + ",\n    .dsc = &"
         + name + "_dsc,\n    .fallback = NULL,\n    .user_data = NULL,\n};\n";
     return true;
 }

@@ -36,6 +36,9 @@ std::map<std::string, long> freeTypeMetrics(
         "m = face.size\n"
         "print('ascent', -(-m.ascender // 64)); print('descent', -(m.descender // 64))\n"
         "print('height', (m.height + 32) // 64)\n"
+        "fix = lambda v: (abs(v) * m.y_scale + 0x8000) // 65536 * (1 if v >= 0 else -1)\n"
+        "print('underline', (fix(face.underline_position) + 32) // 64)\n"
+        "print('thickness', max(1, (fix(face.underline_thickness) + 32) // 64))\n"
         "for c in sorted(set(sys.argv[3])):\n"
         "    face.load_char(c)\n"
         "    print('advance', hex(ord(c)), (face.glyph.advance.x + 32) // 64)\n");
@@ -156,6 +159,10 @@ TEST(FontMetrics, EveryTargetCarriesTheFontsAdvancesAndLines)
                 : std::string(target) == "adafruit-gfxfont" ? readGfx(text)
                                                             : readVlw(text));
     }
+    // LVGL's underline, the font's at this size.
+    const std::string lvgl = readFile(dir / "lvgl-font/font.c");
+    EXPECT_EQ(numberAfter(lvgl, ".underline_position = "), ft["underline"]);
+    EXPECT_EQ(numberAfter(lvgl, ".underline_thickness = "), ft["thickness"]);
     for (const TargetMetrics &t : read) {
         SCOPED_TRACE(t.target);
         EXPECT_EQ(t.lineHeight, ft["height"]);
