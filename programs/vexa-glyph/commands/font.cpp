@@ -12,8 +12,9 @@ const char kSummary[]
 const char kHelp[] = R"(usage: vexa-glyph font [--format FORMAT | --target TARGET] [--name NAME]
                        [--progmem] [--source] [--attribute TEXT] [--background #RRGGBB]
                        [--swap-bytes] [--gamma G] [--size 16|32] [--proportional] [--ranges]
-                       [--baseline ROW] [--bpp 1|2|4|8] [--color #RRGGBB]
-                       [--dither none|ordered|floyd-steinberg] [--follow-links] -o FILE.h FILE...
+                       [--baseline ROW] [--kerning font|none|auto] [--bpp 1|2|4|8]
+                       [--color #RRGGBB] [--dither none|ordered|floyd-steinberg]
+                       [--follow-links] -o FILE.h FILE...
 
 Writes the dot files of a set as one C header: its index (NAME_FIRST for one run of characters,
 else NAME_ranges for runs of four or more and NAME_codes for the rest, 16-bit while the
@@ -22,6 +23,8 @@ dot), for indexed one palette for the set, NAME_index(code), the glyph's place i
 -1, and NAME_glyph(code), which returns that character's data or a null pointer. A file's name
 without its extension names its character: the character itself (A.L32, é.L32), U+ and 4 to 6
 hex digits (U+0041.L32) or 0x and 1 to 6 hex digits (0x41.L32). All glyphs of a set have one size.
+A set with a font.metrics beside its glyphs (render writes one) is laid out by the font's own
+ascent, descent, line height, baseline, advances, bearings and kerning, on every target.
 
   -o, --output FILE.h  the header to write
   --name NAME          the name of its arrays (default: FILE's name without .h), made a C
