@@ -1,5 +1,6 @@
 #include "formats/font_metrics.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <vector>
@@ -75,6 +76,7 @@ bool ReadFontMetrics(const std::string &text, int n, FontMetrics &m, std::string
     m = FontMetrics();
     int lineNumber = 0;
     bool first = true;
+    std::vector<std::string> given; // the lines of the font's own, each once
     for (std::size_t at = 0; at < text.size();) {
         std::size_t end = text.find('\n', at);
         if (end == std::string::npos)
@@ -100,6 +102,8 @@ bool ReadFontMetrics(const std::string &text, int n, FontMetrics &m, std::string
             continue;
         }
         const std::vector<std::string> words = wordsOf(line);
+        if (words.empty())
+            continue; // blanks only
         const std::string &key = words[0];
         struct Field {
             const char *key;
@@ -117,6 +121,9 @@ bool ReadFontMetrics(const std::string &text, int n, FontMetrics &m, std::string
             if (key != f.key)
                 continue;
             known = true;
+            if (std::find(given.begin(), given.end(), key) != given.end())
+                return failed(key + " is given twice");
+            given.push_back(key);
             if (words.size() != 2 || !wholeNumber(words[1], f.low, f.high, *f.value))
                 return failed(key + " takes a whole number from " + std::to_string(f.low) + " to "
                     + std::to_string(f.high));
@@ -164,6 +171,11 @@ bool ReadFontMetrics(const std::string &text, int n, FontMetrics &m, std::string
         error = std::string("it is empty, not \"") + kFirstLine + "\"";
         return false;
     }
+    for (const char *key : {"ascent", "descent", "line-height", "baseline", "origin"})
+        if (std::find(given.begin(), given.end(), key) == given.end()) {
+            error = std::string("it gives no ") + key;
+            return false;
+        }
     return true;
 }
 

@@ -1,3 +1,4 @@
+#include "formats/font_metrics.h"
 #include "formats/glyph_set.h"
 
 #include <gtest/gtest.h>
@@ -202,6 +203,41 @@ TEST(AutoKerning, FacingEdgesComeToTheSetsUsualGap)
                     EXPECT_GE(
                         offset + rows[b].left[std::size_t(z)] - rows[a].right[std::size_t(y)], 2)
                         << char(pair.first) << char(pair.second) << " touch at row " << y;
+    }
+}
+
+// A set's font.metrics: what reads writes back to itself, and each line that cannot be one of
+// its lines is refused naming it.
+TEST(FontMetricsFile, ReadsWhatItWritesAndRefusesWhatItCannotBe)
+{
+    const std::string head = "vexa font metrics\nascent 15\ndescent 4\nline-height 19\n"
+                             "baseline 15\norigin 1\n";
+    FontMetrics m;
+    std::string error;
+    ASSERT_TRUE(ReadFontMetrics(
+        head + "  \nunderline -1 1\nadvance A 11\npen W 0\nkern T o -3\n", 32, m, error))
+        << error;
+    EXPECT_EQ(m.lineHeight, 19);
+    EXPECT_EQ(m.advances.at("A"), 11);
+    EXPECT_EQ(m.pens.at("W"), 0);
+    EXPECT_EQ((m.kerning.at({"T", "o"})), -3);
+    FontMetrics again;
+    ASSERT_TRUE(ReadFontMetrics(FontMetricsText(m), 32, again, error)) << error;
+    EXPECT_EQ(FontMetricsText(again), FontMetricsText(m));
+    const std::pair<std::string, const char *> wrong[] = {
+        {"", "it is empty"},
+        {"a font\n", "line 1: it does not start"},
+        {"vexa font metrics\nascent 15\n", "it gives no descent"},
+        {head + "ascent 3\n", "line 7: ascent is given twice"},
+        {"vexa font metrics\nbaseline 40\n", "line 2: baseline takes a whole number from 0 to 32"},
+        {head + "advance A\n", "line 7: advance takes"},
+        {head + "advance A 1\nadvance A 2\n", "line 8: the advance of A is given twice"},
+        {head + "kern A V -99\n", "line 7: kern takes"},
+        {head + "width 3\n", "line 7: \"width\" is none of"},
+    };
+    for (const auto &[text, message] : wrong) {
+        EXPECT_FALSE(ReadFontMetrics(text, 32, m, error)) << text;
+        EXPECT_EQ(error.rfind(message, 0), 0u) << error;
     }
 }
 
