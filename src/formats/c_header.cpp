@@ -305,6 +305,13 @@ void HeaderWriter::Function(
     *m_source += "\n" + signature + "\n{\n" + body + "}\n";
 }
 
+void HeaderWriter::Inline(
+    const std::string &comment, const std::string &signature, const std::string &body)
+{
+    declare();
+    m_out += "\n/* " + comment + " */\nstatic inline " + signature + "\n{\n" + body + "}\n";
+}
+
 std::string HeaderWriter::Read(int elementBits, const std::string &address) const
 {
     if (!m_info.progmem)

@@ -129,8 +129,7 @@ void WriteSetArray(HeaderWriter &header, const HeaderInfo &info, const char *suf
     header.Function(std::string("The ") + item + " of index i, from the part of " + name + suffix
             + "0, " + name + suffix + "1 ... that holds it; 0 past the last.",
         handle + " " + name + "_" + item + "(uint32_t i)", both(find));
-    header.Function(
-        "Element k of what " + name + "_" + item + " found, read from wherever it lives.",
+    header.Inline("Element k of what " + name + "_" + item + " found, read from wherever it lives.",
         std::string(element) + " " + name + "_" + item + "_element(" + handle
             + " glyph, uint32_t k)",
         both(read));

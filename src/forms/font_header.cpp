@@ -374,15 +374,15 @@ void writeLookups(HeaderWriter &header, const FontPlan &plan)
             + glyphBody(header, plan, false) + "#endif\n");
     const std::string farRead
         = elementBits == 16 ? "pgm_read_word_far(glyph + 2 * k)" : "pgm_read_byte_far(glyph + k)";
-    header.Function(
+    header.Inline(
         "Element k of a glyph that " + name + "_glyph found, read from wherever it lives.",
         std::string(element) + " " + name + "_element(" + name + "_glyph_t glyph, uint32_t k)",
         "#if defined(" + name + "_FAR)\n    return " + farRead + ";\n#else\n    return "
             + header.Read(elementBits, "&glyph[k]") + ";\n#endif\n");
     // A draw reads a glyph's elements in order: one read each, the address only stepped.
     const std::string bytes = std::to_string(elementBits / 8);
-    header.Function("The element a glyph handle points at, the handle moved on to the next: a "
-                    "driver walks a glyph with it.",
+    header.Inline("The element a glyph handle points at, the handle moved on to the next: a "
+                  "driver walks a glyph with it.",
         std::string(element) + " " + name + "_next(" + name + "_glyph_t *glyph)",
         "#if defined(" + name + "_FAR)\n    const " + element + " value = "
             + (elementBits == 16 ? "pgm_read_word_far(*glyph)" : "pgm_read_byte_far(*glyph)")

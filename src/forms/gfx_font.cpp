@@ -134,7 +134,9 @@ bool writeFont(std::string &out, std::string *source, const HeaderInfo &given,
         for (std::size_t r = 0; r < runs.size(); ++r)
             list += "    &" + name + "_" + std::to_string(r + 1) + ",\n";
         header.Macro("_FONT_COUNT", std::to_string(runs.size()));
-        header.Array("GFXfont *", "_fonts", std::to_string(runs.size()), list, false);
+        // The list itself const and beside the fonts in program memory, as the library reads
+        // them: on an AVR a driver takes each through pgm_read_ptr.
+        header.Array("GFXfont *const", "_fonts", std::to_string(runs.size()), list);
     }
     header.Close();
     return true;

@@ -105,7 +105,7 @@ bool writeHeader(std::string &out, std::string *source, const HeaderInfo &info,
             + "    }\n"
               "    return 0;\n");
     if (info.progmem && !parted)
-        header.Function("Element k of an icon, read from wherever it lives.",
+        header.Inline("Element k of an icon, read from wherever it lives.",
             std::string(element) + " " + name + "_element(const " + element + " *icon, uint32_t k)",
             std::string("    return ") + header.Read(info.format->elementBits, "&icon[k]") + ";\n");
     header.Close();

@@ -427,6 +427,63 @@ TEST(GfxFont, WhatItsRecordsCannotHoldIsRefusedAndRunsAreFontsOfTheirOwn)
     ASSERT_EQ(shell(build), 0) << readFile(dir / "log");
     EXPECT_EQ(readFile(dir / "picked"),
         "2\nA 0 65-67 0 32 32\nB 0 65-67 128 32 32\nC 0 65-67 256 32 32\nZ 1 90-90 0 32 32\n");
+    // The list is const and in program memory with the fonts, copied into no RAM on an AVR, and
+    // a file that includes the header without using it compiles without a word.
+    writeFile(dir / "unused.c", "#include \"runs.h\"\nint main(void) { return 0; }\n");
+    writeFile(
+        dir / "keep.c", "#include \"runs.h\"\nconst void *keep(void) { return runs_fonts; }\n");
+    ASSERT_EQ(shell("cd '" + dir.path()
+                  + "' && cc -std=c99 -pedantic -Wall -Wextra -Werror -c unused.c 2>log && "
+                    "avr-gcc -mmcu=atmega328p -Os -std=c99 -Wall -Wextra -Werror -c keep.c -o "
+                    "avr.o 2>>log && avr-objdump -t avr.o | grep runs_fonts >sections"),
+        0)
+        << readFile(dir / "log");
+    EXPECT_NE(readFile(dir / "sections").find(".progmem"), std::string::npos)
+        << readFile(dir / "sections");
+}
+
+// The readers a draw calls for every element, NAME_next and NAME_element, stay inline in the
+// header with --source, where the index and the lookup move into the C file: a call each would
+// cost several times the read on an AVR. The glyphs read through them are the same either way.
+TEST(FontHeader, ItsElementReadersStayInlineWithSource)
+{
+    TempDir dir;
+    std::vector<std::string> files;
+    for (const char *name : {"A.L16", "B.L16", "C.L16"}) {
+        writeFile(dir / name, readFile(dataPath("A1.L16")));
+        files.push_back(dir / name);
+    }
+    std::vector<std::string> font {
+        "font", "--format", "rgb565", "--progmem", "--source", "-o", dir / "font.h"};
+    font.insert(font.end(), files.begin(), files.end());
+    ASSERT_EQ(vexaGlyph(font).status, 0);
+    const std::string header = readFile(dir / "font.h"), source = readFile(dir / "font.c");
+    EXPECT_NE(header.find("static inline uint16_t font_next("), std::string::npos);
+    EXPECT_NE(header.find("static inline uint16_t font_element("), std::string::npos);
+    EXPECT_EQ(source.find("font_next("), std::string::npos);
+    EXPECT_NE(source.find("font_glyph_t font_glyph(uint32_t code)"), std::string::npos);
+    writeFile(dir / "sum.c",
+        "#include \"font.h\"\n#include <stdio.h>\n"
+        "int main(void) {\n    unsigned long sum = 0; uint32_t k;\n"
+        "    font_glyph_t g = font_glyph('B');\n"
+        "    for (k = 0; k < 256; ++k) sum = sum * 31 + font_next(&g);\n"
+        "    printf(\"%lu %u\\n\", sum, (unsigned)font_element(font_glyph('C'), 7));\n"
+        "    return 0;\n}\n");
+    ASSERT_EQ(shell("cd '" + dir.path()
+                  + "' && cc -std=c99 -Wall -Wextra -Werror -o sum sum.c font.c 2>log && ./sum >a"
+                    " && avr-gcc -mmcu=atmega328p -Os -std=c99 -Wall -Werror -c sum.c 2>>log"),
+        0)
+        << readFile(dir / "log");
+    // The same glyphs from a header that defines everything itself.
+    std::vector<std::string> whole {
+        "font", "--format", "rgb565", "--progmem", "--force", "-o", dir / "font.h"};
+    whole.insert(whole.end(), files.begin(), files.end());
+    ASSERT_EQ(vexaGlyph(whole).status, 0);
+    ASSERT_EQ(shell("cd '" + dir.path()
+                  + "' && cc -std=c99 -Wall -Wextra -Werror -o sum sum.c 2>log && ./sum >b"),
+        0)
+        << readFile(dir / "log");
+    EXPECT_EQ(readFile(dir / "a"), readFile(dir / "b"));
 }
 
 // The README's loop reads its text as UTF-8 through the helper it gives, so é and € find their
