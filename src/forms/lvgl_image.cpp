@@ -67,7 +67,20 @@ bool write(const FormWriting &in, FormWritten &out, std::string &error)
                 "#include \"lvgl/lvgl.h\"\n#endif\n");
     std::string body;
     AppendInitialisers(body, bytes, 2);
-    header.Array("uint8_t", "_map", std::to_string(bytes.size()), body);
+    if (in.source) {
+        header.Array("uint8_t", "_map", std::to_string(bytes.size()), body);
+    } else {
+        // One copy of the map however many files include the header, as of the descriptor: a
+        // weak definition, which the linker keeps once (where the compiler has none, each file
+        // keeps its own).
+        const std::string map = info.name + "_map";
+        header.Text("\n#if defined(__GNUC__)\n__attribute__((weak)) const uint8_t " + map + "["
+            + std::to_string(bytes.size()) + "]"
+            + (info.attribute.empty() ? "" : " " + info.attribute)
+            + (info.progmem ? " VEXA_PROGMEM" : "") + " = {\n" + body
+            + "};\n#else\nstatic const uint8_t " + map + "[" + std::to_string(bytes.size())
+            + "] = {\n" + body + "};\n#endif\n");
+    }
     const std::string size = std::to_string(n);
     const std::string descriptor
         = "{\n    .header.magic = LV_IMAGE_HEADER_MAGIC,\n    .header.cf = " + format

@@ -945,6 +945,32 @@ TEST(LvglImage, AnArgbIconShowsItsOwnColoursAndItsKeyIsTransparent)
     }
 }
 
+// An LVGL image header included by several files links one copy of its pixel map, with or
+// without --gc-sections, as it links one descriptor.
+TEST(LvglImage, ManyFilesIncludingItLinkOneMap)
+{
+    TempDir dir;
+    writeFile(dir / "icon.L32", readFile(dataPath("formats/palette.L32")));
+    ASSERT_EQ(vexaGlyph({"export", "--target", "lvgl-argb8888", dir / "icon.L32"}).status, 0);
+    ::mkdir((dir / "lvgl").c_str(), 0755);
+    writeFile(dir / "lvgl/lvgl.h", kLvglStub);
+    for (const char *name : {"a", "b", "c"})
+        writeFile(dir / (std::string(name) + ".c"),
+            "#include \"icon.h\"\nconst void *" + std::string(name) + "(void) { return &icon; }\n");
+    writeFile(dir / "main.c",
+        "const void *a(void); const void *b(void); const void *c(void);\n"
+        "int main(void) { return a() == b() && b() == c() ? 0 : 1; }\n");
+    for (const char *gc : {"", "-Wl,--gc-sections -ffunction-sections -fdata-sections"}) {
+        SCOPED_TRACE(gc);
+        ASSERT_EQ(shell("cd '" + dir.path() + "' && cc -std=c99 -Wall -Wextra -Werror -I. " + gc
+                      + " -o prog main.c a.c b.c c.c 2>log && ./prog && nm prog | grep -c "
+                        "' icon_map$' >maps"),
+            0)
+            << readFile(dir / "log");
+        EXPECT_EQ(readFile(dir / "maps"), "1\n");
+    }
+}
+
 // The 1-bit formats dither a grey or anti-aliased glyph from each dot's grey, by the README's
 // matrix: lit where floor(v / 255 + (M + 1/2) / 16) is 1, M the Bayer matrix at the dot's row
 // and column modulo 4. Without --dither they keep their rule, lit where not the background.
