@@ -101,18 +101,21 @@ void WriteSetArray(HeaderWriter &header, const HeaderInfo &info, const char *suf
     else
         header.Text(std::string("\ntypedef const ") + element + " *" + handle + ";\n");
     const auto find = [&](bool far) {
-        std::string body = "    if (i >= " + name + "_COUNT)\n        return 0;\n    switch (i / "
-            + std::to_string(perPart) + ") {\n";
+        // The part by comparisons, not a division, which a chip without one pays dearly for.
+        std::string body = "    if (i >= " + name + "_COUNT)\n        return 0;\n";
         for (std::size_t part = 0; part < parts; ++part) {
             const std::string array = name + suffix + std::to_string(part),
                               first = std::to_string(part * perPart);
-            body += "    case " + std::to_string(part) + ":\n        return "
+            body += (part + 1 < parts
+                            ? "    if (i < " + std::to_string((part + 1) * perPart) + ")\n    "
+                            : std::string())
+                + "    return "
                 + (far ? "pgm_get_far_address(" + array + ") + (uint32_t)(i - " + first + ") * "
                             + std::to_string(perGlyph * std::size_t(bits / 8))
                        : array + "[i - " + first + "]")
                 + ";\n";
         }
-        return body + "    }\n    return 0;\n";
+        return body;
     };
     const auto read = [&](bool far) {
         if (far)

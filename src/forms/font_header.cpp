@@ -120,7 +120,6 @@ struct FontPlan {
     /// Each part's first glyph (in data order) and each glyph's offset in elements in its part.
     std::vector<std::size_t> partStarts {};
     std::vector<std::uint32_t> offsets {};
-    std::size_t perPart = 1; ///< glyphs a part of a monospaced store
     std::size_t glyphBytes = 0; ///< a monospaced glyph's
     std::size_t parts() const { return partStarts.size(); }
 };
@@ -182,7 +181,6 @@ void writeStore(
     const std::size_t parts = plan.parts();
     const std::size_t perGlyph = data.empty() ? 0 : data.front().values.size();
     plan.glyphBytes = perGlyph * std::size_t(plan.elementBytes);
-    plan.perPart = parts > 1 ? plan.partStarts[1] : std::max<std::size_t>(1, blobs.size());
     for (std::size_t part = 0; part < parts; ++part) {
         std::vector<std::string> lines, labels;
         const std::size_t from = plan.partStarts[part],
@@ -331,18 +329,21 @@ std::string glyphBody(const HeaderWriter &header, const FontPlan &plan, bool far
             + (farAddress ? "pgm_get_far_address(" + single + ") + (uint32_t)i * " + glyphBytes
                           : name + "_data[i]")
             + ";\n";
-    out += "    if (i < 0)\n        return 0;\n    switch (i / " + std::to_string(plan.perPart)
-        + ") {\n";
+    // The part by comparisons, not a division, which a chip without one pays dearly for.
+    out += "    if (i < 0)\n        return 0;\n";
     for (std::size_t part = 0; part < parts; ++part) {
         const std::string store = single + std::to_string(part);
         const std::string within = "i - " + std::to_string(plan.partStarts[part]);
-        out += "    case " + std::to_string(part) + ":\n        return "
+        out += (part + 1 < parts
+                       ? "    if (i < " + std::to_string(plan.partStarts[part + 1]) + ")\n    "
+                       : std::string())
+            + "    return "
             + (farAddress ? "pgm_get_far_address(" + store + ") + (uint32_t)(" + within + ") * "
                         + glyphBytes
                           : store + ".data[" + within + "]")
             + ";\n";
     }
-    return out + "    }\n    return 0;\n";
+    return out;
 }
 
 /// NAME_index and NAME_glyph; in program memory NAME_element and NAME_next too, which read a
