@@ -675,8 +675,10 @@ Outcome writeSetAs(const OutputForm &form, const GlyphSet &set, const SetOutput 
     in.delays = output.delays;
     // The glyphs with the gamma applied.
     std::vector<DotGrid> grids(set.grids);
-    if (set.metrics) {
-        // The first line says where the font's records count from in the cell.
+    const bool isFont = form.kind == HeaderKind::Glyphs || form.kind == HeaderKind::GfxFont;
+    if (set.metrics && isFont) {
+        // The first line says where the font's records count from in the cell; icons and frames
+        // are cells, whatever font their glyphs came from.
         in.layout.metrics = &*set.metrics;
         in.info.baselineRow
             = choice.font.baseline >= 0 ? choice.font.baseline : set.metrics->baseline;

@@ -357,6 +357,13 @@ TEST(FontMetrics, TheFontHeaderKernsEveryPairOfTheMetrics)
                   std::to_string(pairs) + " kerned pairs are left out: a GFXfont has no kerning"),
         std::string::npos)
         << left.err;
+    // Frames of the same glyphs are cells, whatever font they came from: their header says
+    // nothing of its metrics.
+    std::vector<std::string> frames {"frames", "--format", "mono", "-o", dir / "walk.h"};
+    frames.insert(frames.end(), files.begin(), files.begin() + 3);
+    ASSERT_EQ(vexaGlyph(frames).status, 0);
+    const std::string walk = readFile(dir / "walk.h");
+    EXPECT_EQ(walk.substr(0, walk.find('\n')).find("baseline"), std::string::npos);
     std::vector<std::string> none {
         "font", "--force", "--kerning", "none", "--format", "mono", "-o", dir / "font.h"};
     none.insert(none.end(), files.begin(), files.end());
