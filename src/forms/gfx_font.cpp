@@ -44,10 +44,12 @@ bool writeFont(std::string &out, std::string *source, const HeaderInfo &given,
         return false;
     }
     // The runs of consecutive characters, each [begin, end) in glyphs: one a font with ranges,
-    // else one for the whole set, its gaps filled with empty records.
+    // else one for the whole set, its gaps filled with empty records. With ranges, a gap of one
+    // code stays in its run: its empty record (7 bytes on an AVR, 8 on a 32-bit chip) costs less
+    // than another GFXfont and its place in NAME_fonts (11 and 16).
     std::vector<std::pair<std::size_t, std::size_t>> runs;
     for (std::size_t i = 0; i < glyphs.size(); ++i)
-        if (ranges && i > 0 && glyphs[i].code == glyphs[i - 1].code + 1)
+        if (ranges && i > 0 && glyphs[i].code <= glyphs[i - 1].code + 2)
             runs.back().second = i + 1;
         else if (ranges || runs.empty())
             runs.emplace_back(i, i + 1);

@@ -427,6 +427,18 @@ TEST(GfxFont, WhatItsRecordsCannotHoldIsRefusedAndRunsAreFontsOfTheirOwn)
     ASSERT_EQ(shell(build), 0) << readFile(dir / "log");
     EXPECT_EQ(readFile(dir / "picked"),
         "2\nA 0 65-67 0 32 32\nB 0 65-67 128 32 32\nC 0 65-67 256 32 32\nZ 1 90-90 0 32 32\n");
+    // A gap of one character stays in its run, an empty record being cheaper than a font: A, B
+    // and D are one GFXfont, G another.
+    for (const char *name : {"D.L32", "G.L32"}) {
+        writeFile(dir / name, readFile(dataPath("red.L32")));
+    }
+    const Result merged = vexaGlyph({"font", "--target", "adafruit-gfxfont", "--ranges", "-o",
+        dir / "merged.h", dir / "A.L32", dir / "B.L32", dir / "D.L32", dir / "G.L32"});
+    ASSERT_EQ(merged.status, 0) << merged.err;
+    const std::string m = readFile(dir / "merged.h");
+    EXPECT_NE(m.find("#define merged_FONT_COUNT 2"), std::string::npos) << m.substr(0, 400);
+    EXPECT_NE(m.find("65, 68, 32}"), std::string::npos) << "A to D, C's record empty";
+    EXPECT_NE(m.find("{0, 0, 0, 0, 0, 0}, /* C, none */"), std::string::npos);
     // The list is const and in program memory with the fonts, copied into no RAM on an AVR, and
     // a file that includes the header without using it compiles without a word.
     writeFile(dir / "unused.c", "#include \"runs.h\"\nint main(void) { return 0; }\n");
