@@ -166,10 +166,12 @@ TEST(FontMetrics, EveryTargetCarriesTheFontsAdvancesAndLines)
     for (const TargetMetrics &t : read) {
         SCOPED_TRACE(t.target);
         EXPECT_EQ(t.lineHeight, ft["height"]);
-        if (t.ascent >= 0)
+        if (t.ascent >= 0) {
             EXPECT_EQ(t.ascent, ft["ascent"]);
-        if (t.descent >= 0)
+        }
+        if (t.descent >= 0) {
             EXPECT_EQ(t.descent, ft["descent"]);
+        }
         for (const auto &[ch, advance] : t.advances)
             EXPECT_EQ(advance, ft["advance " + std::string(1, ch)]) << "'" << ch << "'";
     }
@@ -501,9 +503,11 @@ TEST(FontMetrics, ABdfFontsMetricsComeBackFromItsRecords)
         0);
     const auto lines = [](std::string m) { return m.substr(m.find("\nascent")); };
     EXPECT_EQ(lines(readFile(dir / "again/font.metrics")), lines(metrics));
-    for (const std::string &name : TempDir::entriesOf(dir / "set"))
-        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".L16") == 0)
+    for (const std::string &name : TempDir::entriesOf(dir / "set")) {
+        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".L16") == 0) {
             EXPECT_EQ(readFile(dir / ("again/" + name)), readFile(dir / ("set/" + name))) << name;
+        }
+    }
 }
 
 // The characters a firmware's strings use: C string literals with escapes and UTF-8 as a

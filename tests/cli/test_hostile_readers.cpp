@@ -288,8 +288,9 @@ TEST(HostileReaders, AReadOnlySmoothFontHeaderStopsTheRunBeforeTheFont)
         = "/* 1 glyphs of 16x16 in alpha8, as a TFT_eSPI smooth font, made by vexa-glyph */\n";
     writeFile(dir / "x.h", header);
     ::chmod((dir / "x.h").c_str(), 0444);
-    if (::geteuid() == 0)
+    if (::geteuid() == 0) {
         ASSERT_EQ(::chown((dir / "x.h").c_str(), testUserId(), testGroupId()), 0);
+    }
     const Result run
         = vexaGlyph({"font", "--target", "tft-espi-vlw", "-o", dir / "x.vlw", dir / "A.L16"},
             asUser(), "", glyphTheUserCanRun());

@@ -199,10 +199,11 @@ TEST(AutoKerning, FacingEdgesComeToTheSetsUsualGap)
         const int offset = rows[a].advance + value;
         for (int y = 0; y < 16; ++y)
             for (int z = std::max(0, y - 1); z <= std::min(15, y + 1); ++z)
-                if (rows[a].right[std::size_t(y)] >= 0 && rows[b].right[std::size_t(z)] >= 0)
+                if (rows[a].right[std::size_t(y)] >= 0 && rows[b].right[std::size_t(z)] >= 0) {
                     EXPECT_GE(
                         offset + rows[b].left[std::size_t(z)] - rows[a].right[std::size_t(y)], 2)
                         << char(pair.first) << char(pair.second) << " touch at row " << y;
+                }
     }
 }
 

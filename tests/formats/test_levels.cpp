@@ -64,8 +64,9 @@ TEST(Levels, ValuesToLevelsAndBack)
         for (unsigned v = 0; v < 256; ++v) {
             ASSERT_EQ(unsigned(QuantizeValue(int(v), bits, true)), nearestLevel(v, bits));
             ASSERT_EQ(unsigned(QuantizeValue(int(v), bits, false)), v >> (8 - bits));
-            if (v < (1u << bits))
+            if (v < (1u << bits)) {
                 ASSERT_EQ(unsigned(WidenLevel(int(v), bits)), levelValue(v, bits));
+            }
         }
 }
 
