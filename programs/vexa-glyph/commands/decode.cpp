@@ -26,7 +26,8 @@ TFT_eSPI smooth font's .vlw file or its .h, an icon set or frames, in any format
 into dot files, reading the format and size from the file itself: a glyph's
 header gives BASE.L32, a font's one file for each character (named by the set's name rule), an
 icon set's its names, frames NAME-00, NAME-01, ... and NAME.delays (their delays, as frames
---delays takes them). The editor's C arrays (a.C32, a.C16) give a.L32 and a.L16. With --format
+--delays takes them). The editor's C arrays (a.C32, a.C16) give a.L32 and a.L16, and an X bitmap
+of 16x16 or 32x32 (BASE.xbm, any program's) gives BASE.L16 or BASE.L32. With --format
 and --size, reads a raw .bin file (indexed: its palette from the .pal beside it) or the named
 (or first) initialised array of integers of any C source. The codes, rgb888, grb888 and indexed
 formats give back the exact colours, and argb8888 the exact dots; the others give each channel
