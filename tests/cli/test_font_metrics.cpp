@@ -159,6 +159,17 @@ TEST(FontMetrics, EveryTargetCarriesTheFontsAdvancesAndLines)
                 : std::string(target) == "adafruit-gfxfont" ? readGfx(text)
                                                             : readVlw(text));
     }
+    // decode puts every glyph back in its cell where it was, the pen's column (1: DejaVu's J
+    // reaches left of its pen) and the baseline's row from the first line.
+    ASSERT_NE(readFile(dir / "lvgl-font/font.c").find(", origin 1,"), std::string::npos);
+    for (const char *back : {"lvgl-font/font.c", "tft-espi-vlw/font.h"}) {
+        TempDir out;
+        ASSERT_EQ(vexaGlyph({"decode", "-o", out.path(), dir / back}).status, 0) << back;
+        for (const std::string &file : files) {
+            const std::string name = file.substr(file.rfind('/') + 1);
+            EXPECT_EQ(readFile(out / name), readFile(file)) << back << " " << name;
+        }
+    }
     // LVGL's underline, the font's at this size.
     const std::string lvgl = readFile(dir / "lvgl-font/font.c");
     EXPECT_EQ(numberAfter(lvgl, ".underline_position = "), ft["underline"]);
