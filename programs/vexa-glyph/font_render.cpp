@@ -284,6 +284,28 @@ bool glyphOfInk(const RenderRequest &request, const Ink &ink, int dx, int dy, bo
     return true;
 }
 
+/// The font's lines at its size, in whole pixels as FreeType rounds them, its underline, and
+/// where the baseline and the pen lie in the cell.
+void linesOf(FT_Face f, int ascent, int baseline, int column, FontMetrics &metrics)
+{
+    const FT_Size_Metrics &size = f->size->metrics;
+    metrics.ascent = ascent;
+    metrics.descent = int((-size.descender + 63) >> 6);
+    metrics.lineHeight = std::max(1, int((size.height + 32) >> 6));
+    metrics.baseline = baseline;
+    metrics.origin = column;
+    if (FT_IS_SCALABLE(f) && f->underline_thickness > 0) {
+        // The underline's top from the baseline, and its thickness, at this size.
+        const FT_Long position = FT_MulFix(f->underline_position, size.y_scale);
+        const FT_Long thickness = FT_MulFix(f->underline_thickness, size.y_scale);
+        metrics.underlineThickness = std::max(1, int((thickness + 32) >> 6));
+        metrics.underlinePosition = int((position + 32) >> 6);
+    }
+    metrics.comment = std::string(f->family_name ? f->family_name : "a font") + " "
+        + (f->style_name ? f->style_name : "") + " at " + std::to_string(size.y_ppem)
+        + " pixels, drawn by vexa-glyph render";
+}
+
 } // namespace
 
 bool renderFont(const RenderRequest &request, RenderedFont &font, std::string &error)
@@ -355,25 +377,8 @@ bool renderFont(const RenderRequest &request, RenderedFont &font, std::string &e
             }
         }
     }
-    // The font's lines at this size, in whole pixels as FreeType rounds them, and where the
-    // baseline and the pen lie in the cell.
     FontMetrics &metrics = font.metrics;
-    const FT_Size_Metrics &size = f->size->metrics;
-    metrics.ascent = ascent;
-    metrics.descent = int((-size.descender + 63) >> 6);
-    metrics.lineHeight = std::max(1, int((size.height + 32) >> 6));
-    metrics.baseline = baseline;
-    metrics.origin = column;
-    if (FT_IS_SCALABLE(f) && f->underline_thickness > 0) {
-        // The underline's top from the baseline, and its thickness, at this size.
-        const FT_Long position = FT_MulFix(f->underline_position, size.y_scale);
-        const FT_Long thickness = FT_MulFix(f->underline_thickness, size.y_scale);
-        metrics.underlineThickness = std::max(1, int((thickness + 32) >> 6));
-        metrics.underlinePosition = int((position + 32) >> 6);
-    }
-    metrics.comment = std::string(f->family_name ? f->family_name : "a font") + " "
-        + (f->style_name ? f->style_name : "") + " at " + std::to_string(size.y_ppem)
-        + " pixels, drawn by vexa-glyph render";
+    linesOf(f, ascent, baseline, column, metrics);
     // The font's pair kerning among the characters drawn, for an outline font that has some.
     if (request.kerning && FT_IS_SCALABLE(f)) {
         std::vector<std::uint32_t> codes;
