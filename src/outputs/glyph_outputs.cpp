@@ -507,7 +507,7 @@ bool loadGlyphSet(const std::vector<std::string> &files, int sizeOption, GlyphSe
     }
     // The font's own metrics, in the folder of its glyphs.
     const std::string metricsPath = inDir(kFontMetricsFile, directoryOf(set.files.front()));
-    if (::access(metricsPath.c_str(), F_OK) == 0) {
+    if (how.metrics && ::access(metricsPath.c_str(), F_OK) == 0) {
         std::string text, error;
         FontMetrics metrics;
         if (!readRegularFile(metricsPath, 1u << 20, text, error)) {

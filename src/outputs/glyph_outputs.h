@@ -142,6 +142,9 @@ struct SetLoading {
     /// false: every file is loaded and checked but its dots are not kept (a sheet loads each
     /// row of glyphs again as it draws it)
     bool keepDots = true;
+    /// false: a set that is no font (icons, frames) takes no font.metrics, whatever its folder
+    /// holds
+    bool metrics = true;
 };
 
 /// Loads the dot files of a set, and the font.metrics beside the first of them if there is one;

@@ -377,6 +377,11 @@ TEST(FontMetrics, TheFontHeaderKernsEveryPairOfTheMetrics)
     ASSERT_EQ(vexaGlyph(frames).status, 0);
     const std::string walk = readFile(dir / "walk.h");
     EXPECT_EQ(walk.substr(0, walk.find('\n')).find("baseline"), std::string::npos);
+    // and a font.metrics they do not read cannot stop them
+    const std::string kept = readFile(dir / "set/font.metrics");
+    writeFile(dir / "set/font.metrics", "not metrics\n");
+    EXPECT_EQ(vexaGlyph(frames).status, 0);
+    writeFile(dir / "set/font.metrics", kept);
     std::vector<std::string> none {
         "font", "--force", "--kerning", "none", "--format", "mono", "-o", dir / "font.h"};
     none.insert(none.end(), files.begin(), files.end());

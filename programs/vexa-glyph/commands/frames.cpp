@@ -110,6 +110,7 @@ int run(Invocation &line)
     // Frames are named as any files are, and stay in the order given.
     SetLoading how;
     how.byName = how.inOrder = how.repeats = true;
+    how.metrics = false;
     if (!loadSet(line, set, how))
         return 1;
     const SetOutput output {line.output, setName(line), frames.times};

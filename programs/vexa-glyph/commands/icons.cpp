@@ -29,6 +29,7 @@ int run(Invocation &line)
     GlyphSet glyphs;
     SetLoading how;
     how.byName = how.inOrder = true;
+    how.metrics = false;
     if (!loadSet(line, glyphs, how))
         return 1;
     return reported(writeSetAs(
