@@ -25,6 +25,16 @@ void FillGrid(DotGrid &grid, TColor colour)
         column.fill(colour);
 }
 
+std::vector<std::uint64_t> LittleEndianValues(const std::string &bytes, int elementBits)
+{
+    std::vector<std::uint64_t> values;
+    const bool wide = elementBits == 16;
+    for (std::size_t i = 0; i + (wide ? 1 : 0) < bytes.size(); i += wide ? 2 : 1)
+        values.push_back(std::uint64_t(static_cast<unsigned char>(bytes[i]))
+            | (wide ? std::uint64_t(static_cast<unsigned char>(bytes[i + 1])) << 8 : 0));
+    return values;
+}
+
 bool DecodeGlyph(const PixelFormat &format, int n, const std::vector<std::uint64_t> &values,
     const std::vector<int> *lines, const DecodeOptions &options, DotGrid &out, std::string &error)
 {

@@ -28,6 +28,10 @@ TColor ColorOfRgb(std::uint32_t rgb);
 /// The whole grid of one colour.
 void FillGrid(DotGrid &grid, TColor colour);
 
+/// The values of bytes as a little-endian controller holds them, of 8 or 16 bits: a raw file's,
+/// or a font store's string.
+std::vector<std::uint64_t> LittleEndianValues(const std::string &bytes, int elementBits);
+
 /// The dots that the values hold in the format. Lossless formats (codes, rgb888, grb888,
 /// indexed) give back the exact colours; the others give each channel expanded by repeating its
 /// top bits (a 5-bit r becomes (r << 3) | (r >> 2)). False with error set when the count is

@@ -508,17 +508,6 @@ std::int64_t signedValue(std::uint64_t value)
     return value > std::uint64_t(INT64_MAX) ? -std::int64_t(~value) - 1 : std::int64_t(value);
 }
 
-/// The values of bytes as a little-endian controller holds them, of 8 or 16 bits.
-std::vector<std::uint64_t> littleEndianValues(const std::string &bytes, int elementBits)
-{
-    std::vector<std::uint64_t> values;
-    const bool wide = elementBits == 16;
-    for (std::size_t i = 0; i + (wide ? 1 : 0) < bytes.size(); i += wide ? 2 : 1)
-        values.push_back(std::uint64_t(static_cast<unsigned char>(bytes[i]))
-            | (wide ? std::uint64_t(static_cast<unsigned char>(bytes[i + 1])) << 8 : 0));
-    return values;
-}
-
 /// The bytes of a font's store: NAME_store, or its parts NAME_store0, NAME_store1 ... in order.
 bool readStoreParts(const std::string &text, const std::string &name,
     std::vector<std::string> &parts, std::string &error)
@@ -696,7 +685,7 @@ bool read(const FormReading &in, const NamedGlyphSink &each, std::string &error)
         std::string bytes;
         for (const std::string &part : parts)
             bytes += part;
-        data.values = littleEndianValues(bytes, format.elementBits);
+        data.values = LittleEndianValues(bytes, format.elementBits);
         data.dims = {"", ""};
     }
     // A proportional font: each glyph's lit box, where its metrics say.

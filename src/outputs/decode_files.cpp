@@ -69,17 +69,6 @@ private:
     std::size_t m_count = 0;
 };
 
-/// The values of bytes as a little-endian controller holds them, of 8 or 16 bits.
-std::vector<std::uint64_t> littleEndianValues(const std::string &bytes, int elementBits)
-{
-    std::vector<std::uint64_t> values;
-    const bool wide = elementBits == 16;
-    for (std::size_t i = 0; i + (wide ? 1 : 0) < bytes.size(); i += wide ? 2 : 1)
-        values.push_back(std::uint64_t(static_cast<unsigned char>(bytes[i]))
-            | (wide ? std::uint64_t(static_cast<unsigned char>(bytes[i + 1])) << 8 : 0));
-    return values;
-}
-
 bool decodeInto(const std::string &path, const DecodeRequest &request, Glyphs &glyphs,
     std::string &error, std::string *delays)
 {
@@ -123,7 +112,7 @@ bool decodeInto(const std::string &path, const DecodeRequest &request, Glyphs &g
         CArray chosen;
         const bool raw = path.size() > 4 && path.compare(path.size() - 4, 4, ".bin") == 0;
         if (raw) {
-            values = littleEndianValues(text, request.format->elementBits);
+            values = LittleEndianValues(text, request.format->elementBits);
             if (request.format->palette) {
                 std::string pal;
                 const std::string palPath = path.substr(0, path.size() - 4) + ".pal";

@@ -114,6 +114,24 @@ bool checkOutput(
 
 namespace {
 
+/// What a header says of the options that made it, its format set already: the attribute,
+/// program memory, bytes swapped, the order of the dots, gamma, target, levels and colours.
+void takeOptions(HeaderInfo &info, const FormatChoice &choice)
+{
+    info.attribute = choice.attribute;
+    info.progmem = choice.inFlash();
+    info.swapBytes = choice.encode.swapBytes && info.format->elementBits == 16;
+    info.order = choice.encode.order;
+    info.gamma = choice.gamma;
+    if (choice.target)
+        info.target = choice.target->name;
+    info.quantizing = choice.encode.quantizing;
+    info.unblend = choice.encode.unblend;
+    info.key = choice.encode.key;
+    info.foreground = choice.encode.foreground;
+    info.background = choice.encode.background;
+}
+
 /// What a header export says of the glyph: its names, size, format and options.
 HeaderInfo headerInfoFor(
     const std::string &dotPath, const GlyphKind &kind, const FormatChoice &choice)
@@ -125,22 +143,11 @@ HeaderInfo headerInfoFor(
     info.gridSize = kind.GridSize;
     info.guardBase = fileNameOf(headerBaseFor(dotPath, kind, "", choice.name));
     info.format = choice.format;
-    info.swapBytes = choice.encode.swapBytes && choice.format->elementBits == 16;
-    info.attribute = choice.attribute;
-    info.progmem = choice.inFlash();
+    takeOptions(info, choice);
     if (choice.source)
         info.headerFile = info.guardBase + ".h";
     if (choice.target)
         info.call = choice.target->callFor(info.name);
-    info.order = choice.encode.order;
-    info.gamma = choice.gamma;
-    if (choice.target)
-        info.target = choice.target->name;
-    info.quantizing = choice.encode.quantizing;
-    info.unblend = choice.encode.unblend;
-    info.key = choice.encode.key;
-    info.foreground = choice.encode.foreground;
-    info.background = choice.encode.background;
     return info;
 }
 
@@ -553,18 +560,7 @@ HeaderInfo setInfo(const GlyphSet &set, const SetOutput &output, const FormatCho
     info.guardBase = output.name;
     info.gridSize = set.gridSize;
     info.format = choice.format ? choice.format : FindPixelFormat("codes");
-    info.attribute = choice.attribute;
-    info.progmem = choice.inFlash();
-    info.swapBytes = choice.encode.swapBytes && info.format->elementBits == 16;
-    info.order = choice.encode.order;
-    info.gamma = choice.gamma;
-    if (choice.target)
-        info.target = choice.target->name;
-    info.quantizing = choice.encode.quantizing;
-    info.unblend = choice.encode.unblend;
-    info.key = choice.encode.key;
-    info.foreground = choice.encode.foreground;
-    info.background = choice.encode.background;
+    takeOptions(info, choice);
     if (choice.source)
         info.headerFile = fileNameOf(output.path);
     return info;
