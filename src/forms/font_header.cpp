@@ -497,11 +497,6 @@ bool write(const FormWriting &in, FormWritten &out, std::string &error)
     return true;
 }
 
-std::vector<std::string> files(const std::string &header, const FormFileOptions &options)
-{
-    return HeaderFiles(header, options.source);
-}
-
 /// A value of an array as the signed number it was written as (its two's complement is kept).
 std::int64_t signedValue(std::uint64_t value)
 {
@@ -712,6 +707,6 @@ bool read(const FormReading &in, const NamedGlyphSink &each, std::string &error)
 } // namespace
 
 extern const OutputForm kFontHeaderForm
-    = {"font-header", "", true, HeaderKind::Glyphs, "", files, -1, true, write, read};
+    = {"font-header", "", true, HeaderKind::Glyphs, "", SetHeaderFiles, -1, true, write, read};
 
 } // namespace vexa

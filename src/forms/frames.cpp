@@ -47,11 +47,6 @@ bool write(const FormWriting &in, FormWritten &out, std::string &error)
     return true;
 }
 
-std::vector<std::string> files(const std::string &header, const FormFileOptions &options)
-{
-    return HeaderFiles(header, options.source);
-}
-
 bool read(const FormReading &in, const NamedGlyphSink &each, std::string &error)
 {
     HeaderArrays header;
@@ -80,6 +75,6 @@ bool read(const FormReading &in, const NamedGlyphSink &each, std::string &error)
 } // namespace
 
 extern const OutputForm kFramesForm
-    = {"frames", "", true, HeaderKind::Frames, "", files, -1, true, write, read};
+    = {"frames", "", true, HeaderKind::Frames, "", SetHeaderFiles, -1, true, write, read};
 
 } // namespace vexa

@@ -241,11 +241,6 @@ bool readFont(const std::string &text, int n,
     return true;
 }
 
-std::vector<std::string> files(const std::string &header, const FormFileOptions &options)
-{
-    return HeaderFiles(header, options.source);
-}
-
 bool write(const FormWriting &in, FormWritten &out, std::string &error)
 {
     // With --ranges there is no font of the set's own name: NAME_fonts lists NAME_1, NAME_2 ...
@@ -284,6 +279,6 @@ bool read(const FormReading &in, const NamedGlyphSink &each, std::string &error)
 } // namespace
 
 extern const OutputForm kGfxFontForm = {"gfx-font", "a GFXfont", true, HeaderKind::GfxFont,
-    "an Adafruit GFX font", files, -1, true, write, read};
+    "an Adafruit GFX font", SetHeaderFiles, -1, true, write, read};
 
 } // namespace vexa

@@ -130,11 +130,6 @@ bool write(const FormWriting &in, FormWritten &out, std::string &error)
     return true;
 }
 
-std::vector<std::string> files(const std::string &header, const FormFileOptions &options)
-{
-    return HeaderFiles(header, options.source);
-}
-
 bool read(const FormReading &in, const NamedGlyphSink &each, std::string &error)
 {
     HeaderArrays header;
@@ -170,6 +165,6 @@ bool read(const FormReading &in, const NamedGlyphSink &each, std::string &error)
 } // namespace
 
 extern const OutputForm kIconSetForm
-    = {"icons", "", true, HeaderKind::Icons, "", files, -1, true, write, read};
+    = {"icons", "", true, HeaderKind::Icons, "", SetHeaderFiles, -1, true, write, read};
 
 } // namespace vexa

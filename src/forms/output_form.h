@@ -115,5 +115,7 @@ const OutputForm &FormOf(const PixelFormat &format, const LibraryTarget *target,
 
 /// A header's own file and, with source, the C file beside it that defines what it declares.
 std::vector<std::string> HeaderFiles(const std::string &header, bool source);
+/// A set's header, -o's path, and the C file beside it with --source: a set form's files().
+std::vector<std::string> SetHeaderFiles(const std::string &header, const FormFileOptions &options);
 
 } // namespace vexa

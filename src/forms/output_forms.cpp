@@ -69,4 +69,9 @@ std::vector<std::string> HeaderFiles(const std::string &header, bool source)
     return files;
 }
 
+std::vector<std::string> SetHeaderFiles(const std::string &header, const FormFileOptions &options)
+{
+    return HeaderFiles(header, options.source);
+}
+
 } // namespace vexa
