@@ -687,8 +687,7 @@ bool read(const FormReading &in, const NamedGlyphSink &each, std::string &error)
     if (header.find("_offsets"))
         return decodeBoxes(in.text, header.arrays, in.defines, name, n, format, header.options,
             codesOf, each, error);
-    const std::size_t per = format.valuesPerGlyph(
-        n, header.options.palette.empty() ? 0 : IndexBitsFor(header.options.palette.size()));
+    const std::size_t per = header.valuesPerGlyph(format, n);
     std::size_t count = 0;
     if (!CountWholeGlyphs(in, header, data, per, "glyphs", count, error))
         return false;

@@ -4,6 +4,12 @@
 
 namespace vexa {
 
+std::size_t HeaderArrays::valuesPerGlyph(const PixelFormat &format, int n) const
+{
+    return format.valuesPerGlyph(
+        n, options.palette.empty() ? 0 : IndexBitsFor(options.palette.size()));
+}
+
 std::string NameOfWidth(const std::vector<std::pair<std::string, std::uint64_t>> &defines)
 {
     std::string name;

@@ -17,6 +17,8 @@ struct HeaderArrays {
     std::vector<CArray> arrays;
     DecodeOptions options; ///< the colours asked for, and how the first line says values lie
     const CArray *find(const std::string &suffix) const { return FindArray(arrays, name + suffix); }
+    /// The values one glyph of n × n dots takes in the format, with the header's palette.
+    std::size_t valuesPerGlyph(const PixelFormat &format, int n) const;
 };
 
 /// The name a header's NAME_WIDTH gives (its last); empty for none.

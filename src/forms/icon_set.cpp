@@ -136,8 +136,7 @@ bool read(const FormReading &in, const NamedGlyphSink &each, std::string &error)
     CArray data;
     if (!ReadHeaderArrays(in, header, error) || !ReadGlyphArray(header, "_data", data, error))
         return false;
-    const std::size_t per = in.line.format->valuesPerGlyph(in.line.gridSize,
-        header.options.palette.empty() ? 0 : IndexBitsFor(header.options.palette.size()));
+    const std::size_t per = header.valuesPerGlyph(*in.line.format, in.line.gridSize);
     std::size_t count = 0;
     std::vector<std::string> names;
     if (!CountWholeGlyphs(in, header, data, per, "icons", count, error)
