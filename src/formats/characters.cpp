@@ -142,39 +142,38 @@ bool ParseCharacterSet(
     // Items first: a character, or U+ and 4 to 6 hex digits.
     std::vector<std::uint32_t> items;
     std::vector<bool> dash;
+    // The code after a prefix of two characters at i: its hex digits, up to take of them, must
+    // be least to 6 of a character; i is left on the last.
+    const auto hexItem
+        = [&](std::size_t &i, std::size_t take, std::size_t least, const char *prefix) {
+              std::string digits;
+              std::size_t k = i + 2;
+              while (k < chars.size() && digits.size() < take && chars[k] < 0x80
+                  && std::isxdigit(int(chars[k])))
+                  digits += char(chars[k++]);
+              std::uint32_t code = 0;
+              if (!hexDigits(digits, 0, least, 6, code) || !isCharacter(code)) {
+                  error = "\"" + text + "\" has a " + prefix + " without " + std::to_string(least)
+                      + " to 6 hex digits of a character";
+                  return false;
+              }
+              items.push_back(code);
+              dash.push_back(false);
+              i = k - 1;
+              return true;
+          };
     for (std::size_t i = 0; i < chars.size(); ++i) {
         if (chars[i] == 'U' && i + 1 < chars.size() && chars[i + 1] == '+') {
-            std::string digits;
-            std::size_t k = i + 2;
-            while (k < chars.size() && digits.size() < 6 && chars[k] < 0x80
-                && std::isxdigit(int(chars[k])))
-                digits += char(chars[k++]);
-            std::uint32_t code = 0;
-            if (digits.size() < 4 || !hexDigits(digits, 0, 4, 6, code) || !isCharacter(code)) {
-                error = "\"" + text + "\" has a U+ without 4 to 6 hex digits of a character";
+            if (!hexItem(i, 6, 4, "U+"))
                 return false;
-            }
-            items.push_back(code);
-            dash.push_back(false);
-            i = k - 1;
             continue;
         }
-        // 0x and 1 to 6 hex digits, as C and other converters write a code (0x20-0x7E).
+        // 0x and 1 to 6 hex digits, as C and other converters write a code (0x20-0x7E); a
+        // seventh digit is read so that it is not taken for a character of its own.
         if (chars[i] == '0' && i + 2 < chars.size() && (chars[i + 1] == 'x' || chars[i + 1] == 'X')
             && chars[i + 2] < 0x80 && std::isxdigit(int(chars[i + 2]))) {
-            std::string digits;
-            std::size_t k = i + 2;
-            while (k < chars.size() && digits.size() < 7 && chars[k] < 0x80
-                && std::isxdigit(int(chars[k])))
-                digits += char(chars[k++]);
-            std::uint32_t code = 0;
-            if (!hexDigits(digits, 0, 1, 6, code) || !isCharacter(code)) {
-                error = "\"" + text + "\" has a 0x without 1 to 6 hex digits of a character";
+            if (!hexItem(i, 7, 1, "0x"))
                 return false;
-            }
-            items.push_back(code);
-            dash.push_back(false);
-            i = k - 1;
             continue;
         }
         // A range of decimal codes, both ends of two digits or more (32-126); a single digit is
