@@ -74,6 +74,17 @@ long bigEndian(const std::string &bytes, std::size_t at)
     return long(std::int32_t(std::uint32_t(v)));
 }
 
+/// The dot files of a folder of the extension (".L32"), as paths, in the folder's order.
+std::vector<std::string> dotFilesOf(const std::string &folder, const std::string &extension)
+{
+    std::vector<std::string> files;
+    for (const std::string &name : TempDir::entriesOf(folder))
+        if (name.size() > extension.size()
+            && name.compare(name.size() - extension.size(), extension.size(), extension) == 0)
+            files.push_back(folder + "/" + name);
+    return files;
+}
+
 /// How each target's own records say a font's line height, ascent, descent and a character's
 /// advance, read from what font wrote.
 struct TargetMetrics {
@@ -138,10 +149,7 @@ TEST(FontMetrics, EveryTargetCarriesTheFontsAdvancesAndLines)
     ASSERT_EQ(render.status, 0) << render.err;
     std::map<std::string, long> ft = freeTypeMetrics(dir, kDejaVu, 16, kText);
     ASSERT_EQ(ft["height"], 19) << "DejaVu's own line at 16 pixels";
-    std::vector<std::string> files;
-    for (const std::string &name : TempDir::entriesOf(dir / "set"))
-        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".L32") == 0)
-            files.push_back(dir / ("set/" + name));
+    const std::vector<std::string> files = dotFilesOf(dir / "set", ".L32");
     std::vector<TargetMetrics> read;
     for (const char *target : {"lvgl-font", "adafruit-gfxfont", "tft-espi-vlw"}) {
         const std::string out = dir / (std::string(target) + "/font");
@@ -285,10 +293,7 @@ TEST(FontMetrics, TheSheetLaysTextOutAsTheFontsRecordsSay)
                             "--levels", "16", "-o", dir / "set"})
                   .status,
         0);
-    std::vector<std::string> files;
-    for (const std::string &name : TempDir::entriesOf(dir / "set"))
-        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".L32") == 0)
-            files.push_back(dir / ("set/" + name));
+    const std::vector<std::string> files = dotFilesOf(dir / "set", ".L32");
     // Without the kerning, which the LVGL font's own layout test holds against HarfBuzz's.
     std::vector<std::string> sheet {
         "sheet", "--text", kText, "--kerning", "none", "--scale", "1", "-o", dir / "t.png"};
@@ -315,10 +320,7 @@ TEST(FontMetrics, TheFontHeaderKernsEveryPairOfTheMetrics)
                             "-o", dir / "set"})
                   .status,
         0);
-    std::vector<std::string> files;
-    for (const std::string &name : TempDir::entriesOf(dir / "set"))
-        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".L32") == 0)
-            files.push_back(dir / ("set/" + name));
+    const std::vector<std::string> files = dotFilesOf(dir / "set", ".L32");
     // The pairs as font.metrics names them, and the calls that read them back.
     std::istringstream lines(readFile(dir / "set/font.metrics"));
     std::string line, calls, expected;
@@ -450,11 +452,10 @@ TEST(FontMetrics, TheReadmesDrawingLoopDrawsWhatTheSheetShows)
     std::vector<std::string> font {
         "font", "--format", "mono", "--proportional", "-o", dir / "font.h"},
         sheet {"sheet", "--text", "AVATAR To.", "--scale", "1", "-o", dir / "line.png"};
-    for (const std::string &name : TempDir::entriesOf(dir / "set"))
-        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".L32") == 0) {
-            font.push_back(dir / ("set/" + name));
-            sheet.push_back(dir / ("set/" + name));
-        }
+    for (const std::string &file : dotFilesOf(dir / "set", ".L32")) {
+        font.push_back(file);
+        sheet.push_back(file);
+    }
     ASSERT_EQ(vexaGlyph(font).status, 0);
     ASSERT_EQ(vexaGlyph(sheet).status, 0);
     ASSERT_NE(readFile(dir / "font.h").find("font_kerning"), std::string::npos);
@@ -507,9 +508,8 @@ TEST(FontMetrics, ABdfFontsMetricsComeBackFromItsRecords)
         metrics.find("\nascent 12\ndescent 4\nline-height 16\nbaseline 12\n"), std::string::npos)
         << metrics;
     std::vector<std::string> bdf {"bdf", "-o", dir / "terminus.bdf"};
-    for (const std::string &name : TempDir::entriesOf(dir / "set"))
-        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".L16") == 0)
-            bdf.push_back(dir / ("set/" + name));
+    for (const std::string &file : dotFilesOf(dir / "set", ".L16"))
+        bdf.push_back(file);
     ASSERT_EQ(vexaGlyph(bdf).status, 0);
     const std::string text = readFile(dir / "terminus.bdf");
     EXPECT_NE(text.find("FONT_ASCENT 12\nFONT_DESCENT 4\n"), std::string::npos);
