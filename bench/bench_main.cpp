@@ -1253,6 +1253,146 @@ int pngProcess(Bench &b)
     return 0;
 }
 
+/// The output of a shell command, its standard output whole.
+std::string outputOf(const std::string &command)
+{
+    std::string out;
+    if (FILE *pipe = ::popen(command.c_str(), "r")) {
+        char chunk[4096];
+        std::size_t n = 0;
+        while ((n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0)
+            out.append(chunk, n);
+        ::pclose(pipe);
+    }
+    return out;
+}
+
+/// Vexa's LVGL font against LVGL's own converter, lv_font_conv (from npm, its path in
+/// LV_FONT_CONV), on the same fonts, pixel sizes and characters: each compiled for a Cortex-M0
+/// with arm-none-eabi-gcc -Os, its bytes of flash. Vexa's with --compress auto and no kerning,
+/// as lv_font_conv reads none from these fonts; both run against one lvgl.h of the structures
+/// LVGL documents.
+int againstLvFontConv(Bench &b)
+{
+    const char *converter = std::getenv("LV_FONT_CONV");
+    if (!converter || std::system("command -v arm-none-eabi-gcc >/dev/null") != 0) {
+        std::printf("LVGL fonts against lv_font_conv: skipped (needs LV_FONT_CONV and "
+                    "arm-none-eabi-gcc; make bench installs lv_font_conv from npm)\n");
+        return 0;
+    }
+    const std::string folder = g_workDir + "/lv_font_conv";
+    std::filesystem::create_directories(folder + "/lvgl");
+    std::ofstream(folder + "/lvgl/lvgl.h")
+        << "#include <stdbool.h>\n#include <stdint.h>\n#include <stddef.h>\n"
+           "#define LVGL_VERSION_MAJOR 9\n#define LVGL_VERSION_MINOR 2\n#define "
+           "LVGL_VERSION_PATCH 0\n#define LV_VERSION_CHECK(x, y, z) ((x) == LVGL_VERSION_MAJOR "
+           "&& ((y) < LVGL_VERSION_MINOR || ((y) == LVGL_VERSION_MINOR && (z) <= "
+           "LVGL_VERSION_PATCH)))\n#define LV_USE_FONT_COMPRESSED 1\n#define "
+           "LV_ATTRIBUTE_LARGE_CONST\n"
+           "typedef struct { uint32_t bitmap_index : 20; uint32_t adv_w : 12; uint8_t box_w; "
+           "uint8_t box_h; int8_t ofs_x; int8_t ofs_y; } lv_font_fmt_txt_glyph_dsc_t;\n"
+           "typedef enum { LV_FONT_FMT_TXT_CMAP_FORMAT0_FULL, LV_FONT_FMT_TXT_CMAP_SPARSE_FULL, "
+           "LV_FONT_FMT_TXT_CMAP_FORMAT0_TINY, LV_FONT_FMT_TXT_CMAP_SPARSE_TINY } "
+           "lv_font_fmt_txt_cmap_type_t;\n"
+           "typedef struct { uint32_t range_start; uint16_t range_length; uint16_t "
+           "glyph_id_start; const uint16_t *unicode_list; const void *glyph_id_ofs_list; "
+           "uint16_t list_length; lv_font_fmt_txt_cmap_type_t type; } lv_font_fmt_txt_cmap_t;\n"
+           "typedef struct { const void *glyph_ids; const int8_t *values; uint32_t pair_cnt : "
+           "30; uint32_t glyph_ids_size : 2; } lv_font_fmt_txt_kern_pair_t;\n"
+           "typedef struct { const int8_t *class_pair_values; const uint8_t "
+           "*left_class_mapping; const uint8_t *right_class_mapping; uint8_t left_class_cnt; "
+           "uint8_t right_class_cnt; } lv_font_fmt_txt_kern_classes_t;\n"
+           "typedef struct { const uint8_t *glyph_bitmap; const lv_font_fmt_txt_glyph_dsc_t "
+           "*glyph_dsc; const lv_font_fmt_txt_cmap_t *cmaps; const void *kern_dsc; uint16_t "
+           "kern_scale; uint16_t cmap_num : 9; uint16_t bpp : 4; uint16_t kern_classes : 1; "
+           "uint16_t bitmap_format : 2; } lv_font_fmt_txt_dsc_t;\n"
+           "typedef enum { LV_FONT_SUBPX_NONE, LV_FONT_SUBPX_HOR, LV_FONT_SUBPX_VER, "
+           "LV_FONT_SUBPX_BOTH } lv_font_subpx_t;\n"
+           "typedef struct lv_draw_buf_t lv_draw_buf_t;\nstruct _lv_font_t;\n"
+           "typedef struct { const struct _lv_font_t *resolved_font; uint16_t adv_w; uint16_t "
+           "box_w; uint16_t box_h; int16_t ofs_x; int16_t ofs_y; uint32_t gid; } "
+           "lv_font_glyph_dsc_t;\n"
+           "typedef struct _lv_font_t { bool (*get_glyph_dsc)(const struct _lv_font_t *, "
+           "lv_font_glyph_dsc_t *, uint32_t, uint32_t); const void "
+           "*(*get_glyph_bitmap)(lv_font_glyph_dsc_t *, lv_draw_buf_t *); int32_t line_height; "
+           "int32_t base_line; uint8_t subpx : 2; int8_t underline_position; int8_t "
+           "underline_thickness; const void *dsc; const struct _lv_font_t *fallback; void "
+           "*user_data; } lv_font_t;\n"
+           "bool lv_font_get_glyph_dsc_fmt_txt(const lv_font_t *, lv_font_glyph_dsc_t *, "
+           "uint32_t, uint32_t);\nconst void *lv_font_get_bitmap_fmt_txt(lv_font_glyph_dsc_t *, "
+           "lv_draw_buf_t *);\n";
+    const auto flash = [&](const std::string &source) {
+        const std::string text = outputOf("cd '" + folder
+            + "' && arm-none-eabi-gcc -mcpu=cortex-m0 -mthumb -Os -I. -c '" + source
+            + "' -o x.o && arm-none-eabi-size -B x.o | awk 'NR == 2 { print $1 + $2 }'");
+        return std::strtod(text.c_str(), nullptr);
+    };
+    struct Set {
+        const char *name, *font, *chars, *ranges;
+    };
+    const Set sets[] = {
+        {"DejaVu Sans ASCII", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "U+0020-U+007E",
+            "0x20-0x7E"},
+        {"500 CJK", "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf", "U+4E00-U+51A3",
+            "0x4E00-0x51A3"},
+    };
+    double vexaTotal = 0, theirsTotal = 0;
+    for (const Set &set : sets) {
+        if (!std::filesystem::exists(set.font))
+            continue;
+        for (int size : {16, 32}) {
+            const std::string glyphs = folder + "/glyphs";
+            std::filesystem::remove_all(glyphs);
+            runProcess({b.vexaGlyph, "render", set.font, "--size", std::to_string(size), "--chars",
+                set.chars, "--levels", "256", "-o", glyphs});
+            // The pixel size render drew at, which lv_font_conv is given too.
+            std::ifstream metrics(glyphs + "/font.metrics");
+            std::string line, pixels;
+            while (std::getline(metrics, line) && pixels.empty())
+                if (line.rfind("# ", 0) == 0 && line.find(" pixels") != std::string::npos) {
+                    const std::size_t at = line.rfind(" at ");
+                    pixels = line.substr(at + 4, line.find(" pixels") - at - 4);
+                }
+            std::vector<std::string> files;
+            for (const auto &entry : std::filesystem::directory_iterator(glyphs))
+                if (entry.path().extension() == (size == 16 ? ".L16" : ".L32"))
+                    files.push_back(entry.path().string());
+            std::sort(files.begin(), files.end());
+            for (int bpp : {1, 2, 4, 8}) {
+                std::vector<std::string> args {b.vexaGlyph, "font", "--target", "lvgl-font",
+                    "--bpp", std::to_string(bpp), "--compress", "auto", "--kerning", "none",
+                    "--force", "-o", folder + "/vexa.c"};
+                args.insert(args.end(), files.begin(), files.end());
+                const std::string make = [&] {
+                    std::string command;
+                    for (const std::string &a : args)
+                        command += "'" + a + "' ";
+                    return command + ">/dev/null";
+                }();
+                std::system(make.c_str());
+                const std::string theirs = "cd '" + folder + "' && '" + converter + "' --font '"
+                    + set.font + "' --size " + pixels + " --bpp " + std::to_string(bpp) + " -r "
+                    + set.ranges + " --format lvgl -o theirs.c >/dev/null 2>&1";
+                std::system(theirs.c_str());
+                const double mine = flash("vexa.c"), other = flash("theirs.c");
+                vexaTotal += mine;
+                theirsTotal += other;
+                char name[96];
+                std::snprintf(name, sizeof name, "LVGL %s %d px %d bpp", set.name, size, bpp);
+                b.figures.push_back({name,
+                    "Vexa's LVGL font, --compress auto, arm-none-eabi-gcc -Os, bytes of flash",
+                    "lv_font_conv's (compressed, its default), alike", "B", mine, other, 1.0,
+                    "the glyphs' coverage at the same pixel size, LVGL's codes"});
+            }
+        }
+    }
+    if (theirsTotal > 0)
+        b.figures.push_back({"LVGL fonts in all", "Vexa's fonts above, their bytes summed",
+            "lv_font_conv's, summed", "B", vexaTotal, theirsTotal, 1.0,
+            "the sum of the rows above"});
+    return 0;
+}
+
 /// On the device: a font's lookup in simavr, its cycles and flash, against the floors.
 int onTheDevice(Bench &b)
 {
@@ -1638,6 +1778,7 @@ int main(int argc, char **argv)
         {"sheet memory", sheetMemory},
         {"png", pngProcess},
         {"on the device", onTheDevice},
+        {"against lv_font_conv", againstLvFontConv},
         {"report", report},
     };
     for (const auto &[name, run] : parts)

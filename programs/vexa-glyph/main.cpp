@@ -51,8 +51,11 @@ int main(int argc, char **argv)
         if (invalid != 0)
             return invalid;
     }
-    if (command->setForm)
+    if (command->setForm) {
         line.setForm = &command->setForm(line);
+        if (const int invalid = CheckCompression(line, *line.setForm))
+            return invalid;
+    }
     // A program hands on what needs a picture library it does not link.
     const Program &program = ThisProgram();
     const Helper helper = command->helper ? command->helper(line) : Helper::None;

@@ -345,6 +345,38 @@ int NeedsItsOutput(Invocation &line)
     return 0;
 }
 
+OptionList CompressOption(Invocation &line)
+{
+    return {Valued("--compress", [&line](const char *v) {
+        Compression &c = line.format.compress;
+        const std::string value = v;
+        c.kind = value == "none" ? Compression::Kind::None
+            : value == "auto"    ? Compression::Kind::Auto
+                                 : Compression::Kind::Method;
+        c.method = c.kind == Compression::Kind::Method ? value : std::string();
+        return value.empty() ? std::string("--compress is auto, none or a code's name")
+                             : std::string();
+    })};
+}
+
+int CheckCompression(const Invocation &line, const OutputForm &form)
+{
+    const Compression &c = line.format.compress;
+    if (c.kind == Compression::Kind::None)
+        return 0;
+    const std::string codes = form.compressions;
+    const std::string what = form.title && *form.title ? form.title : "this form";
+    if (codes.empty())
+        return usageError("--compress goes with the forms that have codes (the font header, "
+                          "--target lvgl-font); "
+            + what + " has none");
+    if (c.kind == Compression::Kind::Method
+        && (" " + codes + " ").find(" " + c.method + " ") == std::string::npos)
+        return usageError(
+            "--compress " + c.method + ": " + what + " knows auto, none and " + codes);
+    return 0;
+}
+
 int CheckSetFormatOptions(Invocation &line)
 {
     const int status = NeedsItsOutput(line);

@@ -41,6 +41,13 @@ struct Invocation {
     const OutputForm *setForm = nullptr;
 };
 
+/// --compress auto|none|METHOD, for the commands that write a set's form.
+OptionList CompressOption(Invocation &line);
+
+/// Whether the form knows the code --compress asked for: a usage error naming the codes it does
+/// know when not.
+int CheckCompression(const Invocation &line, const OutputForm &form);
+
 /// Whether text is a whole number from low to high, and which.
 bool ParseWholeNumber(const char *text, int low, int high, int &value);
 

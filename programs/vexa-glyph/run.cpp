@@ -425,6 +425,8 @@ int finishOutput(int status)
 
 int reported(const Outcome &outcome)
 {
+    if (!outcome.note.empty())
+        std::printf("%s\n", outcome.note.c_str());
     if (!outcome.warning.empty())
         report(outcome.warning, "warning: ");
     if (outcome.error.empty())

@@ -3,11 +3,109 @@
 #include "formats/levels.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace vexa {
 
+namespace {
+
+/// Bits written from the most significant of each byte.
+class BitWriter
+{
+public:
+    void put(unsigned value, int bits)
+    {
+        for (int b = bits - 1; b >= 0; --b) {
+            if (filled_ % 8 == 0)
+                bytes_.push_back(0);
+            if ((value >> b) & 1)
+                bytes_.back() = std::uint8_t(bytes_.back() | 0x80u >> (filled_ % 8));
+            ++filled_;
+        }
+    }
+    std::vector<std::uint8_t> take() { return std::move(bytes_); }
+
+private:
+    std::vector<std::uint8_t> bytes_;
+    std::size_t filled_ = 0;
+};
+
+/// Bits read from the most significant of each byte; false once they run past the end.
+class BitReader
+{
+public:
+    BitReader(const std::uint8_t *bytes, std::size_t size)
+        : bytes_(bytes)
+        , bits_(size * 8)
+    {
+    }
+    bool get(int bits, unsigned &value)
+    {
+        if (at_ + std::size_t(bits) > bits_)
+            return false;
+        value = 0;
+        for (int b = 0; b < bits; ++b, ++at_)
+            value = value << 1 | ((bytes_[at_ / 8] >> (7 - at_ % 8)) & 1u);
+        return true;
+    }
+
+private:
+    const std::uint8_t *bytes_;
+    std::size_t bits_, at_ = 0;
+};
+
+/// The run-length code's limits: a run's repeats after its first two values are single bits
+/// up to this many, then a 6-bit count of the rest.
+constexpr std::size_t kBitRepeats = 10;
+constexpr std::size_t kLongestRun = 2 + kBitRepeats + 63;
+
+/// Each value the exclusive or of itself and the one a row above it (the first row as it is).
+std::vector<int> rowChanges(const std::vector<int> &values, int width)
+{
+    std::vector<int> out(values);
+    const std::size_t w = std::size_t(std::max(width, 1));
+    for (std::size_t k = w; k < out.size(); ++k)
+        out[k] = values[k] ^ values[k - w];
+    return out;
+}
+
+std::vector<std::uint8_t> runLengths(const std::vector<int> &values, int bits)
+{
+    BitWriter out;
+    const unsigned mask = (1u << bits) - 1;
+    for (std::size_t k = 0; k < values.size();) {
+        const unsigned value = unsigned(values[k]) & mask;
+        std::size_t run = 1;
+        while (k + run < values.size() && (unsigned(values[k + run]) & mask) == value
+            && run < kLongestRun)
+            ++run;
+        k += run;
+        out.put(value, bits);
+        if (run == 1)
+            continue;
+        out.put(value, bits); // the same value again opens the run
+        const std::size_t repeats = run - 2;
+        if (repeats <= kBitRepeats - 1) {
+            for (std::size_t r = 0; r < repeats; ++r)
+                out.put(1, 1);
+            out.put(0, 1);
+        } else {
+            for (std::size_t r = 0; r <= kBitRepeats; ++r)
+                out.put(1, 1);
+            out.put(unsigned(run - (kBitRepeats + 2)), 6);
+        }
+    }
+    return out.take();
+}
+
+} // namespace
+
 std::vector<std::uint8_t> PackValues(const std::vector<int> &values, const PackRules &rules)
 {
+    if (rules.packing == Packing::Rle)
+        return runLengths(values, rules.bits);
+    if (rules.packing == Packing::RleOfRowChanges)
+        return runLengths(rowChanges(values, rules.width), rules.bits);
     std::vector<std::uint8_t> out;
     unsigned byte = 0;
     int filled = 0;
@@ -28,6 +126,72 @@ std::vector<std::uint8_t> PackValues(const std::vector<int> &values, const PackR
     }
     flush();
     return out;
+}
+
+bool UnpackValues(const std::uint8_t *bytes, std::size_t size, std::size_t count,
+    const PackRules &rules, std::vector<int> &values)
+{
+    values.assign(count, 0);
+    BitReader in(bytes, size);
+    const int bits = rules.bits;
+    if (rules.packing == Packing::Plain) {
+        // Rows that end on a whole byte are not written by any form that is read back.
+        for (std::size_t k = 0; k < count; ++k) {
+            unsigned v = 0;
+            if (!in.get(bits, v))
+                return false;
+            values[k] = int(v);
+        }
+        return true;
+    }
+    enum { Single, Repeating, Counting } state = Single;
+    unsigned previous = 0, v = 0, bit = 0;
+    std::size_t repeats = 0;
+    for (std::size_t k = 0; k < count; ++k) {
+        if (state == Single) {
+            if (!in.get(bits, v))
+                return false;
+            if (k > 0 && v == previous) {
+                state = Repeating;
+                repeats = 0;
+            }
+            previous = v;
+        } else if (state == Repeating) {
+            if (!in.get(1, bit))
+                return false;
+            ++repeats;
+            v = previous;
+            if (bit == 0 || repeats == kBitRepeats + 1) {
+                unsigned left = 0;
+                if (bit == 1 && !in.get(6, left))
+                    return false;
+                if (bit == 1 && left > 0) {
+                    repeats = left;
+                    state = Counting;
+                } else {
+                    if (!in.get(bits, v))
+                        return false;
+                    previous = v;
+                    state = Single;
+                }
+            }
+        } else {
+            v = previous;
+            if (--repeats == 0) {
+                if (!in.get(bits, v))
+                    return false;
+                previous = v;
+                state = Single;
+            }
+        }
+        values[k] = int(v);
+    }
+    if (rules.packing == Packing::RleOfRowChanges) {
+        const std::size_t w = std::size_t(std::max(rules.width, 1));
+        for (std::size_t k = w; k < count; ++k)
+            values[k] ^= values[k - w];
+    }
+    return true;
 }
 
 std::vector<int> LitBox(const DotGrid &grid, const GlyphMetrics &box, std::uint32_t background)

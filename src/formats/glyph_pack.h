@@ -8,22 +8,43 @@
 #include "formats/pixel_formats.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace vexa {
 
-/// How packed values are coded: as they are (LVGL's bitmap_format 0, "plain").
-enum class Packing { Plain };
+/// How packed values are coded, numbered as LVGL's bitmap_format numbers them: as they are
+/// ("plain"); LVGL's run-length code over each row made the exclusive or of itself and the row
+/// above it; the same code over the rows as they are.
+enum class Packing { Plain = 0, RleOfRowChanges = 1, Rle = 2 };
 
 struct PackRules {
-    int bits = 1; ///< 1, 2, 4 or 8 a value
+    int bits = 1; ///< 1, 2, 4 or 8 a value (3 too for the run-length code)
     bool msbFirst = true; ///< the first value of a byte in its most significant bits
     int rowValues = 0; ///< a row's values, each row ending on a whole byte; 0: only the glyph
     Packing packing = Packing::Plain;
+    int width = 0; ///< the box's width, for RleOfRowChanges
+};
+
+/// What --compress asks of a set's form: its plain bytes; the smallest of those and the codes
+/// its reader knows, for each glyph where the form codes glyphs one by one and for the whole set
+/// where it does not; or one code by its name.
+struct Compression {
+    enum class Kind { None, Auto, Method } kind = Kind::None;
+    std::string method; ///< for Method
 };
 
 /// The values packed by the rules, the glyph ending on a whole byte (its last filled up with 0).
+/// The run-length code, as LVGL reads a compressed font: a bits-wide value for each value that
+/// differs from the one before; a value the same as the one before it opens a run of repeats,
+/// one bit a repeat (1 another, 0 the run's end, then the next value), and after ten 1 bits a
+/// 6-bit count of the repeats left, 0 when the run ends there.
 std::vector<std::uint8_t> PackValues(const std::vector<int> &values, const PackRules &rules);
+
+/// count values of a box packed by the rules, from bytes[0, size) back; false when the code
+/// runs past the bytes.
+bool UnpackValues(const std::uint8_t *bytes, std::size_t size, std::size_t count,
+    const PackRules &rules, std::vector<int> &values);
 
 /// The dots of a glyph's lit box row by row from its top left: 1 where a dot is not the
 /// background, 0 where it is.
@@ -51,15 +72,6 @@ struct SmoothFont {
     int underlinePosition = 0, underlineThickness = 0;
     std::vector<SmoothGlyph> glyphs;
 };
-
-/// The set as alpha levels: each dot's coverage of the colour over the background (as the alpha
-/// formats take it), quantised to the nearest of 2^bits levels over its cell (dithered as the
-/// options say); each glyph's box the dots of a level above 0. The pen starts at the cell's
-/// left edge and moves the cell's width, or in a proportional font starts at the box and moves
-/// its width and the spacing (the space width for a glyph with none lit). The baseline is the
-/// layout's, or the row under most glyphs' lit dots.
-SmoothFont MakeSmoothFont(const std::vector<CodedGlyph> &glyphs, const EncodeOptions &options,
-    const FontSpacing &layout, int bits);
 
 /// The set as alpha levels: each dot's coverage of the colour over the background (as the alpha
 /// formats take it), quantised to the nearest of 2^bits levels over its cell (dithered as the

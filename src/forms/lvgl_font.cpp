@@ -245,6 +245,22 @@ bool readFont(const std::string &text, const HeaderLine &line, const DecodeOptio
             codes[std::size_t(first) + k] = std::uint32_t(code);
         }
     }
+    // The code of the bitmaps: plain, or run-length coded with or without the row filter.
+    const std::size_t format = text.find("\n    .bitmap_format = ");
+    const long packing
+        = format == std::string::npos ? 0 : std::strtol(text.c_str() + format + 22, nullptr, 10);
+    if (packing < 0 || packing > 2) {
+        error = "its bitmap_format is " + std::to_string(packing)
+            + ", where LVGL knows 0 (plain), 1 and 2 (compressed)";
+        return false;
+    }
+    PackRules rules;
+    rules.bits = bits;
+    rules.packing = Packing(packing);
+    std::vector<std::uint8_t> bytes(bitmap->values.size());
+    for (std::size_t k = 0; k < bytes.size(); ++k)
+        bytes[k] = std::uint8_t(bitmap->values[k]);
+    std::vector<int> levels;
     const TColor off = Blend(0, options.foreground, options.background);
     for (std::size_t id = 1; id < boxes.size(); ++id) {
         if (codes[id] == kNoCode)
@@ -253,25 +269,22 @@ bool readFont(const std::string &text, const HeaderLine &line, const DecodeOptio
         // Bounded first, so that nothing below can overflow.
         const bool small = d.h >= 0 && d.h <= n && d.ofsY >= -2 * n && d.ofsY <= 2 * n;
         const long top = small ? baseline - d.ofsY - d.h : -1;
-        const std::size_t bytes
-            = small && d.w >= 0 && d.w <= n ? std::size_t((d.w * d.h * bits + 7) / 8) : 0;
+        const std::size_t count = small && d.w >= 0 && d.w <= n ? std::size_t(d.w * d.h) : 0;
+        rules.width = d.w;
         if (!small || !BoxInCell(d.left + origin, top, d.w, d.h, n) || d.index < 0
-            || std::size_t(d.index) > bitmap->values.size()
-            || bytes > bitmap->values.size() - std::size_t(d.index)) {
+            || std::size_t(d.index) > bytes.size()
+            || !UnpackValues(bytes.data() + d.index, bytes.size() - std::size_t(d.index), count,
+                rules, levels)) {
             error = "its glyph " + CommentLabel(codes[id]) + " does not lie in a "
                 + std::to_string(n) + "x" + std::to_string(n) + " cell or in its bitmap";
             return false;
         }
         DotGrid grid(n);
         FillGrid(grid, off);
-        const long w = d.w, h = d.h, left = d.left + origin;
-        for (long k = 0; k < w * h; ++k) {
-            const std::size_t bit = std::size_t(k) * std::size_t(bits);
-            const unsigned byte = unsigned(bitmap->values[std::size_t(d.index) + bit / 8]);
-            const int level = int(byte >> (8 - bits - int(bit % 8))) & ((1 << bits) - 1);
-            grid.Dots[left + k % w][top + k / w]
-                = Blend(WidenLevel(level, bits), options.foreground, options.background);
-        }
+        const long w = d.w, left = d.left + origin;
+        for (std::size_t k = 0; k < count; ++k)
+            grid.Dots[left + long(k) % w][top + long(k) / w]
+                = Blend(WidenLevel(levels[k], bits), options.foreground, options.background);
         if (!each(codes[id], grid, error))
             return false;
     }
@@ -390,6 +403,14 @@ bool writeFont(std::string &out, const HeaderInfo &info, const SmoothFont &font,
     out += "#if defined(LV_LVGL_H_INCLUDE_SIMPLE)\n#include \"lvgl.h\"\n#else\n"
            "#include \"lvgl/lvgl.h\"\n#endif\n\n"
            "#ifndef LV_ATTRIBUTE_LARGE_CONST\n#define LV_ATTRIBUTE_LARGE_CONST\n#endif\n";
+    const bool compressed = packing.packing != Packing::Plain;
+    if (compressed)
+        out += "\n/* Its bitmaps are compressed: LVGL draws them with LV_USE_FONT_COMPRESSED 1 in "
+               "lv_conf.h. */\n#if !defined(LV_USE_FONT_COMPRESSED) || !LV_USE_FONT_COMPRESSED\n"
+               "#error \""
+            + name
+            + " is a compressed font: set LV_USE_FONT_COMPRESSED to 1 in lv_conf.h, or write it "
+              "with vexa-glyph font --compress none\"\n#endif\n";
 
     // The boxes, packed bits a pixel from the most significant, each glyph from a whole byte.
     std::string bitmap, descriptors;
@@ -401,7 +422,9 @@ bool writeFont(std::string &out, const HeaderInfo &info, const SmoothFont &font,
                   "--bpp";
             return false;
         }
-        const std::vector<std::uint8_t> bytes = PackValues(g.levels, packing);
+        PackRules rules = packing;
+        rules.width = g.width;
+        const std::vector<std::uint8_t> bytes = PackValues(g.levels, rules);
         if (!bytes.empty()) {
             bitmap += "\n    /* " + CommentLabel(g.code) + " */\n";
             AppendInitialisers(bitmap, std::vector<std::uint32_t>(bytes.begin(), bytes.end()), 2);
@@ -417,7 +440,13 @@ bool writeFont(std::string &out, const HeaderInfo &info, const SmoothFont &font,
     if (bitmap.empty())
         bitmap = "    0x00\n";
     out += "\n/* Each glyph's box, " + std::to_string(font.bits)
-        + " bits a pixel from the most significant, row after row. */\n"
+        + " bits a pixel from the most significant, row after row"
+        + (compressed ? std::string(packing.packing == Packing::Rle ? ", run-length coded"
+                                                                    : ", each row the exclusive or "
+                                                                      "of itself and the row above "
+                                                                      "it, run-length coded")
+                      : std::string())
+        + ". */\n"
           "static LV_ATTRIBUTE_LARGE_CONST const uint8_t "
         + name + "_glyph_bitmap[] = {" + bitmap + "};\n";
     out += "\nstatic const lv_font_fmt_txt_glyph_dsc_t " + name
@@ -467,7 +496,11 @@ bool writeFont(std::string &out, const HeaderInfo &info, const SmoothFont &font,
           "    .get_glyph_bitmap = lv_font_get_bitmap_fmt_txt,\n    .line_height = "
         + std::to_string(font.lineHeight) + ",\n    .base_line = " + std::to_string(font.descent)
         + ", /* from the bottom of the line */\n    .subpx = LV_FONT_SUBPX_NONE,\n"
-          "    .underline_position = "
+        + (compressed ? ""
+                      : "#if LVGL_VERSION_MAJOR > 9 || (LVGL_VERSION_MAJOR == 9 && "
+                        "LVGL_VERSION_MINOR >= 3)\n    .static_bitmap = 1, /* drawn straight from "
+                        "its bitmap */\n#endif\n")
+        + "    .underline_position = "
         + std::to_string(font.underlineThickness ? font.underlinePosition : -1)
         + ",\n    .underline_thickness = "
         + std::to_string(font.underlineThickness ? font.underlineThickness : 1) + ",\n    .dsc = &"
@@ -480,14 +513,61 @@ std::vector<std::string> files(const std::string &output, const FormFileOptions 
     return {output};
 }
 
+/// What LVGL calls each code of its bitmaps, for the report.
+std::string packingName(Packing packing)
+{
+    switch (packing) {
+    case Packing::Plain: return "plain (bitmap_format 0)";
+    case Packing::RleOfRowChanges: return "run-length coded after the row filter (bitmap_format 1)";
+    case Packing::Rle: return "run-length coded (bitmap_format 2)";
+    }
+    return "";
+}
+
+/// The code of the font's bitmaps: LVGL takes one for the whole font. --compress auto weighs
+/// the three over every glyph and takes the smallest, plain on a tie; note says what it saved.
+Packing chosenPacking(const SmoothFont &font, const Compression &compress, std::string &note)
+{
+    const Packing codes[] = {Packing::Plain, Packing::RleOfRowChanges, Packing::Rle};
+    if (compress.kind == Compression::Kind::None)
+        return Packing::Plain;
+    std::size_t sizes[3] = {0, 0, 0};
+    for (int c = 0; c < 3; ++c)
+        for (const SmoothGlyph &g : font.glyphs) {
+            PackRules rules;
+            rules.bits = font.bits;
+            rules.packing = codes[c];
+            rules.width = g.width;
+            sizes[c] += PackValues(g.levels, rules).size();
+        }
+    int chosen = 0;
+    if (compress.kind == Compression::Kind::Method)
+        chosen = compress.method == "rle" ? 2 : 1;
+    else
+        for (int c = 1; c < 3; ++c)
+            if (sizes[c] < sizes[chosen])
+                chosen = c;
+    const auto percent = [&](std::size_t size) {
+        return std::to_string(sizes[0] ? (size * 100 + sizes[0] / 2) / sizes[0] : 100) + "%";
+    };
+    note = "bitmaps " + packingName(codes[chosen]) + ", " + std::to_string(sizes[chosen])
+        + " bytes (" + percent(sizes[chosen]) + " of plain)";
+    for (int c = 0; c < 3; ++c)
+        if (c != chosen)
+            note += std::string(note.back() == ')' ? "; " : ", ") + packingName(codes[c]) + " "
+                + std::to_string(sizes[c]) + " bytes";
+    return codes[chosen];
+}
+
 bool write(const FormWriting &in, FormWritten &out, std::string &error)
 {
     const int bits = in.info.format->bitsPerDot;
     const SmoothFont font = MakeSmoothFont(in.glyphs, in.encode, in.layout, bits);
-    // The boxes packed bits a pixel from the most significant, each glyph from a whole byte: as
-    // LVGL's plain bitmap_format, 0, reads them.
+    // The boxes packed bits a pixel from the most significant, each glyph from a whole byte, as
+    // they are or run-length coded, as LVGL's bitmap_format says.
     PackRules packing;
     packing.bits = bits;
+    packing.packing = chosenPacking(font, in.compress, out.note);
     std::string text;
     if (!writeFont(text, in.info, font, packing, KerningOf(in.glyphs, in.layout), error)) {
         error = "cannot be written as an LVGL font: " + error;
@@ -510,6 +590,6 @@ bool read(const FormReading &in, const NamedGlyphSink &each, std::string &error)
 } // namespace
 
 extern const OutputForm kLvglFontForm = {"lvgl-font", "an LVGL font", true, HeaderKind::Glyphs,
-    "an LVGL font", files, 0, false, write, read};
+    "an LVGL font", files, 0, false, write, read, nullptr, nullptr, nullptr, "rle rle-rows"};
 
 } // namespace vexa

@@ -8,6 +8,7 @@
 #include "files/names.h"
 #include "formats/c_header.h"
 #include "formats/decode.h"
+#include "formats/glyph_pack.h"
 #include "formats/glyph_set.h"
 #include "formats/header_line.h"
 #include "formats/pixel_formats.h"
@@ -37,12 +38,15 @@ struct FormWriting {
     std::vector<unsigned> delays; ///< frames' milliseconds
     FontSpacing layout;
     bool ranges = false; ///< a GFX font: one GFXfont a run of consecutive characters
+    Compression compress;
 };
 
-/// What a form makes: the contents of its files, in the order of its files(); a warning, if any.
+/// What a form makes: the contents of its files, in the order of its files(); a warning, if any;
+/// what its choices came to (what compression saved), for the report.
 struct FormWritten {
     std::vector<std::string> contents;
     std::string warning;
+    std::string note;
 };
 
 /// What a reader is given: the header's text (with the C file beside it appended, for a header
@@ -95,6 +99,8 @@ struct OutputForm {
     bool (*readFile)(const std::string &path, const std::string &bytes, int sizeOption,
         const DecodeOptions &options, const NamedGlyphSink &each, std::string &error)
         = nullptr;
+    /// The codes --compress METHOD may name for it, by a space; empty: it takes no --compress.
+    const char *compressions = "";
 };
 
 /// The forms, each defined in its own file.

@@ -666,6 +666,7 @@ Outcome writeSetAs(const OutputForm &form, const GlyphSet &set, const SetOutput 
     in.layout = choice.font;
     in.layout.background = choice.encode.background;
     in.ranges = choice.ranges;
+    in.compress = choice.compress;
     in.names = set.names;
     in.files = set.files;
     in.delays = output.delays;
@@ -691,6 +692,7 @@ Outcome writeSetAs(const OutputForm &form, const GlyphSet &set, const SetOutput 
         return outcome;
     }
     outcome.warning = out.warning;
+    outcome.note = out.note.empty() ? "" : output.path + ": " + out.note;
     const std::vector<std::string> paths = setOutputsFor(form, output.path, choice);
     std::vector<std::pair<std::string, std::string>> files;
     for (std::size_t i = 0; i < paths.size() && i < out.contents.size(); ++i)

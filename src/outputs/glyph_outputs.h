@@ -6,6 +6,7 @@
 #include "files/names.h"
 #include "files/replace_file.h"
 #include "formats/font_metrics.h"
+#include "formats/glyph_pack.h"
 #include "formats/glyph_set.h"
 #include "formats/pixel_formats.h"
 #include "formats/targets.h"
@@ -59,6 +60,7 @@ struct FormatChoice {
     bool force = false; ///< replace a header that another format or glyph wrote
     FontSpacing font; ///< font: proportional widths
     bool ranges = false; ///< adafruit-gfxfont: one GFXfont a run of consecutive characters
+    Compression compress; ///< a set's form: plain, the smallest, or one code
     bool codes() const { return !format || format->codes; }
     /// Whether the arrays go to program memory: asked for, or what the target's library reads.
     bool inFlash() const { return progmem || (target && target->readsFlash); }
@@ -94,6 +96,7 @@ std::string arrayNameFor(const std::string &dotPath, int sizeOption, const Forma
 struct Outcome {
     std::string error;
     std::string warning;
+    std::string note; ///< what the choices came to, for the report
 };
 
 /// The whole of a regular file, or an error naming it; at most limit bytes are read (one more

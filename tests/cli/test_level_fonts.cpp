@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <optional>
@@ -215,9 +216,13 @@ TEST(Render, LevelsAreFreeTypesCoverageInThatManyLevels)
 }
 
 // LVGL's font structures and its lookup as its documentation gives them (lv_font.h and
-// lv_font_fmt_txt.h of version 9): the glyph descriptor's bit-fields, the character map's four
-// kinds, the kerning pairs, the font descriptor and lv_font_t.
+// lv_font_fmt_txt.h of version 9.3, which gave lv_font_t static_bitmap): the glyph descriptor's
+// bit-fields, the character map's four kinds, the kerning pairs, the font descriptor and
+// lv_font_t; and an lv_conf.h that reads compressed fonts.
 const char kLvglFontStub[] = R"(#include <stdbool.h>
+#define LVGL_VERSION_MAJOR 9
+#define LVGL_VERSION_MINOR 3
+#define LV_USE_FONT_COMPRESSED 1
 #include <stddef.h>
 #include <stdint.h>
 typedef struct {
@@ -285,6 +290,7 @@ typedef struct _lv_font_t {
     int32_t line_height;
     int32_t base_line;
     uint8_t subpx : 2;
+    uint8_t static_bitmap : 1;
     int8_t underline_position;
     int8_t underline_thickness;
     const void *dsc;
@@ -308,6 +314,42 @@ const void *lv_font_get_bitmap_fmt_txt(lv_font_glyph_dsc_t *d, lv_draw_buf_t *b)
 LV_FONT_DECLARE(font);
 static int compare(const void *a, const void *b)
 { return (int)*(const uint16_t *)a - (int)*(const uint16_t *)b; }
+static unsigned bits_at(const uint8_t *p, unsigned long *pos, int n)
+{
+    unsigned v = 0;
+    for (; n > 0; n--, (*pos)++) v = v << 1 | ((p[*pos >> 3] >> (7 - (*pos & 7))) & 1u);
+    return v;
+}
+/* A glyph's values, bpp bits each, most significant first: plain (bitmap_format 0), or LVGL's
+   compressed code (1 and 2): a value that repeats the one before it opens a run, in which each
+   1 bit is one more copy and a 0 bit the run's end; ten 1 bits are followed by an 11th and a
+   6-bit count of the copies after them. The value after a run opens none. With bitmap_format 1
+   each row was made the exclusive or of itself and the row above it before coding. */
+static void unpack(const lv_font_fmt_txt_dsc_t *dsc, const lv_font_fmt_txt_glyph_dsc_t *g, unsigned *out)
+{
+    const uint8_t *in = dsc->glyph_bitmap + g->bitmap_index;
+    const int count = g->box_w * g->box_h, bpp = dsc->bpp;
+    unsigned long pos = 0;
+    unsigned prev = 0;
+    int k = 0, may_open = 0, n, c;
+    if (dsc->bitmap_format == 0) {
+        for (k = 0; k < count; k++) out[k] = bits_at(in, &pos, bpp);
+        return;
+    }
+    while (k < count) {
+        unsigned v = bits_at(in, &pos, bpp);
+        out[k++] = v;
+        if (!may_open || v != prev) { prev = v; may_open = 1; continue; }
+        for (n = 0; k < count && bits_at(in, &pos, 1); ) {
+            if (++n <= 10) { out[k++] = prev; continue; }
+            for (c = (int)bits_at(in, &pos, 6); c > 0 && k < count; c--) out[k++] = prev;
+            break;
+        }
+        may_open = 0;
+    }
+    if (dsc->bitmap_format == 1)
+        for (k = g->box_w; k < count; k++) out[k] ^= out[k - g->box_w];
+}
 static uint32_t glyph_id(const lv_font_fmt_txt_dsc_t *dsc, uint32_t letter)
 {
     uint16_t i;
@@ -334,14 +376,13 @@ int main(int argc, char **argv)
     for (a = 4; a < argc; a++) {
         uint32_t letter = (uint32_t)strtoul(argv[a], NULL, 16), id = glyph_id(dsc, letter);
         const lv_font_fmt_txt_glyph_dsc_t *g = &dsc->glyph_dsc[id];
-        unsigned cell[32][32] = {{0}};
-        int x, y, bpp = dsc->bpp;
+        unsigned cell[32][32] = {{0}}, box[32 * 32];
+        int x, y;
         if (!id) { printf("%lX none\n", (unsigned long)letter); continue; }
+        unpack(dsc, g, box);
         for (y = 0; y < g->box_h; y++) for (x = 0; x < g->box_w; x++) {
-            unsigned bit = (unsigned)((y * g->box_w + x) * bpp);
-            uint8_t byte = dsc->glyph_bitmap[g->bitmap_index + bit / 8];
             int top = baseline - g->ofs_y - g->box_h;
-            cell[top + y][origin + g->ofs_x + x] = (byte >> (8 - bpp - bit % 8)) & ((1u << bpp) - 1);
+            cell[top + y][origin + g->ofs_x + x] = box[y * g->box_w + x];
         }
         printf("%lX %u", (unsigned long)letter, (unsigned)g->adv_w / 16);
         for (y = 0; y < n; y++) for (x = 0; x < n; x++) printf(" %u", cell[y][x]);
@@ -382,11 +423,24 @@ TEST(LvglFont, TheDocumentedLookupDrawsEveryGlyphOfTheSet)
         ::mkdir((dir / "lvgl").c_str(), 0755);
         writeFile(dir / "lvgl/lvgl.h", kLvglFontStub);
         writeFile(dir / "draw.c", kLvglFontDraw);
-        for (int bpp : {1, 2, 4, 8}) {
-            SCOPED_TRACE(std::string(chars) + " at " + std::to_string(bpp) + " bpp");
+        for (const auto &[bpp, compress] : std::vector<std::pair<int, const char *>> {{1, "none"},
+                 {2, "none"}, {4, "none"}, {8, "none"}, {1, "rle"}, {2, "rle-rows"}, {4, "rle"},
+                 {4, "rle-rows"}, {8, "rle-rows"}, {4, "auto"}}) {
+            SCOPED_TRACE(
+                std::string(chars) + " at " + std::to_string(bpp) + " bpp, --compress " + compress);
             ASSERT_EQ(shell(std::string(VEXA_GLYPH) + " font --force --target lvgl-font --bpp "
-                          + std::to_string(bpp) + " -o '" + dir / "font.c" + "'" + files),
+                          + std::to_string(bpp) + " --compress " + compress + " -o '"
+                          + dir / "font.c" + "'" + files + " >/dev/null"),
                 0);
+            const std::string written = readFile(dir / "font.c");
+            const std::string format = std::string(compress) == "rle" ? "2"
+                : std::string(compress) == "rle-rows"                 ? "1"
+                                                                      : "";
+            if (!format.empty())
+                EXPECT_NE(written.find(".bitmap_format = " + format + ","), std::string::npos);
+            EXPECT_EQ(written.find(".static_bitmap = 1") != std::string::npos,
+                written.find(".bitmap_format = 0,") != std::string::npos)
+                << "a plain font is drawn straight from flash, a compressed one is not";
             ASSERT_EQ(shell("cd '" + dir.path()
                           + "' && cc -std=c99 -Wall -Wextra -Werror -I. -o draw draw.c font.c "
                             "2>log && ./draw"
@@ -623,6 +677,88 @@ TEST(LvglFont, KerningGoesAsClassesWhereTheyAreSmaller)
         const char l = text[i], r = i + 1 < text.size() ? text[i + 1] : ' ';
         const int want = l >= 'A' && l <= 'Z' && r >= 'a' && r <= 'z' ? (r <= 'm' ? -1 : -2) : 0;
         EXPECT_EQ(moved - advance, want) << l << r;
+    }
+}
+
+// --compress auto weighs LVGL's three codes over the whole font and takes the smallest, never
+// more than plain, and the report says what each came to; a compressed font stops a build whose
+// configuration cannot draw it, and a plain one builds either way.
+TEST(LvglFont, CompressionIsChosenByItsSizeAndABuildThatCannotDrawItStops)
+{
+    if (!exists(kDejaVu))
+        GTEST_SKIP() << "needs fonts-dejavu-core (scripts/install-deps)";
+    TempDir dir;
+    ASSERT_EQ(vexaGlyph({"render", kDejaVu, "--size", "32", "--chars", "A-Za-z", "--levels", "256",
+                            "-o", dir / "set"})
+                  .status,
+        0);
+    std::vector<std::string> files;
+    for (const auto &entry : std::filesystem::directory_iterator(dir / "set"))
+        if (entry.path().extension() == ".L32")
+            files.push_back(entry.path().string());
+    // The bytes of the font's bitmap array with each choice.
+    const auto bitmapBytes = [&](int bpp, const std::string &compress, std::string *report) {
+        std::vector<std::string> args {"font", "--force", "--target", "lvgl-font", "--bpp",
+            std::to_string(bpp), "--compress", compress, "-o", dir / "font.c"};
+        args.insert(args.end(), files.begin(), files.end());
+        const Result run = vexaGlyph(args, {}, dir / "report");
+        EXPECT_EQ(run.status, 0) << run.err;
+        if (report)
+            *report = readFile(dir / "report");
+        const std::string c = readFile(dir / "font.c");
+        const std::size_t start = c.find("_glyph_bitmap[] = {"), end = c.find("};", start);
+        std::size_t bytes = 0;
+        for (std::size_t at = c.find("0x", start); at < end; at = c.find("0x", at + 2))
+            ++bytes;
+        return bytes;
+    };
+    for (int bpp : {1, 4, 8}) {
+        SCOPED_TRACE(std::to_string(bpp) + " bpp");
+        const std::size_t plain = bitmapBytes(bpp, "none", nullptr),
+                          rle = bitmapBytes(bpp, "rle", nullptr),
+                          rows = bitmapBytes(bpp, "rle-rows", nullptr);
+        std::string report;
+        const std::size_t chosen = bitmapBytes(bpp, "auto", &report);
+        EXPECT_EQ(chosen, std::min({plain, rle, rows}));
+        EXPECT_NE(report.find(std::to_string(chosen) + " bytes ("), std::string::npos) << report;
+        for (std::size_t size : {plain, rle, rows})
+            EXPECT_NE(report.find(std::to_string(size) + " bytes"), std::string::npos) << report;
+    }
+    // 4 bits a pixel at 32: the row filter's code is the smallest, well under plain.
+    EXPECT_LT(bitmapBytes(4, "auto", nullptr) * 10, bitmapBytes(4, "none", nullptr) * 8);
+
+    ::mkdir((dir / "lvgl").c_str(), 0755);
+    std::string stub = kLvglFontStub;
+    stub.replace(
+        stub.find("#define LV_USE_FONT_COMPRESSED 1"), 32, "#define LV_USE_FONT_COMPRESSED 0");
+    writeFile(dir / "lvgl/lvgl.h", stub);
+    const std::string compile = "cd '" + dir.path()
+        + "' && cc -std=c99 -Wall -Wextra -Werror -I. -c font.c -o font.o 2>log";
+    bitmapBytes(4, "rle-rows", nullptr);
+    EXPECT_NE(shell(compile), 0);
+    EXPECT_NE(readFile(dir / "log").find("set LV_USE_FONT_COMPRESSED to 1 in lv_conf.h"),
+        std::string::npos)
+        << readFile(dir / "log");
+    bitmapBytes(4, "none", nullptr);
+    EXPECT_EQ(shell(compile), 0) << readFile(dir / "log");
+
+    // What a form does not know is a usage error that names what it does.
+    const struct {
+        std::vector<std::string> args;
+        const char *message;
+    } refused[] = {
+        {{"--target", "lvgl-font", "--compress", "lz4"},
+            "--compress lz4: an LVGL font knows auto, none and rle rle-rows"},
+        {{"--target", "adafruit-gfxfont", "--compress", "auto"},
+            "--compress goes with the forms that have codes"},
+    };
+    for (const auto &r : refused) {
+        std::vector<std::string> args {"font"};
+        args.insert(args.end(), r.args.begin(), r.args.end());
+        args.insert(args.end(), {"-o", dir / "x.c", files[0]});
+        const Result run = vexaGlyph(args);
+        EXPECT_EQ(run.status, 2) << run.err;
+        EXPECT_NE(run.err.find(r.message), std::string::npos) << run.err;
     }
 }
 

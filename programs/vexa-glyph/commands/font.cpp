@@ -14,7 +14,7 @@ const char kHelp[] = R"(usage: vexa-glyph font [--format FORMAT | --target TARGE
                        [--swap-bytes] [--gamma G] [--size 16|32] [--proportional] [--ranges]
                        [--baseline ROW] [--kerning font|none|auto] [--bpp 1|2|4|8]
                        [--color #RRGGBB] [--dither none|ordered|floyd-steinberg]
-                       [--follow-links] -o FILE.h FILE...
+                       [--compress auto|none|METHOD] [--follow-links] -o FILE.h FILE...
 
 Writes the dot files of a set as one C header: its index (NAME_FIRST for one run of characters,
 else NAME_ranges for runs of four or more and NAME_codes for the rest, 16-bit while the
@@ -43,6 +43,11 @@ ascent, descent, line height, baseline, advances, bearings and kerning, on every
                        floyd-steinberg
   --baseline ROW       with a library's font: the baseline's row, from 0 at the top, the first
                        row under A (by default the row under most glyphs' lit dots)
+  --compress HOW       none (the default): the bitmaps as they are; auto: the smallest of
+                       that and the codes the form's reader knows, said in the report; or one
+                       code: with lvgl-font rle (bitmap_format 2) or rle-rows (1, each row the
+                       exclusive or of itself and the row above); a compressed LVGL font needs
+                       LV_USE_FONT_COMPRESSED 1 in lv_conf.h, and says so at compile time
   --ranges             with adafruit-gfxfont: one GFXfont a run of consecutive characters
                        (NAME_1, NAME_2 ..., listed in NAME_fonts), so that gaps cost nothing
   --proportional       each glyph only its lit box, in NAME_store0 ... (no NAME_data), with
@@ -67,10 +72,11 @@ std::optional<int> bpp;
 
 OptionList options(Invocation &line)
 {
-    return Joined({SetHeaderOptions(line), FontLayoutOptions(line.format.font),
-        {Flag("--ranges", line.format.ranges),
-            WholeNumber("--baseline", 0, 31, line.format.font.baseline),
-            WholeNumber("--bpp", 1, 8, bpp)}});
+    return Joined(
+        {SetHeaderOptions(line), FontLayoutOptions(line.format.font), CompressOption(line),
+            {Flag("--ranges", line.format.ranges),
+                WholeNumber("--baseline", 0, 31, line.format.font.baseline),
+                WholeNumber("--bpp", 1, 8, bpp)}});
 }
 
 int run(Invocation &line)
