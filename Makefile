@@ -60,9 +60,11 @@ run16: build
 
 # Benchmarks: a Release build of its own; the figures go to build/bench.json.
 bench: deps
+	@scripts/install-bench-tools $(BUILD)/npm
 	@cmake -S . -B $(BUILD)/release -DCMAKE_BUILD_TYPE=Release -DVEXA_TESTS=OFF -DVEXA_BENCH=ON >/dev/null
 	@cmake --build $(BUILD)/release -j $(JOBS)
-	@$(BUILD)/release/bench/vexa_bench $(BUILD)/bench.json $(BUILD)/release/bench \
+	@LV_FONT_CONV=$(abspath $(BUILD))/npm/node_modules/.bin/lv_font_conv \
+		$(BUILD)/release/bench/vexa_bench $(BUILD)/bench.json $(BUILD)/release/bench \
 		$(BUILD)/release/vexa-glyph
 
 install: build

@@ -1275,7 +1275,8 @@ std::string outputOf(const std::string &command)
 int againstLvFontConv(Bench &b)
 {
     const char *converter = std::getenv("LV_FONT_CONV");
-    if (!converter || std::system("command -v arm-none-eabi-gcc >/dev/null") != 0) {
+    if (!converter || !std::filesystem::exists(converter)
+        || std::system("command -v arm-none-eabi-gcc >/dev/null") != 0) {
         std::printf("LVGL fonts against lv_font_conv: skipped (needs LV_FONT_CONV and "
                     "arm-none-eabi-gcc; make bench installs lv_font_conv from npm)\n");
         return 0;

@@ -187,14 +187,20 @@ void HeaderWriter::Palette(const std::vector<std::uint32_t> &palette, int indexB
     Array("uint32_t", "_palette", std::to_string(palette.size()), body);
 }
 
+std::string HeaderWriter::inFlashAs(bool inFlash) const
+{
+    if (!inFlash)
+        return "";
+    return (m_info.attribute.empty() ? "" : " " + m_info.attribute)
+        + (m_info.progmem ? " VEXA_PROGMEM" : "")
+        + (m_info.placement.empty() ? "" : " " + m_info.placement);
+}
+
 void HeaderWriter::Array(const char *type, const char *suffix, const std::string &dims,
     const std::string &body, bool inFlash)
 {
-    const std::string attribute
-        = (m_info.attribute.empty() || !inFlash ? "" : " " + m_info.attribute)
-        + (m_info.progmem && inFlash ? " VEXA_PROGMEM" : "");
     const std::string declarator
-        = std::string(type) + " " + m_info.name + suffix + "[" + dims + "]" + attribute;
+        = std::string(type) + " " + m_info.name + suffix + "[" + dims + "]" + inFlashAs(inFlash);
     declare();
     if (!m_source) {
         m_out += "\nstatic const " + declarator + " = {\n" + body + "};\n";
@@ -208,7 +214,8 @@ void HeaderWriter::Object(
     const char *type, const char *suffix, const std::string &initialiser, bool inFlash)
 {
     const std::string declarator = std::string(type) + " " + m_info.name + suffix
-        + (m_info.progmem && inFlash ? " VEXA_PROGMEM" : "");
+        + (m_info.placement.empty() ? (m_info.progmem && inFlash ? " VEXA_PROGMEM" : "")
+                                    : inFlashAs(inFlash));
     declare();
     if (!m_source) {
         m_out += "\nstatic const " + declarator + " = " + initialiser + ";\n";

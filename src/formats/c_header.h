@@ -26,6 +26,9 @@ struct HeaderInfo {
     const PixelFormat *format = nullptr;
     bool swapBytes = false; ///< 16-bit values swapped, which the comment says
     std::string attribute; ///< after each array's declarator, e.g. PROGMEM
+    /// After the program-memory attribute, which would undo a section named before it: where a
+    /// form's data in flash must lie (a GFX font's, low on an AVR).
+    std::string placement;
     /// The arrays in program memory: on an AVR through <avr/pgmspace.h>, read with pgm_read_*;
     /// elsewhere plain const data, which stays in flash already.
     bool progmem = false;
@@ -113,6 +116,9 @@ public:
 
 private:
     void declare();
+    /// What follows the declarator of what goes in flash: the attribute, program memory, the
+    /// placement.
+    std::string inFlashAs(bool inFlash) const;
 
     std::string &m_out;
     const HeaderInfo &m_info;

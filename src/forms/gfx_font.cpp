@@ -66,7 +66,15 @@ bool writeFont(std::string &out, std::string *source, const HeaderInfo &given,
     const int baseline = BaselineOf(glyphs, layout);
     const FontLines lines = LinesOf(n, baseline, layout);
     const std::string &name = info.name;
-    HeaderWriter header(out, info, HeaderKind::GfxFont, source);
+    // GFXfont's pointers are 16-bit on an AVR: every array and record of the font goes where
+    // the linker places what must lie in the first 64 KiB of flash, before other program-memory
+    // data, whatever is linked with it. That is a section of its own, which avr-gcc's
+    // program-memory attribute would replace with its own; the library reads it through
+    // pgm_read_* all the same.
+    HeaderInfo written = info;
+    written.progmem = false;
+    written.placement = "VEXA_GFX_FLASH";
+    HeaderWriter header(out, written, HeaderKind::GfxFont, source);
     HeaderLine line = HeaderLineOf(info, HeaderLine::Kind::GfxFont, glyphs.size());
     line.format = nullptr; // the layout is all the library's
     line.as = kGfxFontForm.as;
@@ -77,6 +85,9 @@ bool writeFont(std::string &out, std::string *source, const HeaderInfo &given,
     // Where the pen's origin lies in the cell, for a set with the font's metrics.
     if (layout.metrics)
         header.Macro("_ORIGIN", std::to_string(lines.origin));
+    header.Text("#ifndef VEXA_GFX_FLASH\n#if defined(__AVR__)\n"
+                "#define VEXA_GFX_FLASH __attribute__((section(\".progmem.gcc_vexa_gfx\")))\n"
+                "#else\n#define VEXA_GFX_FLASH\n#endif\n#endif\n");
     header.Text(
         "#ifndef _GFXFONT_H_\n#define _GFXFONT_H_\n"
         "typedef struct {\n    uint16_t bitmapOffset;\n    uint8_t width;\n"

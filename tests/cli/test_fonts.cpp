@@ -323,11 +323,12 @@ TEST(GfxFont, TheLibrarysDrawingLoopWritesWhatAProportionalSheetShows)
         ASSERT_EQ(shell(build), 0) << compiler << "\n" << readFile(dir / "log");
     }
     // On an AVR the library reads the record, the glyph table and the bitmap with pgm_read_*,
-    // so all three must be in flash.
+    // so all three must be in flash, and in the part of it that the linker puts first, where
+    // near reads reach.
     writeFile(dir / "keep.c", "#include \"hello.h\"\nconst void *keep(void) { return &hello; }\n");
     const std::string avr = "cd '" + dir.path()
         + "' && avr-gcc -mmcu=atmega328p -Os -std=c99 -Wall -Werror -c keep.c 2>log"
-          " && avr-objdump -t keep.o | grep -c '\\.progmem\\.data.*hello' >sections";
+          " && avr-objdump -t keep.o | grep -c '\\.progmem\\.gcc_vexa_gfx.*hello' >sections";
     ASSERT_EQ(shell(avr), 0) << "scripts/install-deps installs gcc-avr\n" << readFile(dir / "log");
     EXPECT_EQ(readFile(dir / "sections"), "3\n");
     const QImage picture(QString::fromStdString(dir / "text.png"));

@@ -12,6 +12,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <sstream>
 #include <sys/stat.h>
 
@@ -396,14 +397,15 @@ const std::string kUartOn
 const std::string kUartOff = "#ifdef __AVR__\n    while (!(UCSR0A & (1 << TXC0))) {}\n    cli();\n"
                              "    sleep_mode(); /* simavr ends here */\n#endif\n";
 
-/// NAME.c built for the chip and run in simavr: what it wrote to its UART, the terminal's colour
-/// codes left out; "" (and the compiler's words in log) when it does not build.
-std::string simulated(
-    const TempDir &dir, const std::string &name, const char *mcu, std::string &log)
+/// NAME.c built for the chip (after the sources first, linked before it) and run in simavr:
+/// what it wrote to its UART, the terminal's colour codes left out; "" (and the compiler's words
+/// in log) when it does not build.
+std::string simulated(const TempDir &dir, const std::string &name, const char *mcu,
+    std::string &log, const std::string &first = "")
 {
     const std::string build = "cd '" + dir.path() + "' && avr-gcc -mmcu=" + mcu
-        + " -DF_CPU=16000000UL -Os -std=gnu99 -Wall -Wextra -Werror -o " + name + ".elf " + name
-        + ".c 2>log && avr-size -A " + name + ".elf >size";
+        + " -DF_CPU=16000000UL -Os -std=gnu99 -Wall -Wextra -Werror -o " + name + ".elf " + first
+        + " " + name + ".c 2>log && avr-size -A " + name + ".elf >size";
     if (shell(build) != 0) {
         log = readFile(dir / "log");
         return {};
@@ -687,6 +689,78 @@ TEST(ProgramMemory, FramesAndIconsPastAnObjectsSizeAreSplitAndReadOnAnAvr)
         shell("cd '" + dir.path() + "' && '" + VEXA_GLYPH + "' decode -o back walk.h set.h"), 0);
     for (const char *name : {"walk-00.L32", "walk-17.L32", "i00.L32", "i17.L32"})
         EXPECT_TRUE(exists(dir / ("back/" + std::string(name)))) << name;
+}
+
+// GFXfont's pointers are 16-bit on an AVR, and the library reads its bitmap and records with
+// near reads: a font linked after 90 KB of other program-memory data would be read from 64 KiB
+// below where it lies. Its arrays go where the linker puts what must lie in the first 64 KiB,
+// so an ATmega2560 draws every glyph as the host does; without that placement it does not.
+TEST(GfxFontOnTheDevice, ItIsReadRightWhateverProgramMemoryIsLinkedBeforeIt)
+{
+    TempDir dir;
+    std::string files;
+    for (char c = 'A'; c <= 'Z'; ++c) {
+        const std::string name = std::string(1, c) + ".L16";
+        writeFile(dir / name, dotsShowing(std::uint32_t(c) * 2654435761u >> 8));
+        files += " " + name;
+    }
+    ASSERT_EQ(shell("cd '" + dir.path() + "' && '" + VEXA_GLYPH
+                  + "' font --target adafruit-gfxfont -o font.h" + files + " >/dev/null"),
+        0);
+    writeFile(dir / "filler.c",
+        "#include <avr/pgmspace.h>\n#include <stdint.h>\n"
+        "const uint8_t filler0[30000] PROGMEM = {1};\nconst uint8_t filler1[30000] PROGMEM = "
+        "{2};\nconst uint8_t filler2[30000] PROGMEM = {3};\n");
+    // The library's reading, as its documentation gives it: the font's record, the glyph's by
+    // its character less first, and the glyph's bits from bitmapOffset, most significant first.
+    writeFile(dir / "draw.c",
+        "#include <stdint.h>\n#ifdef __AVR__\n#include <avr/pgmspace.h>\n"
+        "extern const uint8_t filler0[30000] PROGMEM, filler1[30000] PROGMEM, "
+        "filler2[30000] PROGMEM;\n"
+        "#define R8(a) pgm_read_byte(a)\n#define R16(a) pgm_read_word(a)\n"
+        "#define RPTR(a) ((const void *)pgm_read_word(a))\n#else\n"
+        "#define R8(a) (*(const uint8_t *)(a))\n#define R16(a) (*(const uint16_t *)(a))\n"
+        "#define RPTR(a) (*(const void *const *)(a))\n#endif\n#include \"font.h\"\n"
+            + kUart + "int main(void)\n{\n    uint16_t c;\n" + kUartOn
+            + "    for (c = R16(&font.first); c <= R16(&font.last); ++c) {\n"
+              "        const GFXglyph *g = (const GFXglyph *)RPTR(&font.glyph) + (c - "
+              "R16(&font.first));\n"
+              "        const uint8_t *bits = (const uint8_t *)RPTR(&font.bitmap);\n"
+              "        uint16_t at = R16(&g->bitmapOffset), k, n = (uint16_t)(R8(&g->width) * "
+              "R8(&g->height));\n"
+              "        uint32_t sum = 0;\n"
+              "        for (k = 0; k < n; ++k)\n"
+              "            sum = sum * 31 + ((R8(&bits[at + k / 8]) >> (7 - k % 8)) & 1);\n"
+              "        printf(\"%c %u %lX\\n\", (char)c, n, (unsigned long)sum);\n    }\n"
+              "#ifdef __AVR__\n    printf(\"filler %u.\\n\", R8(&filler0[0]) + R8(&filler1[0]) + "
+              "R8(&filler2[0]) - 3);\n#else\n"
+              "    printf(\"filler 3.\\n\");\n#endif\n"
+            + kUartOff + "    return 0;\n}\n");
+    ASSERT_EQ(shell("cd '" + dir.path()
+                  + "' && cc -std=c99 -Wall -Wextra -Werror -o draw draw.c 2>log && ./draw >out"),
+        0)
+        << readFile(dir / "log");
+    std::string expected;
+    for (char ch : readFile(dir / "out"))
+        expected += ch == '\n' ? '.' : ch;
+    ASSERT_NE(expected.find("Z "), std::string::npos) << expected;
+    std::string log;
+    // simavr's lines, each ending in a "." where the newline was, without its colours.
+    const auto lines = [](std::string text) {
+        for (const char *colour : {"[32m", "[0m", "\n"})
+            for (std::size_t at; (at = text.find(colour)) != std::string::npos;)
+                text.erase(at, std::strlen(colour));
+        return text;
+    };
+    std::string shown = lines(simulated(dir, "draw", "atmega2560", log, "filler.c"));
+    ASSERT_NE(shown, "") << log;
+    EXPECT_NE(shown.find(expected), std::string::npos) << shown << "\nnot\n" << expected;
+    // The fault this placement mends, shown by the same program without it.
+    writeFile(dir / "font.h",
+        "#include <avr/pgmspace.h>\n#define VEXA_GFX_FLASH PROGMEM\n" + readFile(dir / "font.h"));
+    shown = lines(simulated(dir, "draw", "atmega2560", log, "filler.c"));
+    ASSERT_NE(shown.find("filler 3."), std::string::npos) << log << shown;
+    EXPECT_EQ(shown.find(expected), std::string::npos) << "read right without the placement";
 }
 
 // A proportional font keeps each glyph's lit box, its bits row after row: a driver finds the
