@@ -225,10 +225,7 @@ void HeaderWriter::Object(
     *m_source += "\nconst " + declarator + " = " + initialiser + ";\n";
 }
 
-namespace {
-
-/// Bytes as the text of one C string literal, every byte \xNN: no escape can run into the next.
-void appendLiteral(std::string &out, const std::string &bytes)
+void AppendByteLiteral(std::string &out, const std::string &bytes)
 {
     static const char digits[] = "0123456789ABCDEF";
     out += '"';
@@ -242,12 +239,11 @@ void appendLiteral(std::string &out, const std::string &bytes)
 }
 
 // C99 asks compilers to take string literals of 4095 characters; GCC and Clang take any length
-// but say so under -pedantic, which the store's literal would always set off.
-const char kLongStringsOn[] = "#if defined(__GNUC__)\n#pragma GCC diagnostic push\n"
-                              "#pragma GCC diagnostic ignored \"-Woverlength-strings\"\n#endif\n";
-const char kLongStringsOff[] = "#if defined(__GNUC__)\n#pragma GCC diagnostic pop\n#endif\n";
-
-} // namespace
+// but say so under -pedantic, which a long literal would always set off.
+extern const char kLongStringsOn[]
+    = "#if defined(__GNUC__)\n#pragma GCC diagnostic push\n"
+      "#pragma GCC diagnostic ignored \"-Woverlength-strings\"\n#endif\n";
+extern const char kLongStringsOff[] = "#if defined(__GNUC__)\n#pragma GCC diagnostic pop\n#endif\n";
 
 void HeaderWriter::Store(const char *type, int elementBits, std::size_t count, std::size_t perGlyph,
     const std::vector<std::string> &lines, const std::vector<std::string> &labels,
@@ -265,7 +261,7 @@ void HeaderWriter::Store(const char *type, int elementBits, std::size_t count, s
         if (i < labels.size() && !labels[i].empty())
             literal += "    /* " + labels[i] + " */\n";
         literal += "    ";
-        appendLiteral(literal, lines[i]);
+        AppendByteLiteral(literal, lines[i]);
         literal += '\n';
     }
     if (lines.empty())

@@ -134,4 +134,11 @@ std::string RawBytes(const GlyphData &data);
 /// A palette as a raw file holds it: 3 bytes R, G, B an entry.
 std::string PaletteBytes(const GlyphData &data);
 
+/// Bytes as the text of one C string literal, every byte \xNN: no escape can run into the next.
+void AppendByteLiteral(std::string &out, const std::string &bytes);
+
+/// Around a long string literal: the lines that keep GCC and Clang from saying, under -pedantic,
+/// that it is longer than C99 asks compilers to take, and that end it.
+extern const char kLongStringsOn[], kLongStringsOff[];
+
 } // namespace vexa

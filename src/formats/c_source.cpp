@@ -390,14 +390,32 @@ bool ReadCStrings(const std::string &text, const std::string &name,
     std::vector<std::string> &strings, std::string &error)
 {
     Lexer lexer(text);
-    // NAME, then anything but ; { and = (its sizes, an attribute), then = and {
+    // NAME, then anything but ; { and = (its sizes, an attribute), then = and { or a string
     bool named = false;
     for (Token t = lexer.next(); t.kind != Token::End; t = lexer.next()) {
         const bool punct = t.kind == Token::Punct;
         if (t.kind == Token::Word && t.text == name) {
             named = true;
         } else if (named && punct && t.text == "=") {
-            if (lexer.next().text != "{")
+            Token u = lexer.next();
+            if (u.kind == Token::Punct && u.text == "\"") {
+                // NAME = "..." "...";: one string, its literals joined
+                strings.emplace_back();
+                for (; !(u.kind == Token::Punct && u.text == ";"); u = lexer.next()) {
+                    if (u.bad && u.kind == Token::Punct && u.text == "\"") {
+                        error = "line " + std::to_string(u.line) + ": " + u.why;
+                        return false;
+                    }
+                    if (u.kind != Token::Punct || u.text != "\"") {
+                        error = "line " + std::to_string(u.line) + ": the initialiser of " + name
+                            + " holds more than strings";
+                        return false;
+                    }
+                    strings.back() += u.bytes;
+                }
+                return true;
+            }
+            if (u.text != "{")
                 break;
             bool after = false; // a string since the last comma
             for (Token u = lexer.next(); !(u.kind == Token::Punct && u.text == "}");

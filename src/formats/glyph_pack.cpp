@@ -194,6 +194,137 @@ bool UnpackValues(const std::uint8_t *bytes, std::size_t size, std::size_t count
     return true;
 }
 
+void LowBitsFirst::put(unsigned value, int bits)
+{
+    for (int b = 0; b < bits; ++b, ++count_) {
+        if (count_ % 8 == 0)
+            bytes_.push_back(0);
+        if ((value >> b) & 1)
+            bytes_.back() = std::uint8_t(bytes_.back() | 1u << (count_ % 8));
+    }
+}
+
+bool LowBitsReader::get(int bits, unsigned &value)
+{
+    if (at_ + std::size_t(bits) > bits_)
+        return false;
+    value = 0;
+    for (int b = 0; b < bits; ++b, ++at_)
+        value |= unsigned((bytes_[at_ / 8] >> (at_ % 8)) & 1) << b;
+    return true;
+}
+
+bool LowBitsReader::getSigned(int bits, int &value)
+{
+    unsigned v = 0;
+    if (!get(bits, v))
+        return false;
+    value = int(v) - (1 << (bits - 1));
+    return true;
+}
+
+namespace {
+
+/// The box's pairs of runs in the code's widths.
+std::vector<std::pair<unsigned, unsigned>> runPairs(const std::vector<int> &lit, RunWidths widths)
+{
+    const unsigned mostZeros = (1u << widths.zeros) - 1, mostOnes = (1u << widths.ones) - 1;
+    std::vector<std::pair<unsigned, unsigned>> pairs;
+    for (std::size_t k = 0; k < lit.size();) {
+        unsigned zeros = 0, ones = 0;
+        while (k < lit.size() && !lit[k]) {
+            ++zeros;
+            ++k;
+        }
+        while (k < lit.size() && lit[k]) {
+            ++ones;
+            ++k;
+        }
+        for (; zeros > mostZeros; zeros -= mostZeros)
+            pairs.emplace_back(mostZeros, 0);
+        if (ones <= mostOnes) {
+            pairs.emplace_back(zeros, ones);
+            continue;
+        }
+        pairs.emplace_back(zeros, mostOnes);
+        for (ones -= mostOnes; ones > mostOnes; ones -= mostOnes)
+            pairs.emplace_back(0, mostOnes);
+        pairs.emplace_back(0, ones);
+    }
+    return pairs;
+}
+
+} // namespace
+
+std::size_t RunCodeBits(const std::vector<int> &lit, RunWidths widths)
+{
+    const std::vector<std::pair<unsigned, unsigned>> pairs = runPairs(lit, widths);
+    std::size_t bits = pairs.size(); // each pair's repeat bit
+    for (std::size_t i = 0; i < pairs.size(); ++i)
+        if (i == 0 || pairs[i] != pairs[i - 1])
+            bits += std::size_t(widths.zeros + widths.ones);
+    return bits;
+}
+
+void PutRunCode(LowBitsFirst &out, const std::vector<int> &lit, RunWidths widths)
+{
+    const std::vector<std::pair<unsigned, unsigned>> pairs = runPairs(lit, widths);
+    for (std::size_t i = 0; i < pairs.size(); ++i) {
+        if (i == 0 || pairs[i] != pairs[i - 1]) {
+            out.put(pairs[i].first, widths.zeros);
+            out.put(pairs[i].second, widths.ones);
+        }
+        out.put(i + 1 < pairs.size() && pairs[i + 1] == pairs[i], 1);
+    }
+}
+
+bool GetRunCode(LowBitsReader &in, std::size_t count, RunWidths widths, std::vector<int> &lit)
+{
+    lit.assign(count, 0);
+    std::size_t k = 0;
+    while (k < count) {
+        unsigned zeros = 0, ones = 0, again = 1;
+        if (!in.get(widths.zeros, zeros) || !in.get(widths.ones, ones))
+            return false;
+        if (zeros + ones == 0)
+            return false; // a pair of no dots would never end
+        while (again) {
+            if (zeros + ones > count - k)
+                return false;
+            k += zeros;
+            for (unsigned o = 0; o < ones; ++o)
+                lit[k++] = 1;
+            if (!in.get(1, again))
+                return false;
+        }
+    }
+    return true;
+}
+
+bool SmallestRunWidths(const std::vector<const std::vector<int> *> &boxes,
+    const std::vector<std::size_t> &overheadBits, std::size_t most, RunWidths &best,
+    std::size_t &bytes)
+{
+    bool found = false;
+    for (int zeros = 1; zeros <= 8; ++zeros)
+        for (int ones = 1; ones <= 8; ++ones) {
+            std::size_t total = 0;
+            bool fits = true;
+            for (std::size_t i = 0; i < boxes.size() && fits; ++i) {
+                const std::size_t size
+                    = (overheadBits[i] + RunCodeBits(*boxes[i], {zeros, ones}) + 7) / 8;
+                fits = size <= most;
+                total += size;
+            }
+            if (fits && (!found || total < bytes)) {
+                found = true;
+                best = {zeros, ones};
+                bytes = total;
+            }
+        }
+    return found;
+}
+
 std::vector<int> LitBox(const DotGrid &grid, const GlyphMetrics &box, std::uint32_t background)
 {
     std::vector<int> bits;

@@ -46,6 +46,60 @@ std::vector<std::uint8_t> PackValues(const std::vector<int> &values, const PackR
 bool UnpackValues(const std::uint8_t *bytes, std::size_t size, std::size_t count,
     const PackRules &rules, std::vector<int> &values);
 
+/// The run-length code of a 1-bit box that u8g2's fonts use, its runs' widths chosen for the
+/// font: the box row after row, across the rows' ends, as pairs of a run of 0s (zeros bits)
+/// and a run of 1s (ones bits), each pair followed by a bit that is 1 when the same pair comes
+/// again. A run longer than its width holds is split into pairs of the longest run and none.
+/// Bits go from the least significant bit of each byte, each value from its least significant.
+struct RunWidths {
+    int zeros = 1, ones = 1; ///< 1 to 8
+};
+
+/// Bits from the least significant of each byte, as u8g2 reads them.
+class LowBitsFirst
+{
+public:
+    void put(unsigned value, int bits);
+    /// A signed value in bits, as its value plus 2^(bits - 1).
+    void putSigned(int value, int bits) { put(unsigned(value + (1 << (bits - 1))), bits); }
+    std::size_t count() const { return count_; }
+    const std::vector<std::uint8_t> &bytes() const { return bytes_; }
+
+private:
+    std::vector<std::uint8_t> bytes_;
+    std::size_t count_ = 0;
+};
+
+/// Reads what LowBitsFirst writes from bytes[0, size); false once it runs past the end.
+class LowBitsReader
+{
+public:
+    LowBitsReader(const std::uint8_t *bytes, std::size_t size)
+        : bytes_(bytes)
+        , bits_(size * 8)
+    {
+    }
+    bool get(int bits, unsigned &value);
+    bool getSigned(int bits, int &value);
+
+private:
+    const std::uint8_t *bytes_;
+    std::size_t bits_, at_ = 0;
+};
+
+/// The bits the box of 0s and 1s takes in the run-length code with those widths.
+std::size_t RunCodeBits(const std::vector<int> &lit, RunWidths widths);
+void PutRunCode(LowBitsFirst &out, const std::vector<int> &lit, RunWidths widths);
+/// count values of a box back from the code; false when it runs past its bytes or past the box.
+bool GetRunCode(LowBitsReader &in, std::size_t count, RunWidths widths, std::vector<int> &lit);
+
+/// The widths of the run-length code that take the fewest bytes over the boxes, each box's
+/// bytes its bits rounded up to whole bytes plus overhead; a width pair for which some box
+/// would take more than most bytes is passed over. False when every pair is.
+bool SmallestRunWidths(const std::vector<const std::vector<int> *> &boxes,
+    const std::vector<std::size_t> &overheadBits, std::size_t most, RunWidths &best,
+    std::size_t &bytes);
+
 /// The dots of a glyph's lit box row by row from its top left: 1 where a dot is not the
 /// background, 0 where it is.
 std::vector<int> LitBox(const DotGrid &grid, const GlyphMetrics &box, std::uint32_t background);

@@ -67,6 +67,10 @@ const std::vector<LibraryTarget> &LibraryTargets()
             "tft.loadFont(@); tft.drawString(text, x, y); (fonts only: a smooth font, BASE.vlw "
             "for a file system and BASE.h for flash)",
             false, "smooth-font"},
+        {"u8g2-font", "u8g2", "mono",
+            "u8g2.setFont(@); u8g2.drawUTF8(x, y, text); (fonts only: a u8g2 font, its "
+            "glyphs run-length coded, codes to U+FFFE)",
+            false, "u8g2-font"},
     };
     return targets;
 }

@@ -105,7 +105,7 @@ struct OutputForm {
 
 /// The forms, each defined in its own file.
 extern const OutputForm kGlyphHeaderForm, kXbmForm, kLvglImageForm, kFontHeaderForm, kGfxFontForm,
-    kLvglFontForm, kSmoothFontForm, kBdfFontForm, kIconSetForm, kFramesForm;
+    kLvglFontForm, kSmoothFontForm, kU8g2FontForm, kBdfFontForm, kIconSetForm, kFramesForm;
 
 /// Whether the bytes are an X bitmap laid out as vexa-glyph lays one out.
 bool IsOwnXbm(const std::string &bytes);

@@ -6,9 +6,9 @@ namespace vexa {
 
 const std::vector<const OutputForm *> &OutputForms()
 {
-    static const std::vector<const OutputForm *> forms
-        = {&kGlyphHeaderForm, &kXbmForm, &kLvglImageForm, &kFontHeaderForm, &kGfxFontForm,
-            &kLvglFontForm, &kSmoothFontForm, &kBdfFontForm, &kIconSetForm, &kFramesForm};
+    static const std::vector<const OutputForm *> forms = {&kGlyphHeaderForm, &kXbmForm,
+        &kLvglImageForm, &kFontHeaderForm, &kGfxFontForm, &kLvglFontForm, &kSmoothFontForm,
+        &kU8g2FontForm, &kBdfFontForm, &kIconSetForm, &kFramesForm};
     return forms;
 }
 

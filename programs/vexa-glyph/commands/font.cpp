@@ -35,7 +35,8 @@ ascent, descent, line height, baseline, advances, bearings and kerning, on every
                        lv_font_t NAME, in one C file (-o FILE.c); tft-espi-vlw for a TFT_eSPI
                        smooth font, written as BASE.vlw and as BASE.h, which holds the file's
                        bytes as NAME for tft.loadFont(NAME) from flash (BASE: FILE without .vlw
-                       or .h)
+                       or .h); u8g2-font for a u8g2 font, NAME for u8g2.setFont(NAME), its
+                       glyphs in u8g2's run-length code with the run widths that make it smallest
   --bpp 1|2|4|8        with lvgl-font: bits a pixel of the glyphs' alpha (default 4)
   --color COLOUR       with lvgl-font and tft-espi-vlw: the colour whose coverage over
                        --background is each pixel's alpha (default #FFFFFF)
@@ -110,8 +111,8 @@ int validate(Invocation &line)
     if (&form != &kGfxFontForm && f.ranges)
         return usageError("--ranges goes with --target adafruit-gfxfont");
     if (!*form.as && f.font.baseline >= 0)
-        return usageError("--baseline goes with --target adafruit-gfxfont, lvgl-font or "
-                          "tft-espi-vlw");
+        return usageError("--baseline goes with --target adafruit-gfxfont, lvgl-font, "
+                          "tft-espi-vlw or u8g2-font");
     return 0;
 }
 
