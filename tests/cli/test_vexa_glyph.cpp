@@ -1061,7 +1061,8 @@ TEST(VexaGlyph, UsageErrors)
         {{"export", "--target", "lvgl-font", "a.L32"},
             "--target lvgl-font makes a font; give it to font"},
         {{"font", "--baseline", "3", "-o", "f.h", "A.L16"},
-            "--baseline goes with --target adafruit-gfxfont, lvgl-font or tft-espi-vlw"},
+            "--baseline goes with --target adafruit-gfxfont, lvgl-font, tft-espi-vlw or "
+            "u8g2-font"},
     };
     for (const Case &c : cases) {
         const Result run = vexaGlyph(c.args);

@@ -236,7 +236,7 @@ TEST(DecodeFile, ReadsBackTheHeadersExportAndFontWrite)
     for (const char *line : {"/* 2 glyphs of 16x16 as an LVGL font, made by vexa-glyph */",
              "/* 2 glyphs of 16x16 as a TFT_eSPI smooth font, made by vexa-glyph */",
              "/* 2 glyphs of 16x16 in alpha4, as an Adafruit GFX font, made by vexa-glyph */",
-             "/* 2 glyphs of 16x16 in alpha4, as a u8g2 font, made by vexa-glyph */"}) {
+             "/* 2 glyphs of 16x16 in alpha4, as a PostScript font, made by vexa-glyph */"}) {
         writeFile(dir / "odd.h", std::string(line) + "\nconst unsigned char x[] = {1};\n");
         EXPECT_FALSE(DecodeFile(dir / "odd.h", {}, glyphs, error)) << line;
         EXPECT_EQ(
