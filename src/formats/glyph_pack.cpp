@@ -303,7 +303,7 @@ bool GetRunCode(LowBitsReader &in, std::size_t count, RunWidths widths, std::vec
 
 bool SmallestRunWidths(const std::vector<const std::vector<int> *> &boxes,
     const std::vector<std::size_t> &overheadBits, std::size_t most, RunWidths &best,
-    std::size_t &bytes)
+    std::size_t &bytes, const std::vector<std::size_t> &fallbacks)
 {
     bool found = false;
     for (int zeros = 1; zeros <= 8; ++zeros)
@@ -311,8 +311,10 @@ bool SmallestRunWidths(const std::vector<const std::vector<int> *> &boxes,
             std::size_t total = 0;
             bool fits = true;
             for (std::size_t i = 0; i < boxes.size() && fits; ++i) {
-                const std::size_t size
+                std::size_t size
                     = (overheadBits[i] + RunCodeBits(*boxes[i], {zeros, ones}) + 7) / 8;
+                if (i < fallbacks.size())
+                    size = std::min(size, fallbacks[i]);
                 fits = size <= most;
                 total += size;
             }

@@ -81,6 +81,7 @@ public:
     }
     bool get(int bits, unsigned &value);
     bool getSigned(int bits, int &value);
+    std::size_t position() const { return at_; } ///< the bits read
 
 private:
     const std::uint8_t *bytes_;
@@ -94,11 +95,12 @@ void PutRunCode(LowBitsFirst &out, const std::vector<int> &lit, RunWidths widths
 bool GetRunCode(LowBitsReader &in, std::size_t count, RunWidths widths, std::vector<int> &lit);
 
 /// The widths of the run-length code that take the fewest bytes over the boxes, each box's
-/// bytes its bits rounded up to whole bytes plus overhead; a width pair for which some box
-/// would take more than most bytes is passed over. False when every pair is.
+/// bytes its bits rounded up to whole bytes plus overhead, or its fallback where one is given
+/// (a box kept as it is) and smaller; a width pair for which some box would take more than most
+/// bytes is passed over. False when every pair is.
 bool SmallestRunWidths(const std::vector<const std::vector<int> *> &boxes,
     const std::vector<std::size_t> &overheadBits, std::size_t most, RunWidths &best,
-    std::size_t &bytes);
+    std::size_t &bytes, const std::vector<std::size_t> &fallbacks = {});
 
 /// The dots of a glyph's lit box row by row from its top left: 1 where a dot is not the
 /// background, 0 where it is.

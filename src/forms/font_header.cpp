@@ -107,6 +107,19 @@ std::string boxBytes(const PixelFormat &format, const DotGrid &grid, const Glyph
     return RawBytes(box);
 }
 
+/// A 1-bit glyph's lit box row after row: 1 for a dot set, as boxBytes packs them.
+std::vector<int> boxBits(const PixelFormat &format, const DotGrid &grid,
+    const EncodeOptions &options, const FontSpacing &layout)
+{
+    const GlyphMetrics m = MeasureGlyph(grid, layout.background, layout.spacing, layout.spaceWidth);
+    const std::uint32_t zero = format.byKey ? options.key : options.background;
+    std::vector<int> bits;
+    for (int r = m.top; r < m.top + m.height; ++r)
+        for (int c = m.left; c < m.left + (m.height ? m.width : 0); ++c)
+            bits.push_back(rgbValue(grid.Dots[c][r]) != zero);
+    return bits;
+}
+
 /// What the parts of the header are made from: the set, its index, and where its glyphs lie.
 struct FontPlan {
     const HeaderInfo &info;
@@ -121,6 +134,13 @@ struct FontPlan {
     std::vector<std::size_t> partStarts {};
     std::vector<std::uint32_t> offsets {};
     std::size_t glyphBytes = 0; ///< a monospaced glyph's
+    /// A proportional font of a 1-bit format with --compress: each box as it is or in the
+    /// run-length code with the font's run widths, as coded says (in data order).
+    Compression compress {};
+    bool compressed = false;
+    RunWidths runs {};
+    std::vector<bool> coded {};
+    std::string note {}; ///< what the code saved
     std::size_t parts() const { return partStarts.size(); }
 };
 
@@ -155,6 +175,44 @@ void writeIndex(HeaderWriter &header, const FontPlan &plan)
     }
 }
 
+/// Each box in the run-length code where that is smaller (with --compress rle, every box), the
+/// run widths those that make the font smallest.
+void codeBoxes(FontPlan &plan, std::vector<std::string> &blobs, const EncodeOptions &options)
+{
+    std::vector<std::vector<int>> bits;
+    std::vector<const std::vector<int> *> boxes;
+    std::vector<std::size_t> raw;
+    for (std::size_t k = 0; k < blobs.size(); ++k) {
+        bits.push_back(boxBits(
+            *plan.info.format, *plan.glyphs[plan.index.order[k]].grid, options, plan.layout));
+        raw.push_back(blobs[k].size());
+    }
+    for (const std::vector<int> &box : bits)
+        boxes.push_back(&box);
+    const bool always = plan.compress.kind == Compression::Kind::Method;
+    std::size_t total = 0;
+    SmallestRunWidths(boxes, std::vector<std::size_t>(boxes.size(), 0), SIZE_MAX, plan.runs, total,
+        always ? std::vector<std::size_t>() : raw);
+    std::size_t before = 0, after = 0, coded = 0;
+    for (std::size_t k = 0; k < blobs.size(); ++k) {
+        LowBitsFirst out;
+        PutRunCode(out, bits[k], plan.runs);
+        const bool code = !bits[k].empty() && (always || out.bytes().size() < blobs[k].size());
+        plan.coded.push_back(code);
+        before += blobs[k].size();
+        if (code) {
+            blobs[k].assign(out.bytes().begin(), out.bytes().end());
+            ++coded;
+        }
+        after += blobs[k].size();
+    }
+    plan.note = std::to_string(coded) + " of " + std::to_string(blobs.size())
+        + " glyphs run-length coded, with runs of " + std::to_string(plan.runs.zeros) + " and "
+        + std::to_string(plan.runs.ones) + " bits: their boxes " + std::to_string(after)
+        + " bytes, " + std::to_string(before ? (after * 100 + before / 2) / before : 100)
+        + "% of the " + std::to_string(before) + " they take as they are";
+}
+
 /// The glyphs as string literals, 32 bytes a line, each glyph under its character: one object,
 /// or parts of as many glyphs as an object may hold on an AVR (32,767 bytes). A proportional
 /// font keeps each glyph's lit box only, and says where each starts.
@@ -168,6 +226,8 @@ void writeStore(
         blobs.push_back(plan.layout.proportional
                 ? boxBytes(format, *plan.glyphs[i].grid, data[i], encoded, options, plan.layout)
                 : RawBytes(data[i]));
+    if (plan.compressed)
+        codeBoxes(plan, blobs, options);
     for (std::size_t k = 0, bytes = 0; k < blobs.size(); ++k) {
         if (plan.partStarts.empty() || bytes + blobs[k].size() > kMostObjectBytes) {
             plan.partStarts.push_back(k);
@@ -305,7 +365,8 @@ std::string glyphBody(const HeaderWriter &header, const FontPlan &plan, bool far
     const std::size_t parts = plan.parts();
     if (plan.layout.proportional) {
         std::string out = "    const int32_t i = " + name
-            + "_index(code);\n    if (i < 0)\n        return 0;\n";
+            + "_index(code);\n    if (i < 0)\n        return "
+            + (plan.compressed ? name + "_handle(-1, 0)" : std::string("0")) + ";\n";
         const std::string offset = !plan.info.progmem ? name + "_offsets[i]"
             : farAddress
             ? "pgm_read_word_far(pgm_get_far_address(" + name + "_offsets) + 2 * (uint32_t)i)"
@@ -315,9 +376,10 @@ std::string glyphBody(const HeaderWriter &header, const FontPlan &plan, bool far
             const std::string at = farAddress ? "pgm_get_far_address(" + store + ") + (uint32_t)"
                     + offset + " * " + std::to_string(plan.elementBytes)
                                               : store + ".data[0] + " + offset;
+            const std::string value = plan.compressed ? name + "_handle(i, " + at + ")" : at;
             out += part + 1 < parts ? "    if (i < " + std::to_string(plan.partStarts[part + 1])
-                    + ")\n        return " + at + ";\n"
-                                    : "    return " + at + ";\n";
+                    + ")\n        return " + value + ";\n"
+                                    : "    return " + value + ";\n";
         }
         return out;
     }
@@ -346,6 +408,107 @@ std::string glyphBody(const HeaderWriter &header, const FontPlan &plan, bool far
     return out;
 }
 
+/// A compressed font's handle and its reads: NAME_glyph gives a NAME_glyph_t that holds where
+/// the glyph's next byte is and, for a run-length coded glyph, where its code stands (the
+/// runs left of the pair, the pair a repeat bit brings back, the dots left); NAME_next gives its
+/// box's bytes as they are in an uncompressed font, so that a driver reads either alike.
+void writeCodedReads(HeaderWriter &header, const FontPlan &plan)
+{
+    const std::string &name = plan.info.name;
+    const bool progmem = plan.info.progmem;
+    const PixelFormat &format = *plan.info.format;
+    // A byte of the store, and of a metrics array, read from wherever it lives.
+    const auto metric = [&](const std::string &array, bool far) {
+        if (!progmem)
+            return name + array + "[i]";
+        if (far)
+            return "pgm_read_byte_far(pgm_get_far_address(" + name + array + ") + (uint32_t)i)";
+        return header.Read(8, "&" + name + array + "[i]");
+    };
+    const auto handle = [&](bool far) {
+        return "    " + name + "_glyph_t glyph;\n    glyph.at = i < 0 ? 0 : at;\n"
+            + "    glyph.coded = i < 0 ? 0 : (uint8_t)("
+            + (progmem ? (far ? "pgm_read_byte_far(pgm_get_far_address(" + name
+                           + "_coded) + (uint32_t)(i >> 3))"
+                              : header.Read(8, "&" + name + "_coded[i >> 3]"))
+                       : name + "_coded[i >> 3]")
+            + " >> (i & 7) & 1);\n"
+              "    glyph.bit = 0;\n    glyph.zeros = 0;\n    glyph.ones = 0;\n"
+              "    glyph.pair_zeros = 0;\n    glyph.pair_ones = 0;\n    glyph.started = 0;\n"
+              "    glyph.left = i < 0 ? 0 : (uint16_t)("
+            + metric("_widths", far) + " * " + metric("_heights", far) + ");\n    return glyph;\n";
+    };
+    header.Inline("The handle of glyph i (none for -1) that starts at at.",
+        name + "_glyph_t " + name + "_handle(int32_t i, " + name + "_address_t at)",
+        progmem ? "#if defined(" + name + "_FAR)\n" + handle(true) + "#else\n" + handle(false)
+                + "#endif\n"
+                : handle(false));
+    header.Function("The glyph of a character; its at is 0 when the set has none.",
+        name + "_glyph_t " + name + "_glyph(uint32_t code)",
+        progmem ? "#if defined(" + name + "_FAR)\n" + glyphBody(header, plan, true) + "#else\n"
+                + glyphBody(header, plan, false) + "#endif\n"
+                : glyphBody(header, plan, false));
+    header.Inline("The next count bits (1 to 8) of a coded glyph, from the least significant of "
+                  "each byte.",
+        "unsigned " + name + "_bits(" + name + "_glyph_t *glyph, uint8_t count)",
+        "    unsigned value = (unsigned)" + name
+            + "_READ_BYTE(glyph->at) >> glyph->bit;\n"
+              "    const uint8_t left = (uint8_t)(8 - glyph->bit);\n"
+              "    if (count < left) {\n        glyph->bit = (uint8_t)(glyph->bit + count);\n"
+              "    } else {\n        ++glyph->at;\n"
+              "        glyph->bit = (uint8_t)(count - left);\n        if (glyph->bit)\n"
+              "            value |= (unsigned)"
+            + name
+            + "_READ_BYTE(glyph->at) << left;\n    }\n"
+              "    return value & ((1u << count) - 1);\n");
+    const bool msb = format.msbFirst;
+    header.Inline("The glyph's next byte, as an uncompressed font holds it, the handle moved on: "
+                  "a driver walks a glyph with it. A coded glyph's runs are turned into its "
+                  "dots' bits a run at a time.",
+        "uint8_t " + name + "_next(" + name + "_glyph_t *glyph)",
+        "    unsigned byte = 0;\n    uint8_t filled = 0;\n    if (!glyph->coded) {\n"
+        "        const uint8_t value = (uint8_t)"
+            + name
+            + "_READ_BYTE(glyph->at);\n        ++glyph->at;\n        return value;\n    }\n"
+              "    while (filled < 8 && glyph->left) {\n"
+              "        uint8_t take = (uint8_t)(8 - filled);\n"
+              "        if (!glyph->zeros && !glyph->ones) {\n"
+              "            if (glyph->started && "
+            + name
+            + "_bits(glyph, 1)) {\n"
+              "                glyph->zeros = glyph->pair_zeros;\n"
+              "                glyph->ones = glyph->pair_ones;\n            } else {\n"
+              "                glyph->zeros = glyph->pair_zeros = (uint8_t)"
+            + name + "_bits(glyph, " + name
+            + "_RUN_ZEROS);\n"
+              "                glyph->ones = glyph->pair_ones = (uint8_t)"
+            + name + "_bits(glyph, " + name
+            + "_RUN_ONES);\n"
+              "                glyph->started = 1;\n            }\n            continue;\n        "
+              "}\n"
+              "        if (take > glyph->left)\n            take = (uint8_t)glyph->left;\n"
+              "        if (glyph->zeros) {\n"
+              "            if (take > glyph->zeros)\n                take = glyph->zeros;\n"
+              "            glyph->zeros = (uint8_t)(glyph->zeros - take);\n"
+            + (msb ? "            byte <<= take;\n" : "")
+            + "        } else {\n"
+              "            if (take > glyph->ones)\n                take = glyph->ones;\n"
+              "            glyph->ones = (uint8_t)(glyph->ones - take);\n"
+            + (msb ? "            byte = byte << take | ((1u << take) - 1);\n"
+                   : "            byte |= ((1u << take) - 1) << filled;\n")
+            + "        }\n        filled = (uint8_t)(filled + take);\n"
+              "        glyph->left = (uint16_t)(glyph->left - take);\n    }\n"
+            + (msb ? "    return (uint8_t)(byte << (8 - filled));\n"
+                   : "    return (uint8_t)byte;\n"));
+    header.Inline("Element k of a glyph: read where it lies for a glyph as it is, and walked from "
+                  "the glyph's start (k + 1 steps) for a coded one; walk a glyph with "
+            + name + "_next.",
+        "uint8_t " + name + "_element(" + name + "_glyph_t glyph, uint32_t k)",
+        "    uint8_t value;\n    if (!glyph.coded)\n        return (uint8_t)" + name
+            + "_READ_BYTE(glyph.at + k);\n    do {\n        value = " + name
+            + "_next(&glyph);\n    } while (k--);\n    return value;\n");
+}
+
 /// NAME_index and NAME_glyph; in program memory NAME_element and NAME_next too, which read a
 /// glyph's elements from wherever it lives.
 void writeLookups(HeaderWriter &header, const FontPlan &plan)
@@ -363,6 +526,10 @@ void writeLookups(HeaderWriter &header, const FontPlan &plan)
                                         : name + "_data (and the arrays beside it)")
             + ", or -1 when the set has none.",
         "int32_t " + name + "_index(uint32_t code)", body);
+    if (plan.compressed) {
+        writeCodedReads(header, plan);
+        return;
+    }
     if (!progmem) {
         header.Function("The glyph of a character, or a null pointer when the set has none.",
             std::string("const ") + element + " *" + name + "_glyph(uint32_t code)",
@@ -436,7 +603,8 @@ void writeKerning(HeaderWriter &header, const FontPlan &plan, const std::vector<
               "    return 0;\n");
 }
 
-bool writeHeader(std::string &out, std::string *source, const FormWriting &in, std::string &error)
+bool writeHeader(std::string &out, std::string *source, const FormWriting &in, std::string &note,
+    std::string &error)
 {
     const HeaderInfo &info = in.info;
     std::vector<const DotGrid *> grids;
@@ -450,6 +618,9 @@ bool writeHeader(std::string &out, std::string *source, const FormWriting &in, s
     plan.codeType = plan.narrow ? "uint16_t" : "uint32_t";
     plan.codeDigits = plan.narrow ? 4 : 6;
     plan.elementBytes = info.format->elementBits / 8;
+    plan.compress = in.compress;
+    plan.compressed = in.layout.proportional && in.compress.kind != Compression::Kind::None
+        && info.format->bitsPerDot == 1 && !info.format->palette;
     HeaderWriter header(out, info, HeaderKind::Glyphs, source);
     OpenSetHeader(header, info, HeaderLine::Kind::Glyphs, in.glyphs.size(), encoded);
     if (in.layout.metrics) {
@@ -465,17 +636,47 @@ bool writeHeader(std::string &out, std::string *source, const FormWriting &in, s
     }
     writeIndex(header, plan);
     writeStore(header, plan, encoded, in.encode);
+    note = plan.note;
     // On an AVR with more than 64 KiB of flash, data in program memory may lie past the first
     // 64 KiB, which only the far reads reach: there a glyph is its far address.
+    const std::string &name = info.name;
+    const std::string glyphType = plan.compressed ? "_address_t" : "_glyph_t";
     if (info.progmem)
         header.Text(
             std::string(
                 "\n#if defined(__AVR__) && defined(FLASHEND) && FLASHEND > 0xFFFF\n#define ")
-            + info.name + "_FAR 1\ntypedef uint32_t " + info.name
-            + "_glyph_t;\n#else\ntypedef const " + info.format->elementType() + " *" + info.name
-            + "_glyph_t;\n#endif\n");
+            + name + "_FAR 1\ntypedef uint32_t " + name + glyphType + ";\n"
+            + (plan.compressed ? "#define " + name + "_READ_BYTE(at) pgm_read_byte_far(at)\n" : "")
+            + "#else\ntypedef const " + info.format->elementType() + " *" + name + glyphType + ";\n"
+            + (plan.compressed ? "#define " + name + "_READ_BYTE(at) VEXA_READ_8(at)\n" : "")
+            + "#endif\n");
+    else if (plan.compressed)
+        header.Text("\ntypedef const uint8_t *" + name + "_address_t;\n#define " + name
+            + "_READ_BYTE(at) (*(at))\n");
+    if (plan.compressed)
+        header.Text("\n/* A glyph being read: where its next byte is and, for a run-length "
+                    "coded glyph, where its code stands. */\ntypedef struct {\n    "
+            + name
+            + "_address_t at;\n    uint8_t coded, bit, zeros, ones, pair_zeros, pair_ones, "
+              "started;\n    uint16_t left;\n} "
+            + name + "_glyph_t;\n");
     if (in.layout.proportional)
         writeMetrics(header, plan);
+    if (plan.compressed) {
+        // Which glyphs are run-length coded, a bit each from the least significant; the code's
+        // run widths.
+        header.Macro("_RUN_ZEROS", std::to_string(plan.runs.zeros));
+        header.Macro("_RUN_ONES", std::to_string(plan.runs.ones));
+        std::vector<std::uint32_t> coded((plan.coded.size() + 7) / 8, 0);
+        for (std::size_t k = 0; k < plan.coded.size(); ++k)
+            if (plan.coded[k])
+                coded[k / 8] |= 1u << (k % 8);
+        if (coded.empty())
+            coded.push_back(0);
+        std::string body;
+        AppendInitialisers(body, coded, 2);
+        header.Array("uint8_t", "_coded", std::to_string(coded.size()), body);
+    }
     writeLookups(header, plan);
     const std::vector<KernPair> kerning = KerningOf(in.glyphs, in.layout);
     if (!kerning.empty())
@@ -487,7 +688,7 @@ bool writeHeader(std::string &out, std::string *source, const FormWriting &in, s
 bool write(const FormWriting &in, FormWritten &out, std::string &error)
 {
     std::string header, source;
-    if (!writeHeader(header, in.source ? &source : nullptr, in, error)) {
+    if (!writeHeader(header, in.source ? &source : nullptr, in, out.note, error)) {
         error = "cannot be written as " + std::string(in.info.format->name) + ": " + error;
         return false;
     }
@@ -555,6 +756,20 @@ bool decodeBoxes(const std::string &text, const std::vector<CArray> &arrays,
             background = std::uint32_t(value);
     const int elementBytes = format.elementBits / 8;
     const int indexBits = format.palette ? IndexBitsFor(options.palette.size()) : 1;
+    // A compressed font: which boxes are run-length coded, and the code's run widths.
+    const CArray *coded = FindArray(arrays, name + "_coded");
+    std::uint64_t zeros = 0, ones = 0;
+    DefinedValue(defines, name + "_RUN_ZEROS", zeros);
+    DefinedValue(defines, name + "_RUN_ONES", ones);
+    if (coded
+        && (zeros < 1 || zeros > 8 || ones < 1 || ones > 8 || format.bitsPerDot != 1
+            || coded->values.size() < (count + 7) / 8)) {
+        error = "its run-length code has runs of " + std::to_string(zeros) + " and "
+            + std::to_string(ones) + " bits, or marks fewer glyphs than it has, or its format "
+            + "is not of one bit a dot";
+        return false;
+    }
+    std::vector<int> lit;
     const std::size_t per = format.valuesPerDot();
     std::size_t part = 0, at = 0; // where the next box starts: the part and its element
     for (std::size_t i = 0; i < count; ++i) {
@@ -571,12 +786,26 @@ bool decodeBoxes(const std::string &text, const std::vector<CArray> &arrays,
         const int w = int(wide), h = int(high);
         const int boxWidth = h ? w : 0;
         const int left = boxWidth ? int(boxLeft) : 0, top = boxWidth ? int(boxTop) : 0;
-        const std::size_t elements = format.bitsPerDot == 1 || format.palette
+        std::size_t elements = format.bitsPerDot == 1 || format.palette
             ? (std::size_t(boxWidth) * std::size_t(h) * std::size_t(indexBits) + 7) / 8
             : std::size_t(boxWidth) * std::size_t(h) * per;
         if (offsets->values[i] != at) {
             ++part;
             at = 0;
+        }
+        const bool isCoded = coded && (coded->values[i / 8] >> (i % 8) & 1);
+        if (part < parts.size() && offsets->values[i] == at && isCoded
+            && at <= parts[part].size()) {
+            // The box from its code, which says where it ends.
+            LowBitsReader code(reinterpret_cast<const std::uint8_t *>(parts[part].data()) + at,
+                parts[part].size() - at);
+            if (!GetRunCode(
+                    code, std::size_t(boxWidth) * std::size_t(h), {int(zeros), int(ones)}, lit)) {
+                error = "its glyph " + std::to_string(i) + "'s run-length code runs past its "
+                    + "box or its store";
+                return false;
+            }
+            elements = (code.position() + 7) / 8;
         }
         if (part >= parts.size() || offsets->values[i] != at
             || (at + elements) * std::size_t(elementBytes) > parts[part].size()) {
@@ -596,10 +825,11 @@ bool decodeBoxes(const std::string &text, const std::vector<CArray> &arrays,
             FillGrid(grid, ColorOfRgb(format.bitsPerDot == 1 ? options.background : background));
             for (int k = 0; k < boxWidth * h; ++k) {
                 const std::size_t bit = std::size_t(k) * std::size_t(indexBits);
-                const unsigned byte = unsigned(element(bit / 8));
+                const unsigned byte = isCoded ? 0 : unsigned(element(bit / 8));
                 const int shift = format.palette || format.msbFirst ? 8 - indexBits - int(bit % 8)
                                                                     : int(bit % 8);
-                const unsigned v = byte >> shift & ((1u << indexBits) - 1);
+                const unsigned v = isCoded ? unsigned(lit[std::size_t(k)])
+                                           : byte >> shift & ((1u << indexBits) - 1);
                 std::uint32_t rgb = format.palette
                     ? (v < options.palette.size() ? options.palette[v] : 0)
                     : (v ? options.foreground : options.background);
@@ -705,7 +935,7 @@ bool read(const FormReading &in, const NamedGlyphSink &each, std::string &error)
 
 } // namespace
 
-extern const OutputForm kFontHeaderForm
-    = {"font-header", "", true, HeaderKind::Glyphs, "", SetHeaderFiles, -1, true, write, read};
+extern const OutputForm kFontHeaderForm = {"font-header", "", true, HeaderKind::Glyphs, "",
+    SetHeaderFiles, -1, true, write, read, nullptr, nullptr, nullptr, "rle"};
 
 } // namespace vexa

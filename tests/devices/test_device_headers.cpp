@@ -3,6 +3,7 @@
 // program memory read on an ATmega328P in simavr and on the host; every target built for a
 // Cortex-M with its data in flash; an X bitmap read by ImageMagick.
 #include "files/dot_file.h"
+#include "files/names.h"
 #include "support/format_formulas.h"
 #include "support/glyphs.h"
 #include "support/processes.h"
@@ -761,6 +762,116 @@ TEST(GfxFontOnTheDevice, ItIsReadRightWhateverProgramMemoryIsLinkedBeforeIt)
     shown = lines(simulated(dir, "draw", "atmega2560", log, "filler.c"));
     ASSERT_NE(shown.find("filler 3."), std::string::npos) << log << shown;
     EXPECT_EQ(shown.find(expected), std::string::npos) << "read right without the placement";
+}
+
+// A compressed font: each box as it is or in the run-length code, whichever is smaller, and
+// NAME_next gives the bytes of the box either way, its decoder's state in the handle; a driver
+// written for a plain font draws each glyph's lit dots, on the host, on an ATmega328P with near
+// reads and on an ATmega2560 with the font past 64 KiB. NAME_element walks a coded glyph.
+TEST(CompressedFont, NextGivesEveryBoxAsAPlainFontHoldsIt)
+{
+    const char *const dejavu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    if (!exists(dejavu))
+        GTEST_SKIP() << "needs fonts-dejavu-core (scripts/install-deps)";
+    TempDir dir;
+    const std::string chars = "AMW@gj%.iQ&k";
+    ASSERT_EQ(shell(std::string(VEXA_GLYPH) + " render " + dejavu + " --size 32 --chars '" + chars
+                  + "' -o '" + dir / "set" + "' >/dev/null"),
+        0);
+    // What a walk must find: a hash of each glyph's lit dots in reading order, and of its last
+    // byte as a plain font packs it (the box's bits from the most significant, row after row).
+    std::ostringstream expected;
+    std::string files, codes;
+    for (unsigned char ch : chars) {
+        const std::string name = FileNameOfCharacter(ch) + ".L32";
+        files += " '" + dir / ("set/" + name) + "'";
+        codes += std::to_string(unsigned(ch)) + "u, ";
+        const std::vector<Dot> dots = dotsOf(readFile(dir / ("set/" + name)));
+        int left = 32, right = -1, top = 32, bottom = -1;
+        for (int k = 0; k < 1024; ++k)
+            if (dots[std::size_t(k)].rgb() != 0) {
+                left = std::min(left, k % 32);
+                right = std::max(right, k % 32);
+                top = std::min(top, k / 32);
+                bottom = std::max(bottom, k / 32);
+            }
+        std::uint32_t hash = 0;
+        unsigned last = 0, bits = 0;
+        for (int r = top; r <= bottom; ++r)
+            for (int c = left; c <= right; ++c) {
+                const bool on = dots[std::size_t(r * 32 + c)].rgb() != 0;
+                if (on)
+                    hash = hash * 31u + std::uint32_t(c * 32 + r);
+                last = (last << 1 | on) & 0xFF;
+                ++bits;
+            }
+        if (bits % 8)
+            last = (last << (8 - bits % 8)) & 0xFF;
+        expected << unsigned(ch) << " " << hash << " " << (bits ? last : 0) << "\n";
+    }
+    expected << "done\n";
+    ASSERT_EQ(shell(std::string(VEXA_GLYPH)
+                  + " font --format mono --progmem --proportional "
+                    "--compress auto -o '"
+                  + dir / "font.h" + "'" + files + " >'" + dir / "report" + "'"),
+        0);
+    const std::string report = readFile(dir / "report");
+    EXPECT_EQ(report.find(" 0 of "), std::string::npos) << report;
+    EXPECT_EQ(report.find(" 12 of 12 "), std::string::npos) << "some boxes stay as they are\n"
+                                                            << report;
+    writeFile(dir / "filler.c",
+        "#include <avr/pgmspace.h>\n#include <stdint.h>\n"
+        "const uint8_t filler0[30000] PROGMEM = {1};\nconst uint8_t filler1[30000] PROGMEM = "
+        "{2};\nconst uint8_t filler2[30000] PROGMEM = {3};\n");
+    writeFile(dir / "walk.c",
+        "#include \"font.h\"\n" + kUart
+            + "#ifdef __AVR__\n#define READ(a) pgm_read_byte(&(a))\n#else\n#define READ(a) (a)\n"
+              "#endif\n#if defined(font_FAR)\n#define METRIC(a, i) "
+              "pgm_read_byte_far(pgm_get_far_address(a) + (uint32_t)(i))\n#else\n#define "
+              "METRIC(a, i) READ(a[i])\n#endif\n"
+              "static const uint16_t codes[] = {"
+            + codes
+            + "};\n"
+              "int main(void)\n{\n    unsigned i, k;\n"
+            + kUartOn
+            + "    for (i = 0; i < sizeof codes / sizeof codes[0]; ++i) {\n"
+              "        const int32_t at = font_index(codes[i]);\n"
+              "        font_glyph_t g = font_glyph(codes[i]);\n"
+              "        const unsigned w = METRIC(font_widths, at), h = METRIC(font_heights, at);\n"
+              "        const unsigned left = METRIC(font_lefts, at), top = METRIC(font_tops, at);\n"
+              "        uint32_t hash = 0;\n        uint8_t bits = 0;\n"
+              "        for (k = 0; h && k < w * h; ++k) {\n"
+              "            if (k % 8 == 0) bits = font_next(&g);\n"
+              "            if (bits & 0x80) hash = hash * 31u + (left + k % w) * 32u + top + k / "
+              "w;\n"
+              "            bits = (uint8_t)(bits << 1);\n        }\n"
+              "        printf(\"%u %lu %u\\n\", codes[i], (unsigned long)hash,\n"
+              "            h ? font_element(font_glyph(codes[i]), (w * h - 1) / 8) : 0);\n    }\n"
+              "    printf(\"done\\n\");\n"
+            + kUartOff + "    return 0;\n}\n");
+    ASSERT_EQ(shell("cd '" + dir.path()
+                  + "' && cc -std=c99 -Wall -Wextra -Werror -pedantic -o walk walk.c 2>log && "
+                    "./walk >out"),
+        0)
+        << readFile(dir / "log");
+    EXPECT_EQ(readFile(dir / "out"), expected.str());
+    ASSERT_TRUE(have("avr-gcc simavr")) << "scripts/install-deps installs gcc-avr and simavr";
+    const auto lines = [](std::string text) {
+        for (const char *colour : {"[32m", "[0m", "\n"})
+            for (std::size_t at; (at = text.find(colour)) != std::string::npos;)
+                text.erase(at, std::strlen(colour));
+        return text;
+    };
+    for (const auto &[mcu, first] :
+        {std::pair<const char *, const char *> {"atmega328p", ""}, {"atmega2560", "filler.c"}}) {
+        std::string log;
+        const std::string shown = lines(simulated(dir, "walk", mcu, log, first));
+        ASSERT_NE(shown, "") << mcu << "\n" << log;
+        std::string dotted = expected.str(); // simavr shows a "." where each newline was
+        std::replace(dotted.begin(), dotted.end(), '\n', '.');
+        EXPECT_NE(shown.find(dotted), std::string::npos) << mcu << "\n" << shown;
+    }
+    EXPECT_NE(readFile(dir / "size").find(".text"), std::string::npos);
 }
 
 // A proportional font keeps each glyph's lit box, its bits row after row: a driver finds the

@@ -48,7 +48,10 @@ ascent, descent, line height, baseline, advances, bearings and kerning, on every
                        that and the codes the form's reader knows, said in the report; or one
                        code: with lvgl-font rle (bitmap_format 2) or rle-rows (1, each row the
                        exclusive or of itself and the row above); a compressed LVGL font needs
-                       LV_USE_FONT_COMPRESSED 1 in lv_conf.h, and says so at compile time
+                       LV_USE_FONT_COMPRESSED 1 in lv_conf.h, and says so at compile time; in the
+                       font header, with --proportional and a 1-bit format, rle: each box in a
+                       run-length code (every box, or with auto each where it is smaller),
+                       NAME_glyph_t then a handle that NAME_next walks
   --ranges             with adafruit-gfxfont: one GFXfont a run of consecutive characters
                        (NAME_1, NAME_2 ..., listed in NAME_fonts), so that gaps cost nothing
   --proportional       each glyph only its lit box, in NAME_store0 ... (no NAME_data), with
@@ -108,6 +111,15 @@ int validate(Invocation &line)
         return status;
     if (bpp)
         f.format = FindPixelFormat("alpha" + std::to_string(*bpp));
+    if (&form == &kFontHeaderForm && f.compress.kind != Compression::Kind::None) {
+        if (!f.font.proportional)
+            return usageError("--compress goes with --proportional in the font header: a cell "
+                              "font's glyphs are found by their place, each the same size");
+        if (f.compress.kind == Compression::Kind::Method
+            && (!f.format || f.format->bitsPerDot != 1 || f.format->palette))
+            return usageError("--compress rle goes with a format of one bit a dot in the font "
+                              "header (mono, mono-lsb)");
+    }
     if (&form != &kGfxFontForm && f.ranges)
         return usageError("--ranges goes with --target adafruit-gfxfont");
     if (!*form.as && f.font.baseline >= 0)
