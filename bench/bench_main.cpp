@@ -741,7 +741,8 @@ Figure process(Figure f, const std::vector<double> &work, const std::vector<doub
 /// What the bench's parts share: the programs they time, the glyph they work on, the arguments
 /// left for Google Benchmark, and the figures and growth they add.
 struct Bench {
-    std::string jsonPath, vexaGlyph, timedVexa, minimalQt, layoutFloor, exportFloor, peakOf;
+    std::string jsonPath, vexaGlyph, timedVexa, minimalQt, layoutFloor, exportFloor, peakOf,
+        flushFloor;
     int argc = 0;
     char **argv = nullptr;
     std::chrono::steady_clock::time_point started;
@@ -1267,6 +1268,30 @@ std::string outputOf(const std::string &command)
     return out;
 }
 
+/// The 500 characters from U+4E00 that IPA Gothic has, as render's --chars takes them
+/// ("U+4E00U+4E01
+/// ..."), so that no run names a character the font lacks; empty without the font.
+std::string cjkCharacters(const Bench &b)
+{
+    static std::string chars;
+    const char *const font = "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf";
+    if (!chars.empty() || !std::filesystem::exists(font))
+        return chars;
+    const std::string folder = g_workDir + "/cjk-characters";
+    std::system(("'" + b.vexaGlyph + "' render " + font + " --size 16 --chars U+4E00-U+51A3 -o '"
+        + folder + "' >/dev/null 2>&1")
+                    .c_str());
+    std::vector<std::string> codes;
+    for (const auto &entry : std::filesystem::directory_iterator(folder))
+        if (entry.path().extension() == ".L16")
+            codes.push_back(entry.path().stem().string());
+    std::sort(codes.begin(), codes.end());
+    for (const std::string &code : codes)
+        chars += code;
+    std::filesystem::remove_all(folder);
+    return chars;
+}
+
 /// Vexa's LVGL font against LVGL's own converter, lv_font_conv (from npm, its path in
 /// LV_FONT_CONV), on the same fonts, pixel sizes and characters: each compiled for a Cortex-M0
 /// with arm-none-eabi-gcc -Os, its bytes of flash. Vexa's with --compress auto and no kerning,
@@ -1334,9 +1359,9 @@ int againstLvFontConv(Bench &b)
     const Set sets[] = {
         {"DejaVu Sans ASCII", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "U+0020-U+007E",
             "0x20-0x7E"},
-        {"500 CJK", "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf", "U+4E00-U+51A3",
-            "0x4E00-0x51A3"},
+        {"500 CJK", "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf", nullptr, "0x4E00-0x51A3"},
     };
+    const std::string cjk = cjkCharacters(b);
     double vexaTotal = 0, theirsTotal = 0;
     for (const Set &set : sets) {
         if (!std::filesystem::exists(set.font))
@@ -1391,6 +1416,46 @@ int againstLvFontConv(Bench &b)
         b.figures.push_back({"LVGL fonts in all", "Vexa's fonts above, their bytes summed",
             "lv_font_conv's, summed", "B", vexaTotal, theirsTotal, 1.0,
             "the sum of the rows above"});
+    return 0;
+}
+
+/// A batch on the disk: render of 500 CJK glyphs (each its dot file and C array, and the
+/// metrics) into a folder of the work folder, flushed once, against the same files written one
+/// flush a file, and against lv_font_conv's whole run for the same font and characters.
+int batchOnDisk(Bench &b)
+{
+    const char *const font = "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf";
+    if (!std::filesystem::exists(font)) {
+        std::printf("render to the disk: skipped (needs fonts-ipafont-gothic)\n");
+        return 0;
+    }
+    const std::string folder = g_workDir + "/on-disk";
+    std::vector<double> render, floor, theirs;
+    for (int round = 0; round < 5; ++round) {
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder + "/copy");
+        render.push_back(runProcess({b.vexaGlyph, "render", font, "--size", "16", "--chars",
+                                        cjkCharacters(b), "--levels", "16", "-o", folder + "/set"})
+                             .seconds);
+        floor.push_back(runProcess({b.flushFloor, folder + "/set", folder + "/copy"}).seconds);
+        const char *converter = std::getenv("LV_FONT_CONV");
+        if (converter && std::filesystem::exists(converter))
+            theirs.push_back(
+                runProcess({converter, "--font", font, "--size", "16", "--bpp", "4", "-r",
+                               "0x4E00-0x51A3", "--format", "lvgl", "-o", folder + "/theirs.c"})
+                    .seconds);
+    }
+    b.figures.push_back(process(
+        {"render 500 CJK, on disk", "render of 500 CJK glyphs at 16 levels: 1,001 files, one flush",
+            "the same files written one flush a file", "s", 0, 0, 0.3,
+            "FreeType's drawing and the one flush of the batch"},
+        render, floor));
+    if (!theirs.empty())
+        b.figures.push_back(
+            process({"render against lv_font_conv", "that render",
+                        "lv_font_conv's whole run, 4 bpp", "s", 0, 0, 1.0, "the render's own work"},
+                render, theirs));
+    std::filesystem::remove_all(folder);
     return 0;
 }
 
@@ -1743,6 +1808,7 @@ int main(int argc, char **argv)
     b.layoutFloor = layoutFloor;
     b.exportFloor = exportFloor;
     b.peakOf = peakOf;
+    b.flushFloor = programs + "/bench_flush_floor";
     b.argc = argc - 3;
     b.argv = argv + 3;
     b.started = std::chrono::steady_clock::now();
@@ -1780,6 +1846,7 @@ int main(int argc, char **argv)
         {"png", pngProcess},
         {"on the device", onTheDevice},
         {"against lv_font_conv", againstLvFontConv},
+        {"batch on disk", batchOnDisk},
         {"report", report},
     };
     for (const auto &[name, run] : parts)

@@ -387,6 +387,13 @@ Renamed replaceByRename(const std::string &path, const Target &t, const ContentW
     int err = 0;
     std::string temp;
     TemporarySlot *slot = TakeTemporarySlot();
+    // A batch's waiting files hold slots: committed, they give them back.
+    const bool batched = options.folders && t.borrowed;
+    if (!slot && batched) {
+        if (!options.folders->Commit(error))
+            return Renamed::Failed;
+        slot = TakeTemporarySlot();
+    }
     // 0666 less the umask for a new file, as any other program would create it.
     const int fd = createBeside(t, temp, slot, 0666, err);
     if (fd < 0) {
@@ -420,13 +427,19 @@ Renamed replaceByRename(const std::string &path, const Target &t, const ContentW
         }
     }
     bool ok = content(fd, err);
-    if (ok && ::fsync(fd) != 0) {
+    // A batch's file is made durable with the rest of its batch, before any is renamed.
+    if (ok && !batched && ::fsync(fd) != 0) {
         err = errno;
         ok = false;
     }
     if (!closer.close() && ok) {
         err = errno;
         ok = false;
+    }
+    if (ok && batched) {
+        if (!options.folders->Defer(t.dirFd, t.dirPath, temp, t.name, slot, path, error))
+            return Renamed::Failed;
+        return Renamed::Done;
     }
     // The data is on disk before the rename, so the name shows either the old file or the whole
     // new one, whatever happens; the folder is flushed after, so that the new name lasts too.
@@ -699,10 +712,70 @@ void FolderSync::Add(int dirFd, const std::string &path)
         ::fsync(dirFd); // out of descriptors: flush this one now rather than never
 }
 
+namespace {
+
+/// The new files a batch holds before it commits them: few enough that the temporary slots,
+/// which --jobs share, never run out for long.
+constexpr std::size_t kMostDeferred = 256;
+
+} // namespace
+
+bool FolderSync::Defer(int dirFd, const std::string &dirPath, const std::string &temp,
+    const std::string &name, TemporarySlot *slot, const std::string &path, std::string &error)
+{
+    std::size_t waiting = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_deferred.push_back({dirFd, dirPath, temp, name, path, slot});
+        waiting = m_deferred.size();
+    }
+    return waiting < kMostDeferred || Commit(error);
+}
+
+bool FolderSync::Commit(std::string &error)
+{
+    std::lock_guard<std::mutex> committing(m_committing);
+    std::vector<Deferred> batch;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        batch.swap(m_deferred);
+    }
+    if (batch.empty())
+        return true;
+    // Every new file's data on the disk before any name shows it: one flush a file system.
+    bool ok = true;
+    std::vector<dev_t> flushed;
+    for (const Deferred &d : batch) {
+        struct stat st = {};
+        if (::fstat(d.dirFd, &st) != 0
+            || std::find(flushed.begin(), flushed.end(), st.st_dev) == flushed.end()) {
+            if (::syncfs(d.dirFd) != 0) {
+                error = cannot("save", d.path, errno);
+                ok = false;
+                break;
+            }
+            flushed.push_back(st.st_dev);
+        }
+    }
+    for (const Deferred &d : batch) {
+        if (ok && ::renameat(d.dirFd, d.temp.c_str(), d.dirFd, d.name.c_str()) != 0) {
+            error = cannot("save", d.path, errno);
+            ok = false;
+            ::unlinkat(d.dirFd, d.temp.c_str(), 0);
+        } else if (!ok) {
+            ::unlinkat(d.dirFd, d.temp.c_str(), 0);
+        } else {
+            Add(d.dirFd, d.dirPath);
+        }
+        ReleaseTemporarySlot(d.slot);
+    }
+    return ok;
+}
+
 bool FolderSync::SyncAll(std::string &error)
 {
+    bool ok = Commit(error);
     std::lock_guard<std::mutex> lock(m_mutex);
-    bool ok = true;
     for (const Folder &f : m_folders) {
         if (::fsync(f.fd) != 0 && ok) {
             error = cannot("flush the folder", f.path, errno);

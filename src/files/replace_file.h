@@ -15,9 +15,12 @@ namespace vexa {
 inline constexpr const char kTempMark[] = ".vexa-save-";
 
 /// A batch's folders: those it writes into, each opened once, and those whose new entries still
-/// have to reach the disk. A save that renames files into place adds their folders here; SyncAll
-/// then flushes each folder once, however many files went into it. Safe to share between
-/// threads.
+/// have to reach the disk; and its new files, whole and waiting to be made durable together and
+/// renamed into place. A save into a batch's folder writes its temporary file and leaves it
+/// here; a commit (every few hundred files, and at the end) flushes them all with one flush of
+/// their file system, then renames each over its name; SyncAll then flushes each folder once,
+/// however many files went into it. A crash or a kill at any moment leaves each output its old
+/// content or its new, whole. Safe to share between threads.
 class FolderSync
 {
 public:
@@ -36,7 +39,19 @@ public:
     bool NewFileOwner(int dirFd, int newFd, struct stat &st);
     /// Takes note of the open folder dirFd (which stays the caller's), shown as path in messages.
     void Add(int dirFd, const std::string &path);
-    /// Flushes every folder noted since the last call; on failure error names the first folder.
+    /// Takes a new file that is whole under its temporary name temp in the folder dirFd (one
+    /// that OpenFolder opened, held open until SyncAll), not yet flushed, to be renamed over name
+    /// once it is durable; its slot stays noted until then, so that a signal still takes it
+    /// away. A batch of them is committed once it is large: false with error set when that
+    /// commit fails.
+    bool Defer(int dirFd, const std::string &dirPath, const std::string &temp,
+        const std::string &name, TemporarySlot *slot, const std::string &path, std::string &error);
+    /// Makes every deferred file durable together, with one flush of each file system they lie
+    /// on, then renames each over its name and notes its folder; false with error naming the
+    /// first that failed (that one, and any not yet renamed after a failed flush, are removed).
+    bool Commit(std::string &error);
+    /// Commits what is deferred, then flushes every folder noted since the last call; on failure
+    /// error names the first folder.
     bool SyncAll(std::string &error);
 
 private:
@@ -52,9 +67,16 @@ private:
         bool ownerKnown;
         struct stat newFile; ///< owner, group and mode of a new file made in it
     };
+    struct Deferred {
+        int dirFd;
+        std::string dirPath, temp, name, path;
+        TemporarySlot *slot;
+    };
     std::mutex m_mutex;
+    std::mutex m_committing; ///< one commit at a time
     std::vector<Folder> m_folders;
     std::vector<Opened> m_opened;
+    std::vector<Deferred> m_deferred;
 };
 
 /// How a save treats the name it is given.

@@ -361,26 +361,60 @@ TEST(HostileRuns, APictureCutShortIsRefused)
     }
 }
 
-TEST(HostileRuns, EverySignalThatEndsARunTakesItsTemporaryFilesAndSaysOnlyThat)
+// A batch writes its new files, makes them durable together with one flush, renames each into
+// place and flushes the folder once. A signal at each of those moments ends the run, takes its
+// temporary files away and says only that; a kill at any of them, which takes nothing away,
+// leaves every output its old content or its new one, whole.
+TEST(HostileRuns, ASignalOrAKillAtAnyMomentOfABatchLeavesEachOutputOldOrNewWhole)
 {
     if (!canInject())
         GTEST_SKIP() << "needs strace, and a build without the sanitizers";
     const std::pair<const char *, int> signals[] = {{"SIGINT", SIGINT}, {"SIGTERM", SIGTERM},
-        {"SIGHUP", SIGHUP}, {"SIGQUIT", SIGQUIT}, {"SIGPIPE", SIGPIPE}};
-    for (auto [name, number] : signals) {
-        TempDir dir;
-        std::vector<std::string> args {"export", "--jobs", "8"};
-        for (int i = 0; i < 200; ++i) {
-            args.push_back(dir / ("g" + std::to_string(i) + ".L32"));
-            writeFile(args.back(), readFile(dataPath("red.L32")));
-        }
-        // while the jobs' temporary files are being flushed
-        const Result run
-            = vexaGlyph(args, injecting("fsync", std::string("signal=") + name + ":when=5"));
-        EXPECT_EQ(run.status, 128 + number) << name;
-        EXPECT_EQ(run.err, number == SIGPIPE ? "" : "vexa-glyph: interrupted\n") << name;
-        EXPECT_FALSE(holdsTemporaryFile(dir)) << name;
+        {"SIGHUP", SIGHUP}, {"SIGQUIT", SIGQUIT}, {"SIGPIPE", SIGPIPE}, {"SIGKILL", SIGKILL}};
+    // The moments: while the first few hundred wait for their flush, half way through their
+    // renames, as the folder is flushed at the end.
+    const std::pair<const char *, const char *> moments[]
+        = {{"syncfs", "when=1"}, {"rename,renameat,renameat2", "when=100"}, {"fsync", "when=1"}};
+    // What each output holds after a whole run.
+    TempDir whole;
+    std::vector<std::string> args {"export", "--jobs", "8"};
+    for (int i = 0; i < 300; ++i) {
+        args.push_back(whole / ("g" + std::to_string(i) + ".L32"));
+        writeFile(args.back(), readFile(dataPath("red.L32")));
     }
+    ASSERT_EQ(vexaGlyph(args).status, 0);
+    for (const auto &[syscalls, when] : moments)
+        for (auto [name, number] : signals) {
+            SCOPED_TRACE(std::string(name) + " at " + syscalls + " " + when);
+            TempDir dir;
+            std::vector<std::string> run {"export", "--jobs", "8"};
+            for (int i = 0; i < 300; ++i) {
+                const std::string base = dir / ("g" + std::to_string(i));
+                run.push_back(base + ".L32");
+                writeFile(run.back(), readFile(dataPath("red.L32")));
+                writeFile(base + ".C32", "old");
+            }
+            const Result ended
+                = vexaGlyph(run, injecting(syscalls, std::string("signal=") + name + ":" + when));
+            EXPECT_EQ(ended.status, 128 + number);
+            if (number != SIGKILL) {
+                EXPECT_EQ(ended.err, number == SIGPIPE ? "" : "vexa-glyph: interrupted\n");
+                EXPECT_FALSE(holdsTemporaryFile(dir));
+            }
+            std::size_t renewed = 0;
+            for (int i = 0; i < 300; ++i) {
+                const std::string file = "g" + std::to_string(i) + ".C32";
+                const std::string now = readFile(dir / file);
+                if (now != "old") {
+                    ASSERT_EQ(now, readFile(whole / file)) << file;
+                    ++renewed;
+                }
+            }
+            if (std::string(syscalls) == "syncfs")
+                EXPECT_EQ(renewed, 0u) << "nothing is renamed before the flush";
+            if (std::string(syscalls) == "fsync")
+                EXPECT_EQ(renewed, 300u) << "the folder is flushed after the last rename";
+        }
 }
 
 /// A copy of vexa-glyph and its picture helpers in a folder of their own, as an installed tree

@@ -234,6 +234,12 @@ int run(Invocation &line)
             status = 1;
         }
     }
+    // The pictures are drawn from the dot files, which must be in place first.
+    std::string error;
+    if (status == 0 && decode.png && line.rules.folders && !line.rules.folders->Commit(error)) {
+        report(error);
+        status = 1;
+    }
     if (status == 0 && decode.png)
         for (std::size_t i = 0; i < dotFiles; ++i)
             status |= reported(ThisProgram().pictures.png(
