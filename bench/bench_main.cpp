@@ -1639,6 +1639,106 @@ int onTheDevice(Bench &b)
                 element, bound, 0, "the address worked out again for each byte", 0, 0});
         }
 
+        // A compressed font's draw: DejaVu Sans's printable ASCII in a 32 x 32 cell, mono and
+        // proportional, each box as it is or run-length coded; every byte of every glyph through
+        // NAME_next, against the tightest decoder of the same code over the same bytes (the same
+        // runs turned into the same bits, its state in registers), and the plain font's reads.
+        const auto codedCycles = [&](const char *mcu) -> std::array<double, 3> {
+            const std::string folder = g_workDir + "/coded";
+            std::filesystem::remove_all(folder);
+            std::filesystem::create_directories(folder);
+            const std::string make = "cd '" + folder + "' && '" + vexaGlyph
+                + "' render /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf --size 32 --chars "
+                  "U+0020-U+007E -o set >/dev/null 2>&1 && '"
+                + vexaGlyph
+                + "' font --format mono --progmem --proportional --compress auto -o font.h "
+                  "set/*.L32 >/dev/null 2>&1 && '"
+                + vexaGlyph
+                + "' font --format mono --progmem --proportional -o plain.h set/*.L32 "
+                  ">/dev/null 2>&1";
+            if (std::system(make.c_str()) != 0)
+                return {0, 0, 0};
+            std::ofstream(folder + "/draw.c")
+                << "#include \"font.h\"\n#include \"plain.h\"\n"
+                << kUart
+                << "#if defined(font_FAR)\ntypedef uint32_t address;\n#define RB(a) "
+                   "pgm_read_byte_far(a)\n#define METRIC(a, i) "
+                   "pgm_read_byte_far(pgm_get_far_address(a) + (uint32_t)(i))\n#else\ntypedef "
+                   "const uint8_t *address;\n#define RB(a) pgm_read_byte(a)\n#define METRIC(a, "
+                   "i) pgm_read_byte(&a[i])\n#endif\n"
+                   "volatile uint8_t out;\n"
+                   "/* The same code decoded by hand, its state in locals: the floor. */\n"
+                   "static uint8_t by_hand(address at, uint8_t coded, uint16_t left, uint16_t "
+                   "bytes)\n{\n"
+                   "    uint8_t sum = 0, avail = 8, zeros = 0, ones = 0, pz = 0, po = 0, "
+                   "started = 0, cur;\n"
+                   "    if (!coded) {\n        while (bytes--)\n            sum += RB(at++);\n"
+                   "        return sum;\n    }\n    cur = RB(at);\n"
+                   "#define TAKE(n, v) do { const uint8_t n_ = (n); uint8_t x_ = cur; if (n_ <= "
+                   "avail) { cur = (uint8_t)(x_ >> n_); avail = (uint8_t)(avail - n_); } else { "
+                   "const uint8_t nx_ = RB(++at); x_ = (uint8_t)(x_ | nx_ << avail); cur = "
+                   "(uint8_t)(nx_ >> (n_ - avail)); avail = (uint8_t)(8 - (n_ - avail)); } (v) = "
+                   "(uint8_t)(x_ & ((1u << n_) - 1)); } while (0)\n"
+                   "    while (bytes--) {\n        uint8_t byte = 0, filled = 0;\n"
+                   "        while (filled < 8 && left) {\n            uint8_t take;\n"
+                   "            if (!zeros && !ones) {\n                uint8_t again = 0;\n"
+                   "                if (started)\n                    TAKE(1, again);\n"
+                   "                if (again) { zeros = pz; ones = po; }\n"
+                   "                else { TAKE(font_RUN_ZEROS, zeros); TAKE(font_RUN_ONES, "
+                   "ones); pz = zeros; po = ones; started = 1; }\n"
+                   "                continue;\n            }\n"
+                   "            take = (uint8_t)(8 - filled);\n"
+                   "            if (take > left) take = (uint8_t)left;\n"
+                   "            if (zeros) { if (take > zeros) take = zeros; zeros -= take; byte "
+                   "= (uint8_t)(byte << take); }\n"
+                   "            else { if (take > ones) take = ones; ones -= take; byte = "
+                   "(uint8_t)(byte << take | ((1u << take) - 1)); }\n"
+                   "            filled += take; left -= take;\n        }\n"
+                   "        sum += (uint8_t)(byte << (8 - filled));\n    }\n    return sum;\n}\n"
+                   "int main(void)\n{\n    uint32_t next = 0, hand = 0, raw = 0;\n"
+                   "    uint16_t c, t0, t1, k;\n    uint8_t sum;\n"
+                   "    UBRR0 = 8; UCSR0B = 1 << TXEN0; stdout = &uart;\n    TCCR1A = 0; TCCR1B "
+                   "= 1;\n"
+                   "    for (c = 0x20; c < 0x7F; ++c) {\n"
+                   "        const int32_t i = font_index(c);\n"
+                   "        const uint16_t bytes = (uint16_t)((METRIC(font_widths, i) * "
+                   "METRIC(font_heights, i) + 7) / 8);\n"
+                   "        font_glyph_t g = font_glyph(c);\n        plain_glyph_t p = "
+                   "plain_glyph(c);\n"
+                   "        const font_glyph_t start = g;\n"
+                   "        t0 = TCNT1; sum = 0;\n        for (k = 0; k < bytes; ++k)\n"
+                   "            sum += font_next(&g);\n"
+                   "        out = sum; t1 = TCNT1; next += (uint16_t)(t1 - t0);\n"
+                   "        t0 = TCNT1;\n        sum = by_hand(start.at, start.coded, "
+                   "start.left, bytes);\n"
+                   "        out = sum; t1 = TCNT1; hand += (uint16_t)(t1 - t0);\n"
+                   "        t0 = TCNT1; sum = 0;\n        for (k = 0; k < bytes; ++k)\n"
+                   "            sum += plain_next(&p);\n"
+                   "        out = sum; t1 = TCNT1; raw += (uint16_t)(t1 - t0);\n    }\n"
+                   "    printf(\"cycles %lu %lu %lu.\\n\", (unsigned long)next, (unsigned "
+                   "long)hand, (unsigned long)raw);\n"
+                << kEnd;
+            const std::string shown = simulate(folder, "draw", mcu);
+            const std::size_t at = shown.find("cycles ");
+            unsigned long next = 0, hand = 0, raw = 0;
+            if (at != std::string::npos)
+                std::sscanf(shown.c_str() + at, "cycles %lu %lu %lu", &next, &hand, &raw);
+            return {next / 95.0, hand / 95.0, raw / 95.0};
+        };
+        if (std::filesystem::exists("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"))
+            for (const char *mcu : {"atmega328p", "atmega2560"}) {
+                const auto [next, hand, raw] = codedCycles(mcu);
+                const std::string chip
+                    = std::string(mcu) == "atmega328p" ? "ATmega328P" : "ATmega2560 (far reads)";
+                figures.push_back({"compressed draw, " + chip,
+                    "a DejaVu 32 mono glyph's bytes through NAME_next, boxes run-length coded",
+                    "the tightest decoder of the same code over the same bytes", "cycles", next,
+                    hand, 1.2, "the runs turned into bits a run at a time", 0, 0});
+                figures.push_back({"compressed against plain, " + chip,
+                    "that draw through NAME_next", "the plain font's bytes through NAME_next",
+                    "cycles", next, raw, 0, "the decoding the code costs", 0, 0});
+            }
+
         Growth lookups {"font lookup, ATmega2560 (far reads)", "cycles", {}};
         for (std::size_t count : {std::size_t(95), std::size_t(1000), std::size_t(5000)})
             lookups.points.push_back({std::to_string(count) + " glyphs",

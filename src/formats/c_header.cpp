@@ -309,10 +309,12 @@ void HeaderWriter::Function(
 }
 
 void HeaderWriter::Inline(
-    const std::string &comment, const std::string &signature, const std::string &body)
+    const std::string &comment, const std::string &signature, const std::string &body, bool always)
 {
     declare();
-    m_out += "\n/* " + comment + " */\nstatic inline " + signature + "\n{\n" + body + "}\n";
+    m_out += "\n/* " + comment + " */\n"
+        + (always ? "#if defined(__GNUC__)\n__attribute__((always_inline))\n#endif\n" : "")
+        + "static inline " + signature + "\n{\n" + body + "}\n";
 }
 
 std::string HeaderWriter::Read(int elementBits, const std::string &address) const

@@ -107,7 +107,10 @@ public:
         const std::string &comment, const std::string &signature, const std::string &body);
     /// The same, static inline in the header even with a source: the readers a draw calls for
     /// every element, which a call would cost several times over.
-    void Inline(const std::string &comment, const std::string &signature, const std::string &body);
+    /// always: inlined wherever it is called, with GCC and Clang, so that arguments known when
+    /// compiled (a code's widths) are folded in.
+    void Inline(const std::string &comment, const std::string &signature, const std::string &body,
+        bool always = false);
     /// What reads an element of the given width from wherever the arrays live: a plain read, or
     /// pgm_read_* in program memory on an AVR.
     std::string Read(int elementBits, const std::string &address) const;

@@ -409,15 +409,16 @@ std::string glyphBody(const HeaderWriter &header, const FontPlan &plan, bool far
 }
 
 /// A compressed font's handle and its reads: NAME_glyph gives a NAME_glyph_t that holds where
-/// the glyph's next byte is and, for a run-length coded glyph, where its code stands (the
-/// runs left of the pair, the pair a repeat bit brings back, the dots left); NAME_next gives its
-/// box's bytes as they are in an uncompressed font, so that a driver reads either alike.
+/// the glyph's next byte is and, for a run-length coded glyph, where its code stands (the byte
+/// being read, its bits not yet taken, the runs left of the pair, the pair a repeat bit brings
+/// back, the dots left); NAME_next gives its box's bytes as they are in an uncompressed font, so
+/// that a driver reads either alike.
 void writeCodedReads(HeaderWriter &header, const FontPlan &plan)
 {
     const std::string &name = plan.info.name;
     const bool progmem = plan.info.progmem;
     const PixelFormat &format = *plan.info.format;
-    // A byte of the store, and of a metrics array, read from wherever it lives.
+    // A byte of a metrics array, read from wherever it lives.
     const auto metric = [&](const std::string &array, bool far) {
         if (!progmem)
             return name + array + "[i]";
@@ -433,7 +434,10 @@ void writeCodedReads(HeaderWriter &header, const FontPlan &plan)
                               : header.Read(8, "&" + name + "_coded[i >> 3]"))
                        : name + "_coded[i >> 3]")
             + " >> (i & 7) & 1);\n"
-              "    glyph.bit = 0;\n    glyph.zeros = 0;\n    glyph.ones = 0;\n"
+              "    glyph.cur = glyph.coded ? (uint8_t)"
+            + name
+            + "_READ_BYTE(at) : 0;\n    glyph.avail = 8;\n"
+              "    glyph.zeros = 0;\n    glyph.ones = 0;\n"
               "    glyph.pair_zeros = 0;\n    glyph.pair_ones = 0;\n    glyph.started = 0;\n"
               "    glyph.left = i < 0 ? 0 : (uint16_t)("
             + metric("_widths", far) + " * " + metric("_heights", far) + ");\n    return glyph;\n";
@@ -448,58 +452,62 @@ void writeCodedReads(HeaderWriter &header, const FontPlan &plan)
         progmem ? "#if defined(" + name + "_FAR)\n" + glyphBody(header, plan, true) + "#else\n"
                 + glyphBody(header, plan, false) + "#endif\n"
                 : glyphBody(header, plan, false));
-    header.Inline("The next count bits (1 to 8) of a coded glyph, from the least significant of "
-                  "each byte.",
-        "unsigned " + name + "_bits(" + name + "_glyph_t *glyph, uint8_t count)",
-        "    unsigned value = (unsigned)" + name
-            + "_READ_BYTE(glyph->at) >> glyph->bit;\n"
-              "    const uint8_t left = (uint8_t)(8 - glyph->bit);\n"
-              "    if (count < left) {\n        glyph->bit = (uint8_t)(glyph->bit + count);\n"
-              "    } else {\n        ++glyph->at;\n"
-              "        glyph->bit = (uint8_t)(count - left);\n        if (glyph->bit)\n"
-              "            value |= (unsigned)"
+    // The bits come from the least significant of each byte; cur holds those of the byte at
+    // that are not yet taken, shifted down, so that a count known when compiled is taken with
+    // shifts by constants.
+    header.Inline("The next count bits (1 to 8) of a coded glyph.",
+        "uint8_t " + name + "_bits(" + name + "_glyph_t *glyph, uint8_t count)",
+        "    uint8_t value = glyph->cur;\n    if (count <= glyph->avail) {\n"
+        "        glyph->cur = (uint8_t)(value >> count);\n"
+        "        glyph->avail = (uint8_t)(glyph->avail - count);\n    } else {\n"
+        "        const uint8_t next = (uint8_t)"
             + name
-            + "_READ_BYTE(glyph->at) << left;\n    }\n"
-              "    return value & ((1u << count) - 1);\n");
+            + "_READ_BYTE(++glyph->at);\n"
+              "        value = (uint8_t)(value | next << glyph->avail);\n"
+              "        glyph->cur = (uint8_t)(next >> (count - glyph->avail));\n"
+              "        glyph->avail = (uint8_t)(8 - (count - glyph->avail));\n    }\n"
+              "    return (uint8_t)(value & ((1u << count) - 1));\n",
+        true);
     const bool msb = format.msbFirst;
     header.Inline("The glyph's next byte, as an uncompressed font holds it, the handle moved on: "
                   "a driver walks a glyph with it. A coded glyph's runs are turned into its "
                   "dots' bits a run at a time.",
         "uint8_t " + name + "_next(" + name + "_glyph_t *glyph)",
-        "    unsigned byte = 0;\n    uint8_t filled = 0;\n    if (!glyph->coded) {\n"
-        "        const uint8_t value = (uint8_t)"
+        "    uint8_t byte = 0, filled = 0, zeros, ones;\n    uint16_t left;\n"
+        "    if (!glyph->coded) {\n        const uint8_t value = (uint8_t)"
             + name
             + "_READ_BYTE(glyph->at);\n        ++glyph->at;\n        return value;\n    }\n"
-              "    while (filled < 8 && glyph->left) {\n"
-              "        uint8_t take = (uint8_t)(8 - filled);\n"
-              "        if (!glyph->zeros && !glyph->ones) {\n"
+              "    zeros = glyph->zeros;\n    ones = glyph->ones;\n    left = glyph->left;\n"
+              "    while (filled < 8 && left) {\n        uint8_t take;\n"
+              "        if (!zeros && !ones) {\n"
               "            if (glyph->started && "
             + name
             + "_bits(glyph, 1)) {\n"
-              "                glyph->zeros = glyph->pair_zeros;\n"
-              "                glyph->ones = glyph->pair_ones;\n            } else {\n"
-              "                glyph->zeros = glyph->pair_zeros = (uint8_t)"
+              "                zeros = glyph->pair_zeros;\n"
+              "                ones = glyph->pair_ones;\n            } else {\n"
+              "                zeros = glyph->pair_zeros = "
             + name + "_bits(glyph, " + name
             + "_RUN_ZEROS);\n"
-              "                glyph->ones = glyph->pair_ones = (uint8_t)"
+              "                ones = glyph->pair_ones = "
             + name + "_bits(glyph, " + name
             + "_RUN_ONES);\n"
               "                glyph->started = 1;\n            }\n            continue;\n        "
               "}\n"
-              "        if (take > glyph->left)\n            take = (uint8_t)glyph->left;\n"
-              "        if (glyph->zeros) {\n"
-              "            if (take > glyph->zeros)\n                take = glyph->zeros;\n"
-              "            glyph->zeros = (uint8_t)(glyph->zeros - take);\n"
-            + (msb ? "            byte <<= take;\n" : "")
+              "        take = (uint8_t)(8 - filled);\n"
+              "        if (take > left)\n            take = (uint8_t)left;\n"
+              "        if (zeros) {\n"
+              "            if (take > zeros)\n                take = zeros;\n"
+              "            zeros = (uint8_t)(zeros - take);\n"
+            + (msb ? "            byte = (uint8_t)(byte << take);\n" : "")
             + "        } else {\n"
-              "            if (take > glyph->ones)\n                take = glyph->ones;\n"
-              "            glyph->ones = (uint8_t)(glyph->ones - take);\n"
-            + (msb ? "            byte = byte << take | ((1u << take) - 1);\n"
-                   : "            byte |= ((1u << take) - 1) << filled;\n")
+              "            if (take > ones)\n                take = ones;\n"
+              "            ones = (uint8_t)(ones - take);\n"
+            + (msb ? "            byte = (uint8_t)(byte << take | ((1u << take) - 1));\n"
+                   : "            byte = (uint8_t)(byte | ((1u << take) - 1) << filled);\n")
             + "        }\n        filled = (uint8_t)(filled + take);\n"
-              "        glyph->left = (uint16_t)(glyph->left - take);\n    }\n"
-            + (msb ? "    return (uint8_t)(byte << (8 - filled));\n"
-                   : "    return (uint8_t)byte;\n"));
+              "        left = (uint16_t)(left - take);\n    }\n"
+              "    glyph->zeros = zeros;\n    glyph->ones = ones;\n    glyph->left = left;\n"
+            + (msb ? "    return (uint8_t)(byte << (8 - filled));\n" : "    return byte;\n"));
     header.Inline("Element k of a glyph: read where it lies for a glyph as it is, and walked from "
                   "the glyph's start (k + 1 steps) for a coded one; walk a glyph with "
             + name + "_next.",
@@ -657,8 +665,8 @@ bool writeHeader(std::string &out, std::string *source, const FormWriting &in, s
         header.Text("\n/* A glyph being read: where its next byte is and, for a run-length "
                     "coded glyph, where its code stands. */\ntypedef struct {\n    "
             + name
-            + "_address_t at;\n    uint8_t coded, bit, zeros, ones, pair_zeros, pair_ones, "
-              "started;\n    uint16_t left;\n} "
+            + "_address_t at;\n    uint8_t coded, cur, avail, zeros, ones, pair_zeros, "
+              "pair_ones, started;\n    uint16_t left;\n} "
             + name + "_glyph_t;\n");
     if (in.layout.proportional)
         writeMetrics(header, plan);
