@@ -1370,7 +1370,7 @@ int againstLvFontConv(Bench &b)
             const std::string glyphs = folder + "/glyphs";
             std::filesystem::remove_all(glyphs);
             runProcess({b.vexaGlyph, "render", set.font, "--size", std::to_string(size), "--chars",
-                set.chars, "--levels", "256", "-o", glyphs});
+                set.chars ? std::string(set.chars) : cjk, "--levels", "256", "-o", glyphs});
             // The pixel size render drew at, which lv_font_conv is given too.
             std::ifstream metrics(glyphs + "/font.metrics");
             std::string line, pixels;

@@ -823,16 +823,23 @@ TEST(CompressedFont, NextGivesEveryBoxAsAPlainFontHoldsIt)
         "#include <avr/pgmspace.h>\n#include <stdint.h>\n"
         "const uint8_t filler0[30000] PROGMEM = {1};\nconst uint8_t filler1[30000] PROGMEM = "
         "{2};\nconst uint8_t filler2[30000] PROGMEM = {3};\n");
+    // The walk, which says each line through say(): standard output on the host and the AVRs,
+    // the host's semihosting on the Cortex-M0.
     writeFile(dir / "walk.c",
-        "#include \"font.h\"\n" + kUart
-            + "#ifdef __AVR__\n#define READ(a) pgm_read_byte(&(a))\n#else\n#define READ(a) (a)\n"
+        "#include \"font.h\"\n#if defined(VEXA_M0)\nvoid say(const char *text);\n#else\n" + kUart
+            + "static void say(const char *text) { fputs(text, stdout); }\n#endif\n"
+              "#ifdef __AVR__\n#define READ(a) pgm_read_byte(&(a))\n#else\n#define READ(a) (a)\n"
               "#endif\n#if defined(font_FAR)\n#define METRIC(a, i) "
               "pgm_read_byte_far(pgm_get_far_address(a) + (uint32_t)(i))\n#else\n#define "
               "METRIC(a, i) READ(a[i])\n#endif\n"
+              "static void number(char **p, unsigned long v, char after)\n{\n"
+              "    char digits[12];\n    int n = 0;\n"
+              "    do { digits[n++] = (char)('0' + v % 10); v /= 10; } while (v);\n"
+              "    while (n) *(*p)++ = digits[--n];\n    *(*p)++ = after;\n}\n"
               "static const uint16_t codes[] = {"
             + codes
             + "};\n"
-              "int main(void)\n{\n    unsigned i, k;\n"
+              "int main(void)\n{\n    unsigned i, k;\n    char text[48], *p;\n"
             + kUartOn
             + "    for (i = 0; i < sizeof codes / sizeof codes[0]; ++i) {\n"
               "        const int32_t at = font_index(codes[i]);\n"
@@ -845,9 +852,11 @@ TEST(CompressedFont, NextGivesEveryBoxAsAPlainFontHoldsIt)
               "            if (bits & 0x80) hash = hash * 31u + (left + k % w) * 32u + top + k / "
               "w;\n"
               "            bits = (uint8_t)(bits << 1);\n        }\n"
-              "        printf(\"%u %lu %u\\n\", codes[i], (unsigned long)hash,\n"
-              "            h ? font_element(font_glyph(codes[i]), (w * h - 1) / 8) : 0);\n    }\n"
-              "    printf(\"done\\n\");\n"
+              "        p = text;\n        number(&p, codes[i], ' ');\n"
+              "        number(&p, (unsigned long)hash, ' ');\n"
+              "        number(&p, h ? font_element(font_glyph(codes[i]), (w * h - 1) / 8) : 0, "
+              "'\\n');\n        *p = 0;\n        say(text);\n    }\n"
+              "    say(\"done\\n\");\n"
             + kUartOff + "    return 0;\n}\n");
     ASSERT_EQ(shell("cd '" + dir.path()
                   + "' && cc -std=c99 -Wall -Wextra -Werror -pedantic -o walk walk.c 2>log && "
@@ -871,7 +880,39 @@ TEST(CompressedFont, NextGivesEveryBoxAsAPlainFontHoldsIt)
         std::replace(dotted.begin(), dotted.end(), '\n', '.');
         EXPECT_NE(shown.find(dotted), std::string::npos) << mcu << "\n" << shown;
     }
-    EXPECT_NE(readFile(dir / "size").find(".text"), std::string::npos);
+    // A Cortex-M0 in qemu: its vectors and a reset that runs main, in flash from 0 and RAM from
+    // 0x20000000 as the micro:bit's nRF51 has them; what it says through semihosting, which qemu
+    // writes to its standard error.
+    ASSERT_TRUE(have("arm-none-eabi-gcc qemu-system-arm"))
+        << "scripts/install-deps installs gcc-arm-none-eabi and qemu-system-arm";
+    writeFile(dir / "m0.ld",
+        "MEMORY { FLASH (rx) : ORIGIN = 0, LENGTH = 256K\n"
+        "         RAM (rwx) : ORIGIN = 0x20000000, LENGTH = 16K }\n"
+        "SECTIONS {\n  .text : { KEEP(*(.vectors)) *(.text*) *(.rodata*) } > FLASH\n"
+        "  .data : { *(.data*) } > RAM\n  .bss : { *(.bss*) *(COMMON) } > RAM\n}\n");
+    writeFile(dir / "m0.c",
+        "int main(void);\nstatic void host(int op, const void *arg)\n{\n"
+        "    register int r0 __asm__(\"r0\") = op;\n"
+        "    register const void *r1 __asm__(\"r1\") = arg;\n"
+        "    __asm__ volatile(\"bkpt 0xAB\" : \"+r\"(r0) : \"r\"(r1) : \"memory\");\n}\n"
+        "void say(const char *text);\nvoid say(const char *text) { host(0x04, text); }\n"
+        "void *memcpy(void *to, const void *from, __SIZE_TYPE__ n);\n"
+        "void *memcpy(void *to, const void *from, __SIZE_TYPE__ n)\n{\n"
+        "    unsigned char *t = to;\n    const unsigned char *f = from;\n"
+        "    while (n--)\n        *t++ = *f++;\n    return to;\n}\n"
+        "void reset(void);\nvoid reset(void)\n{\n    main();\n"
+        "    host(0x18, (const void *)0x20026);\n    for (;;) {\n    }\n}\n"
+        "__attribute__((section(\".vectors\"), used)) static const void *const vectors[] = {\n"
+        "    (const void *)0x20004000, (const void *)reset};\n");
+    ASSERT_EQ(shell("cd '" + dir.path()
+                  + "' && arm-none-eabi-gcc -mcpu=cortex-m0 -mthumb -Os -std=c99 -Wall -Wextra "
+                    "-Werror -ffreestanding -nostdlib -nostartfiles -DVEXA_M0 -T m0.ld -o m0.elf "
+                    "m0.c walk.c -lgcc 2>log && timeout 60 qemu-system-arm -M microbit "
+                    "-nographic -semihosting-config enable=on,target=native -kernel m0.elf "
+                    "2>m0.out >>log"),
+        0)
+        << readFile(dir / "log");
+    EXPECT_EQ(readFile(dir / "m0.out"), expected.str());
 }
 
 // A proportional font keeps each glyph's lit box, its bits row after row: a driver finds the
