@@ -377,6 +377,16 @@ int CheckCompression(const Invocation &line, const OutputForm &form)
     return 0;
 }
 
+int CheckCellCompression(const Invocation &line)
+{
+    const FormatChoice &f = line.format;
+    if (f.compress.kind == Compression::Kind::Method
+        && (!f.format || f.format->bitsPerDot != 1 || f.format->palette))
+        return usageError("--compress rle goes with a format of one bit a dot (mono, mono-lsb, "
+                          "mono-pages)");
+    return 0;
+}
+
 int CheckSetFormatOptions(Invocation &line)
 {
     const int status = NeedsItsOutput(line);

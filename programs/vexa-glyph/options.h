@@ -48,6 +48,10 @@ OptionList CompressOption(Invocation &line);
 /// know when not.
 int CheckCompression(const Invocation &line, const OutputForm &form);
 
+/// For the sets of whole cells (icons, frames): --compress rle asks for a format of one bit a dot,
+/// the only one their code takes (auto keeps any other as it is).
+int CheckCellCompression(const Invocation &line);
+
 /// Whether text is a whole number from low to high, and which.
 bool ParseWholeNumber(const char *text, int low, int high, int &value);
 

@@ -2,6 +2,8 @@
 // takes, their opening, and the lit boxes and baseline of a font's glyphs.
 #include "formats/glyph_set.h"
 
+#include "formats/glyph_pack.h"
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -136,6 +138,204 @@ void WriteSetArray(HeaderWriter &header, const HeaderInfo &info, const char *suf
         std::string(element) + " " + name + "_" + item + "_element(" + handle
             + " glyph, uint32_t k)",
         both(read));
+}
+
+void WriteCodedHandleType(
+    HeaderWriter &header, const HeaderInfo &info, const std::string &handle, const char *what)
+{
+    const std::string &name = info.name;
+    if (info.progmem)
+        header.Text("\n#if defined(__AVR__) && defined(FLASHEND) && FLASHEND > 0xFFFF\n#define "
+            + name + "_FAR 1\ntypedef uint32_t " + name + "_address_t;\n#define " + name
+            + "_READ_BYTE(at) pgm_read_byte_far(at)\n#else\ntypedef const uint8_t *" + name
+            + "_address_t;\n#define " + name + "_READ_BYTE(at) VEXA_READ_8(at)\n#endif\n");
+    else
+        header.Text("\ntypedef const uint8_t *" + name + "_address_t;\n#define " + name
+            + "_READ_BYTE(at) (*(at))\n");
+    header.Text(std::string("\n/* A ") + what
+        + " being read: where its next byte is and, for a run-length coded one, where its code "
+          "stands. */\ntypedef struct {\n    "
+        + name
+        + "_address_t at;\n    uint8_t coded, cur, avail, zeros, ones, pair_zeros, pair_ones, "
+          "started;\n    uint16_t left;\n} "
+        + handle + ";\n");
+}
+
+void WriteCodedMarks(HeaderWriter &header, int zeros, int ones, const std::vector<bool> &coded)
+{
+    // Which items are run-length coded, a bit each from the least significant; the code's run
+    // widths.
+    header.Macro("_RUN_ZEROS", std::to_string(zeros));
+    header.Macro("_RUN_ONES", std::to_string(ones));
+    std::vector<std::uint32_t> marks((coded.size() + 7) / 8, 0);
+    for (std::size_t k = 0; k < coded.size(); ++k)
+        if (coded[k])
+            marks[k / 8] |= 1u << (k % 8);
+    if (marks.empty())
+        marks.push_back(0);
+    std::string body;
+    AppendInitialisers(body, marks, 2);
+    header.Array("uint8_t", "_coded", std::to_string(marks.size()), body);
+}
+
+void WriteCodedWalk(HeaderWriter &header, const HeaderInfo &info, const std::string &handle)
+{
+    const std::string &name = info.name;
+    // The bits come from the least significant of each byte; cur holds those of the byte at
+    // that are not yet taken, shifted down, so that a count known when compiled is taken with
+    // shifts by constants.
+    header.Inline("The next count bits (1 to 8) of a coded item.",
+        "uint8_t " + name + "_bits(" + handle + " *glyph, uint8_t count)",
+        "    uint8_t value = glyph->cur;\n    if (count <= glyph->avail) {\n"
+        "        glyph->cur = (uint8_t)(value >> count);\n"
+        "        glyph->avail = (uint8_t)(glyph->avail - count);\n    } else {\n"
+        "        const uint8_t next = (uint8_t)"
+            + name
+            + "_READ_BYTE(++glyph->at);\n"
+              "        value = (uint8_t)(value | next << glyph->avail);\n"
+              "        glyph->cur = (uint8_t)(next >> (count - glyph->avail));\n"
+              "        glyph->avail = (uint8_t)(8 - (count - glyph->avail));\n    }\n"
+              "    return (uint8_t)(value & ((1u << count) - 1));\n",
+        true);
+    const bool msb = info.format->msbFirst;
+    header.Inline("The next byte of what the handle reads, as it is kept uncompressed, the handle "
+                  "moved on: a driver walks a glyph with it. A coded one's runs are turned into "
+                  "its dots' bits a run at a time.",
+        "uint8_t " + name + "_next(" + handle + " *glyph)",
+        "    uint8_t byte = 0, filled = 0, zeros, ones;\n    uint16_t left;\n"
+        "    if (!glyph->coded) {\n        const uint8_t value = (uint8_t)"
+            + name
+            + "_READ_BYTE(glyph->at);\n        ++glyph->at;\n        return value;\n    }\n"
+              "    zeros = glyph->zeros;\n    ones = glyph->ones;\n    left = glyph->left;\n"
+              "    while (filled < 8 && left) {\n        uint8_t take;\n"
+              "        if (!zeros && !ones) {\n"
+              "            if (glyph->started && "
+            + name
+            + "_bits(glyph, 1)) {\n"
+              "                zeros = glyph->pair_zeros;\n"
+              "                ones = glyph->pair_ones;\n            } else {\n"
+              "                zeros = glyph->pair_zeros = "
+            + name + "_bits(glyph, " + name
+            + "_RUN_ZEROS);\n"
+              "                ones = glyph->pair_ones = "
+            + name + "_bits(glyph, " + name
+            + "_RUN_ONES);\n"
+              "                glyph->started = 1;\n            }\n            continue;\n        "
+              "}\n"
+              "        take = (uint8_t)(8 - filled);\n"
+              "        if (take > left)\n            take = (uint8_t)left;\n"
+              "        if (zeros) {\n"
+              "            if (take > zeros)\n                take = zeros;\n"
+              "            zeros = (uint8_t)(zeros - take);\n"
+            + (msb ? "            byte = (uint8_t)(byte << take);\n" : "")
+            + "        } else {\n"
+              "            if (take > ones)\n                take = ones;\n"
+              "            ones = (uint8_t)(ones - take);\n"
+            + (msb ? "            byte = (uint8_t)(byte << take | ((1u << take) - 1));\n"
+                   : "            byte = (uint8_t)(byte | ((1u << take) - 1) << filled);\n")
+            + "        }\n        filled = (uint8_t)(filled + take);\n"
+              "        left = (uint16_t)(left - take);\n    }\n"
+              "    glyph->zeros = zeros;\n    glyph->ones = ones;\n    glyph->left = left;\n"
+            + (msb ? "    return (uint8_t)(byte << (8 - filled));\n" : "    return byte;\n"));
+    header.Inline("Element k: read where it lies for an item as it is, and walked from the "
+                  "item's start (k + 1 steps) for a coded one; walk an item with "
+            + name + "_next.",
+        "uint8_t " + name + "_element(" + handle + " glyph, uint32_t k)",
+        "    uint8_t value;\n    if (!glyph.coded)\n        return (uint8_t)" + name
+            + "_READ_BYTE(glyph.at + k);\n    do {\n        value = " + name
+            + "_next(&glyph);\n    } while (k--);\n    return value;\n");
+}
+
+bool WriteCodedSetArray(HeaderWriter &header, const HeaderInfo &info,
+    const std::vector<GlyphData> &data, const std::vector<std::string> &labels, const char *item,
+    bool always, std::string &note, std::string &error)
+{
+    const std::string &name = info.name, handle = name + "_" + item + "_t";
+    const bool msb = info.format->msbFirst;
+    // Each cell's bits in the order its bytes hold them, so that NAME_next gives the bytes back.
+    std::vector<std::string> raw;
+    std::vector<std::vector<int>> bits;
+    std::vector<const std::vector<int> *> boxes;
+    std::vector<std::size_t> sizes;
+    for (const GlyphData &cell : data) {
+        raw.push_back(RawBytes(cell));
+        std::vector<int> b;
+        for (std::size_t k = 0; k < raw.back().size() * 8; ++k)
+            b.push_back(
+                static_cast<unsigned char>(raw.back()[k / 8]) >> (msb ? 7 - k % 8 : k % 8) & 1);
+        bits.push_back(std::move(b));
+        sizes.push_back(raw.back().size());
+    }
+    for (const std::vector<int> &b : bits)
+        boxes.push_back(&b);
+    RunWidths runs;
+    std::size_t total = 0;
+    SmallestRunWidths(boxes, std::vector<std::size_t>(boxes.size(), 0), SIZE_MAX, runs, total,
+        always ? std::vector<std::size_t>() : sizes);
+    std::vector<bool> coded;
+    std::vector<std::uint32_t> offsets;
+    std::vector<std::string> lines, lineLabels;
+    std::size_t before = 0, after = 0;
+    for (std::size_t i = 0; i < data.size(); ++i) {
+        LowBitsFirst code;
+        PutRunCode(code, bits[i], runs);
+        const bool use = always || code.bytes().size() < raw[i].size();
+        const std::string bytes
+            = use ? std::string(code.bytes().begin(), code.bytes().end()) : raw[i];
+        coded.push_back(use);
+        offsets.push_back(std::uint32_t(after));
+        for (std::size_t at = 0; at < bytes.size(); at += 32) {
+            lines.push_back(bytes.substr(at, 32));
+            lineLabels.push_back(at == 0 && i < labels.size() ? labels[i] : std::string());
+        }
+        before += raw[i].size();
+        after += bytes.size();
+    }
+    if (after > 32766) {
+        error = "its " + std::string(item) + "s take " + std::to_string(after)
+            + " bytes with --compress, more than one object may on an AVR; give --compress none";
+        return false;
+    }
+    std::size_t count = 0;
+    for (bool c : coded)
+        count += c;
+    note = std::to_string(count) + " of " + std::to_string(data.size()) + " " + item
+        + "s run-length coded, with runs of " + std::to_string(runs.zeros) + " and "
+        + std::to_string(runs.ones) + " bits: " + std::to_string(after) + " bytes, "
+        + std::to_string(before ? (after * 100 + before / 2) / before : 100) + "% of the "
+        + std::to_string(before) + " they take as they are";
+    header.Store("uint8_t", 8, 1, std::max<std::size_t>(after, 1), lines, lineLabels, "0");
+    std::string body;
+    AppendInitialisers(body, offsets, 4);
+    header.Array("uint16_t", "_offsets", std::to_string(offsets.size()), body);
+    WriteCodedMarks(header, runs.zeros, runs.ones, coded);
+    WriteCodedHandleType(header, info, handle, item);
+    const auto find = [&](bool far) {
+        const std::string offset = !info.progmem ? name + "_offsets[i]"
+            : far ? "pgm_read_word_far(pgm_get_far_address(" + name + "_offsets) + 2 * i)"
+                  : header.Read(16, "&" + name + "_offsets[i]");
+        const std::string mark = !info.progmem ? name + "_coded[i >> 3]"
+            : far ? "pgm_read_byte_far(pgm_get_far_address(" + name + "_coded) + (i >> 3))"
+                  : header.Read(8, "&" + name + "_coded[i >> 3]");
+        return "    " + handle + " found;\n    const int inside = i < " + name
+            + "_COUNT;\n    found.at = inside ? "
+            + (far ? "pgm_get_far_address(" + name + "_store0) + " + offset
+                   : name + "_store0.data[0] + " + offset)
+            + " : 0;\n    found.coded = inside ? (uint8_t)(" + mark
+            + " >> (i & 7) & 1) : 0;\n    found.cur = found.coded ? (uint8_t)" + name
+            + "_READ_BYTE(found.at) : 0;\n    found.avail = 8;\n    found.zeros = 0;\n"
+              "    found.ones = 0;\n    found.pair_zeros = 0;\n    found.pair_ones = 0;\n"
+              "    found.started = 0;\n    found.left = inside ? (uint16_t)("
+            + name + "_WIDTH * " + name + "_HEIGHT * " + std::to_string(info.format->bitsPerDot)
+            + ") : 0;\n    return found;\n";
+    };
+    header.Function(std::string("The ") + item + " of index i, its at 0 past the last.",
+        handle + " " + name + "_" + item + "(uint32_t i)",
+        info.progmem
+            ? "#if defined(" + name + "_FAR)\n" + find(true) + "#else\n" + find(false) + "#endif\n"
+            : find(false));
+    WriteCodedWalk(header, info, handle);
+    return true;
 }
 
 void OpenSetHeader(HeaderWriter &header, const HeaderInfo &info, HeaderLine::Kind kind,

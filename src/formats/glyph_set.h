@@ -92,6 +92,27 @@ std::size_t SetPartSize(const PixelFormat &format, const std::vector<GlyphData> 
 void WriteSetArray(HeaderWriter &header, const HeaderInfo &info, const char *suffix,
     const std::vector<GlyphData> &data, const std::vector<std::string> &labels, const char *item);
 
+/// What a set whose items are each kept as they are or in the run-length code (a format of one bit
+/// a dot) reads them with: NAME_address_t (a pointer, or a far address on a large AVR),
+/// NAME_READ_BYTE, and the handle type that holds where an item's next byte is and where its code
+/// stands; what names an item in its comment ("glyph").
+void WriteCodedHandleType(
+    HeaderWriter &header, const HeaderInfo &info, const std::string &handle, const char *what);
+/// NAME_RUN_ZEROS, NAME_RUN_ONES and NAME_coded, a bit an item, 1 for one that is coded.
+void WriteCodedMarks(HeaderWriter &header, int zeros, int ones, const std::vector<bool> &coded);
+/// NAME_bits, NAME_next (an item's bytes as it is kept uncompressed, a run at a time for a coded
+/// one) and NAME_element (a coded item walked from its start) on the handle.
+void WriteCodedWalk(HeaderWriter &header, const HeaderInfo &info, const std::string &handle);
+
+/// A set of whole cells of a format of one bit a dot as WriteSetArray's array would hold them, but
+/// each cell kept as it is or in the run-length code, whichever is smaller (with always, every
+/// cell coded): NAME_store0, NAME_offsets, the marks, and NAME_ITEM(i), which gives a handle
+/// (NAME_ITEM_t) that NAME_next walks. note says what the code saved; false with error set when
+/// the store would pass one object of an AVR.
+bool WriteCodedSetArray(HeaderWriter &header, const HeaderInfo &info,
+    const std::vector<GlyphData> &data, const std::vector<std::string> &labels, const char *item,
+    bool always, std::string &note, std::string &error);
+
 /// The opening shared by the headers of several glyphs: the first line, the guard, NAME_WIDTH,
 /// NAME_HEIGHT and NAME_COUNT, and the palette of a palette format.
 void OpenSetHeader(HeaderWriter &header, const HeaderInfo &info, HeaderLine::Kind kind,

@@ -416,8 +416,8 @@ std::string glyphBody(const HeaderWriter &header, const FontPlan &plan, bool far
 void writeCodedReads(HeaderWriter &header, const FontPlan &plan)
 {
     const std::string &name = plan.info.name;
-    const bool progmem = plan.info.progmem;
-    const PixelFormat &format = *plan.info.format;
+    const HeaderInfo &info = plan.info;
+    const bool progmem = info.progmem;
     // A byte of a metrics array, read from wherever it lives.
     const auto metric = [&](const std::string &array, bool far) {
         if (!progmem)
@@ -452,69 +452,7 @@ void writeCodedReads(HeaderWriter &header, const FontPlan &plan)
         progmem ? "#if defined(" + name + "_FAR)\n" + glyphBody(header, plan, true) + "#else\n"
                 + glyphBody(header, plan, false) + "#endif\n"
                 : glyphBody(header, plan, false));
-    // The bits come from the least significant of each byte; cur holds those of the byte at
-    // that are not yet taken, shifted down, so that a count known when compiled is taken with
-    // shifts by constants.
-    header.Inline("The next count bits (1 to 8) of a coded glyph.",
-        "uint8_t " + name + "_bits(" + name + "_glyph_t *glyph, uint8_t count)",
-        "    uint8_t value = glyph->cur;\n    if (count <= glyph->avail) {\n"
-        "        glyph->cur = (uint8_t)(value >> count);\n"
-        "        glyph->avail = (uint8_t)(glyph->avail - count);\n    } else {\n"
-        "        const uint8_t next = (uint8_t)"
-            + name
-            + "_READ_BYTE(++glyph->at);\n"
-              "        value = (uint8_t)(value | next << glyph->avail);\n"
-              "        glyph->cur = (uint8_t)(next >> (count - glyph->avail));\n"
-              "        glyph->avail = (uint8_t)(8 - (count - glyph->avail));\n    }\n"
-              "    return (uint8_t)(value & ((1u << count) - 1));\n",
-        true);
-    const bool msb = format.msbFirst;
-    header.Inline("The glyph's next byte, as an uncompressed font holds it, the handle moved on: "
-                  "a driver walks a glyph with it. A coded glyph's runs are turned into its "
-                  "dots' bits a run at a time.",
-        "uint8_t " + name + "_next(" + name + "_glyph_t *glyph)",
-        "    uint8_t byte = 0, filled = 0, zeros, ones;\n    uint16_t left;\n"
-        "    if (!glyph->coded) {\n        const uint8_t value = (uint8_t)"
-            + name
-            + "_READ_BYTE(glyph->at);\n        ++glyph->at;\n        return value;\n    }\n"
-              "    zeros = glyph->zeros;\n    ones = glyph->ones;\n    left = glyph->left;\n"
-              "    while (filled < 8 && left) {\n        uint8_t take;\n"
-              "        if (!zeros && !ones) {\n"
-              "            if (glyph->started && "
-            + name
-            + "_bits(glyph, 1)) {\n"
-              "                zeros = glyph->pair_zeros;\n"
-              "                ones = glyph->pair_ones;\n            } else {\n"
-              "                zeros = glyph->pair_zeros = "
-            + name + "_bits(glyph, " + name
-            + "_RUN_ZEROS);\n"
-              "                ones = glyph->pair_ones = "
-            + name + "_bits(glyph, " + name
-            + "_RUN_ONES);\n"
-              "                glyph->started = 1;\n            }\n            continue;\n        "
-              "}\n"
-              "        take = (uint8_t)(8 - filled);\n"
-              "        if (take > left)\n            take = (uint8_t)left;\n"
-              "        if (zeros) {\n"
-              "            if (take > zeros)\n                take = zeros;\n"
-              "            zeros = (uint8_t)(zeros - take);\n"
-            + (msb ? "            byte = (uint8_t)(byte << take);\n" : "")
-            + "        } else {\n"
-              "            if (take > ones)\n                take = ones;\n"
-              "            ones = (uint8_t)(ones - take);\n"
-            + (msb ? "            byte = (uint8_t)(byte << take | ((1u << take) - 1));\n"
-                   : "            byte = (uint8_t)(byte | ((1u << take) - 1) << filled);\n")
-            + "        }\n        filled = (uint8_t)(filled + take);\n"
-              "        left = (uint16_t)(left - take);\n    }\n"
-              "    glyph->zeros = zeros;\n    glyph->ones = ones;\n    glyph->left = left;\n"
-            + (msb ? "    return (uint8_t)(byte << (8 - filled));\n" : "    return byte;\n"));
-    header.Inline("Element k of a glyph: read where it lies for a glyph as it is, and walked from "
-                  "the glyph's start (k + 1 steps) for a coded one; walk a glyph with "
-            + name + "_next.",
-        "uint8_t " + name + "_element(" + name + "_glyph_t glyph, uint32_t k)",
-        "    uint8_t value;\n    if (!glyph.coded)\n        return (uint8_t)" + name
-            + "_READ_BYTE(glyph.at + k);\n    do {\n        value = " + name
-            + "_next(&glyph);\n    } while (k--);\n    return value;\n");
+    WriteCodedWalk(header, info, name + "_glyph_t");
 }
 
 /// NAME_index and NAME_glyph; in program memory NAME_element and NAME_next too, which read a
@@ -645,46 +583,23 @@ bool writeHeader(std::string &out, std::string *source, const FormWriting &in, s
     writeIndex(header, plan);
     writeStore(header, plan, encoded, in.encode);
     note = plan.note;
+    if (in.compress.kind == Compression::Kind::Auto && !plan.compressed)
+        note = "glyphs kept as they are: the run-length code takes formats of one bit a dot";
     // On an AVR with more than 64 KiB of flash, data in program memory may lie past the first
     // 64 KiB, which only the far reads reach: there a glyph is its far address.
     const std::string &name = info.name;
-    const std::string glyphType = plan.compressed ? "_address_t" : "_glyph_t";
-    if (info.progmem)
+    if (plan.compressed)
+        WriteCodedHandleType(header, info, name + "_glyph_t", "glyph");
+    else if (info.progmem)
         header.Text(
             std::string(
                 "\n#if defined(__AVR__) && defined(FLASHEND) && FLASHEND > 0xFFFF\n#define ")
-            + name + "_FAR 1\ntypedef uint32_t " + name + glyphType + ";\n"
-            + (plan.compressed ? "#define " + name + "_READ_BYTE(at) pgm_read_byte_far(at)\n" : "")
-            + "#else\ntypedef const " + info.format->elementType() + " *" + name + glyphType + ";\n"
-            + (plan.compressed ? "#define " + name + "_READ_BYTE(at) VEXA_READ_8(at)\n" : "")
-            + "#endif\n");
-    else if (plan.compressed)
-        header.Text("\ntypedef const uint8_t *" + name + "_address_t;\n#define " + name
-            + "_READ_BYTE(at) (*(at))\n");
-    if (plan.compressed)
-        header.Text("\n/* A glyph being read: where its next byte is and, for a run-length "
-                    "coded glyph, where its code stands. */\ntypedef struct {\n    "
-            + name
-            + "_address_t at;\n    uint8_t coded, cur, avail, zeros, ones, pair_zeros, "
-              "pair_ones, started;\n    uint16_t left;\n} "
-            + name + "_glyph_t;\n");
+            + name + "_FAR 1\ntypedef uint32_t " + name + "_glyph_t;\n#else\ntypedef const "
+            + info.format->elementType() + " *" + name + "_glyph_t;\n#endif\n");
     if (in.layout.proportional)
         writeMetrics(header, plan);
-    if (plan.compressed) {
-        // Which glyphs are run-length coded, a bit each from the least significant; the code's
-        // run widths.
-        header.Macro("_RUN_ZEROS", std::to_string(plan.runs.zeros));
-        header.Macro("_RUN_ONES", std::to_string(plan.runs.ones));
-        std::vector<std::uint32_t> coded((plan.coded.size() + 7) / 8, 0);
-        for (std::size_t k = 0; k < plan.coded.size(); ++k)
-            if (plan.coded[k])
-                coded[k / 8] |= 1u << (k % 8);
-        if (coded.empty())
-            coded.push_back(0);
-        std::string body;
-        AppendInitialisers(body, coded, 2);
-        header.Array("uint8_t", "_coded", std::to_string(coded.size()), body);
-    }
+    if (plan.compressed)
+        WriteCodedMarks(header, plan.runs.zeros, plan.runs.ones, plan.coded);
     writeLookups(header, plan);
     const std::vector<KernPair> kerning = KerningOf(in.glyphs, in.layout);
     if (!kerning.empty())

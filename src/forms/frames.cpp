@@ -10,7 +10,8 @@ namespace {
 
 bool writeHeader(std::string &out, std::string *source, const HeaderInfo &info,
     const EncodeOptions &options, const std::vector<unsigned> &delays,
-    const std::vector<const DotGrid *> &grids, std::string &error)
+    const std::vector<const DotGrid *> &grids, const Compression &compress, std::string &note,
+    std::string &error)
 {
     EncodedSet encoded;
     if (!EncodeSet(*info.format, options, grids, encoded, error))
@@ -24,7 +25,14 @@ bool writeHeader(std::string &out, std::string *source, const HeaderInfo &info,
     std::vector<std::string> labels;
     for (std::size_t i = 0; i < grids.size(); ++i)
         labels.push_back("frame " + std::to_string(i) + ", " + std::to_string(delays[i]) + " ms");
-    WriteSetArray(header, info, "_frames", data, labels, "frame");
+    if (compress.kind != Compression::Kind::None && info.format->bitsPerDot == 1
+        && !info.format->palette) {
+        if (!WriteCodedSetArray(header, info, data, labels, "frame",
+                compress.kind == Compression::Kind::Method, note, error))
+            return false;
+    } else {
+        WriteSetArray(header, info, "_frames", data, labels, "frame");
+    }
     header.Close();
     return true;
 }
@@ -36,11 +44,13 @@ bool write(const FormWriting &in, FormWritten &out, std::string &error)
     for (const CodedGlyph &g : in.glyphs)
         grids.push_back(g.grid);
     std::string header, source;
-    if (!writeHeader(
-            header, in.source ? &source : nullptr, in.info, in.encode, in.delays, grids, error)) {
+    if (!writeHeader(header, in.source ? &source : nullptr, in.info, in.encode, in.delays, grids,
+            in.compress, out.note, error)) {
         error = "cannot be written as " + std::string(in.info.format->name) + ": " + error;
         return false;
     }
+    if (in.compress.kind == Compression::Kind::Auto && out.note.empty())
+        out.note = "frames kept as they are: the run-length code takes formats of one bit a dot";
     out.contents = {header};
     if (in.source)
         out.contents.push_back(source);
@@ -51,9 +61,12 @@ bool read(const FormReading &in, const NamedGlyphSink &each, std::string &error)
 {
     HeaderArrays header;
     CArray data;
-    if (!ReadHeaderArrays(in, header, error) || !ReadGlyphArray(header, "_frames", data, error))
+    if (!ReadHeaderArrays(in, header, error))
         return false;
     const std::size_t per = header.valuesPerGlyph(*in.line.format, in.line.gridSize);
+    if (header.find("_coded") ? !ReadCodedCells(in, header, per, data, error)
+                              : !ReadGlyphArray(header, "_frames", data, error))
+        return false;
     std::size_t count = 0;
     if (!CountWholeGlyphs(in, header, data, per, "frames", count, error))
         return false;
@@ -73,7 +86,7 @@ bool read(const FormReading &in, const NamedGlyphSink &each, std::string &error)
 
 } // namespace
 
-extern const OutputForm kFramesForm
-    = {"frames", "", true, HeaderKind::Frames, "", SetHeaderFiles, -1, true, write, read};
+extern const OutputForm kFramesForm = {"frames", "", true, HeaderKind::Frames, "", SetHeaderFiles,
+    -1, true, write, read, nullptr, nullptr, nullptr, "rle"};
 
 } // namespace vexa

@@ -1,5 +1,7 @@
 #include "forms/header_arrays.h"
 
+#include "formats/glyph_pack.h"
+
 #include <algorithm>
 
 namespace vexa {
@@ -79,6 +81,55 @@ bool ReadGlyphArray(
     if (data.dims.size() != 2) {
         error = "it holds no two-dimensional " + header.name + suffix;
         return false;
+    }
+    return true;
+}
+
+bool ReadCodedCells(const FormReading &in, const HeaderArrays &header, std::size_t per,
+    CArray &data, std::string &error)
+{
+    const std::string &name = header.name;
+    const CArray *offsets = header.find("_offsets"), *coded = header.find("_coded");
+    std::uint64_t zeros = 0, ones = 0;
+    DefinedValue(in.defines, name + "_RUN_ZEROS", zeros);
+    DefinedValue(in.defines, name + "_RUN_ONES", ones);
+    std::string store;
+    if (!offsets || !coded || zeros < 1 || zeros > 8 || ones < 1 || ones > 8
+        || coded->values.size() < (offsets->values.size() + 7) / 8
+        || in.line.format->bitsPerDot != 1) {
+        error = "its compressed cells lack their offsets, their marks or their run widths, or "
+                "its format is not of one bit a dot";
+        return false;
+    }
+    if (!ReadCStringObject(in.text, name + "_store0", store, error))
+        return false;
+    const bool msb = in.line.format->msbFirst;
+    data.values.clear();
+    data.dims = {std::to_string(offsets->values.size()), std::to_string(per)};
+    std::vector<int> bits;
+    for (std::size_t i = 0; i < offsets->values.size(); ++i) {
+        const std::uint64_t at = offsets->values[i];
+        const bool isCoded = coded->values[i / 8] >> (i % 8) & 1;
+        bool good = at <= store.size();
+        if (good && isCoded) {
+            LowBitsReader code(
+                reinterpret_cast<const std::uint8_t *>(store.data()) + at, store.size() - at);
+            good = GetRunCode(code, per * 8, {int(zeros), int(ones)}, bits);
+            for (std::size_t k = 0; good && k < per; ++k) {
+                unsigned byte = 0;
+                for (std::size_t b = 0; b < 8; ++b)
+                    byte |= unsigned(bits[k * 8 + b]) << (msb ? 7 - b : b);
+                data.values.push_back(byte);
+            }
+        } else if (good) {
+            good = per <= store.size() - at;
+            for (std::size_t k = 0; good && k < per; ++k)
+                data.values.push_back(static_cast<unsigned char>(store[at + k]));
+        }
+        if (!good) {
+            error = "its cell " + std::to_string(i) + " runs past its store or its code";
+            return false;
+        }
     }
     return true;
 }

@@ -39,6 +39,13 @@ bool DefinedValue(const std::vector<std::pair<std::string, std::uint64_t>> &defi
 bool ReadGlyphArray(
     const HeaderArrays &header, const char *suffix, CArray &data, std::string &error);
 
+/// The cells of a set kept compressed (NAME_coded beside NAME_store0 and NAME_offsets), each of
+/// per bytes, back as ReadGlyphArray gives an uncompressed set's: a coded cell from its
+/// run-length code, the others as they are. False with error set for a code that runs past its
+/// cell or the store, or offsets that lie outside it.
+bool ReadCodedCells(const FormReading &in, const HeaderArrays &header, std::size_t per,
+    CArray &data, std::string &error);
+
 /// How many glyphs of per values the data holds, checked against what the header declares
 /// (NAME_COUNT, the array's first dimension); what names them in messages ("icons").
 bool CountWholeGlyphs(const FormReading &in, const HeaderArrays &header, const CArray &data,

@@ -43,7 +43,8 @@ std::string literal(const std::string &text)
 
 bool writeHeader(std::string &out, std::string *source, const HeaderInfo &info,
     const EncodeOptions &options, const std::vector<std::string> &names,
-    const std::vector<const DotGrid *> &grids, std::string &error)
+    const std::vector<const DotGrid *> &grids, const Compression &compress, std::string &note,
+    std::string &error)
 {
     EncodedSet encoded;
     if (!EncodeSet(*info.format, options, grids, encoded, error))
@@ -81,11 +82,22 @@ bool writeHeader(std::string &out, std::string *source, const HeaderInfo &info,
     std::vector<std::string> labels;
     for (const std::string &name : names)
         labels.push_back(CommentSafe(name));
-    WriteSetArray(header, info, "_data", data, labels, "item");
+    const bool coded = compress.kind != Compression::Kind::None && info.format->bitsPerDot == 1
+        && !info.format->palette;
+    if (coded) {
+        if (!WriteCodedSetArray(header, info, data, labels, "item",
+                compress.kind == Compression::Kind::Method, note, error))
+            return false;
+    } else {
+        WriteSetArray(header, info, "_data", data, labels, "item");
+    }
     const char *element = info.format->elementType();
     const std::string &name = info.name;
-    const bool parted = SetPartSize(*info.format, data) < data.size();
-    header.Function(std::string("The icon of a name, or ") + (parted ? "0" : "a null pointer")
+    const bool parted = coded || SetPartSize(*info.format, data) < data.size();
+    header.Function(std::string("The icon of a name, or ")
+            + (coded         ? "one whose at is 0"
+                    : parted ? "0"
+                             : "a null pointer")
             + " when the set has none.",
         (parted ? name + "_item_t " : std::string("const ") + element + " *") + name
             + "_icon(const char *name)",
@@ -101,9 +113,9 @@ bool writeHeader(std::string &out, std::string *source, const HeaderInfo &info,
             + name
             + "_names[i][k])\n"
               "            return "
-            + name + (parted ? "_item(i);\n" : "_data[i];\n")
-            + "    }\n"
-              "    return 0;\n");
+            + name + (parted ? "_item(i);\n" : "_data[i];\n") + "    }\n"
+            + (coded ? "    return " + name + "_item(" + name + "_COUNT);\n"
+                     : std::string("    return 0;\n")));
     if (info.progmem && !parted)
         header.Inline("Element k of an icon, read from wherever it lives.",
             std::string(element) + " " + name + "_element(const " + element + " *icon, uint32_t k)",
@@ -119,11 +131,13 @@ bool write(const FormWriting &in, FormWritten &out, std::string &error)
     for (const CodedGlyph &g : in.glyphs)
         grids.push_back(g.grid);
     std::string header, source;
-    if (!writeHeader(
-            header, in.source ? &source : nullptr, in.info, in.encode, in.names, grids, error)) {
+    if (!writeHeader(header, in.source ? &source : nullptr, in.info, in.encode, in.names, grids,
+            in.compress, out.note, error)) {
         error = "cannot be written as " + std::string(in.info.format->name) + ": " + error;
         return false;
     }
+    if (in.compress.kind == Compression::Kind::Auto && out.note.empty())
+        out.note = "icons kept as they are: the run-length code takes formats of one bit a dot";
     out.contents = {header};
     if (in.source)
         out.contents.push_back(source);
@@ -134,9 +148,12 @@ bool read(const FormReading &in, const NamedGlyphSink &each, std::string &error)
 {
     HeaderArrays header;
     CArray data;
-    if (!ReadHeaderArrays(in, header, error) || !ReadGlyphArray(header, "_data", data, error))
+    if (!ReadHeaderArrays(in, header, error))
         return false;
     const std::size_t per = header.valuesPerGlyph(*in.line.format, in.line.gridSize);
+    if (header.find("_coded") ? !ReadCodedCells(in, header, per, data, error)
+                              : !ReadGlyphArray(header, "_data", data, error))
+        return false;
     std::size_t count = 0;
     std::vector<std::string> names;
     if (!CountWholeGlyphs(in, header, data, per, "icons", count, error)
@@ -163,7 +180,7 @@ bool read(const FormReading &in, const NamedGlyphSink &each, std::string &error)
 
 } // namespace
 
-extern const OutputForm kIconSetForm
-    = {"icons", "", true, HeaderKind::Icons, "", SetHeaderFiles, -1, true, write, read};
+extern const OutputForm kIconSetForm = {"icons", "", true, HeaderKind::Icons, "", SetHeaderFiles,
+    -1, true, write, read, nullptr, nullptr, nullptr, "rle"};
 
 } // namespace vexa

@@ -915,6 +915,95 @@ TEST(CompressedFont, NextGivesEveryBoxAsAPlainFontHoldsIt)
     EXPECT_EQ(readFile(dir / "m0.out"), expected.str());
 }
 
+// Icons and frames of one bit a dot, compressed: NAME_item(i) and NAME_frame(i) give handles
+// whose NAME_next gives each cell's bytes as the plain set holds them (rows of 4 bytes, the
+// first dot the most significant bit), on the host and on the chips, the ATmega2560's with the
+// data past 64 KiB; decode gives the cells back.
+TEST(CompressedCells, NextGivesEveryCellAsThePlainSetHoldsIt)
+{
+    TempDir dir;
+    std::ostringstream expected;
+    std::string icons, frames;
+    for (int i = 0; i < 6; ++i) {
+        DotGrid grid(32);
+        for (int c = 0; c < 32; ++c)
+            for (int r = 0; r < 32; ++r)
+                if ((c - 16) * (c - 16) + (r - 16) * (r - 16) < (4 + 2 * i) * (4 + 2 * i)
+                    || (r == i && c > 3))
+                    grid.Dots[c][r] = clWhite;
+        std::string dots;
+        WriteDotFile(dots, grid);
+        const std::string name = "i" + std::to_string(i) + ".L32";
+        writeFile(dir / name, dots);
+        (i < 4 ? icons : frames) += " " + name;
+        // the cell's bytes, and a hash of them
+        std::uint32_t hash = 0;
+        for (int k = 0; k < 128; ++k) {
+            unsigned byte = 0;
+            for (int b = 0; b < 8; ++b)
+                byte = byte << 1 | (rgbValue(grid.Dots[(k * 8 + b) % 32][(k * 8 + b) / 32]) != 0);
+            hash = hash * 31u + byte;
+        }
+        expected << i << " " << hash << "\n";
+    }
+    expected << "done\n";
+    ASSERT_EQ(
+        shell("cd '" + dir.path() + "' && '" + VEXA_GLYPH
+            + "' icons --format mono --progmem --compress auto -o set.h" + icons + " >report && '"
+            + VEXA_GLYPH + "' frames --format mono --progmem --compress rle -o walk.h" + frames
+            + " >>report"),
+        0);
+    EXPECT_NE(readFile(dir / "report").find("4 of 4 items run-length coded"), std::string::npos)
+        << readFile(dir / "report");
+    writeFile(dir / "filler.c",
+        "#include <avr/pgmspace.h>\n#include <stdint.h>\n"
+        "const uint8_t filler0[30000] PROGMEM = {1};\nconst uint8_t filler1[30000] PROGMEM = "
+        "{2};\nconst uint8_t filler2[30000] PROGMEM = {3};\n");
+    writeFile(dir / "walk.c",
+        "#include \"set.h\"\n#include \"walk.h\"\n" + kUart
+            + "int main(void)\n{\n    unsigned i, k;\n    const char *names[] = {\"i0\", \"i1\", "
+              "\"i2\", \"i3\"};\n"
+            + kUartOn
+            + "    for (i = 0; i < 6; ++i) {\n        uint32_t hash = 0;\n"
+              "        set_item_t icon = set_icon(names[i < 4 ? i : 0]);\n"
+              "        walk_frame_t frame = walk_frame(i - 4);\n"
+              "        for (k = 0; k < 128; ++k)\n"
+              "            hash = hash * 31u + (i < 4 ? set_next(&icon) : walk_next(&frame));\n"
+              "        printf(\"%u %lu\\n\", i, (unsigned long)hash);\n    }\n"
+              "    printf(\"done\\n\");\n"
+            + kUartOff + "    return 0;\n}\n");
+    ASSERT_EQ(shell("cd '" + dir.path()
+                  + "' && cc -std=c99 -Wall -Wextra -Werror -pedantic -o walk walk.c 2>log && "
+                    "./walk >out"),
+        0)
+        << readFile(dir / "log");
+    EXPECT_EQ(readFile(dir / "out"), expected.str());
+    ASSERT_TRUE(have("avr-gcc simavr")) << "scripts/install-deps installs gcc-avr and simavr";
+    std::string dotted = expected.str(); // simavr shows a "." where each newline was
+    std::replace(dotted.begin(), dotted.end(), '\n', '.');
+    for (const auto &[mcu, first] :
+        {std::pair<const char *, const char *> {"atmega328p", ""}, {"atmega2560", "filler.c"}}) {
+        std::string log, shown;
+        for (char ch : simulated(dir, "walk", mcu, log, first))
+            if (ch != '\n')
+                shown += ch;
+        for (const char *colour : {"[32m", "[0m"})
+            for (std::size_t at; (at = shown.find(colour)) != std::string::npos;)
+                shown.erase(at, std::strlen(colour));
+        EXPECT_NE(shown.find(dotted), std::string::npos) << mcu << "\n" << log << shown;
+    }
+    // and back
+    ASSERT_EQ(
+        shell("cd '" + dir.path() + "' && '" + VEXA_GLYPH + "' decode -o back set.h walk.h"), 0);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(readFile(dir
+                      / ("back/"
+                          + (i < 4 ? "i" + std::to_string(i) + ".L32"
+                                   : "walk-0" + std::to_string(i - 4) + ".L32"))),
+            readFile(dir / ("i" + std::to_string(i) + ".L32")))
+            << i;
+}
+
 // A proportional font keeps each glyph's lit box, its bits row after row: a driver finds the
 // box's place in the cell from the metrics and walks its bytes with font_next, on the host and
 // on an ATmega328P.

@@ -15,7 +15,8 @@ const char kSummary[]
 const char kHelp[]
     = R"(usage: vexa-glyph frames [--delay MS | --delays LIST] [--format FORMAT | --target TARGET]
                          [--name NAME] [--progmem] [--source] [--gif FILE.gif] [--scale K]
-                         [--key #RRGGBB] [--size 16|32] [--follow-links] -o FILE.h FILE...
+                         [--key #RRGGBB] [--size 16|32] [--compress auto|none|rle]
+                         [--follow-links] -o FILE.h FILE...
 
 Writes the frames of an animation, in the order given, as one C header: NAME_frames[COUNT][...]
 in the format and NAME_delays[COUNT], each frame's time in milliseconds; with --gif, also an
@@ -28,6 +29,10 @@ animated GIF that plays them in a loop, K pixels a dot, dots of the --key colour
   --scale K            pixels a dot in the GIF, 1 to 64 (default 4)
   --key COLOUR         the colour made transparent in the GIF
   --format FORMAT      as for export, and --target, --progmem, --source and --force as for font
+  --compress HOW       with a format of one bit a dot: none (the default); auto, each frame
+                       as it is or in a run-length code, whichever is smaller (said in the
+                       report); rle, every one coded. NAME_frame(i) then gives a handle that
+                       NAME_next walks, a byte as the plain set holds it at a time
 )";
 
 struct {
@@ -72,13 +77,16 @@ std::string delaysOption(const char *value)
 
 OptionList options(Invocation &line)
 {
-    return Joined({SetHeaderOptions(line), Only(GlyphLayoutOptions(line), {"--key"}),
-        {Valued("--delay", delayOption), Valued("--delays", delaysOption),
-            Text("--gif", frames.gif, true), WholeNumber("--scale", 1, 64, frames.scale)}});
+    return Joined(
+        {SetHeaderOptions(line), Only(GlyphLayoutOptions(line), {"--key"}), CompressOption(line),
+            {Valued("--delay", delayOption), Valued("--delays", delaysOption),
+                Text("--gif", frames.gif, true), WholeNumber("--scale", 1, 64, frames.scale)}});
 }
 
 int validate(Invocation &line)
 {
+    if (const int status = CheckCellCompression(line))
+        return status;
     if (frames.delay && frames.delays)
         return usageError("frames: give --delay or --delays, not both");
     if (frames.delays && frames.delays->size() != line.files.size())
