@@ -32,6 +32,9 @@ SignalsHeld::~SignalsHeld()
 TemporarySlot *TakeTemporarySlot()
 {
     for (TemporarySlot &slot : g_slots) {
+        // A look first, which costs far less than an exchange: a batch holds hundreds of slots.
+        if (slot.state.load(std::memory_order_relaxed) != TemporarySlot::kFree)
+            continue;
         int expected = TemporarySlot::kFree;
         if (slot.state.compare_exchange_strong(expected, TemporarySlot::kReserved))
             return &slot;
