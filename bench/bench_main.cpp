@@ -1120,7 +1120,7 @@ int batchExports(Bench &b)
             process({"batch export, on disk",
                         "vexa-glyph export of 2,000 dot files on the disk, one process",
                         "the C floor over the same 2,000 files", "s", 0, 0, 1.1,
-                        "a flush a file, as the floor's"},
+                        "the batch's one flush, where the floor flushes every file"},
                 glyph, floor));
         std::filesystem::remove_all(g_workDir + "/disk");
     }
