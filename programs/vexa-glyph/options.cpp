@@ -325,9 +325,9 @@ int CheckFormatOptions(Invocation &line, bool oneArrayOnly)
     // A font in a library's own structures, which keep boxes of levels whatever the format.
     const bool libraryFont = f.target && *FindOutputForm(f.target->form)->as;
     if (f.font.proportional && !libraryFont && format.level != PixelFormat::Level::None
-        && (format.bitsPerDot < 8 || format.planar))
+        && format.planar)
         return usageError(std::string("--proportional takes a format of whole values a dot or of "
-                                      "1 bit, not ")
+                                      "levels packed in bytes, not ")
             + format.name);
     if (f.gamma > 0 && !format.colored())
         return usageError(std::string("--gamma goes with a colour format, not ") + format.name);

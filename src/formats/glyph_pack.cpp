@@ -48,6 +48,7 @@ public:
             value = value << 1 | ((bytes_[at_ / 8] >> (7 - at_ % 8)) & 1u);
         return true;
     }
+    std::size_t position() const { return at_; }
 
 private:
     const std::uint8_t *bytes_;
@@ -84,11 +85,15 @@ std::vector<std::uint8_t> runLengths(const std::vector<int> &values, int bits)
         if (run == 1)
             continue;
         out.put(value, bits); // the same value again opens the run
+        // Up to ten repeats a bit each and a 0 for the run's end (none at the end of the box,
+        // where no reader looks for one); more, ten 1 bits, an eleventh and the count of the
+        // rest, never 0.
         const std::size_t repeats = run - 2;
-        if (repeats <= kBitRepeats - 1) {
+        if (repeats <= kBitRepeats) {
             for (std::size_t r = 0; r < repeats; ++r)
                 out.put(1, 1);
-            out.put(0, 1);
+            if (k < values.size())
+                out.put(0, 1);
         } else {
             for (std::size_t r = 0; r <= kBitRepeats; ++r)
                 out.put(1, 1);
@@ -129,10 +134,19 @@ std::vector<std::uint8_t> PackValues(const std::vector<int> &values, const PackR
 }
 
 bool UnpackValues(const std::uint8_t *bytes, std::size_t size, std::size_t count,
-    const PackRules &rules, std::vector<int> &values)
+    const PackRules &rules, std::vector<int> &values, std::size_t *used)
 {
     values.assign(count, 0);
     BitReader in(bytes, size);
+    struct Used {
+        BitReader &in;
+        std::size_t *used;
+        ~Used()
+        {
+            if (used)
+                *used = (in.position() + 7) / 8;
+        }
+    } noted {in, used};
     const int bits = rules.bits;
     if (rules.packing == Packing::Plain) {
         // Rows that end on a whole byte are not written by any form that is read back.

@@ -42,9 +42,9 @@ struct Compression {
 std::vector<std::uint8_t> PackValues(const std::vector<int> &values, const PackRules &rules);
 
 /// count values of a box packed by the rules, from bytes[0, size) back; false when the code
-/// runs past the bytes.
+/// runs past the bytes. used, when given, is the whole bytes they took.
 bool UnpackValues(const std::uint8_t *bytes, std::size_t size, std::size_t count,
-    const PackRules &rules, std::vector<int> &values);
+    const PackRules &rules, std::vector<int> &values, std::size_t *used = nullptr);
 
 /// The run-length code of a 1-bit box that u8g2's fonts use, its runs' widths chosen for the
 /// font: the box row after row, across the rows' ends, as pairs of a run of 0s (zeros bits)

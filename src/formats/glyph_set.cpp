@@ -140,8 +140,7 @@ void WriteSetArray(HeaderWriter &header, const HeaderInfo &info, const char *suf
         both(read));
 }
 
-void WriteCodedHandleType(
-    HeaderWriter &header, const HeaderInfo &info, const std::string &handle, const char *what)
+void WriteCodedAddress(HeaderWriter &header, const HeaderInfo &info)
 {
     const std::string &name = info.name;
     if (info.progmem)
@@ -152,6 +151,13 @@ void WriteCodedHandleType(
     else
         header.Text("\ntypedef const uint8_t *" + name + "_address_t;\n#define " + name
             + "_READ_BYTE(at) (*(at))\n");
+}
+
+void WriteCodedHandleType(
+    HeaderWriter &header, const HeaderInfo &info, const std::string &handle, const char *what)
+{
+    const std::string &name = info.name;
+    WriteCodedAddress(header, info);
     header.Text(std::string("\n/* A ") + what
         + " being read: where its next byte is and, for a run-length coded one, where its code "
           "stands. */\ntypedef struct {\n    "
@@ -165,8 +171,10 @@ void WriteCodedMarks(HeaderWriter &header, int zeros, int ones, const std::vecto
 {
     // Which items are run-length coded, a bit each from the least significant; the code's run
     // widths.
-    header.Macro("_RUN_ZEROS", std::to_string(zeros));
-    header.Macro("_RUN_ONES", std::to_string(ones));
+    if (zeros > 0) {
+        header.Macro("_RUN_ZEROS", std::to_string(zeros));
+        header.Macro("_RUN_ONES", std::to_string(ones));
+    }
     std::vector<std::uint32_t> marks((coded.size() + 7) / 8, 0);
     for (std::size_t k = 0; k < coded.size(); ++k)
         if (coded[k])
@@ -178,7 +186,8 @@ void WriteCodedMarks(HeaderWriter &header, int zeros, int ones, const std::vecto
     header.Array("uint8_t", "_coded", std::to_string(marks.size()), body);
 }
 
-void WriteCodedWalk(HeaderWriter &header, const HeaderInfo &info, const std::string &handle)
+void WriteCodedWalk(
+    HeaderWriter &header, const HeaderInfo &info, const std::string &handle, bool msbFirst)
 {
     const std::string &name = info.name;
     // The bits come from the least significant of each byte; cur holds those of the byte at
@@ -197,7 +206,7 @@ void WriteCodedWalk(HeaderWriter &header, const HeaderInfo &info, const std::str
               "        glyph->avail = (uint8_t)(8 - (count - glyph->avail));\n    }\n"
               "    return (uint8_t)(value & ((1u << count) - 1));\n",
         true);
-    const bool msb = info.format->msbFirst;
+    const bool msb = msbFirst;
     header.Inline("The next byte of what the handle reads, as it is kept uncompressed, the handle "
                   "moved on: a driver walks a glyph with it. A coded one's runs are turned into "
                   "its dots' bits a run at a time.",
@@ -334,7 +343,7 @@ bool WriteCodedSetArray(HeaderWriter &header, const HeaderInfo &info,
         info.progmem
             ? "#if defined(" + name + "_FAR)\n" + find(true) + "#else\n" + find(false) + "#endif\n"
             : find(false));
-    WriteCodedWalk(header, info, handle);
+    WriteCodedWalk(header, info, handle, msb);
     return true;
 }
 

@@ -98,11 +98,15 @@ void WriteSetArray(HeaderWriter &header, const HeaderInfo &info, const char *suf
 /// stands; what names an item in its comment ("glyph").
 void WriteCodedHandleType(
     HeaderWriter &header, const HeaderInfo &info, const std::string &handle, const char *what);
-/// NAME_RUN_ZEROS, NAME_RUN_ONES and NAME_coded, a bit an item, 1 for one that is coded.
+/// NAME_address_t and NAME_READ_BYTE alone, for a handle of another shape.
+void WriteCodedAddress(HeaderWriter &header, const HeaderInfo &info);
+/// NAME_RUN_ZEROS and NAME_RUN_ONES (none when zeros is 0: a code of no run widths), and
+/// NAME_coded, a bit an item, 1 for one that is coded.
 void WriteCodedMarks(HeaderWriter &header, int zeros, int ones, const std::vector<bool> &coded);
 /// NAME_bits, NAME_next (an item's bytes as it is kept uncompressed, a run at a time for a coded
 /// one) and NAME_element (a coded item walked from its start) on the handle.
-void WriteCodedWalk(HeaderWriter &header, const HeaderInfo &info, const std::string &handle);
+void WriteCodedWalk(
+    HeaderWriter &header, const HeaderInfo &info, const std::string &handle, bool msbFirst);
 
 /// A set of whole cells of a format of one bit a dot as WriteSetArray's array would hold them, but
 /// each cell kept as it is or in the run-length code, whichever is smaller (with always, every

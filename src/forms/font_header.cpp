@@ -69,6 +69,33 @@ std::string codeText(std::uint32_t code, int digits)
     return text;
 }
 
+/// A format of levels packed a few to a byte (alpha1 ... alpha4, gray2, gray4): a proportional
+/// glyph keeps its box's levels packed the same way.
+bool packedLevels(const PixelFormat &format)
+{
+    return format.level != PixelFormat::Level::None && format.bitsPerDot < 8 && !format.planar;
+}
+
+/// The levels of a glyph's lit box, row after row, as its cell's encoding holds them (packed from
+/// the most significant bits, row after row).
+std::vector<int> boxLevels(const PixelFormat &format, const DotGrid &grid, const GlyphData &cell,
+    const FontSpacing &layout)
+{
+    const GlyphMetrics m = MeasureGlyph(grid, layout.background, layout.spacing, layout.spaceWidth);
+    const int n = grid.GridSize, bits = format.bitsPerDot, width = m.height ? m.width : 0;
+    const std::string bytes = RawBytes(cell);
+    std::vector<int> levels;
+    for (int r = m.top; r < m.top + m.height; ++r)
+        for (int c = m.left; c < m.left + width; ++c) {
+            const std::size_t bit
+                = (std::size_t(r) * std::size_t(n) + std::size_t(c)) * std::size_t(bits);
+            levels.push_back(
+                int(static_cast<unsigned char>(bytes[bit / 8]) >> (8 - bits - int(bit % 8)))
+                & ((1 << bits) - 1));
+        }
+    return levels;
+}
+
 /// A glyph's lit box in the format, row after row from its top left dot: the bits of a 1-bit
 /// format (or a palette's indices) one after the other, the last byte filled up with 0; the
 /// values of any other format as its encoding holds them.
@@ -79,6 +106,18 @@ std::string boxBytes(const PixelFormat &format, const DotGrid &grid, const Glyph
     const int n = grid.GridSize, width = m.height ? m.width : 0;
     GlyphData box;
     box.elementBits = cell.elementBits;
+    if (packedLevels(format)) {
+        // The levels as the cell holds them, the box's one after the other.
+        BitPacker packer(box.values, true);
+        int pushed = 0;
+        for (int level : boxLevels(format, grid, cell, layout)) {
+            packer.Push(unsigned(level), format.bitsPerDot);
+            pushed += format.bitsPerDot;
+        }
+        for (; pushed % 8 != 0; pushed += format.bitsPerDot)
+            packer.Push(0, format.bitsPerDot);
+        return RawBytes(box);
+    }
     if (format.bitsPerDot == 1 || format.palette) {
         const int bits = format.palette ? set.indexBits : 1;
         BitPacker packer(box.values, format.palette || format.msbFirst);
@@ -107,10 +146,13 @@ std::string boxBytes(const PixelFormat &format, const DotGrid &grid, const Glyph
     return RawBytes(box);
 }
 
-/// A 1-bit glyph's lit box row after row: 1 for a dot set, as boxBytes packs them.
-std::vector<int> boxBits(const PixelFormat &format, const DotGrid &grid,
+/// A glyph's box row after row as boxBytes packs it: for a 1-bit format 1 for a dot set, for
+/// packed levels each dot's level.
+std::vector<int> boxBits(const PixelFormat &format, const DotGrid &grid, const GlyphData &cell,
     const EncodeOptions &options, const FontSpacing &layout)
 {
+    if (packedLevels(format))
+        return boxLevels(format, grid, cell, layout);
     const GlyphMetrics m = MeasureGlyph(grid, layout.background, layout.spacing, layout.spaceWidth);
     const std::uint32_t zero = format.byKey ? options.key : options.background;
     std::vector<int> bits;
@@ -138,6 +180,7 @@ struct FontPlan {
     /// run-length code with the font's run widths, as coded says (in data order).
     Compression compress {};
     bool compressed = false;
+    bool levelCode = false; ///< boxes of packed levels of 2 or 4 bits, in LVGL's code
     RunWidths runs {};
     std::vector<bool> coded {};
     std::string note {}; ///< what the code saved
@@ -175,17 +218,55 @@ void writeIndex(HeaderWriter &header, const FontPlan &plan)
     }
 }
 
+/// Each box of levels in LVGL's run-length code over its rows' changes where that is smaller
+/// (with --compress rle, every box).
+void codeLevels(
+    FontPlan &plan, std::vector<std::string> &blobs, const std::vector<std::vector<int>> &levels)
+{
+    const bool always = plan.compress.kind == Compression::Kind::Method;
+    std::size_t before = 0, after = 0, coded = 0;
+    for (std::size_t k = 0; k < blobs.size(); ++k) {
+        const CodedGlyph &glyph = plan.glyphs[plan.index.order[k]];
+        const GlyphMetrics m = MeasureGlyph(
+            *glyph.grid, plan.layout.background, plan.layout.spacing, plan.layout.spaceWidth);
+        PackRules rules;
+        rules.bits = plan.info.format->bitsPerDot;
+        rules.packing = Packing::RleOfRowChanges;
+        rules.width = m.width;
+        const std::vector<std::uint8_t> code = PackValues(levels[k], rules);
+        const bool use = !levels[k].empty() && (always || code.size() < blobs[k].size());
+        plan.coded.push_back(use);
+        before += blobs[k].size();
+        if (use) {
+            blobs[k].assign(code.begin(), code.end());
+            ++coded;
+        }
+        after += blobs[k].size();
+    }
+    plan.note = std::to_string(coded) + " of " + std::to_string(blobs.size())
+        + " glyphs run-length coded over their rows' changes, as LVGL codes a font: their boxes "
+        + std::to_string(after) + " bytes, "
+        + std::to_string(before ? (after * 100 + before / 2) / before : 100) + "% of the "
+        + std::to_string(before) + " they take as they are";
+}
+
 /// Each box in the run-length code where that is smaller (with --compress rle, every box), the
 /// run widths those that make the font smallest.
-void codeBoxes(FontPlan &plan, std::vector<std::string> &blobs, const EncodeOptions &options)
+void codeBoxes(FontPlan &plan, std::vector<std::string> &blobs, const std::vector<GlyphData> &data,
+    const EncodeOptions &options)
 {
     std::vector<std::vector<int>> bits;
     std::vector<const std::vector<int> *> boxes;
     std::vector<std::size_t> raw;
     for (std::size_t k = 0; k < blobs.size(); ++k) {
-        bits.push_back(boxBits(
-            *plan.info.format, *plan.glyphs[plan.index.order[k]].grid, options, plan.layout));
+        const std::size_t i = plan.index.order[k];
+        bits.push_back(
+            boxBits(*plan.info.format, *plan.glyphs[i].grid, data[i], options, plan.layout));
         raw.push_back(blobs[k].size());
+    }
+    if (plan.levelCode) {
+        codeLevels(plan, blobs, bits);
+        return;
     }
     for (const std::vector<int> &box : bits)
         boxes.push_back(&box);
@@ -227,7 +308,7 @@ void writeStore(
                 ? boxBytes(format, *plan.glyphs[i].grid, data[i], encoded, options, plan.layout)
                 : RawBytes(data[i]));
     if (plan.compressed)
-        codeBoxes(plan, blobs, options);
+        codeBoxes(plan, blobs, data, options);
     for (std::size_t k = 0, bytes = 0; k < blobs.size(); ++k) {
         if (plan.partStarts.empty() || bytes + blobs[k].size() > kMostObjectBytes) {
             plan.partStarts.push_back(k);
@@ -452,7 +533,106 @@ void writeCodedReads(HeaderWriter &header, const FontPlan &plan)
         progmem ? "#if defined(" + name + "_FAR)\n" + glyphBody(header, plan, true) + "#else\n"
                 + glyphBody(header, plan, false) + "#endif\n"
                 : glyphBody(header, plan, false));
-    WriteCodedWalk(header, info, name + "_glyph_t");
+    WriteCodedWalk(
+        header, info, name + "_glyph_t", packedLevels(*info.format) || info.format->msbFirst);
+}
+
+/// A compressed font of packed levels: its handle holds LVGL's decoder of the run-length code
+/// (the state, the value before, the repeats left), the bits being read (most significant first,
+/// as LVGL reads them), and the row above, whose levels each row's changes are taken from; so
+/// NAME_next gives the box's bytes as the uncompressed font packs them.
+void writeLevelReads(HeaderWriter &header, const FontPlan &plan)
+{
+    const HeaderInfo &info = plan.info;
+    const std::string &name = info.name, handle = name + "_glyph_t";
+    const bool progmem = info.progmem;
+    const std::string bits = std::to_string(info.format->bitsPerDot);
+    const auto metric = [&](const std::string &array, bool far) {
+        if (!progmem)
+            return name + array + "[i]";
+        if (far)
+            return "pgm_read_byte_far(pgm_get_far_address(" + name + array + ") + (uint32_t)i)";
+        return header.Read(8, "&" + name + array + "[i]");
+    };
+    const auto make = [&](bool far) {
+        return "    " + handle + " glyph;\n    uint8_t k;\n    glyph.at = i < 0 ? 0 : at;\n"
+            + "    glyph.coded = i < 0 ? 0 : (uint8_t)("
+            + (progmem ? (far ? "pgm_read_byte_far(pgm_get_far_address(" + name
+                           + "_coded) + (uint32_t)(i >> 3))"
+                              : header.Read(8, "&" + name + "_coded[i >> 3]"))
+                       : name + "_coded[i >> 3]")
+            + " >> (i & 7) & 1);\n"
+              "    glyph.cur = 0;\n    glyph.mask = 0;\n    glyph.state = 0;\n    glyph.prev = 0;\n"
+              "    glyph.count = 0;\n    glyph.started = 0;\n    glyph.col = 0;\n    glyph.row = "
+              "0;\n"
+              "    glyph.width = i < 0 ? 0 : (uint8_t)"
+            + metric("_widths", far) + ";\n    glyph.left = i < 0 ? 0 : (uint16_t)(glyph.width * "
+            + metric("_heights", far)
+            + ");\n    for (k = 0; k < sizeof glyph.above; ++k)\n        glyph.above[k] = 0;\n"
+              "    return glyph;\n";
+    };
+    header.Inline("The handle of glyph i (none for -1) that starts at at.",
+        handle + " " + name + "_handle(int32_t i, " + name + "_address_t at)",
+        progmem
+            ? "#if defined(" + name + "_FAR)\n" + make(true) + "#else\n" + make(false) + "#endif\n"
+            : make(false));
+    header.Function("The glyph of a character; its at is 0 when the set has none.",
+        handle + " " + name + "_glyph(uint32_t code)",
+        progmem ? "#if defined(" + name + "_FAR)\n" + glyphBody(header, plan, true) + "#else\n"
+                + glyphBody(header, plan, false) + "#endif\n"
+                : glyphBody(header, plan, false));
+    header.Inline("The next count bits of a coded glyph, from the most significant of each byte.",
+        "uint8_t " + name + "_take(" + handle + " *glyph, uint8_t count)",
+        "    uint8_t value = 0;\n    while (count--) {\n        if (!glyph->mask) {\n"
+        "            glyph->cur = (uint8_t)"
+            + name
+            + "_READ_BYTE(glyph->at);\n            ++glyph->at;\n            glyph->mask = 0x80;\n"
+              "        }\n        value = (uint8_t)(value << 1 | ((glyph->cur & glyph->mask) ? 1 : "
+              "0));\n        glyph->mask = (uint8_t)(glyph->mask >> 1);\n    }\n    return "
+              "value;\n",
+        true);
+    header.Inline("The next value of the code: a value; the same value again opens a run, one bit "
+                  "a repeat (0 its end) and after ten a 6-bit count of those left.",
+        "uint8_t " + name + "_value(" + handle + " *glyph)",
+        "    uint8_t value;\n    if (glyph->state == 0) {\n        value = " + name
+            + "_take(glyph, " + bits
+            + ");\n        if (glyph->started && value == glyph->prev) {\n"
+              "            glyph->state = 1;\n            glyph->count = 0;\n        }\n"
+              "        glyph->prev = value;\n        glyph->started = 1;\n        return value;\n"
+              "    }\n    if (glyph->state == 1) {\n        const uint8_t again = "
+            + name
+            + "_take(glyph, 1);\n        ++glyph->count;\n"
+              "        if (again && glyph->count < 11)\n            return glyph->prev;\n"
+              "        if (again) {\n            glyph->count = "
+            + name
+            + "_take(glyph, 6);\n            if (glyph->count) {\n"
+              "                glyph->state = 2;\n                return glyph->prev;\n"
+              "            }\n        }\n    } else if (--glyph->count) {\n        return "
+              "glyph->prev;\n    }\n    glyph->state = 0;\n    glyph->prev = "
+            + name + "_take(glyph, " + bits + ");\n    return glyph->prev;\n");
+    header.Inline("The glyph's next byte, as an uncompressed font packs it, the handle moved on: "
+                  "a driver walks a glyph with it.",
+        "uint8_t " + name + "_next(" + handle + " *glyph)",
+        "    uint8_t byte = 0, filled = 0;\n    if (!glyph->coded) {\n"
+        "        const uint8_t value = (uint8_t)"
+            + name
+            + "_READ_BYTE(glyph->at);\n        ++glyph->at;\n        return value;\n    }\n"
+              "    while (filled < 8 && glyph->left) {\n        uint8_t value = "
+            + name
+            + "_value(glyph);\n        if (glyph->row)\n"
+              "            value = (uint8_t)(value ^ glyph->above[glyph->col]);\n"
+              "        glyph->above[glyph->col] = value;\n"
+              "        if (++glyph->col == glyph->width) {\n            glyph->col = 0;\n"
+              "            glyph->row = 1;\n        }\n        byte = (uint8_t)(byte << "
+            + bits + " | value);\n        filled = (uint8_t)(filled + " + bits
+            + ");\n        --glyph->left;\n    }\n    return (uint8_t)(byte << (8 - filled));\n");
+    header.Inline("Element k of a glyph: read where it lies for a glyph as it is, and walked from "
+                  "the glyph's start (k + 1 steps) for a coded one; walk a glyph with "
+            + name + "_next.",
+        "uint8_t " + name + "_element(" + handle + " glyph, uint32_t k)",
+        "    uint8_t value;\n    if (!glyph.coded)\n        return (uint8_t)" + name
+            + "_READ_BYTE(glyph.at + k);\n    do {\n        value = " + name
+            + "_next(&glyph);\n    } while (k--);\n    return value;\n");
 }
 
 /// NAME_index and NAME_glyph; in program memory NAME_element and NAME_next too, which read a
@@ -473,7 +653,10 @@ void writeLookups(HeaderWriter &header, const FontPlan &plan)
             + ", or -1 when the set has none.",
         "int32_t " + name + "_index(uint32_t code)", body);
     if (plan.compressed) {
-        writeCodedReads(header, plan);
+        if (plan.levelCode)
+            writeLevelReads(header, plan);
+        else
+            writeCodedReads(header, plan);
         return;
     }
     if (!progmem) {
@@ -566,7 +749,8 @@ bool writeHeader(std::string &out, std::string *source, const FormWriting &in, s
     plan.elementBytes = info.format->elementBits / 8;
     plan.compress = in.compress;
     plan.compressed = in.layout.proportional && in.compress.kind != Compression::Kind::None
-        && info.format->bitsPerDot == 1 && !info.format->palette;
+        && ((info.format->bitsPerDot == 1 && !info.format->palette) || packedLevels(*info.format));
+    plan.levelCode = plan.compressed && info.format->bitsPerDot > 1;
     HeaderWriter header(out, info, HeaderKind::Glyphs, source);
     OpenSetHeader(header, info, HeaderLine::Kind::Glyphs, in.glyphs.size(), encoded);
     if (in.layout.metrics) {
@@ -588,7 +772,15 @@ bool writeHeader(std::string &out, std::string *source, const FormWriting &in, s
     // On an AVR with more than 64 KiB of flash, data in program memory may lie past the first
     // 64 KiB, which only the far reads reach: there a glyph is its far address.
     const std::string &name = info.name;
-    if (plan.compressed)
+    if (plan.levelCode) {
+        WriteCodedAddress(header, info);
+        header.Text("\n/* A glyph of levels being read: where its next byte is and, for a coded "
+                    "one, the decoder's state and the row above. */\ntypedef struct {\n    "
+            + name
+            + "_address_t at;\n    uint8_t coded, cur, mask, state, prev, count, started, width, "
+              "col, row;\n    uint16_t left;\n    uint8_t above["
+            + std::to_string(info.gridSize) + "];\n} " + name + "_glyph_t;\n");
+    } else if (plan.compressed)
         WriteCodedHandleType(header, info, name + "_glyph_t", "glyph");
     else if (info.progmem)
         header.Text(
@@ -599,7 +791,7 @@ bool writeHeader(std::string &out, std::string *source, const FormWriting &in, s
     if (in.layout.proportional)
         writeMetrics(header, plan);
     if (plan.compressed)
-        WriteCodedMarks(header, plan.runs.zeros, plan.runs.ones, plan.coded);
+        WriteCodedMarks(header, plan.levelCode ? 0 : plan.runs.zeros, plan.runs.ones, plan.coded);
     writeLookups(header, plan);
     const std::vector<KernPair> kerning = KerningOf(in.glyphs, in.layout);
     if (!kerning.empty())
@@ -684,9 +876,10 @@ bool decodeBoxes(const std::string &text, const std::vector<CArray> &arrays,
     std::uint64_t zeros = 0, ones = 0;
     DefinedValue(defines, name + "_RUN_ZEROS", zeros);
     DefinedValue(defines, name + "_RUN_ONES", ones);
+    const bool levels = packedLevels(format) && format.bitsPerDot > 1;
     if (coded
-        && (zeros < 1 || zeros > 8 || ones < 1 || ones > 8 || format.bitsPerDot != 1
-            || coded->values.size() < (count + 7) / 8)) {
+        && ((!levels && (zeros < 1 || zeros > 8 || ones < 1 || ones > 8))
+            || (format.bitsPerDot != 1 && !levels) || coded->values.size() < (count + 7) / 8)) {
         error = "its run-length code has runs of " + std::to_string(zeros) + " and "
             + std::to_string(ones) + " bits, or marks fewer glyphs than it has, or its format "
             + "is not of one bit a dot";
@@ -709,8 +902,9 @@ bool decodeBoxes(const std::string &text, const std::vector<CArray> &arrays,
         const int w = int(wide), h = int(high);
         const int boxWidth = h ? w : 0;
         const int left = boxWidth ? int(boxLeft) : 0, top = boxWidth ? int(boxTop) : 0;
-        std::size_t elements = format.bitsPerDot == 1 || format.palette
-            ? (std::size_t(boxWidth) * std::size_t(h) * std::size_t(indexBits) + 7) / 8
+        const int valueBits = levels ? format.bitsPerDot : indexBits;
+        std::size_t elements = format.bitsPerDot < 8 || format.palette
+            ? (std::size_t(boxWidth) * std::size_t(h) * std::size_t(valueBits) + 7) / 8
             : std::size_t(boxWidth) * std::size_t(h) * per;
         if (offsets->values[i] != at) {
             ++part;
@@ -720,15 +914,27 @@ bool decodeBoxes(const std::string &text, const std::vector<CArray> &arrays,
         if (part < parts.size() && offsets->values[i] == at && isCoded
             && at <= parts[part].size()) {
             // The box from its code, which says where it ends.
-            LowBitsReader code(reinterpret_cast<const std::uint8_t *>(parts[part].data()) + at,
-                parts[part].size() - at);
-            if (!GetRunCode(
-                    code, std::size_t(boxWidth) * std::size_t(h), {int(zeros), int(ones)}, lit)) {
+            const auto *start = reinterpret_cast<const std::uint8_t *>(parts[part].data()) + at;
+            const std::size_t room = parts[part].size() - at;
+            bool good = false;
+            if (levels) {
+                PackRules rules;
+                rules.bits = format.bitsPerDot;
+                rules.packing = Packing::RleOfRowChanges;
+                rules.width = boxWidth;
+                good = UnpackValues(
+                    start, room, std::size_t(boxWidth) * std::size_t(h), rules, lit, &elements);
+            } else {
+                LowBitsReader code(start, room);
+                good = GetRunCode(
+                    code, std::size_t(boxWidth) * std::size_t(h), {int(zeros), int(ones)}, lit);
+                elements = (code.position() + 7) / 8;
+            }
+            if (!good) {
                 error = "its glyph " + std::to_string(i) + "'s run-length code runs past its "
                     + "box or its store";
                 return false;
             }
-            elements = (code.position() + 7) / 8;
         }
         if (part >= parts.size() || offsets->values[i] != at
             || (at + elements) * std::size_t(elementBytes) > parts[part].size()) {
@@ -744,7 +950,37 @@ bool decodeBoxes(const std::string &text, const std::vector<CArray> &arrays,
             return v;
         };
         DotGrid grid(n);
-        if (format.bitsPerDot == 1 || format.palette) {
+        if (levels) {
+            // The cell as the format encodes the background, the box's levels put in.
+            DotGrid plain(n);
+            FillGrid(plain, ColorOfRgb(background));
+            GlyphData encoded;
+            EncodeOptions encode;
+            encode.background = options.background;
+            encode.foreground = options.foreground;
+            if (!format.encode(plain, encode, encoded, error))
+                return false;
+            std::vector<std::uint64_t> values(encoded.values.begin(), encoded.values.end());
+            const int bits = format.bitsPerDot;
+            for (int k = 0; k < boxWidth * h; ++k) {
+                unsigned level = 0;
+                if (isCoded) {
+                    level = unsigned(lit[std::size_t(k)]);
+                } else {
+                    const std::size_t bit = std::size_t(k) * std::size_t(bits);
+                    level = unsigned(element(bit / 8)) >> (8 - bits - int(bit % 8));
+                }
+                level &= (1u << bits) - 1;
+                const std::size_t dot = (std::size_t(top + k / boxWidth) * std::size_t(n)
+                                            + std::size_t(left + k % boxWidth))
+                    * std::size_t(bits);
+                const int shift = 8 - bits - int(dot % 8);
+                values[dot / 8] = (values[dot / 8] & ~(std::uint64_t((1u << bits) - 1) << shift))
+                    | std::uint64_t(level) << shift;
+            }
+            if (!DecodeGlyph(format, n, values, nullptr, options, grid, error))
+                return false;
+        } else if (format.bitsPerDot == 1 || format.palette) {
             FillGrid(grid, ColorOfRgb(format.bitsPerDot == 1 ? options.background : background));
             for (int k = 0; k < boxWidth * h; ++k) {
                 const std::size_t bit = std::size_t(k) * std::size_t(indexBits);

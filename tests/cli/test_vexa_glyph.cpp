@@ -1034,8 +1034,9 @@ TEST(VexaGlyph, UsageErrors)
             "rgb565a8; grey and alpha levels are always the nearest), not gray4"},
         {{"export", "--format", "rgb565", "--color", "#FF0000", "a.L32"},
             "--color goes with an alpha format (alpha1 ... alpha8), not rgb565"},
-        {{"font", "--format", "alpha4", "--proportional", "-o", "f.h", "A.L16"},
-            "--proportional takes a format of whole values a dot or of 1 bit, not alpha4"},
+        {{"font", "--format", "rgb565a8", "--proportional", "-o", "f.h", "A.L16"},
+            "--proportional takes a format of whole values a dot or of levels packed in bytes, "
+            "not rgb565a8"},
         {{"render", "--size", "16", "--chars", "A", "--levels", "3", "-o", "d", "a.ttf"},
             "--levels is 2, 4, 16 or 256"},
         {{"render", "--size", "16", "--chars", "A", "--levels", "4", "--threshold", "9", "-o", "d",

@@ -915,6 +915,71 @@ TEST(CompressedFont, NextGivesEveryBoxAsAPlainFontHoldsIt)
     EXPECT_EQ(readFile(dir / "m0.out"), expected.str());
 }
 
+// A compressed font of levels (alpha4, 16 levels of DejaVu Sans at 32): each box as it is or in
+// LVGL's run-length code over its rows' changes, and NAME_next gives every byte the plain font
+// packs, the decoder's state and the row above in the handle, on the host and the chips (the
+// ATmega2560's past 64 KiB). The code takes at most 0.70 of the boxes' bytes.
+TEST(CompressedFont, NextGivesEveryBoxOfLevelsAsThePlainFontPacksIt)
+{
+    const char *const dejavu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    if (!exists(dejavu))
+        GTEST_SKIP() << "needs fonts-dejavu-core (scripts/install-deps)";
+    TempDir dir;
+    ASSERT_EQ(
+        shell(std::string(VEXA_GLYPH) + " render " + dejavu
+            + " --size 32 --chars U+0020-U+007E --levels 16 -o '" + dir / "set"
+            + "' >/dev/null && cd '" + dir.path() + "' && '" + VEXA_GLYPH
+            + "' font --format alpha4 --progmem --proportional --compress auto -o c.h "
+              "set/*.L32 >report && '"
+            + VEXA_GLYPH + "' font --format alpha4 --progmem --proportional -o p.h set/*.L32"),
+        0);
+    // "... their boxes B bytes, P% of the R they take as they are"
+    const std::string report = readFile(dir / "report");
+    const std::size_t at = report.find("their boxes ");
+    ASSERT_NE(at, std::string::npos) << report;
+    const unsigned long coded = std::stoul(report.substr(at + 12));
+    const unsigned long plain = std::stoul(report.substr(report.find("% of the ") + 9));
+    EXPECT_LE(coded * 100, plain * 70) << report;
+    writeFile(dir / "filler.c",
+        "#include <avr/pgmspace.h>\n#include <stdint.h>\n"
+        "const uint8_t filler0[30000] PROGMEM = {1};\nconst uint8_t filler1[30000] PROGMEM = "
+        "{2};\nconst uint8_t filler2[30000] PROGMEM = {3};\n");
+    writeFile(dir / "walk.c",
+        "#include \"c.h\"\n#include \"p.h\"\n" + kUart
+            + "#if defined(p_FAR)\n#define METRIC(a, i) "
+              "pgm_read_byte_far(pgm_get_far_address(a) + (uint32_t)(i))\n#elif defined(__AVR__)\n"
+              "#define METRIC(a, i) pgm_read_byte(&a[i])\n#else\n#define METRIC(a, i) a[i]\n"
+              "#endif\n"
+              "int main(void)\n{\n    uint16_t code, k;\n    unsigned long bytes = 0, wrong = 0;\n"
+            + kUartOn
+            + "    for (code = 32; code < 127; ++code) {\n"
+              "        c_glyph_t g = c_glyph(code);\n        p_glyph_t r = p_glyph(code);\n"
+              "        const int32_t i = p_index(code);\n"
+              "        const uint16_t n = (uint16_t)((METRIC(p_widths, i) * METRIC(p_heights, i) "
+              "* 4 + 7) / 8);\n"
+              "        for (k = 0; k < n; ++k, ++bytes)\n"
+              "            wrong += c_next(&g) != p_next(&r);\n"
+              "        if (n)\n            wrong += c_element(c_glyph(code), n / 2) != "
+              "p_element(p_glyph(code), n / 2);\n    }\n"
+              "    printf(\"bytes %lu, wrong %lu\\n\", bytes, wrong);\n"
+            + kUartOff + "    return 0;\n}\n");
+    ASSERT_EQ(shell("cd '" + dir.path()
+                  + "' && cc -std=c99 -Wall -Wextra -Werror -pedantic -o walk walk.c 2>log && "
+                    "./walk >out"),
+        0)
+        << readFile(dir / "log");
+    EXPECT_EQ(readFile(dir / "out"), "bytes " + std::to_string(plain) + ", wrong 0\n");
+    ASSERT_TRUE(have("avr-gcc simavr")) << "scripts/install-deps installs gcc-avr and simavr";
+    for (const auto &[mcu, first] :
+        {std::pair<const char *, const char *> {"atmega328p", ""}, {"atmega2560", "filler.c"}}) {
+        std::string log;
+        const std::string shown = simulated(dir, "walk", mcu, log, first);
+        EXPECT_NE(shown.find("bytes " + std::to_string(plain) + ", wrong 0."), std::string::npos)
+            << mcu << "\n"
+            << log << shown;
+    }
+}
+
 // Icons and frames of one bit a dot, compressed: NAME_item(i) and NAME_frame(i) give handles
 // whose NAME_next gives each cell's bytes as the plain set holds them (rows of 4 bytes, the
 // first dot the most significant bit), on the host and on the chips, the ATmega2560's with the

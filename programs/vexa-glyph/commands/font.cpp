@@ -49,9 +49,11 @@ ascent, descent, line height, baseline, advances, bearings and kerning, on every
                        code: with lvgl-font rle (bitmap_format 2) or rle-rows (1, each row the
                        exclusive or of itself and the row above); a compressed LVGL font needs
                        LV_USE_FONT_COMPRESSED 1 in lv_conf.h, and says so at compile time; in the
-                       font header, with --proportional and a 1-bit format, rle: each box in a
-                       run-length code (every box, or with auto each where it is smaller),
-                       NAME_glyph_t then a handle that NAME_next walks
+                       font header, with --proportional and a 1-bit format or levels packed in
+                       bytes (alpha2, alpha4 ...), rle: each box in a run-length code (u8g2's
+                       runs for one bit, LVGL's code over row changes for levels; every box, or
+                       with auto each where it is smaller), NAME_glyph_t then a handle that
+                       NAME_next walks
   --ranges             with adafruit-gfxfont: one GFXfont a run of consecutive characters
                        (NAME_1, NAME_2 ..., listed in NAME_fonts), so that gaps cost nothing
   --proportional       each glyph only its lit box, in NAME_store0 ... (no NAME_data), with
@@ -116,9 +118,12 @@ int validate(Invocation &line)
             return usageError("--compress goes with --proportional in the font header: a cell "
                               "font's glyphs are found by their place, each the same size");
         if (f.compress.kind == Compression::Kind::Method
-            && (!f.format || f.format->bitsPerDot != 1 || f.format->palette))
-            return usageError("--compress rle goes with a format of one bit a dot in the font "
-                              "header (mono, mono-lsb)");
+            && (!f.format || f.format->palette || f.format->planar
+                || (f.format->bitsPerDot != 1
+                    && (f.format->level == PixelFormat::Level::None || f.format->bitsPerDot > 4))))
+            return usageError("--compress rle goes with a format of one bit a dot or of levels "
+                              "packed in bytes in the font header (mono, mono-lsb, alpha1, alpha2, "
+                              "alpha4, gray2, gray4)");
     }
     if (&form != &kGfxFontForm && f.ranges)
         return usageError("--ranges goes with --target adafruit-gfxfont");
