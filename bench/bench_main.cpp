@@ -1559,6 +1559,58 @@ int onTheDevice(Bench &b)
             std::sscanf(shown.c_str() + at, "cycles %lu %lu", &work, &bound);
             return {double(work) / double(codes.size()), double(bound) / double(codes.size())};
         };
+        // The same on an ATmega2560 for fonts larger than one object, in parts, read far: against
+        // a direct index from the store's far address, and a 16-bit binary search of the codes
+        // with far reads.
+        const auto farLookupCycles = [&](const std::vector<std::uint32_t> &codes,
+                                         bool direct) -> std::pair<double, double> {
+            const std::string folder = g_workDir + "/device-far";
+            std::string table;
+            for (std::uint32_t code : codes)
+                table += std::to_string(code) + "u,";
+            if (!fontOf(folder, codes))
+                return {0, 0};
+            const std::string floorBody = direct
+                ? "    const uint16_t i = (uint16_t)(c - " + std::to_string(codes.front())
+                    + "u);\n    return i < COUNT ? base + (uint32_t)i * 32u : 0;\n"
+                : "    const uint32_t table = pgm_get_far_address(codes);\n"
+                  "    uint16_t low = 0, high = COUNT;\n    while (low < high) {\n"
+                  "        const uint16_t middle = (uint16_t)((low + high) / 2);\n"
+                  "        const uint16_t here = pgm_read_word_far(table + 2u * middle);\n"
+                  "        if (here < c) low = middle + 1;\n        else if (here > c) high = "
+                  "middle;\n"
+                  "        else return base + (uint32_t)middle * 32u;\n    }\n    return 0;\n";
+            std::ofstream(folder + "/bench.c")
+                << "#include \"font.h\"\n"
+                << kUart << "#define COUNT " << codes.size()
+                << "u\nstatic const uint16_t codes[COUNT] PROGMEM = {" << table
+                << "};\nstatic uint32_t base;\n"
+                   "static inline uint32_t floorLookup(uint16_t c)\n{\n"
+                << floorBody
+                << "}\nvolatile uint16_t next;\n"
+                   "int main(void)\n{\n    uint32_t work = 0, bound = 0;\n    uint16_t i;\n"
+                   "    UBRR0 = 8; UCSR0B = 1 << TXEN0; stdout = &uart;\n    TCCR1A = 0; TCCR1B = "
+                   "1;\n    base = pgm_get_far_address(font_store0);\n"
+                   "    for (i = 0; i < COUNT; ++i) {\n        uint16_t t0, t1, c;\n"
+                   "        next = pgm_read_word_far(pgm_get_far_address(codes) + 2u * i);\n"
+                   "        t0 = TCNT1; c = next;\n        font_glyph_t g = font_glyph(c);\n"
+                   "        __asm__ volatile(\"\" : \"+r\"(g));\n        t1 = TCNT1; work += "
+                   "(uint16_t)(t1 - t0);\n"
+                   "        next = pgm_read_word_far(pgm_get_far_address(codes) + 2u * i);\n"
+                   "        t0 = TCNT1; c = next;\n        uint32_t h = floorLookup(c);\n"
+                   "        __asm__ volatile(\"\" : \"+r\"(h));\n        t1 = TCNT1; bound += "
+                   "(uint16_t)(t1 - t0);\n    }\n"
+                   "    printf(\"cycles %lu %lu.\\n\", (unsigned long)work, (unsigned "
+                   "long)bound);\n"
+                << kEnd;
+            const std::string shown = simulate(folder, "bench", "atmega2560");
+            const std::size_t at = shown.find("cycles ");
+            if (at == std::string::npos)
+                return {0, 0};
+            unsigned long work = 0, bound = 0;
+            std::sscanf(shown.c_str() + at, "cycles %lu %lu", &work, &bound);
+            return {double(work) / double(codes.size()), double(bound) / double(codes.size())};
+        };
         std::vector<std::uint32_t> ascii, sparse;
         for (std::uint32_t c = 0x20; c < 0x7F; ++c)
             ascii.push_back(c);
@@ -1738,6 +1790,22 @@ int onTheDevice(Bench &b)
                     "that draw through NAME_next", "the plain font's bytes through NAME_next",
                     "cycles", next, raw, 0, "the decoding the code costs", 0, 0});
             }
+
+        {
+            std::vector<std::uint32_t> run;
+            for (std::uint32_t c = 0x4E00; run.size() < 5000; ++c)
+                run.push_back(c);
+            const auto [work, floor] = farLookupCycles(run, true);
+            figures.push_back({"font lookup, 5,000 in one run, ATmega2560",
+                "NAME_glyph over 5,000 consecutive characters, 160 KB in parts, far reads",
+                "a direct index from the store's far address", "cycles", work, floor, 1.2,
+                "the part found by comparisons, then the offset in it", 0, 0});
+            const auto [sparseFar, searchFar] = farLookupCycles(sparseSet(5000), false);
+            figures.push_back({"font lookup, 5,000 sparse, ATmega2560",
+                "NAME_glyph over 5,000 characters in runs of six and alone, far reads",
+                "a 16-bit binary search of all the codes, far reads", "cycles", sparseFar,
+                searchFar, 1.5, "two searches: of the ranges, then of the single codes", 0, 0});
+        }
 
         Growth lookups {"font lookup, ATmega2560 (far reads)", "cycles", {}};
         for (std::size_t count : {std::size_t(95), std::size_t(1000), std::size_t(5000)})

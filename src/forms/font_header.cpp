@@ -416,18 +416,34 @@ std::string indexBody(const HeaderWriter &header, const FontPlan &plan, bool far
         + " low = 0, high = " + name + (index.ranges.empty() ? "_SINGLES" : "_RANGES") + ";\n";
     if (plan.narrow)
         body += "    if (code > 0xFFFF)\n        return -1;\n";
+    // Each search only where its codes reach: in a font of ASCII runs and scattered CJK, most
+    // codes have one table to search, not two.
+    const bool both = !index.ranges.empty() && !index.singles.empty();
+    const std::string lastRange = name + "_RANGES - 1", lastSingle = name + "_SINGLES - 1";
     if (!index.ranges.empty()) {
-        body += "    while (low < high) {\n" + middle + "        if ("
+        const std::string search = "    while (low < high) {\n" + middle + "        if ("
             + read("_ranges", "middle", 0)
             + " <= c)\n            low = middle + 1;\n        else\n            high = "
               "middle;\n    }\n"
             + "    if (low > 0 && c <= " + read("_ranges", "low - 1", 1)
             + ")\n        return (int32_t)(" + read("_ranges", "low - 1", 2) + " + (c - "
             + read("_ranges", "low - 1", 0) + "));\n";
-        if (!index.singles.empty())
-            body += "    low = 0;\n    high = " + name + "_SINGLES;\n";
+        if (both) {
+            body += "    if (c >= " + read("_ranges", "0", 0)
+                + " && c <= " + read("_ranges", lastRange, 1) + ") {\n";
+            for (std::size_t at = 0, end; at < search.size(); at = end + 1) {
+                end = search.find('\n', at);
+                body += "    " + search.substr(at, end - at + 1);
+            }
+            body += "    }\n    low = 0;\n    high = " + name + "_SINGLES;\n";
+        } else {
+            body += search;
+        }
     }
-    if (!index.singles.empty())
+    if (!index.singles.empty()) {
+        if (both)
+            body += "    if (c < " + read("_codes", "0") + " || c > " + read("_codes", lastSingle)
+                + ")\n        return -1;\n";
         body += "    while (low < high) {\n" + middle + "        const " + codeType
             + " here = " + read("_codes", "middle") + ";\n"
             + "        if (here < c)\n            low = middle + 1;\n"
@@ -435,6 +451,7 @@ std::string indexBody(const HeaderWriter &header, const FontPlan &plan, bool far
               "        else\n            return (int32_t)"
             + (index.ranges.empty() ? std::string("middle") : "(" + name + "_RANGED + middle)")
             + ";\n    }\n";
+    }
     return body + "    return -1;\n";
 }
 
@@ -472,20 +489,36 @@ std::string glyphBody(const HeaderWriter &header, const FontPlan &plan, bool far
             + (farAddress ? "pgm_get_far_address(" + single + ") + (uint32_t)i * " + glyphBytes
                           : name + "_data[i]")
             + ";\n";
-    // The part by comparisons, not a division, which a chip without one pays dearly for.
+    // The part by comparisons, halving the parts each time, not a division, which a chip
+    // without one pays dearly for; in 16 bits while the glyphs' count is, and a glyph's offset
+    // in its part too, which holds at most 32,766 bytes.
+    const bool narrowIndex = plan.glyphs.size() <= 0xFFFF;
     out += "    if (i < 0)\n        return 0;\n";
-    for (std::size_t part = 0; part < parts; ++part) {
-        const std::string store = single + std::to_string(part);
-        const std::string within = "i - " + std::to_string(plan.partStarts[part]);
-        out += (part + 1 < parts
-                       ? "    if (i < " + std::to_string(plan.partStarts[part + 1]) + ")\n    "
-                       : std::string())
-            + "    return "
-            + (farAddress ? "pgm_get_far_address(" + store + ") + (uint32_t)(" + within + ") * "
-                        + glyphBytes
-                          : store + ".data[" + within + "]")
-            + ";\n";
-    }
+    if (narrowIndex)
+        out += "    const uint16_t k = (uint16_t)i;\n";
+    const std::string at = narrowIndex ? "k" : "i";
+    const std::function<void(std::size_t, std::size_t, const std::string &)> tree =
+        [&](std::size_t first, std::size_t end, const std::string &indent) {
+            if (end - first == 1) {
+                const std::string store = single + std::to_string(first);
+                const std::string start = std::to_string(plan.partStarts[first]);
+                const std::string within
+                    = narrowIndex ? "(uint16_t)(k - " + start + ")" : "i - " + start;
+                out += indent + "return "
+                    + (farAddress ? "pgm_get_far_address(" + store + ") + "
+                                + (narrowIndex ? "(uint16_t)(" + within + " * " + glyphBytes + "u)"
+                                               : "(uint32_t)(" + within + ") * " + glyphBytes)
+                                  : store + ".data[" + within + "]")
+                    + ";\n";
+                return;
+            }
+            const std::size_t middle = first + (end - first) / 2;
+            out += indent + "if (" + at + " < " + std::to_string(plan.partStarts[middle]) + ") {\n";
+            tree(first, middle, indent + "    ");
+            out += indent + "}\n";
+            tree(middle, end, indent);
+        };
+    tree(0, parts, "    ");
     return out;
 }
 
