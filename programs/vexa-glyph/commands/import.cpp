@@ -2,6 +2,10 @@
 #include "command.h"
 #include "program.h"
 
+#include "files/file_errors.h"
+#include "formats/font_metrics.h"
+#include "outputs/font_import.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -17,6 +21,8 @@ const char kHelp[]
        vexa-glyph import --split --size 16|32 [--scale K] [--gap G] [--margin M]
                          [--names STRING] [--empty] [--quantize codes [--dither HOW]]
                          [--follow-links] IMAGE -o DIR
+       vexa-glyph import [--size 16|32] [--name NAME] [--clip] [--color #RRGGBB]
+                         [--background #RRGGBB] [--follow-links] FONT.h -o DIR
 
 Reads a 32x32 or 16x16 picture (PNG, BMP, GIF, ... whatever Qt reads) into a dot file, one dot
 per pixel, colours as they are, and writes its C array beside it, as the editor's Save does;
@@ -27,7 +33,15 @@ between cells and M around them, as "vexa-glyph sheet --no-labels" draws them) i
 cell, in reading order: named by the characters of --names, one a cell, by the set's name rule,
 or numbered IMAGE-00, IMAGE-01, ... A cell all of one colour is left out unless --empty.
 
-  -o, --output FILE    the dot file to write (with --split, the folder)
+A C or C++ source (.h, .c, .hpp, .cpp, .cc, .ino) is read as a font: the Adafruit GFX GFXfont it
+defines, whatever wrote it, each glyph into a dot file of DIR at its place in the cell by its x
+and y offsets (the pen where no glyph reaches left of it, the baseline where the tallest glyph
+touches the top), with font.metrics beside them: the line height, the baseline, the pen and each
+glyph's advance, which font, bdf and sheet --text lay the set out by. The cell is the smallest
+that holds the font, or --size; a font larger than it is refused, naming what needs the room,
+unless --clip cuts it.
+
+  -o, --output FILE    the dot file to write (with --split or a font, the folder)
   --split              a sheet of glyphs
   --size 16|32         with --split, the grid size
   --scale K            pixels a dot, 1 (the default) to 64
@@ -37,6 +51,10 @@ or numbered IMAGE-00, IMAGE-01, ... A cell all of one colour is left out unless 
   --empty              keep cells of one colour
   --quantize codes     each dot the nearest of the sixteen colours the C array codes
   --dither HOW         with --quantize: none (the default), ordered or floyd-steinberg
+  --name NAME          of a file that defines several fonts, the one to read
+  --clip               a font: cut what does not fit the cell
+  --color COLOUR       a font: the colour of its set dots (default #FFFFFF)
+  --background COLOUR  a font: the colour of the rest (default #000000)
   --follow-links       write through a symbolic link at an output's name
 )";
 
@@ -46,7 +64,21 @@ struct {
     std::optional<int> margin;
     SheetGeometry layout;
     std::optional<Dither> toCodes;
+    std::string fontName;
+    bool clip = false;
+    std::optional<std::uint32_t> color;
 } importing;
+
+/// Whether the input is a C or C++ source, which import reads as a font.
+bool isFontSource(const std::string &path)
+{
+    const std::size_t dot = path.rfind('.');
+    const std::string extension = dot == std::string::npos ? "" : path.substr(dot);
+    for (const char *source : {".h", ".c", ".hpp", ".cpp", ".cc", ".hh", ".ino"})
+        if (extension == source)
+            return true;
+    return false;
+}
 
 OptionList options(Invocation &line)
 {
@@ -55,6 +87,8 @@ OptionList options(Invocation &line)
             WholeNumber("--gap", 0, 1000, importing.layout.gap),
             WholeNumber("--margin", 0, 1000, importing.margin),
             Text("--names", importing.layout.names), Flag("--empty", importing.layout.keepEmpty),
+            Text("--name", importing.fontName, true), Flag("--clip", importing.clip),
+            Color("--color", importing.color),
             Valued("--quantize",
                 [](const char *v) {
                     if (std::string(v) != "codes")
@@ -62,13 +96,22 @@ OptionList options(Invocation &line)
                     importing.toCodes = Dither::None;
                     return std::string();
                 })},
-        Only(FormatOptions(line), {"--dither"})});
+        Only(FormatOptions(line), {"--dither", "--background"})});
 }
 
 int validate(Invocation &line)
 {
     if (line.files.size() != 1)
         return usageError("import: give one picture");
+    if (isFontSource(line.files.front())) {
+        if (line.output.empty())
+            return usageError("import: give the folder to write the font's glyphs into with -o");
+        if (importing.split || importing.toCodes)
+            return usageError("import: --split and --quantize go with pictures, not a font");
+        return 0;
+    }
+    if (!importing.fontName.empty() || importing.clip || importing.color)
+        return usageError("import: --name, --clip and --color go with a font (FONT.h)");
     if (line.output.empty())
         return usageError(importing.split ? "import: give the folder to write into with -o"
                                           : "import: give the dot file to write with -o");
@@ -92,6 +135,8 @@ int validate(Invocation &line)
 /// A PNG is read through libpng, any other picture through Qt.
 Helper helper(const Invocation &line)
 {
+    if (isFontSource(line.files.front()))
+        return Helper::None;
     const int fd = ::open(line.files.front().c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     std::string start(8, '\0');
     const bool png = fd >= 0 && ::read(fd, &start[0], 8) == 8 && IsPng(start);
@@ -100,8 +145,37 @@ Helper helper(const Invocation &line)
     return png ? Helper::Png : Helper::Image;
 }
 
+/// A font's glyphs into the folder, with its metrics.
+int importFont(Invocation &line)
+{
+    std::string text, error;
+    FontImportOptions options;
+    options.size = line.size;
+    options.name = importing.fontName;
+    options.clip = importing.clip;
+    ImportedFont font;
+    if (!readRegularFile(line.files[0], std::size_t(64) << 20, text, error)
+        || !ReadGfxFont(text, options, font, error)) {
+        report(error.rfind(quotedPath(line.files[0]), 0) == 0
+                ? error
+                : quotedPath(line.files[0]) + ": " + error);
+        report("import: nothing was written");
+        return 1;
+    }
+    std::vector<std::string> names;
+    for (const ImportedFont::Glyph &g : font.glyphs)
+        names.push_back(FileNameOfCharacter(g.code));
+    const TColor on = ColorOfRgb(importing.color.value_or(0xFFFFFF)),
+                 off = ColorOfRgb(line.format.encode.background);
+    return saveGlyphsInto(line, line.output, *kindFor("", font.gridSize), names,
+        [&](std::size_t i, DotGrid &grid) { font.Draw(i, grid, on, off); },
+        {{kFontMetricsFile, FontMetricsText(font.metrics)}});
+}
+
 int run(Invocation &line)
 {
+    if (isFontSource(line.files[0]))
+        return importFont(line);
     const Pictures &pictures = ThisProgram().pictures;
     if (!importing.split) {
         const auto kind = kindFor(line.output, 0);

@@ -1,0 +1,50 @@
+#pragma once
+// Fonts that other tools wrote, read in as a set of glyphs with their metrics: Adafruit GFX's
+// GFXfont in a C or C++ source, whatever wrote it (its fontconvert, another converter, a hand).
+
+#include "formats/font_metrics.h"
+#include "grid/dot_grid.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vexa {
+
+/// How a font is read in: the cell (0: the smallest that holds it), which of several fonts, and
+/// whether what does not fit the cell is cut (else refused).
+struct FontImportOptions {
+    int size = 0;
+    std::string name;
+    bool clip = false;
+};
+
+/// A font read in: its name, the cell it is placed in, its metrics (the line, where the baseline
+/// and the pen lie in the cell, each glyph's advance), and its glyphs, each drawn on demand from
+/// the font's own bytes, so that a large font takes about its own size in memory.
+struct ImportedFont {
+    struct Glyph {
+        std::uint32_t code = 0;
+        int left = 0, top = 0, width = 0, height = 0; ///< the box in the cell
+        std::size_t bit = 0; ///< its first bit in the bitmap
+    };
+    std::string name;
+    int gridSize = 16;
+    FontMetrics metrics;
+    std::vector<Glyph> glyphs;
+    std::vector<std::uint8_t> bitmap;
+    /// Glyph i in a cell of off dots, its set bits on (bits cut by the cell are left out).
+    void Draw(std::size_t i, DotGrid &grid, TColor on, TColor off) const;
+};
+
+/// The GFX font of a C or C++ source: its GFXfont record (any names, casts and layout of the
+/// initialisers, PROGMEM or not, comments), its bitmap and its GFXglyph records. With several in
+/// the file, options.name picks one. Each glyph goes to its place in the cell by its x and y
+/// offsets, the pen where no glyph reaches left of it and the baseline where the tallest glyph
+/// touches the top. False with error set: no GFX font, which fonts there are, a record or offset
+/// that lies outside the font's arrays, a glyph larger than the cell (naming it, its size and the
+/// cell that would take it) unless clip.
+bool ReadGfxFont(const std::string &text, const FontImportOptions &options, ImportedFont &font,
+    std::string &error);
+
+} // namespace vexa

@@ -1,0 +1,39 @@
+// Arbitrary text read by import as a GFX font that another tool wrote. It either gives a font or
+// says why; every glyph's box is drawn within its cell; the heap's peak stays in proportion to
+// the text, whatever counts and offsets it claims, since the glyphs are drawn on demand.
+#include "outputs/font_import.h"
+
+#include "fuzz_check.h"
+#include "heap_peak.h"
+
+#include <cstdint>
+#include <string>
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    heap::watch();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    const std::string text(reinterpret_cast<const char *>(data), size);
+    const std::size_t before = heap::mark();
+    for (const bool clip : {false, true}) {
+        vexa::FontImportOptions options;
+        options.clip = clip;
+        vexa::ImportedFont font;
+        std::string error;
+        const bool read = vexa::ReadGfxFont(text, options, font, error);
+        check(read ? error.empty() : !error.empty());
+        if (!read)
+            continue;
+        check(font.gridSize == 16 || font.gridSize == 32);
+        check(font.metrics.baseline >= 0 && font.metrics.baseline <= font.gridSize);
+        vexa::DotGrid grid(font.gridSize);
+        for (std::size_t i = 0; i < font.glyphs.size() && i < 64; ++i)
+            font.Draw(i, grid, vexa::clWhite, vexa::clBlack);
+    }
+    check(heap::rise(before) <= 64 * size + (1u << 20));
+    return 0;
+}
