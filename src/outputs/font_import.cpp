@@ -4,12 +4,15 @@
 #include "formats/c_header.h"
 #include "formats/c_source.h"
 #include "formats/decode.h"
+#include "formats/glyph_pack.h"
 #include "formats/header_line.h"
+#include "formats/levels.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <limits>
+#include <map>
 
 namespace vexa {
 
@@ -140,18 +143,34 @@ bool numberOf(const std::string &item, long long &value)
 
 } // namespace
 
-void ImportedFont::Draw(std::size_t i, DotGrid &grid, TColor on, TColor off) const
+void ImportedFont::Draw(
+    std::size_t i, DotGrid &grid, std::uint32_t foreground, std::uint32_t background) const
 {
-    FillGrid(grid, off);
+    FillGrid(grid, ColorOfRgb(background));
     const Glyph &g = glyphs[i];
     const int n = grid.GridSize;
+    std::vector<int> levels;
+    PackRules rules;
+    rules.bits = bits;
+    rules.packing = Packing(packing);
+    rules.width = g.width;
+    const std::size_t start = std::min(g.bit / 8, bitmap.size());
+    if (bits > 1 || packing != 0) {
+        // Checked when the font was read: the code lies in the bitmap.
+        UnpackValues(bitmap.data() + start, bitmap.size() - start,
+            std::size_t(g.width) * std::size_t(g.height), rules, levels);
+    }
     for (int k = 0; k < g.width * g.height; ++k) {
-        const std::size_t bit = g.bit + std::size_t(k);
-        if (!(bitmap[bit / 8] >> (7 - bit % 8) & 1))
-            continue;
+        int level = 0;
+        if (levels.empty()) {
+            const std::size_t bit = g.bit + std::size_t(k);
+            level = bitmap[bit / 8] >> (7 - bit % 8) & 1;
+        } else {
+            level = levels[std::size_t(k)];
+        }
         const int c = g.left + k % g.width, r = g.top + k / g.width;
-        if (c >= 0 && r >= 0 && c < n && r < n)
-            grid.Dots[c][r] = on;
+        if (level && c >= 0 && r >= 0 && c < n && r < n)
+            grid.Dots[c][r] = Blend(WidenLevel(level, bits), foreground, background);
     }
 }
 
@@ -301,6 +320,420 @@ bool ReadGfxFont(const std::string &text, const FontImportOptions &options, Impo
         font.glyphs.push_back(
             {b.code, origin + b.xOffset, baseline + b.yOffset, b.width, b.height, b.bit});
         m.advances[FileNameOfCharacter(b.code)] = b.advance;
+    }
+    return true;
+}
+
+} // namespace vexa
+
+namespace vexa {
+
+namespace {
+
+/// The text with the first branch of each #if kept and every other branch, and every
+/// preprocessor line, made blank: as LVGL 8 and 9 take lv_font_conv's files.
+std::string firstBranches(const std::string &text)
+{
+    std::string out;
+    std::vector<bool> keep; // of each open #if: whether its branch now is kept
+    bool kept = true;
+    const auto update
+        = [&] { kept = std::all_of(keep.begin(), keep.end(), [](bool k) { return k; }); };
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string line = text.substr(at, end - at);
+        const std::size_t hash = line.find_first_not_of(" \t");
+        if (hash != std::string::npos && line[hash] == '#') {
+            const std::size_t word = line.find_first_not_of(" \t", hash + 1);
+            const std::string directive = word == std::string::npos
+                ? ""
+                : line.substr(word, line.find_first_of(" \t(", word) - word);
+            if (directive == "if" || directive == "ifdef" || directive == "ifndef")
+                keep.push_back(true);
+            else if ((directive == "else" || directive == "elif") && !keep.empty())
+                keep.back() = false;
+            else if (directive == "endif" && !keep.empty())
+                keep.pop_back();
+            update();
+        } else if (kept) {
+            out += line;
+        }
+        out += '\n';
+        at = end + 1;
+    }
+    return out;
+}
+
+/// The initialiser of "NAME = {...}" or "NAME[] = {...}" (array when asked for), braces left
+/// out; false when the text defines no such object.
+bool bodyOf(const std::string &text, const std::string &name, bool array, std::string &body)
+{
+    for (std::size_t at = text.find(name); at != std::string::npos; at = text.find(name, at + 1)) {
+        if ((at > 0 && identifierChar(text[at - 1])) || identifierChar(text[at + name.size()]))
+            continue;
+        std::size_t k = text.find_first_not_of(" \t\r\n", at + name.size());
+        if (k == std::string::npos)
+            return false;
+        if (array) {
+            if (text[k] != '[')
+                continue;
+            k = text.find(']', k);
+            if (k == std::string::npos)
+                return false;
+            k = text.find_first_not_of(" \t\r\n", k + 1);
+        }
+        if (k == std::string::npos || text[k] != '=')
+            continue;
+        k = text.find_first_not_of(" \t\r\n", k + 1);
+        if (k == std::string::npos || text[k] != '{')
+            continue;
+        int depth = 0;
+        for (std::size_t end = k; end < text.size(); ++end) {
+            if (text[end] == '{')
+                ++depth;
+            else if (text[end] == '}' && --depth == 0) {
+                body = text.substr(k + 1, end - k - 1);
+                return true;
+            }
+        }
+        return false;
+    }
+    return false;
+}
+
+/// The items of an initialiser, split at the commas between them.
+std::vector<std::string> itemsOf(const std::string &body)
+{
+    std::vector<std::string> items;
+    std::string item;
+    int depth = 0;
+    for (char ch : body) {
+        if (ch == '{' || ch == '(' || ch == '[')
+            ++depth;
+        else if (ch == '}' || ch == ')' || ch == ']')
+            --depth;
+        if (ch == ',' && depth == 0) {
+            items.push_back(item);
+            item.clear();
+        } else {
+            item += ch;
+        }
+    }
+    if (item.find_first_not_of(" \t\r\n") != std::string::npos)
+        items.push_back(item);
+    return items;
+}
+
+std::string trimmed(const std::string &text)
+{
+    const std::size_t b = text.find_first_not_of(" \t\r\n{&"),
+                      e = text.find_last_not_of(" \t\r\n}");
+    return b == std::string::npos || e < b ? std::string() : text.substr(b, e - b + 1);
+}
+
+/// The designated fields of a record's initialiser, .name = value, by name.
+std::map<std::string, std::string> fieldsOf(const std::string &record)
+{
+    std::map<std::string, std::string> fields;
+    for (const std::string &item : itemsOf(trimmed(record))) {
+        const std::size_t dot = item.find('.'), equals = item.find('=');
+        if (dot == std::string::npos || equals == std::string::npos || equals < dot)
+            continue;
+        fields[trimmed(item.substr(dot + 1, equals - dot - 1))] = trimmed(item.substr(equals + 1));
+    }
+    return fields;
+}
+
+bool fieldNumber(const std::map<std::string, std::string> &fields, const char *name,
+    long long &value, bool needed = true)
+{
+    const auto found = fields.find(name);
+    if (found == fields.end()) {
+        value = 0;
+        return !needed;
+    }
+    return numberOf(found->second, value);
+}
+
+/// The name a field gives (glyph_bitmap, &kern_classes, (void *)x): its last identifier.
+std::string nameIn(const std::map<std::string, std::string> &fields, const char *name)
+{
+    const auto found = fields.find(name);
+    std::string last, word;
+    if (found == fields.end())
+        return last;
+    for (char ch : found->second + " ") {
+        if (identifierChar(ch)) {
+            word += ch;
+        } else if (!word.empty()) {
+            last = word;
+            word.clear();
+        }
+    }
+    return last == "NULL" ? std::string() : last;
+}
+
+} // namespace
+
+bool ReadLvglFont(const std::string &text, const FontImportOptions &options, ImportedFont &font,
+    std::string &error)
+{
+    const std::string source = withoutComments(firstBranches(text));
+    std::vector<CArray> arrays;
+    if (!ReadCArrays(source, arrays, error))
+        return false;
+    // The fonts: every "lv_font_t NAME = {".
+    std::vector<std::string> fonts;
+    for (std::size_t at = source.find("lv_font_t"); at != std::string::npos;
+         at = source.find("lv_font_t", at + 9)) {
+        if ((at > 0 && identifierChar(source[at - 1])) || identifierChar(source[at + 9]))
+            continue;
+        std::size_t k = source.find_first_not_of(" \t\r\n", at + 9);
+        std::string name;
+        for (; k < source.size() && identifierChar(source[k]); ++k)
+            name += source[k];
+        std::string body;
+        if (!name.empty() && bodyOf(source, name, false, body)
+            && std::find(fonts.begin(), fonts.end(), name) == fonts.end())
+            fonts.push_back(name);
+    }
+    std::string name;
+    for (const std::string &f : fonts)
+        if (f == options.name || (options.name.empty() && fonts.size() == 1))
+            name = f;
+    if (name.empty()) {
+        std::string list;
+        for (const std::string &f : fonts)
+            list += (list.empty() ? "" : ", ") + f;
+        error = fonts.empty() ? "it defines no lv_font_t"
+            : options.name.empty()
+            ? "it defines " + std::to_string(fonts.size()) + " LVGL fonts (" + list
+                + "); give --name to read one"
+            : "it defines no LVGL font named " + options.name + " (it has " + list + ")";
+        return false;
+    }
+    std::string body;
+    bodyOf(source, name, false, body);
+    const std::map<std::string, std::string> top = fieldsOf(body);
+    long long lineHeight = 0, baseLine = 0;
+    std::string dscBody;
+    const std::string dscName = nameIn(top, "dsc");
+    if (!fieldNumber(top, "line_height", lineHeight) || !fieldNumber(top, "base_line", baseLine)
+        || dscName.empty() || !bodyOf(source, dscName, false, dscBody)) {
+        error = "its lv_font_t " + name
+            + " gives no line_height, base_line or dsc that the file "
+              "defines";
+        return false;
+    }
+    const std::map<std::string, std::string> dsc = fieldsOf(dscBody);
+    long long bpp = 0, format = 0, cmapNum = 0, kernScale = 0, kernClasses = 0;
+    const CArray *bitmap = FindArray(arrays, nameIn(dsc, "glyph_bitmap"));
+    std::string glyphsBody, cmapsBody;
+    if (!fieldNumber(dsc, "bpp", bpp) || !fieldNumber(dsc, "bitmap_format", format, false)
+        || !fieldNumber(dsc, "cmap_num", cmapNum)
+        || !fieldNumber(dsc, "kern_scale", kernScale, false)
+        || !fieldNumber(dsc, "kern_classes", kernClasses, false) || !bitmap
+        || !bodyOf(source, nameIn(dsc, "glyph_dsc"), true, glyphsBody)
+        || !bodyOf(source, nameIn(dsc, "cmaps"), true, cmapsBody)) {
+        error
+            = "its " + dscName + " lacks bpp, cmap_num, its glyph_bitmap, glyph_dsc or cmaps array";
+        return false;
+    }
+    if ((bpp != 1 && bpp != 2 && bpp != 3 && bpp != 4 && bpp != 8) || format < 0 || format > 2
+        || (bpp == 3 && format == 0)) {
+        error = "its " + dscName + " gives bpp " + std::to_string(bpp) + " and bitmap_format "
+            + std::to_string(format)
+            + ", where LVGL reads 1, 2, 4 or 8 bits a pixel (3 only "
+              "compressed) and formats 0 to 2";
+        return false;
+    }
+    // The glyph descriptors, id 0 among them.
+    struct Dsc {
+        long long index, advance, w, h, x, y;
+    };
+    std::vector<Dsc> descriptors;
+    for (const std::string &item : itemsOf(glyphsBody)) {
+        const std::map<std::string, std::string> f = fieldsOf(item);
+        Dsc d {};
+        if (!fieldNumber(f, "bitmap_index", d.index) || !fieldNumber(f, "adv_w", d.advance)
+            || !fieldNumber(f, "box_w", d.w) || !fieldNumber(f, "box_h", d.h)
+            || !fieldNumber(f, "ofs_x", d.x) || !fieldNumber(f, "ofs_y", d.y)) {
+            error = "its glyph descriptor " + std::to_string(descriptors.size())
+                + " is not {.bitmap_index, .adv_w, .box_w, .box_h, .ofs_x, .ofs_y}";
+            return false;
+        }
+        descriptors.push_back(d);
+    }
+    // Each code's glyph id, from the maps.
+    std::vector<std::pair<std::uint32_t, std::size_t>> codes;
+    const std::vector<std::string> maps = itemsOf(cmapsBody);
+    if (cmapNum < 0 || std::size_t(cmapNum) > maps.size()) {
+        error = "its cmap_num is " + std::to_string(cmapNum) + ", and " + nameIn(dsc, "cmaps")
+            + " holds " + std::to_string(maps.size());
+        return false;
+    }
+    for (long long m = 0; m < cmapNum; ++m) {
+        const std::map<std::string, std::string> f = fieldsOf(maps[std::size_t(m)]);
+        long long start = 0, length = 0, first = 0, listLength = 0;
+        const auto type = f.find("type");
+        const std::string kind = type == f.end() ? "" : type->second;
+        const CArray *unicodes = FindArray(arrays, nameIn(f, "unicode_list"));
+        const CArray *ids = FindArray(arrays, nameIn(f, "glyph_id_ofs_list"));
+        const bool full = kind.find("FULL") != std::string::npos || kind == "0" || kind == "1";
+        const bool sparse = kind.find("SPARSE") != std::string::npos || kind == "1" || kind == "3";
+        if (!fieldNumber(f, "range_start", start) || !fieldNumber(f, "range_length", length)
+            || !fieldNumber(f, "glyph_id_start", first)
+            || !fieldNumber(f, "list_length", listLength, false) || start < 0 || start > 0x10FFFF
+            || length < 0 || length > 0x10FFFF || first < 0
+            || (sparse && (!unicodes || unicodes->values.size() < std::size_t(listLength)))
+            || (full && !ids)
+            || (full && ids->values.size() < std::size_t(sparse ? listLength : length))) {
+            error = "its character map " + std::to_string(m)
+                + " is not one LVGL reads (range_start, range_length, glyph_id_start, its type's "
+                  "lists)";
+            return false;
+        }
+        const long long count = sparse ? listLength : length;
+        for (long long k = 0; k < count; ++k) {
+            const std::uint64_t code = std::uint64_t(start)
+                + (sparse ? unicodes->values[std::size_t(k)] : std::uint64_t(k));
+            const std::uint64_t id
+                = std::uint64_t(first) + (full ? ids->values[std::size_t(k)] : std::uint64_t(k));
+            if (full && !sparse && k > 0 && ids->values[std::size_t(k)] == 0)
+                continue; // a code of the range the font lacks
+            if (code > 0x10FFFF || id == 0 || id >= descriptors.size()) {
+                error = "its character map " + std::to_string(m) + " gives "
+                    + CommentLabel(std::uint32_t(std::min<std::uint64_t>(code, 0x10FFFF)))
+                    + " a glyph id past its " + std::to_string(descriptors.size())
+                    + " descriptors, or a code past U+10FFFF";
+                return false;
+            }
+            codes.emplace_back(std::uint32_t(code), std::size_t(id));
+        }
+    }
+    std::sort(codes.begin(), codes.end());
+    codes.erase(std::unique(codes.begin(), codes.end(),
+                    [](const auto &a, const auto &b) { return a.first == b.first; }),
+        codes.end());
+    if (codes.empty()) {
+        error = "its character maps name no glyph";
+        return false;
+    }
+    font = ImportedFont();
+    font.name = name;
+    font.bits = int(bpp);
+    font.packing = int(format);
+    for (std::uint64_t v : bitmap->values)
+        font.bitmap.push_back(std::uint8_t(v));
+    int ascent = 0, descent = 0, leftmost = 0, rightmost = 0;
+    std::vector<int> levels;
+    for (const auto &[code, id] : codes) {
+        const Dsc &d = descriptors[id];
+        if (d.w < 0 || d.w > 255 || d.h < 0 || d.h > 255 || d.x < -128 || d.x > 127 || d.y < -128
+            || d.y > 127 || d.index < 0 || std::size_t(d.index) > font.bitmap.size()) {
+            error = "its glyph " + CommentLabel(code)
+                + " has a box or offset past what LVGL's descriptor holds, or an index past its "
+                  "bitmap";
+            return false;
+        }
+        PackRules rules;
+        rules.bits = font.bits;
+        rules.packing = Packing(format);
+        rules.width = int(d.w);
+        if (d.w && d.h
+            && !UnpackValues(font.bitmap.data() + d.index,
+                font.bitmap.size() - std::size_t(d.index), std::size_t(d.w * d.h), rules, levels)) {
+            error = "its glyph " + CommentLabel(code) + " runs past the end of "
+                + nameIn(dsc, "glyph_bitmap");
+            return false;
+        }
+        if (d.w && d.h) {
+            ascent = std::max(ascent, int(d.y + d.h));
+            descent = std::max(descent, int(-d.y));
+            leftmost = std::min(leftmost, int(d.x));
+            rightmost = std::max(rightmost, int(d.x + d.w));
+        }
+    }
+    const int origin = -leftmost, wide = origin + rightmost, high = ascent + descent;
+    const int needed = std::max(wide, high);
+    const int n = options.size ? options.size : needed <= 16 ? 16 : 32;
+    if (needed > n && !options.clip) {
+        error = "its glyphs need a cell of " + std::to_string(wide) + " × " + std::to_string(high)
+            + " (" + std::to_string(ascent) + " rows above the baseline, " + std::to_string(descent)
+            + " below), more than " + std::to_string(n) + " × " + std::to_string(n)
+            + (needed <= 32 && n < 32 ? "; --size 32 takes them" : "")
+            + "; --clip cuts what does not fit";
+        return false;
+    }
+    font.gridSize = n;
+    FontMetrics &m = font.metrics;
+    m.baseline = std::min(ascent, n);
+    m.origin = std::min(origin, n - 1);
+    m.ascent = m.baseline;
+    m.descent = int(std::clamp<long long>(baseLine, 0, 255));
+    m.lineHeight = int(std::clamp<long long>(lineHeight, 1, 255));
+    m.comment = "LVGL font " + name + ", read in by vexa-glyph import";
+    std::vector<std::string> names(descriptors.size());
+    for (const auto &[code, id] : codes) {
+        const Dsc &d = descriptors[id];
+        font.glyphs.push_back({code, origin + int(d.x), m.baseline - int(d.y + d.h),
+            d.h ? int(d.w) : 0, d.w ? int(d.h) : 0, std::size_t(d.index) * 8});
+        names[id] = FileNameOfCharacter(code);
+        m.advances[names[id]] = int((d.advance + 8) / 16);
+    }
+    // The kerning: LVGL's values in 4.4, scaled by kern_scale in 12.4, made whole pixels.
+    const std::string kern = nameIn(dsc, "kern_dsc");
+    std::string kernBody;
+    if (!kern.empty() && bodyOf(source, kern, false, kernBody)) {
+        const std::map<std::string, std::string> k = fieldsOf(kernBody);
+        const auto put = [&](std::size_t left, std::size_t right, std::uint64_t raw) {
+            const long long value = (long long)std::int8_t(raw & 0xFF) * kernScale;
+            const long long pixels = value >= 0 ? (value + 128) / 256 : -((-value + 128) / 256);
+            if (pixels && left < names.size() && right < names.size() && !names[left].empty()
+                && !names[right].empty())
+                m.kerning[{names[left], names[right]}] = int(pixels);
+        };
+        if (kernClasses) {
+            const CArray *values = FindArray(arrays, nameIn(k, "class_pair_values"));
+            const CArray *lefts = FindArray(arrays, nameIn(k, "left_class_mapping"));
+            const CArray *rights = FindArray(arrays, nameIn(k, "right_class_mapping"));
+            long long leftCount = 0, rightCount = 0;
+            if (!values || !lefts || !rights || !fieldNumber(k, "left_class_cnt", leftCount)
+                || !fieldNumber(k, "right_class_cnt", rightCount) || leftCount < 0 || rightCount < 0
+                || values->values.size() < std::size_t(leftCount * rightCount)) {
+                error = "its kerning classes " + kern + " lack their arrays or counts";
+                return false;
+            }
+            for (const auto &[lc, l] : codes)
+                for (const auto &[rc, r] : codes) {
+                    (void)lc;
+                    (void)rc;
+                    if (l >= lefts->values.size() || r >= rights->values.size())
+                        continue;
+                    const std::uint64_t a = lefts->values[l], b = rights->values[r];
+                    if (a > 0 && b > 0 && a <= std::uint64_t(leftCount)
+                        && b <= std::uint64_t(rightCount))
+                        put(l, r,
+                            values->values[std::size_t(
+                                (a - 1) * std::uint64_t(rightCount) + (b - 1))]);
+                }
+        } else {
+            const CArray *ids = FindArray(arrays, nameIn(k, "glyph_ids"));
+            const CArray *values = FindArray(arrays, nameIn(k, "values"));
+            long long count = 0;
+            if (!ids || !values || !fieldNumber(k, "pair_cnt", count) || count < 0
+                || ids->values.size() < std::size_t(2 * count)
+                || values->values.size() < std::size_t(count)) {
+                error = "its kerning pairs " + kern + " lack their arrays or count";
+                return false;
+            }
+            for (long long p = 0; p < count; ++p)
+                put(std::size_t(ids->values[std::size_t(2 * p)]),
+                    std::size_t(ids->values[std::size_t(2 * p + 1)]),
+                    values->values[std::size_t(p)]);
+        }
     }
     return true;
 }

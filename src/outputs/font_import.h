@@ -1,6 +1,7 @@
 #pragma once
 // Fonts that other tools wrote, read in as a set of glyphs with their metrics: Adafruit GFX's
-// GFXfont in a C or C++ source, whatever wrote it (its fontconvert, another converter, a hand).
+// GFXfont in a C or C++ source, whatever wrote it (its fontconvert, another converter, a hand),
+// and LVGL's lv_font_t in the C file that lv_font_conv writes for LVGL 8 and 9.
 
 #include "formats/font_metrics.h"
 #include "grid/dot_grid.h"
@@ -33,8 +34,12 @@ struct ImportedFont {
     FontMetrics metrics;
     std::vector<Glyph> glyphs;
     std::vector<std::uint8_t> bitmap;
-    /// Glyph i in a cell of off dots, its set bits on (bits cut by the cell are left out).
-    void Draw(std::size_t i, DotGrid &grid, TColor on, TColor off) const;
+    int bits = 1; ///< a pixel's: 1 for a GFX font, LVGL's bpp
+    int packing = 0; ///< LVGL's bitmap_format: 0 plain, 1 and 2 run-length coded
+    /// Glyph i in a cell of the background, each pixel the foreground at its level over it (dots
+    /// cut by the cell are left out).
+    void Draw(
+        std::size_t i, DotGrid &grid, std::uint32_t foreground, std::uint32_t background) const;
 };
 
 /// The GFX font of a C or C++ source: its GFXfont record (any names, casts and layout of the
@@ -45,6 +50,15 @@ struct ImportedFont {
 /// that lies outside the font's arrays, a glyph larger than the cell (naming it, its size and the
 /// cell that would take it) unless clip.
 bool ReadGfxFont(const std::string &text, const FontImportOptions &options, ImportedFont &font,
+    std::string &error);
+
+/// The LVGL font of a C file, lv_font_conv's or any in its layout: the lv_font_t (line height,
+/// base line) and its lv_font_fmt_txt_dsc_t (bitmap, glyph descriptors, character maps of the
+/// four kinds, 1 to 8 bits a pixel, plain or compressed with or without the row filter, kerning
+/// pairs or classes), the first branch of each #if taken as LVGL 8 and 9 take it. The glyphs
+/// are placed as ReadGfxFont places them, the kerning goes into the metrics in whole pixels.
+/// False with error set for what the file lacks or what does not fit, naming the field.
+bool ReadLvglFont(const std::string &text, const FontImportOptions &options, ImportedFont &font,
     std::string &error);
 
 } // namespace vexa

@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         check(font.metrics.baseline >= 0 && font.metrics.baseline <= font.gridSize);
         vexa::DotGrid grid(font.gridSize);
         for (std::size_t i = 0; i < font.glyphs.size() && i < 64; ++i)
-            font.Draw(i, grid, vexa::clWhite, vexa::clBlack);
+            font.Draw(i, grid, 0xFFFFFF, 0x000000);
     }
     check(heap::rise(before) <= 64 * size + (1u << 20));
     return 0;

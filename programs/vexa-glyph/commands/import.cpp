@@ -155,7 +155,9 @@ int importFont(Invocation &line)
     options.clip = importing.clip;
     ImportedFont font;
     if (!readRegularFile(line.files[0], std::size_t(64) << 20, text, error)
-        || !ReadGfxFont(text, options, font, error)) {
+        || !(text.find("lv_font_t") != std::string::npos
+                ? ReadLvglFont(text, options, font, error)
+                : ReadGfxFont(text, options, font, error))) {
         report(error.rfind(quotedPath(line.files[0]), 0) == 0
                 ? error
                 : quotedPath(line.files[0]) + ": " + error);
@@ -165,8 +167,8 @@ int importFont(Invocation &line)
     std::vector<std::string> names;
     for (const ImportedFont::Glyph &g : font.glyphs)
         names.push_back(FileNameOfCharacter(g.code));
-    const TColor on = ColorOfRgb(importing.color.value_or(0xFFFFFF)),
-                 off = ColorOfRgb(line.format.encode.background);
+    const std::uint32_t on = importing.color.value_or(0xFFFFFF),
+                        off = line.format.encode.background;
     return saveGlyphsInto(line, line.output, *kindFor("", font.gridSize), names,
         [&](std::size_t i, DotGrid &grid) { font.Draw(i, grid, on, off); },
         {{kFontMetricsFile, FontMetricsText(font.metrics)}});
