@@ -188,6 +188,187 @@ TEST(ImportFont, VexasOwnGfxFontsComeBackDotForDot)
     }
 }
 
+// An LVGL font in lv_font_conv's layout, written by hand from LVGL's description of its
+// structures: three glyphs at 2 bits a pixel, plain, found through a FORMAT0_FULL map (with a
+// code the font lacks) and a SPARSE_FULL one, kerned by pairs; the #if branches as LVGL 8 and 9
+// take them.
+const char kLvgl[] = R"(/* Size: 8 px, Bpp: 2 */
+#ifdef LV_LVGL_H_INCLUDE_SIMPLE
+#include "lvgl.h"
+#else
+#include "lvgl/lvgl.h"
+#endif
+#ifndef tiny
+#define tiny 1
+#endif
+#if tiny
+static LV_ATTRIBUTE_LARGE_CONST const uint8_t glyph_bitmap[] = {
+    /* U+0041 "A" 2 x 2: 3 1 / 2 0 */
+    0xD8,
+    /* U+0043 "C" 1 x 3: 3 3 3 */
+    0xFC,
+    /* U+4E00 "一" 4 x 1: 1 2 3 0 */
+    0x6C
+};
+static const lv_font_fmt_txt_glyph_dsc_t glyph_dsc[] = {
+    {.bitmap_index = 0, .adv_w = 0, .box_w = 0, .box_h = 0, .ofs_x = 0, .ofs_y = 0} /* id = 0 reserved */,
+    {.bitmap_index = 0, .adv_w = 48, .box_w = 2, .box_h = 2, .ofs_x = 0, .ofs_y = 0},
+    {.bitmap_index = 1, .adv_w = 40, .box_w = 1, .box_h = 3, .ofs_x = 1, .ofs_y = -1},
+    {.bitmap_index = 2, .adv_w = 72, .box_w = 4, .box_h = 1, .ofs_x = -1, .ofs_y = 2}
+};
+static const uint8_t glyph_id_ofs_list_0[] = {
+    0, 0, 1
+};
+static const uint16_t unicode_list_1[] = {
+    0x0
+};
+static const uint16_t glyph_id_ofs_list_1[] = {
+    2
+};
+static const lv_font_fmt_txt_cmap_t cmaps[] =
+{
+    {
+        .range_start = 65, .range_length = 3, .glyph_id_start = 1,
+        .unicode_list = NULL, .glyph_id_ofs_list = glyph_id_ofs_list_0, .list_length = 3, .type = LV_FONT_FMT_TXT_CMAP_FORMAT0_FULL
+    },
+    {
+        .range_start = 19968, .range_length = 1, .glyph_id_start = 1,
+        .unicode_list = unicode_list_1, .glyph_id_ofs_list = glyph_id_ofs_list_1, .list_length = 1, .type = LV_FONT_FMT_TXT_CMAP_SPARSE_FULL
+    }
+};
+static const uint8_t kern_pair_glyph_ids[] = {
+    1, 2,
+    2, 3
+};
+static const int8_t kern_pair_values[] = {
+    -16, 24
+};
+static const lv_font_fmt_txt_kern_pair_t kern_pairs = {
+    .glyph_ids = kern_pair_glyph_ids,
+    .values = kern_pair_values,
+    .pair_cnt = 2,
+    .glyph_ids_size = 0
+};
+#if LVGL_VERSION_MAJOR >= 8
+static const lv_font_fmt_txt_dsc_t font_dsc = {
+#else
+static lv_font_fmt_txt_dsc_t font_dsc = {
+#endif
+    .glyph_bitmap = glyph_bitmap,
+    .glyph_dsc = glyph_dsc,
+    .cmaps = cmaps,
+    .kern_dsc = &kern_pairs,
+    .kern_scale = 16,
+    .cmap_num = 2,
+    .bpp = 2,
+    .kern_classes = 0,
+    .bitmap_format = 0,
+#if LVGL_VERSION_MAJOR == 8
+    .cache = &cache
+#endif
+};
+#if LVGL_VERSION_MAJOR >= 8
+const lv_font_t tiny = {
+#else
+lv_font_t tiny = {
+#endif
+    .get_glyph_dsc = lv_font_get_glyph_dsc_fmt_txt,
+    .get_glyph_bitmap = lv_font_get_bitmap_fmt_txt,
+    .line_height = 8,
+    .base_line = 2,
+    .dsc = &font_dsc,
+    .user_data = NULL,
+};
+#endif /*#if tiny*/
+)";
+
+/// A dot file's levels at 2 bits: 0 to 3, from the grey of white over black.
+std::vector<int> levelsOf(const std::string &dotFile)
+{
+    std::vector<int> levels;
+    for (const Dot &dot : dotsOf(dotFile))
+        levels.push_back(int((dot.rgb() & 0xFF) * 3 + 127) / 255);
+    return levels;
+}
+
+TEST(ImportFont, AnLvglFontComesInWithItsMapsLevelsAndKerning)
+{
+    TempDir dir;
+    writeFile(dir / "tiny.c", kLvgl);
+    const Result run = vexaGlyph({"import", dir / "tiny.c", "-o", dir / "set"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    // The tallest ink, C's and the CJK one's, 3 rows over the baseline; C's reaches one under
+    // it; the CJK one one column left of the pen.
+    const std::map<std::string, std::string> m = metricsOf(dir / "set");
+    EXPECT_EQ(m.at("baseline"), "3");
+    EXPECT_EQ(m.at("origin"), "1");
+    EXPECT_EQ(m.at("line-height"), "8");
+    EXPECT_EQ(m.at("advance A"), "3");
+    EXPECT_EQ(m.at("advance C"), "3");
+    EXPECT_EQ(m.at("advance U+4E00"), "5");
+    EXPECT_FALSE(exists(dir / "set/B.L16")) << "the full map's 0 past its first code is a gap";
+    const std::string metrics = readFile(dir / "set/font.metrics");
+    EXPECT_NE(metrics.find("kern A C -1"), std::string::npos) << metrics;
+    EXPECT_NE(metrics.find("kern C U+4E00 2"), std::string::npos) << metrics;
+    std::vector<int> a(256, 0), c(256, 0), cjk(256, 0);
+    // A: its box's bottom on the baseline (rows 1 and 2), from the pen (column 1)
+    a[1 * 16 + 1] = 3, a[1 * 16 + 2] = 1, a[2 * 16 + 1] = 2;
+    // C: a row lower (ofs_y -1), a column right
+    for (int r = 1; r <= 3; ++r)
+        c[std::size_t(r * 16 + 2)] = 3;
+    // the CJK glyph: 2 rows over the baseline, one column left of the pen
+    cjk[0 * 16 + 0] = 1, cjk[0 * 16 + 1] = 2, cjk[0 * 16 + 2] = 3;
+    EXPECT_EQ(levelsOf(readFile(dir / "set/A.L16")), a);
+    EXPECT_EQ(levelsOf(readFile(dir / "set/C.L16")), c);
+    EXPECT_EQ(levelsOf(readFile(dir / "set/U+4E00.L16")), cjk);
+}
+
+// Vexa's own LVGL fonts, at each bpp and each code, come back as decode reads them: the same
+// levels, where import places them.
+TEST(ImportFont, VexasOwnLvglFontsComeBackAsDecodeReadsThem)
+{
+    const char *const dejavu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    if (!exists(dejavu))
+        GTEST_SKIP() << "needs fonts-dejavu-core (scripts/install-deps)";
+    TempDir dir;
+    ASSERT_EQ(vexaGlyph({"render", dejavu, "--size", "16", "--chars", "Agj@%", "--levels", "256",
+                            "-o", dir / "set"})
+                  .status,
+        0);
+    std::vector<std::string> files;
+    for (const std::string &name : TempDir::entriesOf(dir / "set"))
+        if (name.size() > 4 && name.substr(name.size() - 4) == ".L16")
+            files.push_back(dir / ("set/" + name));
+    for (const char *bpp : {"1", "2", "4", "8"})
+        for (const char *compress : {"none", "rle", "rle-rows"}) {
+            SCOPED_TRACE(std::string(bpp) + " bpp, " + compress);
+            std::vector<std::string> font {"font", "--force", "--target", "lvgl-font", "--bpp", bpp,
+                "--compress", compress, "-o", dir / "font.c"};
+            font.insert(font.end(), files.begin(), files.end());
+            ASSERT_EQ(vexaGlyph(font, {}, "/dev/null").status, 0);
+            TempDir decoded, imported;
+            ASSERT_EQ(vexaGlyph({"decode", dir / "font.c", "-o", decoded.path()}).status, 0);
+            const Result run = vexaGlyph({"import", dir / "font.c", "-o", imported / "set"});
+            ASSERT_EQ(run.status, 0) << run.err;
+            const std::map<std::string, std::string> from = metricsOf(dir / "set"),
+                                                     to = metricsOf(imported / "set");
+            const int dx = std::stoi(from.at("origin")) - std::stoi(to.at("origin")),
+                      dy = std::stoi(from.at("baseline")) - std::stoi(to.at("baseline"));
+            for (const std::string &file : files) {
+                const std::string name = file.substr(file.rfind('/') + 1);
+                const std::vector<Dot> want = dotsOf(readFile(decoded / name)),
+                                       got = dotsOf(readFile(imported / ("set/" + name)));
+                for (int k = 0; k < 256; ++k) {
+                    const int c = k % 16 + dx, r = k / 16 + dy;
+                    const unsigned expected = c >= 0 && r >= 0 && c < 16 && r < 16
+                        ? want[std::size_t(r * 16 + c)].rgb()
+                        : 0;
+                    ASSERT_EQ(got[std::size_t(k)].rgb(), expected) << name << " dot " << k;
+                }
+            }
+        }
+}
+
 // What a file holds that is no font, or a font that does not fit or add up, is said, naming the
 // font, the glyph or the field, and nothing is written; --clip cuts a tall font to the cell.
 TEST(ImportFont, WhatDoesNotFitOrAddUpIsSaidAndNothingIsWritten)

@@ -33,8 +33,9 @@ between cells and M around them, as "vexa-glyph sheet --no-labels" draws them) i
 cell, in reading order: named by the characters of --names, one a cell, by the set's name rule,
 or numbered IMAGE-00, IMAGE-01, ... A cell all of one colour is left out unless --empty.
 
-A C or C++ source (.h, .c, .hpp, .cpp, .cc, .ino) is read as a font: the Adafruit GFX GFXfont it
-defines, whatever wrote it, each glyph into a dot file of DIR at its place in the cell by its x
+A C or C++ source (.h, .c, .hpp, .cpp, .cc, .ino) is read as a font: the LVGL lv_font_t it
+defines (as lv_font_conv writes it, any bpp, compressed or not, with its kerning), else the
+Adafruit GFX GFXfont, whatever wrote it, each glyph into a dot file of DIR at its place in the cell by its x
 and y offsets (the pen where no glyph reaches left of it, the baseline where the tallest glyph
 touches the top), with font.metrics beside them: the line height, the baseline, the pen and each
 glyph's advance, which font, bdf and sheet --text lay the set out by. The cell is the smallest

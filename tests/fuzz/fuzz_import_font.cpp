@@ -1,6 +1,7 @@
-// Arbitrary text read by import as a GFX font that another tool wrote. It either gives a font or
-// says why; every glyph's box is drawn within its cell; the heap's peak stays in proportion to
-// the text, whatever counts and offsets it claims, since the glyphs are drawn on demand.
+// Arbitrary text read by import as a GFX font and as an LVGL font that another tool wrote. It
+// either gives a font or says why; every glyph is drawn within its cell; the heap's peak stays in
+// proportion to the text, whatever counts and offsets it claims, since the glyphs are drawn on
+// demand.
 #include "outputs/font_import.h"
 
 #include "fuzz_check.h"
@@ -19,12 +20,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 {
     const std::string text(reinterpret_cast<const char *>(data), size);
     const std::size_t before = heap::mark();
-    for (const bool clip : {false, true}) {
+    for (const int form : {0, 1, 2, 3}) {
         vexa::FontImportOptions options;
-        options.clip = clip;
+        options.clip = form % 2 == 1;
         vexa::ImportedFont font;
         std::string error;
-        const bool read = vexa::ReadGfxFont(text, options, font, error);
+        const bool read = form < 2 ? vexa::ReadGfxFont(text, options, font, error)
+                                   : vexa::ReadLvglFont(text, options, font, error);
         check(read ? error.empty() : !error.empty());
         if (!read)
             continue;
