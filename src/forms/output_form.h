@@ -107,6 +107,23 @@ struct OutputForm {
 extern const OutputForm kGlyphHeaderForm, kXbmForm, kLvglImageForm, kFontHeaderForm, kGfxFontForm,
     kLvglFontForm, kSmoothFontForm, kU8g2FontForm, kBdfFontForm, kIconSetForm, kFramesForm;
 
+/// A glyph of a u8g2 font as its record gives it: its box, its offsets (the box's left from the
+/// pen, its bottom over the baseline) and its advance.
+struct U8g2Glyph {
+    std::uint32_t code = 0;
+    int width = 0, height = 0, x = 0, y = 0, advance = 0;
+};
+/// Takes each glyph of a u8g2 font with its box's dots row after row, 1 for a set one.
+using U8g2GlyphSink
+    = std::function<bool(const U8g2Glyph &glyph, const std::vector<int> &lit, std::string &error)>;
+/// Every glyph of a font in u8g2's format, whoever wrote it; false with error set for a record
+/// or a code that runs past the bytes.
+bool ReadU8g2Glyphs(const std::string &font, const U8g2GlyphSink &each, std::string &error);
+/// The bytes of the u8g2 font of a C source (the one named, or the first): the string that
+/// U8G2_FONT_SECTION("NAME") or Vexa's header holds.
+bool ReadU8g2Bytes(
+    const std::string &text, const std::string &name, std::string &font, std::string &error);
+
 /// Whether the bytes are an X bitmap laid out as vexa-glyph lays one out.
 bool IsOwnXbm(const std::string &bytes);
 

@@ -258,25 +258,36 @@ bool write(const FormWriting &in, FormWritten &out, std::string &error)
     return true;
 }
 
-/// The glyphs of a u8g2 font this tool wrote, back in their cells: each record's box at its x
-/// offset from the pen's column and its y offset over the baseline, as the first line places
-/// them. Every offset, length and box is checked against the bytes first.
-bool read(const FormReading &in, const NamedGlyphSink &each, std::string &error)
+/// The name of the first u8g2 font of a C source: the array U8G2_FONT_SECTION names, or the one
+/// Vexa writes (static const uint8_t NAME[...]); empty for none.
+std::string u8g2FontName(const std::string &text, const std::string &wanted)
 {
-    const int n = in.line.gridSize;
-    const std::size_t start = in.text.find("\nstatic const uint8_t ");
-    std::string name;
-    for (std::size_t at = start == std::string::npos ? in.text.size() : start + 22;
-         at < in.text.size()
-         && (std::isalnum(static_cast<unsigned char>(in.text[at])) || in.text[at] == '_');
-         ++at)
-        name += in.text[at];
-    std::string font;
-    if (name.empty() || !ReadCStringObject(in.text, name, font, error)) {
-        if (error.empty())
-            error = "it holds no u8g2 font";
-        return false;
+    std::vector<std::string> names;
+    for (std::size_t at = text.find("U8G2_FONT_SECTION(\""); at != std::string::npos;
+         at = text.find("U8G2_FONT_SECTION(\"", at + 1)) {
+        const std::size_t end = text.find('"', at + 19);
+        if (end != std::string::npos)
+            names.push_back(text.substr(at + 19, end - at - 19));
     }
+    const std::size_t start = text.find("\nstatic const uint8_t ");
+    if (names.empty() && start != std::string::npos) {
+        std::string name;
+        for (std::size_t at = start + 22; at < text.size()
+             && (std::isalnum(static_cast<unsigned char>(text[at])) || text[at] == '_');
+             ++at)
+            name += text[at];
+        names.push_back(name);
+    }
+    for (const std::string &name : names)
+        if (wanted.empty() || name == wanted)
+            return name;
+    return {};
+}
+
+} // namespace
+
+bool ReadU8g2Glyphs(const std::string &font, const U8g2GlyphSink &each, std::string &error)
+{
     if (font.size() < kHeaderBytes + 4) {
         error = "its font is shorter than u8g2's header";
         return false;
@@ -291,11 +302,9 @@ bool read(const FormReading &in, const NamedGlyphSink &each, std::string &error)
                 + " bits, where u8g2 reads 1 to 8";
             return false;
         }
-    const long baseline = in.line.baselineRow >= 0 ? in.line.baselineRow : n;
-    const long origin = in.line.origin >= 0 ? in.line.origin : 0;
-    const TColor on = ColorOfRgb(in.options.foreground), off = ColorOfRgb(in.options.background);
     // One record at at, its code's bytes first; false at the list's end.
     std::size_t glyphs = 0;
+    std::vector<int> lit;
     const auto glyph = [&](std::size_t at, int codeBytes, std::size_t &next, bool &ended) {
         // The lists end with a code of 0 in two bytes, or a record's length of 0.
         ended = codeBytes == 2 && at + 2 <= font.size() && bigEndian(font, at) == 0;
@@ -322,26 +331,20 @@ bool read(const FormReading &in, const NamedGlyphSink &each, std::string &error)
         next = at + length;
         LowBitsReader r(reinterpret_cast<const std::uint8_t *>(font.data()) + at + codeBytes + 1,
             length - std::size_t(codeBytes) - 1);
+        U8g2Glyph g;
+        g.code = code;
         unsigned w = 0, h = 0;
-        int x = 0, y = 0, advance = 0;
-        std::vector<int> lit;
-        const bool fields = r.get(bits.width, w) && r.get(bits.height, h) && r.getSigned(bits.x, x)
-            && r.getSigned(bits.y, y) && r.getSigned(bits.advance, advance);
-        const long top = baseline - long(h) - y, left = origin + x;
-        if (!fields || w > unsigned(n) || h > unsigned(n)
-            || (w > 0
-                && (!BoxInCell(left, top, long(w), long(h), n)
-                    || !GetRunCode(r, std::size_t(w) * h, runs, lit)))) {
-            error = "its glyph " + CommentLabel(code) + " does not lie in a " + std::to_string(n)
-                + "x" + std::to_string(n) + " cell or in its record";
+        const bool fields = r.get(bits.width, w) && r.get(bits.height, h)
+            && r.getSigned(bits.x, g.x) && r.getSigned(bits.y, g.y)
+            && r.getSigned(bits.advance, g.advance);
+        g.width = int(w);
+        g.height = w ? int(h) : 0;
+        lit.clear();
+        if (!fields || (w > 0 && !GetRunCode(r, std::size_t(w) * h, runs, lit))) {
+            error = "its glyph " + CommentLabel(code) + " runs past its record";
             return false;
         }
-        DotGrid grid(n);
-        FillGrid(grid, off);
-        for (std::size_t k = 0; k < lit.size(); ++k)
-            if (lit[k])
-                grid.Dots[left + long(k % w)][top + long(k / w)] = on;
-        return each(FileNameOfCharacter(code) + DotExtensionFor(n), grid, error);
+        return each(g, lit, error);
     };
     bool ended = false;
     std::size_t at = kHeaderBytes;
@@ -366,6 +369,52 @@ bool read(const FormReading &in, const NamedGlyphSink &each, std::string &error)
         at = next;
     }
     return true;
+}
+
+bool ReadU8g2Bytes(
+    const std::string &text, const std::string &name, std::string &font, std::string &error)
+{
+    const std::string found = u8g2FontName(text, name);
+    if (found.empty() || !ReadCStringObject(text, found, font, error)) {
+        if (error.empty())
+            error = name.empty() ? "it holds no u8g2 font" : "it holds no u8g2 font named " + name;
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
+/// The glyphs of a u8g2 font this tool wrote, back in their cells: each record's box at its x
+/// offset from the pen's column and its y offset over the baseline, as the first line places
+/// them. Every offset, length and box is checked against the bytes first.
+bool read(const FormReading &in, const NamedGlyphSink &each, std::string &error)
+{
+    const int n = in.line.gridSize;
+    std::string font;
+    if (!ReadU8g2Bytes(in.text, "", font, error))
+        return false;
+    const long baseline = in.line.baselineRow >= 0 ? in.line.baselineRow : n;
+    const long origin = in.line.origin >= 0 ? in.line.origin : 0;
+    const TColor on = ColorOfRgb(in.options.foreground), off = ColorOfRgb(in.options.background);
+    return ReadU8g2Glyphs(
+        font,
+        [&](const U8g2Glyph &g, const std::vector<int> &lit, std::string &why) {
+            const long top = baseline - g.height - g.y, left = origin + g.x;
+            if (g.width > n || g.height > n
+                || (g.width > 0 && !BoxInCell(left, top, g.width, g.height, n))) {
+                why = "its glyph " + CommentLabel(g.code) + " does not lie in a "
+                    + std::to_string(n) + "x" + std::to_string(n) + " cell";
+                return false;
+            }
+            DotGrid grid(n);
+            FillGrid(grid, off);
+            for (std::size_t k = 0; k < lit.size(); ++k)
+                if (lit[k])
+                    grid.Dots[left + long(k) % g.width][top + long(k) / g.width] = on;
+            return each(FileNameOfCharacter(g.code) + DotExtensionFor(n), grid, why);
+        },
+        error);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "formats/glyph_pack.h"
 #include "formats/header_line.h"
 #include "formats/levels.h"
+#include "forms/output_form.h"
 
 #include <algorithm>
 #include <cctype>
@@ -141,6 +142,69 @@ bool numberOf(const std::string &item, long long &value)
     return end && *end == '\0';
 }
 
+/// A glyph's box as a font's record gives it: its offsets from the pen on the baseline (y to the
+/// box's top, down positive, as GFX counts), its size, its advance, its first bit in the bitmap.
+struct Box {
+    std::uint32_t code;
+    int xOffset, yOffset, width, height, advance;
+    std::size_t bit;
+};
+
+/// The boxes placed in a cell: the pen where no glyph reaches left of it and the baseline where
+/// the tallest glyph touches the top, or where the font says (baseline and origin at 0 or more);
+/// the smallest cell that holds them, the font's own (cell) or the one asked for; the metrics
+/// with the line height, the descent where the font gives one (else the line's rest) and each
+/// advance. False with error set for a font larger than the cell, unless clip.
+bool placeBoxes(const std::vector<Box> &boxes, int lineHeight, int descentBelow, int baseline,
+    int origin, int cell, const FontImportOptions &options, const std::string &what,
+    ImportedFont &font, std::string &error)
+{
+    int ascent = 0, descent = 0, leftmost = 0, rightmost = 0;
+    for (const Box &b : boxes)
+        if (b.width > 0 && b.height > 0) {
+            ascent = std::max(ascent, -b.yOffset);
+            descent = std::max(descent, b.yOffset + b.height);
+            leftmost = std::min(leftmost, b.xOffset);
+            rightmost = std::max(rightmost, b.xOffset + b.width);
+        }
+    if (origin < 0)
+        origin = -leftmost;
+    if (baseline < 0)
+        baseline = ascent;
+    const int wide = origin + rightmost, high = baseline + descent;
+    const bool inside = origin + leftmost >= 0 && baseline - ascent >= 0;
+    const int needed = std::max(wide, high);
+    const int n = options.size ? options.size : cell ? cell : needed <= 16 ? 16 : 32;
+    if ((needed > n || !inside) && !options.clip) {
+        const Box *widest = &boxes.front();
+        for (const Box &b : boxes)
+            if (std::max(b.width, b.height) > std::max(widest->width, widest->height))
+                widest = &b;
+        error = "its glyphs need a cell of " + std::to_string(wide) + " × " + std::to_string(high)
+            + " (" + std::to_string(ascent) + " rows above the baseline, " + std::to_string(descent)
+            + " below; " + CommentLabel(widest->code) + " is " + std::to_string(widest->width)
+            + " × " + std::to_string(widest->height) + "), more than " + std::to_string(n) + " × "
+            + std::to_string(n) + (needed <= 32 && n < 32 ? "; --size 32 takes them" : "")
+            + "; --clip cuts what does not fit";
+        return false;
+    }
+    font.gridSize = n;
+    FontMetrics &m = font.metrics;
+    m.baseline = std::min(baseline, n);
+    m.origin = std::min(origin, n - 1);
+    m.ascent = m.baseline;
+    m.descent
+        = descentBelow >= 0 ? std::min(descentBelow, 255) : std::max(0, lineHeight - m.baseline);
+    m.lineHeight = lineHeight > 0 ? std::min(lineHeight, 255) : high;
+    m.comment = what + ", read in by vexa-glyph import";
+    for (const Box &b : boxes) {
+        font.glyphs.push_back(
+            {b.code, origin + b.xOffset, baseline + b.yOffset, b.width, b.height, b.bit});
+        m.advances[FileNameOfCharacter(b.code)] = b.advance;
+    }
+    return true;
+}
+
 } // namespace
 
 void ImportedFont::Draw(
@@ -230,13 +294,7 @@ bool ReadGfxFont(const std::string &text, const FontImportOptions &options, Impo
         font.bitmap.push_back(std::uint8_t(v));
     const std::size_t bits = font.bitmap.size() * 8;
     // Each record, checked: its fields within their types, its bits within the bitmap.
-    struct Box {
-        std::uint32_t code;
-        int xOffset, yOffset, width, height, advance;
-        std::size_t bit;
-    };
     std::vector<Box> boxes;
-    int ascent = 0, descent = 0, leftmost = 0, rightmost = 0;
     for (std::size_t i = 0; i < count; ++i) {
         const std::uint64_t *g = &glyphs->values[6 * i];
         const std::uint32_t code = std::uint32_t(first) + std::uint32_t(i);
@@ -257,12 +315,6 @@ bool ReadGfxFont(const std::string &text, const FontImportOptions &options, Impo
         }
         boxes.push_back(
             {code, xOffset, yOffset, lit ? w : 0, lit ? h : 0, advance, std::size_t(g[0]) * 8});
-        if (lit) {
-            ascent = std::max(ascent, -yOffset);
-            descent = std::max(descent, yOffset + h);
-            leftmost = std::min(leftmost, xOffset);
-            rightmost = std::max(rightmost, xOffset + w);
-        }
     }
     if (boxes.empty()) {
         error = "its GFXfont " + name + " has no glyph";
@@ -288,40 +340,9 @@ bool ReadGfxFont(const std::string &text, const FontImportOptions &options, Impo
     HeaderLine line;
     const bool lined = own && HeaderLine::Parse(text.substr(0, text.find('\n')), line)
         && (line.gridSize == 16 || line.gridSize == 32);
-    // Where the pen and the baseline lie, and the cell that holds every box from them.
-    const int origin = own ? int(ownOrigin) : -leftmost;
-    const int baseline = own ? int(ownBaseline) : ascent;
-    const int wide = origin + rightmost, high = baseline + descent;
-    const bool inside = origin + leftmost >= 0 && baseline - ascent >= 0;
-    const int needed = std::max(wide, high);
-    const int n = options.size ? options.size : lined ? line.gridSize : needed <= 16 ? 16 : 32;
-    if ((needed > n || !inside) && !options.clip) {
-        const Box *widest = &boxes.front();
-        for (const Box &b : boxes)
-            if (std::max(b.width, b.height) > std::max(widest->width, widest->height))
-                widest = &b;
-        error = "its glyphs need a cell of " + std::to_string(wide) + " × " + std::to_string(high)
-            + " (" + std::to_string(ascent) + " rows above the baseline, " + std::to_string(descent)
-            + " below; " + CommentLabel(widest->code) + " is " + std::to_string(widest->width)
-            + " × " + std::to_string(widest->height) + "), more than " + std::to_string(n) + " × "
-            + std::to_string(n) + (needed <= 32 && n < 32 ? "; --size 32 takes them" : "")
-            + "; --clip cuts what does not fit";
-        return false;
-    }
-    font.gridSize = n;
-    FontMetrics &m = font.metrics;
-    m.baseline = std::min(baseline, n);
-    m.origin = std::min(origin, n - 1);
-    m.ascent = m.baseline;
-    m.descent = std::max(0, int(yAdvance) - m.baseline);
-    m.lineHeight = int(yAdvance) > 0 ? int(yAdvance) : high;
-    m.comment = "GFX font " + name + ", read in by vexa-glyph import";
-    for (const Box &b : boxes) {
-        font.glyphs.push_back(
-            {b.code, origin + b.xOffset, baseline + b.yOffset, b.width, b.height, b.bit});
-        m.advances[FileNameOfCharacter(b.code)] = b.advance;
-    }
-    return true;
+    return placeBoxes(boxes, int(yAdvance), -1, own ? int(ownBaseline) : -1,
+        own ? int(ownOrigin) : -1, lined ? line.gridSize : 0, options, "GFX font " + name, font,
+        error);
 }
 
 } // namespace vexa
@@ -736,6 +757,56 @@ bool ReadLvglFont(const std::string &text, const FontImportOptions &options, Imp
         }
     }
     return true;
+}
+
+} // namespace vexa
+
+namespace vexa {
+
+bool ReadU8g2Font(const std::string &text, const FontImportOptions &options, ImportedFont &font,
+    std::string &error)
+{
+    std::string bytes;
+    if (!ReadU8g2Bytes(text, options.name, bytes, error))
+        return false;
+    font = ImportedFont();
+    font.name = options.name.empty() ? "u8g2 font" : options.name;
+    std::vector<Box> boxes;
+    std::size_t bit = 0;
+    const bool read = ReadU8g2Glyphs(
+        bytes,
+        [&](const U8g2Glyph &g, const std::vector<int> &lit, std::string &why) {
+            if (g.width > 255 || g.height > 255 || boxes.size() >= 65536) {
+                why = "its glyph " + CommentLabel(g.code) + " is larger than u8g2 holds";
+                return false;
+            }
+            boxes.push_back({g.code, g.x, -(g.y + g.height), g.width, g.height, g.advance, bit});
+            for (int v : lit) {
+                if (bit % 8 == 0)
+                    font.bitmap.push_back(0);
+                if (v)
+                    font.bitmap.back() = std::uint8_t(font.bitmap.back() | 0x80u >> (bit % 8));
+                ++bit;
+            }
+            return true;
+        },
+        error);
+    if (!read)
+        return false;
+    if (boxes.empty()) {
+        error = "its u8g2 font has no glyph";
+        return false;
+    }
+    const int lineHeight = static_cast<unsigned char>(bytes[10]);
+    const int descent = -int(static_cast<signed char>(bytes[14]));
+    // A font Vexa wrote says on its first line where its cells had the baseline and the pen.
+    HeaderLine line;
+    const bool own = HeaderLine::Parse(text.substr(0, text.find('\n')), line)
+        && line.as == "a u8g2 font" && (line.gridSize == 16 || line.gridSize == 32)
+        && line.baselineRow >= 0;
+    return placeBoxes(boxes, lineHeight, std::max(descent, 0), own ? line.baselineRow : -1,
+        own ? std::max(line.origin, 0) : -1, own ? line.gridSize : 0, options, "u8g2 font", font,
+        error);
 }
 
 } // namespace vexa

@@ -61,4 +61,11 @@ bool ReadGfxFont(const std::string &text, const FontImportOptions &options, Impo
 bool ReadLvglFont(const std::string &text, const FontImportOptions &options, ImportedFont &font,
     std::string &error);
 
+/// The u8g2 font of a C source, in u8g2's documented format (the array that
+/// U8G2_FONT_SECTION("NAME") names, or the one Vexa writes): its glyphs' run-length boxes, their
+/// offsets and advances, the codes past U+00FF too, placed as ReadGfxFont places them; the line
+/// height u8g2's header gives as the largest glyph's height.
+bool ReadU8g2Font(const std::string &text, const FontImportOptions &options, ImportedFont &font,
+    std::string &error);
+
 } // namespace vexa

@@ -369,6 +369,57 @@ TEST(ImportFont, VexasOwnLvglFontsComeBackAsDecodeReadsThem)
         }
 }
 
+// A u8g2 font comes in, codes past U+00FF too: one that Vexa wrote exactly where its cells had
+// it, and the same array as u8g2's own fonts declare theirs (no first line of Vexa's, not
+// static, named by U8G2_FONT_SECTION) placed by its ink, the glyphs the same a shift apart.
+TEST(ImportFont, AU8g2FontComesInWithItsCodesPastU00FF)
+{
+    TempDir dir;
+    std::vector<std::string> files;
+    for (const char *name : {"A.L16", "0x42.L16", "U+002F.L16"})
+        files.push_back(dataPath(std::string("set/") + name));
+    writeFile(dir / "U+20AC.L16", readFile(dataPath("set/A.L16")));
+    files.push_back(dir / "U+20AC.L16");
+    std::vector<std::string> font {"font", "--target", "u8g2-font", "-o", dir / "own.h"};
+    font.insert(font.end(), files.begin(), files.end());
+    ASSERT_EQ(vexaGlyph(font, {}, "/dev/null").status, 0);
+    std::string theirs = readFile(dir / "own.h");
+    theirs = theirs.substr(theirs.find('\n') + 1); // no first line of Vexa's
+    for (std::size_t at; (at = theirs.find("static const uint8_t own[")) != std::string::npos;)
+        theirs.replace(at, 25, "const uint8_t u8g2_font_own_tr[");
+    for (std::size_t at; (at = theirs.find("(\"own\")")) != std::string::npos;)
+        theirs.replace(at, 7, "(\"u8g2_font_own_tr\")");
+    writeFile(dir / "theirs.h", theirs);
+    ASSERT_EQ(vexaGlyph({"import", dir / "own.h", "-o", dir / "own"}).status, 0);
+    const Result run = vexaGlyph({"import", dir / "theirs.h", "-o", dir / "theirs"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::map<std::string, std::string> m = metricsOf(dir / "theirs");
+    for (const std::string &file : files) {
+        const std::string name = file.substr(file.rfind('/') + 1);
+        const std::optional<std::uint32_t> code = CharacterOfName(name.substr(0, name.size() - 4));
+        ASSERT_TRUE(code) << name;
+        const std::string stem = FileNameOfCharacter(*code);
+        const std::vector<bool> source = litOf(readFile(file)),
+                                own = litOf(readFile(dir / ("own/" + stem + ".L16"))),
+                                placed = litOf(readFile(dir / ("theirs/" + stem + ".L16")));
+        EXPECT_EQ(own, source) << stem;
+        // the same dots, the set's ink moved to the top left
+        std::vector<std::pair<int, int>> a, b;
+        for (int k = 0; k < 256; ++k) {
+            if (source[std::size_t(k)])
+                a.push_back({k % 16, k / 16});
+            if (placed[std::size_t(k)])
+                b.push_back({k % 16, k / 16});
+        }
+        ASSERT_EQ(a.size(), b.size()) << stem;
+        for (std::size_t i = 0; i < a.size(); ++i)
+            EXPECT_EQ(std::make_pair(a[i].first - a[0].first, a[i].second - a[0].second),
+                std::make_pair(b[i].first - b[0].first, b[i].second - b[0].second))
+                << stem;
+        EXPECT_TRUE(m.count("advance " + stem)) << stem;
+    }
+}
+
 // What a file holds that is no font, or a font that does not fit or add up, is said, naming the
 // font, the glyph or the field, and nothing is written; --clip cuts a tall font to the cell.
 TEST(ImportFont, WhatDoesNotFitOrAddUpIsSaidAndNothingIsWritten)

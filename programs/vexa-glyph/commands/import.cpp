@@ -34,8 +34,9 @@ cell, in reading order: named by the characters of --names, one a cell, by the s
 or numbered IMAGE-00, IMAGE-01, ... A cell all of one colour is left out unless --empty.
 
 A C or C++ source (.h, .c, .hpp, .cpp, .cc, .ino) is read as a font: the LVGL lv_font_t it
-defines (as lv_font_conv writes it, any bpp, compressed or not, with its kerning), else the
-Adafruit GFX GFXfont, whatever wrote it, each glyph into a dot file of DIR at its place in the cell by its x
+defines (as lv_font_conv writes it, any bpp, compressed or not, with its kerning), a u8g2 font
+(a string in u8g2's font format in U8G2_FONT_SECTION), else the Adafruit GFX GFXfont, whatever
+wrote it, each glyph into a dot file of DIR at its place in the cell by its x
 and y offsets (the pen where no glyph reaches left of it, the baseline where the tallest glyph
 touches the top), with font.metrics beside them: the line height, the baseline, the pen and each
 glyph's advance, which font, bdf and sheet --text lay the set out by. The cell is the smallest
@@ -146,6 +147,17 @@ Helper helper(const Invocation &line)
     return png ? Helper::Png : Helper::Image;
 }
 
+/// The font of a C source, by what it defines: an lv_font_t, a u8g2 font, else a GFXfont.
+bool readFont(const std::string &text, const FontImportOptions &options, ImportedFont &font,
+    std::string &error)
+{
+    if (text.find("lv_font_t") != std::string::npos)
+        return ReadLvglFont(text, options, font, error);
+    if (text.find("U8G2_FONT_SECTION") != std::string::npos)
+        return ReadU8g2Font(text, options, font, error);
+    return ReadGfxFont(text, options, font, error);
+}
+
 /// A font's glyphs into the folder, with its metrics.
 int importFont(Invocation &line)
 {
@@ -156,9 +168,7 @@ int importFont(Invocation &line)
     options.clip = importing.clip;
     ImportedFont font;
     if (!readRegularFile(line.files[0], std::size_t(64) << 20, text, error)
-        || !(text.find("lv_font_t") != std::string::npos
-                ? ReadLvglFont(text, options, font, error)
-                : ReadGfxFont(text, options, font, error))) {
+        || !readFont(text, options, font, error)) {
         report(error.rfind(quotedPath(line.files[0]), 0) == 0
                 ? error
                 : quotedPath(line.files[0]) + ": " + error);
