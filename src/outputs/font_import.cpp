@@ -810,3 +810,60 @@ bool ReadU8g2Font(const std::string &text, const FontImportOptions &options, Imp
 }
 
 } // namespace vexa
+
+namespace vexa {
+
+bool ReadVlwFont(const std::string &bytes, const FontImportOptions &options, ImportedFont &font,
+    std::string &error)
+{
+    const auto word = [&](std::size_t at) {
+        std::uint32_t v = 0;
+        for (std::size_t k = 0; k < 4; ++k)
+            v = v << 8 | static_cast<unsigned char>(bytes[at + k]);
+        return std::int64_t(std::int32_t(v));
+    };
+    if (bytes.size() < 24) {
+        error = "it is too short for a smooth font's header (24 bytes)";
+        return false;
+    }
+    const std::int64_t count = word(0), ascent = word(16), descent = word(20);
+    if (count < 1 || std::uint64_t(count) > (bytes.size() - 24) / 28) {
+        error = "its header says it holds " + std::to_string(count)
+            + " glyphs, and its bytes hold the records of at most "
+            + std::to_string((bytes.size() - 24) / 28);
+        return false;
+    }
+    font = ImportedFont();
+    font.name = "smooth font";
+    font.bits = 8;
+    std::vector<Box> boxes;
+    std::size_t at = 24 + 28 * std::size_t(count);
+    for (std::int64_t i = 0; i < count; ++i) {
+        const std::size_t record = 24 + 28 * std::size_t(i);
+        const std::int64_t code = word(record), height = word(record + 4), width = word(record + 8),
+                           advance = word(record + 12), dY = word(record + 16),
+                           dX = word(record + 20);
+        if (code < 0 || code > 0x10FFFF || height < 0 || height > 255 || width < 0 || width > 255
+            || advance < -255 || advance > 255 || dY < -255 || dY > 255 || dX < -255 || dX > 255) {
+            error = "its glyph " + std::to_string(i)
+                + "'s record has a code past U+10FFFF or a size or offset past 255";
+            return false;
+        }
+        const std::size_t pixels = std::size_t(width) * std::size_t(height);
+        if (pixels > bytes.size() - at) {
+            error = "its glyph " + CommentLabel(std::uint32_t(code)) + "'s bitmap runs past the "
+                + "end of the file";
+            return false;
+        }
+        const bool lit = width > 0 && height > 0;
+        boxes.push_back({std::uint32_t(code), int(dX), int(-dY), lit ? int(width) : 0,
+            lit ? int(height) : 0, int(advance), at * 8});
+        at += pixels;
+    }
+    font.bitmap.assign(bytes.begin(), bytes.end());
+    return placeBoxes(boxes, int(std::clamp<std::int64_t>(ascent + descent, 0, 255)),
+        int(std::clamp<std::int64_t>(descent, 0, 255)), -1, -1, 0, options, "smooth font", font,
+        error);
+}
+
+} // namespace vexa

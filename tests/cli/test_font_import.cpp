@@ -420,6 +420,69 @@ TEST(ImportFont, AU8g2FontComesInWithItsCodesPastU00FF)
     }
 }
 
+// A TFT_eSPI smooth font, its .vlw file and the C array of its bytes, comes in as decode reads
+// it: the same alphas, where import places them, and its advances.
+TEST(ImportFont, ASmoothFontComesInFromItsFileAndItsArray)
+{
+    const char *const dejavu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    if (!exists(dejavu))
+        GTEST_SKIP() << "needs fonts-dejavu-core (scripts/install-deps)";
+    TempDir dir;
+    ASSERT_EQ(vexaGlyph({"render", dejavu, "--size", "16", "--chars", "Agj@%", "--levels", "256",
+                            "-o", dir / "set"})
+                  .status,
+        0);
+    std::vector<std::string> font {"font", "--target", "tft-espi-vlw", "-o", dir / "s.vlw"};
+    std::vector<std::string> names;
+    for (const std::string &name : TempDir::entriesOf(dir / "set"))
+        if (name.size() > 4 && name.substr(name.size() - 4) == ".L16") {
+            font.push_back(dir / ("set/" + name));
+            names.push_back(name);
+        }
+    ASSERT_EQ(vexaGlyph(font, {}, "/dev/null").status, 0);
+    TempDir decoded;
+    ASSERT_EQ(vexaGlyph({"decode", dir / "s.vlw", "-o", decoded.path()}).status, 0);
+    for (const char *input : {"s.vlw", "s.h"}) {
+        SCOPED_TRACE(input);
+        TempDir imported;
+        const Result run = vexaGlyph({"import", dir / input, "-o", imported / "set"});
+        ASSERT_EQ(run.status, 0) << run.err;
+        const std::map<std::string, std::string> from = metricsOf(dir / "set"),
+                                                 to = metricsOf(imported / "set");
+        // The set as decode gives it, moved by one shift (decode's baseline is the file's
+        // ascent, import's the tallest glyph's top): the shift that makes the first glyph match
+        // makes every glyph match.
+        const auto shifted = [&](const std::string &name, int dx, int dy) {
+            const std::vector<Dot> want = dotsOf(readFile(decoded / name)),
+                                   got = dotsOf(readFile(imported / ("set/" + name)));
+            for (int k = 0; k < 256; ++k) {
+                const int c = k % 16 + dx, r = k / 16 + dy;
+                const unsigned expected = c >= 0 && r >= 0 && c < 16 && r < 16
+                    ? want[std::size_t(r * 16 + c)].rgb()
+                    : 0;
+                if (got[std::size_t(k)].rgb() != expected)
+                    return false;
+            }
+            return true;
+        };
+        int dx = 99, dy = 99;
+        for (int x = -8; x <= 8 && dx == 99; ++x)
+            for (int y = -8; y <= 8; ++y)
+                if (shifted(names.front(), x, y)) {
+                    dx = x;
+                    dy = y;
+                    break;
+                }
+        ASSERT_NE(dx, 99) << names.front() << " is no shift of what decode gives";
+        for (const std::string &name : names) {
+            EXPECT_TRUE(shifted(name, dx, dy)) << name;
+            EXPECT_EQ(to.at("advance " + name.substr(0, name.size() - 4)),
+                from.at("advance " + name.substr(0, name.size() - 4)))
+                << name;
+        }
+    }
+}
+
 // What a file holds that is no font, or a font that does not fit or add up, is said, naming the
 // font, the glyph or the field, and nothing is written; --clip cuts a tall font to the cell.
 TEST(ImportFont, WhatDoesNotFitOrAddUpIsSaidAndNothingIsWritten)
@@ -436,7 +499,8 @@ const GFXfont Tall = {(uint8_t *)tBitmaps, (GFXglyph *)tGlyphs, 0x41, 0x41, 42};
         {kOdd, {}, "it defines 2 GFX fonts (Odd, Other); give --name to read one"},
         {kOdd, {"--name", "Even"}, "it defines no GFX font named Even (it has Odd, Other)"},
         {"const uint8_t x[] = {1, 2, 3};\n", {},
-            "it defines no GFXfont (a record {bitmap, glyphs, first, last, yAdvance})"},
+            "it holds no font of the forms import reads: an LVGL lv_font_t, a u8g2 font "
+            "(U8G2_FONT_SECTION), an Adafruit GFX GFXfont, or a smooth font's bytes"},
         {"const uint8_t b[] = {0xFF};\nconst GFXglyph g[] = {{0, 4, 4, 5, 0, -4}};\n"
          "const GFXfont F = {(uint8_t *)b, (GFXglyph *)g, 65, 65, 8};\n",
             {}, "its glyph A runs past the end of b (1 bytes)"},

@@ -3,6 +3,7 @@
 #include "program.h"
 
 #include "files/file_errors.h"
+#include "formats/c_source.h"
 #include "formats/font_metrics.h"
 #include "outputs/font_import.h"
 
@@ -35,8 +36,8 @@ or numbered IMAGE-00, IMAGE-01, ... A cell all of one colour is left out unless 
 
 A C or C++ source (.h, .c, .hpp, .cpp, .cc, .ino) is read as a font: the LVGL lv_font_t it
 defines (as lv_font_conv writes it, any bpp, compressed or not, with its kerning), a u8g2 font
-(a string in u8g2's font format in U8G2_FONT_SECTION), else the Adafruit GFX GFXfont, whatever
-wrote it, each glyph into a dot file of DIR at its place in the cell by its x
+(a string in u8g2's font format in U8G2_FONT_SECTION), the Adafruit GFX GFXfont, whatever wrote
+it, or a TFT_eSPI smooth font's bytes (and a .vlw file itself), each glyph into a dot file of DIR at its place in the cell by its x
 and y offsets (the pen where no glyph reaches left of it, the baseline where the tallest glyph
 touches the top), with font.metrics beside them: the line height, the baseline, the pen and each
 glyph's advance, which font, bdf and sheet --text lay the set out by. The cell is the smallest
@@ -76,7 +77,7 @@ bool isFontSource(const std::string &path)
 {
     const std::size_t dot = path.rfind('.');
     const std::string extension = dot == std::string::npos ? "" : path.substr(dot);
-    for (const char *source : {".h", ".c", ".hpp", ".cpp", ".cc", ".hh", ".ino"})
+    for (const char *source : {".h", ".c", ".hpp", ".cpp", ".cc", ".hh", ".ino", ".vlw"})
         if (extension == source)
             return true;
     return false;
@@ -147,15 +148,28 @@ Helper helper(const Invocation &line)
     return png ? Helper::Png : Helper::Image;
 }
 
-/// The font of a C source, by what it defines: an lv_font_t, a u8g2 font, else a GFXfont.
-bool readFont(const std::string &text, const FontImportOptions &options, ImportedFont &font,
-    std::string &error)
+/// The font of a file: a .vlw file's bytes, or by what a C source defines: an lv_font_t, a u8g2
+/// font, a GFXfont, else the bytes of a .vlw file in its first array (TFT_eSPI's fonts in flash).
+bool readFont(const std::string &path, const std::string &text, const FontImportOptions &options,
+    ImportedFont &font, std::string &error)
 {
+    if (path.size() > 4 && path.compare(path.size() - 4, 4, ".vlw") == 0)
+        return ReadVlwFont(text, options, font, error);
     if (text.find("lv_font_t") != std::string::npos)
         return ReadLvglFont(text, options, font, error);
     if (text.find("U8G2_FONT_SECTION") != std::string::npos)
         return ReadU8g2Font(text, options, font, error);
-    return ReadGfxFont(text, options, font, error);
+    if (text.find("GFXfont") != std::string::npos)
+        return ReadGfxFont(text, options, font, error);
+    std::vector<CArray> arrays;
+    if (ReadCArrays(text, arrays, error) && !arrays.empty()) {
+        const std::string bytes(arrays.front().values.begin(), arrays.front().values.end());
+        if (ReadVlwFont(bytes, options, font, error))
+            return true;
+    }
+    error = "it holds no font of the forms import reads: an LVGL lv_font_t, a u8g2 font "
+            "(U8G2_FONT_SECTION), an Adafruit GFX GFXfont, or a smooth font's bytes";
+    return false;
 }
 
 /// A font's glyphs into the folder, with its metrics.
@@ -168,7 +182,7 @@ int importFont(Invocation &line)
     options.clip = importing.clip;
     ImportedFont font;
     if (!readRegularFile(line.files[0], std::size_t(64) << 20, text, error)
-        || !readFont(text, options, font, error)) {
+        || !readFont(line.files[0], text, options, font, error)) {
         report(error.rfind(quotedPath(line.files[0]), 0) == 0
                 ? error
                 : quotedPath(line.files[0]) + ": " + error);
