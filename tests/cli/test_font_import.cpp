@@ -516,6 +516,17 @@ const GFXfont Tall = {(uint8_t *)tBitmaps, (GFXglyph *)tGlyphs, 0x41, 0x41, 42};
             "its glyphs need a cell of 1 × 40 (30 rows above the baseline, 10 below; A is 1 × 40), "
             "more than 32 × 32; --clip cuts what does not fit"},
         {kFontconvert, {"--size", "16"}, ""},
+        // LVGL fonts: a map past its descriptors, a count past the maps, a bpp LVGL lacks
+        {std::string(kLvgl).replace(
+             std::string(kLvgl).find(".glyph_id_start = 1,"), 20, ".glyph_id_start = 9,"),
+            {}, "its character map 0 gives A a glyph id past its 4 descriptors"},
+        {std::string(kLvgl).replace(std::string(kLvgl).find(".cmap_num = 2"), 13, ".cmap_num = 7"),
+            {}, "its cmap_num is 7, and cmaps holds 2"},
+        {std::string(kLvgl).replace(std::string(kLvgl).find(".bpp = 2"), 8, ".bpp = 5"), {},
+            "gives bpp 5 and bitmap_format 0, where LVGL reads 1, 2, 4 or 8 bits a pixel"},
+        // a u8g2 font cut short
+        {"const uint8_t f[] U8G2_FONT_SECTION(\"f\") = \"\\x01\\x00\\x02\";\n", {},
+            "its font is shorter than u8g2's header"},
     };
     for (const auto &c : cases) {
         TempDir dir;
@@ -531,6 +542,20 @@ const GFXfont Tall = {(uint8_t *)tBitmaps, (GFXglyph *)tGlyphs, 0x41, 0x41, 42};
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
         EXPECT_NE(run.err.find("import: nothing was written"), std::string::npos) << run.err;
         EXPECT_FALSE(exists(dir / "set")) << c.message;
+    }
+    // A smooth font whose header claims more glyphs than its bytes hold.
+    {
+        TempDir vlw;
+        std::string bytes(24 + 28, '\0');
+        bytes[3] = 9; // nine glyphs
+        writeFile(vlw / "f.vlw", bytes);
+        const Result run = vexaGlyph({"import", vlw / "f.vlw", "-o", vlw / "set"});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.err.find("its header says it holds 9 glyphs, and its bytes hold the records "
+                               "of at most 1"),
+            std::string::npos)
+            << run.err;
+        EXPECT_FALSE(exists(vlw / "set"));
     }
     TempDir dir;
     writeFile(dir / "tall.h", tall);

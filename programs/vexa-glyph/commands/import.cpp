@@ -23,7 +23,7 @@ const char kHelp[]
                          [--names STRING] [--empty] [--quantize codes [--dither HOW]]
                          [--follow-links] IMAGE -o DIR
        vexa-glyph import [--size 16|32] [--name NAME] [--clip] [--color #RRGGBB]
-                         [--background #RRGGBB] [--follow-links] FONT.h -o DIR
+                         [--background #RRGGBB] [--follow-links] FONT.h|FONT.vlw -o DIR
 
 Reads a 32x32 or 16x16 picture (PNG, BMP, GIF, ... whatever Qt reads) into a dot file, one dot
 per pixel, colours as they are, and writes its C array beside it, as the editor's Save does;
