@@ -522,6 +522,26 @@ std::string glyphBody(const HeaderWriter &header, const FontPlan &plan, bool far
     return out;
 }
 
+/// A byte of one of the font's arrays at index (an expression of i), read from wherever it lives:
+/// a plain read, program memory's near read, or its far one.
+std::string byteOf(const HeaderWriter &header, const FontPlan &plan, const std::string &array,
+    const std::string &index, bool far)
+{
+    const std::string &name = plan.info.name;
+    if (!plan.info.progmem)
+        return name + array + "[" + index + "]";
+    if (far)
+        return "pgm_read_byte_far(pgm_get_far_address(" + name + array + ") + (uint32_t)(" + index
+            + "))";
+    return header.Read(8, "&" + name + array + "[" + index + "]");
+}
+
+/// Whether glyph i is run-length coded: its bit of NAME_coded.
+std::string codedOf(const HeaderWriter &header, const FontPlan &plan, bool far)
+{
+    return "(uint8_t)(" + byteOf(header, plan, "_coded", "i >> 3", far) + " >> (i & 7) & 1)";
+}
+
 /// A compressed font's handle and its reads: NAME_glyph gives a NAME_glyph_t that holds where
 /// the glyph's next byte is and, for a run-length coded glyph, where its code stands (the byte
 /// being read, its bits not yet taken, the runs left of the pair, the pair a repeat bit brings
@@ -532,22 +552,12 @@ void writeCodedReads(HeaderWriter &header, const FontPlan &plan)
     const std::string &name = plan.info.name;
     const HeaderInfo &info = plan.info;
     const bool progmem = info.progmem;
-    // A byte of a metrics array, read from wherever it lives.
-    const auto metric = [&](const std::string &array, bool far) {
-        if (!progmem)
-            return name + array + "[i]";
-        if (far)
-            return "pgm_read_byte_far(pgm_get_far_address(" + name + array + ") + (uint32_t)i)";
-        return header.Read(8, "&" + name + array + "[i]");
-    };
+    const auto metric
+        = [&](const std::string &array, bool far) { return byteOf(header, plan, array, "i", far); };
     const auto handle = [&](bool far) {
         return "    " + name + "_glyph_t glyph;\n    glyph.at = i < 0 ? 0 : at;\n"
-            + "    glyph.coded = i < 0 ? 0 : (uint8_t)("
-            + (progmem ? (far ? "pgm_read_byte_far(pgm_get_far_address(" + name
-                           + "_coded) + (uint32_t)(i >> 3))"
-                              : header.Read(8, "&" + name + "_coded[i >> 3]"))
-                       : name + "_coded[i >> 3]")
-            + " >> (i & 7) & 1);\n"
+            + "    glyph.coded = i < 0 ? 0 : " + codedOf(header, plan, far)
+            + ";\n"
               "    glyph.cur = glyph.coded ? (uint8_t)"
             + name
             + "_READ_BYTE(at) : 0;\n    glyph.avail = 8;\n"
@@ -580,21 +590,12 @@ void writeLevelReads(HeaderWriter &header, const FontPlan &plan)
     const std::string &name = info.name, handle = name + "_glyph_t";
     const bool progmem = info.progmem;
     const std::string bits = std::to_string(info.format->bitsPerDot);
-    const auto metric = [&](const std::string &array, bool far) {
-        if (!progmem)
-            return name + array + "[i]";
-        if (far)
-            return "pgm_read_byte_far(pgm_get_far_address(" + name + array + ") + (uint32_t)i)";
-        return header.Read(8, "&" + name + array + "[i]");
-    };
+    const auto metric
+        = [&](const std::string &array, bool far) { return byteOf(header, plan, array, "i", far); };
     const auto make = [&](bool far) {
         return "    " + handle + " glyph;\n    uint8_t k;\n    glyph.at = i < 0 ? 0 : at;\n"
-            + "    glyph.coded = i < 0 ? 0 : (uint8_t)("
-            + (progmem ? (far ? "pgm_read_byte_far(pgm_get_far_address(" + name
-                           + "_coded) + (uint32_t)(i >> 3))"
-                              : header.Read(8, "&" + name + "_coded[i >> 3]"))
-                       : name + "_coded[i >> 3]")
-            + " >> (i & 7) & 1);\n"
+            + "    glyph.coded = i < 0 ? 0 : " + codedOf(header, plan, far)
+            + ";\n"
               "    glyph.cur = 0;\n    glyph.mask = 0;\n    glyph.state = 0;\n    glyph.prev = 0;\n"
               "    glyph.count = 0;\n    glyph.started = 0;\n    glyph.col = 0;\n    glyph.row = "
               "0;\n"

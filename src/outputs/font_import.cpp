@@ -648,8 +648,9 @@ bool ReadLvglFont(const std::string &text, const FontImportOptions &options, Imp
     font.packing = int(format);
     for (std::uint64_t v : bitmap->values)
         font.bitmap.push_back(std::uint8_t(v));
-    int ascent = 0, descent = 0, leftmost = 0, rightmost = 0;
     std::vector<int> levels;
+    std::vector<Box> boxes;
+    std::vector<std::string> names(descriptors.size());
     for (const auto &[code, id] : codes) {
         const Dsc &d = descriptors[id];
         if (d.w < 0 || d.w > 255 || d.h < 0 || d.h > 255 || d.x < -128 || d.x > 127 || d.y < -128
@@ -663,47 +664,24 @@ bool ReadLvglFont(const std::string &text, const FontImportOptions &options, Imp
         rules.bits = font.bits;
         rules.packing = Packing(format);
         rules.width = int(d.w);
-        if (d.w && d.h
+        const bool lit = d.w && d.h;
+        if (lit
             && !UnpackValues(font.bitmap.data() + d.index,
                 font.bitmap.size() - std::size_t(d.index), std::size_t(d.w * d.h), rules, levels)) {
             error = "its glyph " + CommentLabel(code) + " runs past the end of "
                 + nameIn(dsc, "glyph_bitmap");
             return false;
         }
-        if (d.w && d.h) {
-            ascent = std::max(ascent, int(d.y + d.h));
-            descent = std::max(descent, int(-d.y));
-            leftmost = std::min(leftmost, int(d.x));
-            rightmost = std::max(rightmost, int(d.x + d.w));
-        }
-    }
-    const int origin = -leftmost, wide = origin + rightmost, high = ascent + descent;
-    const int needed = std::max(wide, high);
-    const int n = options.size ? options.size : needed <= 16 ? 16 : 32;
-    if (needed > n && !options.clip) {
-        error = "its glyphs need a cell of " + std::to_string(wide) + " × " + std::to_string(high)
-            + " (" + std::to_string(ascent) + " rows above the baseline, " + std::to_string(descent)
-            + " below), more than " + std::to_string(n) + " × " + std::to_string(n)
-            + (needed <= 32 && n < 32 ? "; --size 32 takes them" : "")
-            + "; --clip cuts what does not fit";
-        return false;
-    }
-    font.gridSize = n;
-    FontMetrics &m = font.metrics;
-    m.baseline = std::min(ascent, n);
-    m.origin = std::min(origin, n - 1);
-    m.ascent = m.baseline;
-    m.descent = int(std::clamp<long long>(baseLine, 0, 255));
-    m.lineHeight = int(std::clamp<long long>(lineHeight, 1, 255));
-    m.comment = "LVGL font " + name + ", read in by vexa-glyph import";
-    std::vector<std::string> names(descriptors.size());
-    for (const auto &[code, id] : codes) {
-        const Dsc &d = descriptors[id];
-        font.glyphs.push_back({code, origin + int(d.x), m.baseline - int(d.y + d.h),
-            d.h ? int(d.w) : 0, d.w ? int(d.h) : 0, std::size_t(d.index) * 8});
+        // ofs_y is the box's bottom over the baseline; a Box's y its top under it.
+        boxes.push_back({code, int(d.x), -int(d.y + d.h), lit ? int(d.w) : 0, lit ? int(d.h) : 0,
+            int((d.advance + 8) / 16), std::size_t(d.index) * 8});
         names[id] = FileNameOfCharacter(code);
-        m.advances[names[id]] = int((d.advance + 8) / 16);
     }
+    if (!placeBoxes(boxes, int(std::clamp<long long>(lineHeight, 0, 255)),
+            int(std::clamp<long long>(baseLine, 0, 255)), -1, -1, 0, options, "LVGL font " + name,
+            font, error))
+        return false;
+    FontMetrics &m = font.metrics;
     // The kerning: LVGL's values in 4.4, scaled by kern_scale in 12.4, made whole pixels.
     const std::string kern = nameIn(dsc, "kern_dsc");
     std::string kernBody;

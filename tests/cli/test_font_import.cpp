@@ -66,18 +66,6 @@ std::vector<bool> litOf(const std::string &dotFile)
     return lit;
 }
 
-std::map<std::string, std::string> metricsOf(const std::string &folder)
-{
-    std::map<std::string, std::string> values;
-    std::istringstream in(readFile(folder + "/font.metrics"));
-    for (std::string line; std::getline(in, line);) {
-        const std::size_t space = line.rfind(' ');
-        if (space != std::string::npos && line[0] != '#')
-            values[line.substr(0, space)] = line.substr(space + 1);
-    }
-    return values;
-}
-
 /// What the library's drawChar puts where: glyph's bits from bitmapOffset, w × h, at (pen +
 /// xOffset, baseline + yOffset), for the three glyphs of both fixtures.
 std::vector<bool> drawn(int n, int pen, int baseline, int offset, int w, int h, int x, int y)

@@ -27,21 +27,6 @@ namespace {
 
 using namespace test;
 
-/// The words of a set's font.metrics, a line each: "ascent" -> "15", "advance A" -> "11".
-std::map<std::string, std::string> metricsOf(const std::string &folder)
-{
-    std::map<std::string, std::string> out;
-    std::istringstream lines(readFile(folder + "/font.metrics"));
-    std::string line;
-    while (std::getline(lines, line)) {
-        const std::size_t last = line.rfind(' ');
-        if (line.empty() || line[0] == '#' || last == std::string::npos)
-            continue;
-        out[line.substr(0, last)] = line.substr(last + 1);
-    }
-    return out;
-}
-
 const char kDejaVu[] = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
 bool canRunFreeType()

@@ -127,18 +127,6 @@ std::size_t runBits(const std::vector<int> &box, int z, int o)
     return total;
 }
 
-std::map<std::string, std::string> metricsOf(const std::string &folder)
-{
-    std::map<std::string, std::string> values;
-    std::istringstream in(readFile(folder + "/font.metrics"));
-    for (std::string line; std::getline(in, line);) {
-        const std::size_t space = line.rfind(' ');
-        if (space != std::string::npos)
-            values[line.substr(0, space)] = line.substr(space + 1);
-    }
-    return values;
-}
-
 TEST(U8g2Font, TheDocumentedReaderDrawsEveryGlyphAndTheRunsAreTheSmallest)
 {
     const struct {

@@ -420,6 +420,16 @@ std::string simulated(const TempDir &dir, const std::string &name, const char *m
     return shown;
 }
 
+/// filler.c: 90 KB of program memory, which linked before a program's own pushes its data past
+/// the first 64 KiB of an ATmega2560's flash.
+void writeFiller(const TempDir &dir)
+{
+    writeFile(dir / "filler.c",
+        "#include <avr/pgmspace.h>\n#include <stdint.h>\n"
+        "const uint8_t filler0[30000] PROGMEM = {1};\nconst uint8_t filler1[30000] PROGMEM = "
+        "{2};\nconst uint8_t filler2[30000] PROGMEM = {3};\n");
+}
+
 /// A glyph that shows its character: row 0 holds its code's bits 0 to 15 (dot c lit for bit c),
 /// row 1 its bits 16 to 23.
 std::string dotsShowing(std::uint32_t code)
@@ -708,10 +718,7 @@ TEST(GfxFontOnTheDevice, ItIsReadRightWhateverProgramMemoryIsLinkedBeforeIt)
     ASSERT_EQ(shell("cd '" + dir.path() + "' && '" + VEXA_GLYPH
                   + "' font --target adafruit-gfxfont -o font.h" + files + " >/dev/null"),
         0);
-    writeFile(dir / "filler.c",
-        "#include <avr/pgmspace.h>\n#include <stdint.h>\n"
-        "const uint8_t filler0[30000] PROGMEM = {1};\nconst uint8_t filler1[30000] PROGMEM = "
-        "{2};\nconst uint8_t filler2[30000] PROGMEM = {3};\n");
+    writeFiller(dir);
     // The library's reading, as its documentation gives it: the font's record, the glyph's by
     // its character less first, and the glyph's bits from bitmapOffset, most significant first.
     writeFile(dir / "draw.c",
@@ -819,10 +826,7 @@ TEST(CompressedFont, NextGivesEveryBoxAsAPlainFontHoldsIt)
     EXPECT_EQ(report.find(" 0 of "), std::string::npos) << report;
     EXPECT_EQ(report.find(" 12 of 12 "), std::string::npos) << "some boxes stay as they are\n"
                                                             << report;
-    writeFile(dir / "filler.c",
-        "#include <avr/pgmspace.h>\n#include <stdint.h>\n"
-        "const uint8_t filler0[30000] PROGMEM = {1};\nconst uint8_t filler1[30000] PROGMEM = "
-        "{2};\nconst uint8_t filler2[30000] PROGMEM = {3};\n");
+    writeFiller(dir);
     // The walk, which says each line through say(): standard output on the host and the AVRs,
     // the host's semihosting on the Cortex-M0.
     writeFile(dir / "walk.c",
@@ -940,10 +944,7 @@ TEST(CompressedFont, NextGivesEveryBoxOfLevelsAsThePlainFontPacksIt)
     const unsigned long coded = std::stoul(report.substr(at + 12));
     const unsigned long plain = std::stoul(report.substr(report.find("% of the ") + 9));
     EXPECT_LE(coded * 100, plain * 70) << report;
-    writeFile(dir / "filler.c",
-        "#include <avr/pgmspace.h>\n#include <stdint.h>\n"
-        "const uint8_t filler0[30000] PROGMEM = {1};\nconst uint8_t filler1[30000] PROGMEM = "
-        "{2};\nconst uint8_t filler2[30000] PROGMEM = {3};\n");
+    writeFiller(dir);
     writeFile(dir / "walk.c",
         "#include \"c.h\"\n#include \"p.h\"\n" + kUart
             + "#if defined(p_FAR)\n#define METRIC(a, i) "
@@ -1020,10 +1021,7 @@ TEST(CompressedCells, NextGivesEveryCellAsThePlainSetHoldsIt)
         0);
     EXPECT_NE(readFile(dir / "report").find("4 of 4 items run-length coded"), std::string::npos)
         << readFile(dir / "report");
-    writeFile(dir / "filler.c",
-        "#include <avr/pgmspace.h>\n#include <stdint.h>\n"
-        "const uint8_t filler0[30000] PROGMEM = {1};\nconst uint8_t filler1[30000] PROGMEM = "
-        "{2};\nconst uint8_t filler2[30000] PROGMEM = {3};\n");
+    writeFiller(dir);
     writeFile(dir / "walk.c",
         "#include \"set.h\"\n#include \"walk.h\"\n" + kUart
             + "int main(void)\n{\n    unsigned i, k;\n    const char *names[] = {\"i0\", \"i1\", "

@@ -60,6 +60,20 @@ std::string dataPath(const std::string &name)
     return std::string(VEXA_TEST_DATA) + "/" + name;
 }
 
+std::map<std::string, std::string> metricsOf(const std::string &folder)
+{
+    std::map<std::string, std::string> out;
+    std::istringstream lines(readFile(folder + "/font.metrics"));
+    std::string line;
+    while (std::getline(lines, line)) {
+        const std::size_t last = line.rfind(' ');
+        if (line.empty() || line[0] == '#' || last == std::string::npos)
+            continue;
+        out[line.substr(0, last)] = line.substr(last + 1);
+    }
+    return out;
+}
+
 std::string readFile(const std::string &path)
 {
     std::ifstream in(path, std::ios::binary);

@@ -4,6 +4,7 @@
 #include "grid/dot_grid.h"
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,8 @@ DotGrid glyph(int gridSize, std::initializer_list<const char *> rows);
 /// The reference files folder.
 std::string dataPath(const std::string &name);
 std::string readFile(const std::string &path);
+/// The words of a set's font.metrics, a line each: "ascent" -> "15", "advance A" -> "11".
+std::map<std::string, std::string> metricsOf(const std::string &folder);
 void writeFile(const std::string &path, const std::string &bytes);
 bool exists(const std::string &path);
 
