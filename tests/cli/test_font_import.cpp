@@ -311,6 +311,62 @@ TEST(ImportFont, AnLvglFontComesInWithItsMapsLevelsAndKerning)
     EXPECT_EQ(levelsOf(readFile(dir / "set/U+4E00.L16")), cjk);
 }
 
+// Three bits a pixel, which LVGL takes compressed only, with the row filter, and kerning by
+// classes: A (2 x 1: 5 3) and B (1 x 3: 7 7 7, its rows' changes 7 0 0), coded by hand.
+TEST(ImportFont, AnLvglFontOfThreeBitsAndKerningClassesComesIn)
+{
+    const char *const font = R"(#include "lvgl/lvgl.h"
+static const uint8_t glyph_bitmap[] = {
+    0xAC, /* A: 101 011 */
+    0xE0, 0x00 /* B: 111 000 000, the last a repeat */
+};
+static const lv_font_fmt_txt_glyph_dsc_t glyph_dsc[] = {
+    {.bitmap_index = 0, .adv_w = 0, .box_w = 0, .box_h = 0, .ofs_x = 0, .ofs_y = 0},
+    {.bitmap_index = 0, .adv_w = 48, .box_w = 2, .box_h = 1, .ofs_x = 0, .ofs_y = 0},
+    {.bitmap_index = 1, .adv_w = 32, .box_w = 1, .box_h = 3, .ofs_x = 0, .ofs_y = 0}
+};
+static const lv_font_fmt_txt_cmap_t cmaps[] = {
+    {.range_start = 65, .range_length = 2, .glyph_id_start = 1, .unicode_list = NULL,
+     .glyph_id_ofs_list = NULL, .list_length = 0, .type = LV_FONT_FMT_TXT_CMAP_FORMAT0_TINY}
+};
+static const int8_t kern_class_values[] = {-32, 16};
+static const uint8_t kern_left_class_mapping[] = {0, 1, 2};
+static const uint8_t kern_right_class_mapping[] = {0, 1, 1};
+static const lv_font_fmt_txt_kern_classes_t kern_classes = {
+    .class_pair_values = kern_class_values,
+    .left_class_mapping = kern_left_class_mapping,
+    .right_class_mapping = kern_right_class_mapping,
+    .left_class_cnt = 2,
+    .right_class_cnt = 1,
+};
+static const lv_font_fmt_txt_dsc_t font_dsc = {
+    .glyph_bitmap = glyph_bitmap, .glyph_dsc = glyph_dsc, .cmaps = cmaps,
+    .kern_dsc = &kern_classes, .kern_scale = 16, .cmap_num = 1, .bpp = 3,
+    .kern_classes = 1, .bitmap_format = 1,
+};
+const lv_font_t three = {.line_height = 4, .base_line = 1, .dsc = &font_dsc};
+)";
+    TempDir dir;
+    writeFile(dir / "three.c", font);
+    const Result run = vexaGlyph({"import", dir / "three.c", "-o", dir / "set"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string metrics = readFile(dir / "set/font.metrics");
+    for (const char *pair : {"kern A A -2", "kern A B -2", "kern B A 1", "kern B B 1"})
+        EXPECT_NE(metrics.find(pair), std::string::npos) << pair << "\n" << metrics;
+    // each dot's level, the nearest of 8 to its grey
+    const auto levels = [&](const char *file) {
+        std::vector<int> out;
+        for (const Dot &dot : dotsOf(readFile(dir / (std::string("set/") + file))))
+            out.push_back(int((dot.rgb() & 0xFF) * 7 + 127) / 255);
+        return out;
+    };
+    std::vector<int> a(256, 0), b(256, 0);
+    a[2 * 16 + 0] = 5, a[2 * 16 + 1] = 3; // on the baseline's row, under B's top
+    b[0] = b[16] = b[32] = 7;
+    EXPECT_EQ(levels("A.L16"), a);
+    EXPECT_EQ(levels("B.L16"), b);
+}
+
 // Vexa's own LVGL fonts, at each bpp and each code, come back as decode reads them: the same
 // levels, where import places them.
 TEST(ImportFont, VexasOwnLvglFontsComeBackAsDecodeReadsThem)
