@@ -188,7 +188,16 @@ bool inksOf(const RenderRequest &request, FT_Face f, bool antialiased, bool leve
     std::vector<Ink> &inks, std::vector<std::string> &missing, std::string &error)
 {
     FT_Error e = 0;
-    for (std::uint32_t code : request.codes) {
+    // No characters asked for: every character the font maps, in order (import of a font).
+    std::vector<std::uint32_t> codes = request.codes;
+    if (codes.empty()) {
+        FT_UInt index = 0;
+        for (FT_ULong code = FT_Get_First_Char(f, &index); index != 0;
+             code = FT_Get_Next_Char(f, code, &index))
+            if (code <= 0x10FFFF)
+                codes.push_back(std::uint32_t(code));
+    }
+    for (std::uint32_t code : codes) {
         if (FT_Get_Char_Index(f, code) == 0) {
             missing.push_back(CommentLabel(code));
             continue;

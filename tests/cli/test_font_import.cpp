@@ -527,6 +527,30 @@ TEST(ImportFont, ASmoothFontComesInFromItsFileAndItsArray)
     }
 }
 
+// A PCF font comes in whole, every character it maps, as render draws the ones asked for, with
+// the same metrics.
+TEST(ImportFont, APcfFontComesInWholeAsRenderDrawsIt)
+{
+    const char *const terminus = "/usr/share/fonts/X11/misc/ter-u16b_unicode.pcf.gz";
+    if (!exists(terminus))
+        GTEST_SKIP() << "needs xfonts-terminus (scripts/install-deps)";
+    TempDir dir;
+    const Result run = vexaGlyph({"import", terminus, "-o", dir / "all"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_EQ(
+        vexaGlyph({"render", terminus, "--size", "16", "--chars", "A-Za-z0-9", "-o", dir / "some"})
+            .status,
+        0);
+    EXPECT_GT(TempDir::entriesOf(dir / "all").size(), 2000u) << "its 1,300 characters or so";
+    for (const std::string &name : TempDir::entriesOf(dir / "some"))
+        if (name.size() > 4 && name.substr(name.size() - 4) == ".L16")
+            EXPECT_EQ(readFile(dir / ("all/" + name)), readFile(dir / ("some/" + name))) << name;
+    const std::map<std::string, std::string> all = metricsOf(dir / "all"),
+                                             some = metricsOf(dir / "some");
+    for (const char *key : {"ascent", "descent", "line-height", "baseline", "origin", "advance A"})
+        EXPECT_EQ(all.at(key), some.at(key)) << key;
+}
+
 // What a file holds that is no font, or a font that does not fit or add up, is said, naming the
 // font, the glyph or the field, and nothing is written; --clip cuts a tall font to the cell.
 TEST(ImportFont, WhatDoesNotFitOrAddUpIsSaidAndNothingIsWritten)

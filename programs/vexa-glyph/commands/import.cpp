@@ -7,6 +7,7 @@
 #include "formats/font_metrics.h"
 #include "outputs/font_import.h"
 
+#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -23,7 +24,8 @@ const char kHelp[]
                          [--names STRING] [--empty] [--quantize codes [--dither HOW]]
                          [--follow-links] IMAGE -o DIR
        vexa-glyph import [--size 16|32] [--name NAME] [--clip] [--color #RRGGBB]
-                         [--background #RRGGBB] [--follow-links] FONT.h|FONT.vlw -o DIR
+                         [--background #RRGGBB] [--follow-links] FONT.h|FONT.vlw|FONT.bdf|FONT.pcf
+                         -o DIR
 
 Reads a 32x32 or 16x16 picture (PNG, BMP, GIF, ... whatever Qt reads) into a dot file, one dot
 per pixel, colours as they are, and writes its C array beside it, as the editor's Save does;
@@ -37,7 +39,8 @@ or numbered IMAGE-00, IMAGE-01, ... A cell all of one colour is left out unless 
 A C or C++ source (.h, .c, .hpp, .cpp, .cc, .ino) is read as a font: the LVGL lv_font_t it
 defines (as lv_font_conv writes it, any bpp, compressed or not, with its kerning), a u8g2 font
 (a string in u8g2's font format in U8G2_FONT_SECTION), the Adafruit GFX GFXfont, whatever wrote
-it, or a TFT_eSPI smooth font's bytes (and a .vlw file itself), each glyph into a dot file of DIR at its place in the cell by its x
+it, or a TFT_eSPI smooth font's bytes (and a .vlw file itself); a BDF or PCF font (gzipped too)
+is drawn dot for dot as render draws it, every character it maps; each glyph into a dot file of DIR at its place in the cell by its x
 and y offsets (the pen where no glyph reaches left of it, the baseline where the tallest glyph
 touches the top), with font.metrics beside them: the line height, the baseline, the pen and each
 glyph's advance, which font, bdf and sheet --text lay the set out by. The cell is the smallest
@@ -72,9 +75,21 @@ struct {
     std::optional<std::uint32_t> color;
 } importing;
 
+/// Whether the input is a BDF or PCF font, which import reads through FreeType, as render does.
+bool isBitmapFont(const std::string &path)
+{
+    for (const char *font : {".bdf", ".pcf", ".pcf.gz", ".bdf.gz"})
+        if (path.size() > std::strlen(font)
+            && path.compare(path.size() - std::strlen(font), std::strlen(font), font) == 0)
+            return true;
+    return false;
+}
+
 /// Whether the input is a C or C++ source, which import reads as a font.
 bool isFontSource(const std::string &path)
 {
+    if (isBitmapFont(path))
+        return true;
     const std::size_t dot = path.rfind('.');
     const std::string extension = dot == std::string::npos ? "" : path.substr(dot);
     for (const char *source : {".h", ".c", ".hpp", ".cpp", ".cc", ".hh", ".ino", ".vlw"})
@@ -138,6 +153,8 @@ int validate(Invocation &line)
 /// A PNG is read through libpng, any other picture through Qt.
 Helper helper(const Invocation &line)
 {
+    if (isBitmapFont(line.files.front()))
+        return Helper::Image;
     if (isFontSource(line.files.front()))
         return Helper::None;
     const int fd = ::open(line.files.front().c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -172,9 +189,47 @@ bool readFont(const std::string &path, const std::string &text, const FontImport
     return false;
 }
 
+/// A BDF or PCF font's every character into the folder, drawn dot for dot as render draws it,
+/// with the font's metrics; in the smallest cell that takes it, or --size.
+int importBitmapFont(Invocation &line)
+{
+    RenderRequest request;
+    request.font = line.files[0];
+    request.color = importing.color.value_or(0xFFFFFF);
+    request.background = line.format.encode.background;
+    request.clip = importing.clip;
+    RenderedFont font;
+    std::string error;
+    bool drawn = false;
+    for (int size : {16, 32}) {
+        if (line.size && size != line.size)
+            continue;
+        request.size = size;
+        font = RenderedFont();
+        error.clear();
+        if ((drawn = ThisProgram().pictures.renderFont(request, font, error)))
+            break;
+    }
+    if (!drawn || font.glyphs.empty()) {
+        report(drawn ? quotedPath(request.font) + " maps no character" : error);
+        report("import: nothing was written");
+        return 1;
+    }
+    if (!font.warning.empty())
+        report(font.warning, "warning: ");
+    std::vector<std::string> names;
+    for (const auto &[code, grid] : font.glyphs)
+        names.push_back(FileNameOfCharacter(code));
+    return saveGlyphsInto(line, line.output, *kindFor("", request.size), names,
+        [&](std::size_t i, DotGrid &grid) { grid.Dots = font.glyphs[i].second.Dots; },
+        {{kFontMetricsFile, FontMetricsText(font.metrics)}});
+}
+
 /// A font's glyphs into the folder, with its metrics.
 int importFont(Invocation &line)
 {
+    if (isBitmapFont(line.files[0]))
+        return importBitmapFont(line);
     std::string text, error;
     FontImportOptions options;
     options.size = line.size;
