@@ -157,7 +157,7 @@ struct Box {
 /// advance. False with error set for a font larger than the cell, unless clip.
 bool placeBoxes(const std::vector<Box> &boxes, int lineHeight, int descentBelow, int baseline,
     int origin, int cell, const FontImportOptions &options, const std::string &what,
-    ImportedFont &font, std::string &error)
+    ImportedFont &font, std::string &error, int fontAscent = -1)
 {
     int ascent = 0, descent = 0, leftmost = 0, rightmost = 0;
     for (const Box &b : boxes)
@@ -169,6 +169,14 @@ bool placeBoxes(const std::vector<Box> &boxes, int lineHeight, int descentBelow,
         }
     if (origin < 0)
         origin = -leftmost;
+    // A font that gives its ascent keeps its baseline there, where its line fits the cell.
+    if (baseline < 0 && fontAscent >= ascent) {
+        const int line = std::max(origin + rightmost, fontAscent + descent);
+        const int n = options.size ? options.size : cell ? cell : line <= 16 ? 16 : 32;
+        const bool inkFits16 = std::max(origin + rightmost, ascent + descent) <= 16;
+        if (line <= n && !(inkFits16 && n > 16 && !options.size && !cell))
+            baseline = fontAscent;
+    }
     if (baseline < 0)
         baseline = ascent;
     const int wide = origin + rightmost, high = baseline + descent;
@@ -192,7 +200,7 @@ bool placeBoxes(const std::vector<Box> &boxes, int lineHeight, int descentBelow,
     FontMetrics &m = font.metrics;
     m.baseline = std::min(baseline, n);
     m.origin = std::min(origin, n - 1);
-    m.ascent = m.baseline;
+    m.ascent = fontAscent >= 0 ? std::min(fontAscent, 255) : m.baseline;
     m.descent
         = descentBelow >= 0 ? std::min(descentBelow, 255) : std::max(0, lineHeight - m.baseline);
     m.lineHeight = lineHeight > 0 ? std::min(lineHeight, 255) : high;
@@ -679,7 +687,7 @@ bool ReadLvglFont(const std::string &text, const FontImportOptions &options, Imp
     }
     if (!placeBoxes(boxes, int(std::clamp<long long>(lineHeight, 0, 255)),
             int(std::clamp<long long>(baseLine, 0, 255)), -1, -1, 0, options, "LVGL font " + name,
-            font, error))
+            font, error, int(std::clamp<long long>(lineHeight - baseLine, -1, 255))))
         return false;
     FontMetrics &m = font.metrics;
     // The kerning: LVGL's values in 4.4, scaled by kern_scale in 12.4, made whole pixels.
@@ -804,7 +812,7 @@ bool ReadVlwFont(const std::string &bytes, const FontImportOptions &options, Imp
         error = "it is too short for a smooth font's header (24 bytes)";
         return false;
     }
-    const std::int64_t count = word(0), ascent = word(16), descent = word(20);
+    const std::int64_t count = word(0), size = word(8), ascent = word(16), descent = word(20);
     if (count < 1 || std::uint64_t(count) > (bytes.size() - 24) / 28) {
         error = "its header says it holds " + std::to_string(count)
             + " glyphs, and its bytes hold the records of at most "
@@ -839,9 +847,11 @@ bool ReadVlwFont(const std::string &bytes, const FontImportOptions &options, Imp
         at += pixels;
     }
     font.bitmap.assign(bytes.begin(), bytes.end());
-    return placeBoxes(boxes, int(std::clamp<std::int64_t>(ascent + descent, 0, 255)),
+    // The font's size, which TFT_eSPI steps a line by (its yAdvance).
+    return placeBoxes(boxes,
+        int(std::clamp<std::int64_t>(size > 0 ? size : ascent + descent, 0, 255)),
         int(std::clamp<std::int64_t>(descent, 0, 255)), -1, -1, 0, options, "smooth font", font,
-        error);
+        error, int(std::clamp<std::int64_t>(ascent, -1, 255)));
 }
 
 } // namespace vexa

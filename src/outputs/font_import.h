@@ -71,7 +71,8 @@ bool ReadU8g2Font(const std::string &text, const FontImportOptions &options, Imp
 /// A TFT_eSPI smooth font, the bytes of a .vlw file as Processing and TFT_eSPI lay them out (the
 /// glyph count, version, size, ascent and descent; a record of code, height, width, advance, dY
 /// and dX a glyph, 32 bits each, most significant first; a byte of alpha a pixel), placed as
-/// ReadGfxFont places glyphs, the line its ascent and descent. False with error set for counts,
+/// ReadGfxFont places glyphs (the baseline at its ascent where the cell takes that), the line its
+/// size, ascent and descent. False with error set for counts,
 /// records or bitmaps past the bytes, or a glyph larger than the cell.
 bool ReadVlwFont(const std::string &bytes, const FontImportOptions &options, ImportedFont &font,
     std::string &error);

@@ -285,10 +285,10 @@ TEST(ImportFont, AnLvglFontComesInWithItsMapsLevelsAndKerning)
     writeFile(dir / "tiny.c", kLvgl);
     const Result run = vexaGlyph({"import", dir / "tiny.c", "-o", dir / "set"});
     ASSERT_EQ(run.status, 0) << run.err;
-    // The tallest ink, C's and the CJK one's, 3 rows over the baseline; C's reaches one under
-    // it; the CJK one one column left of the pen.
+    // The baseline at the font's ascent, line_height less base_line (6 rows); C reaches one row
+    // under it; the CJK glyph one column left of the pen.
     const std::map<std::string, std::string> m = metricsOf(dir / "set");
-    EXPECT_EQ(m.at("baseline"), "3");
+    EXPECT_EQ(m.at("baseline"), "6");
     EXPECT_EQ(m.at("origin"), "1");
     EXPECT_EQ(m.at("line-height"), "8");
     EXPECT_EQ(m.at("advance A"), "3");
@@ -299,13 +299,13 @@ TEST(ImportFont, AnLvglFontComesInWithItsMapsLevelsAndKerning)
     EXPECT_NE(metrics.find("kern A C -1"), std::string::npos) << metrics;
     EXPECT_NE(metrics.find("kern C U+4E00 2"), std::string::npos) << metrics;
     std::vector<int> a(256, 0), c(256, 0), cjk(256, 0);
-    // A: its box's bottom on the baseline (rows 1 and 2), from the pen (column 1)
-    a[1 * 16 + 1] = 3, a[1 * 16 + 2] = 1, a[2 * 16 + 1] = 2;
+    // A: its box's bottom on the baseline (rows 4 and 5), from the pen (column 1)
+    a[4 * 16 + 1] = 3, a[4 * 16 + 2] = 1, a[5 * 16 + 1] = 2;
     // C: a row lower (ofs_y -1), a column right
-    for (int r = 1; r <= 3; ++r)
+    for (int r = 4; r <= 6; ++r)
         c[std::size_t(r * 16 + 2)] = 3;
     // the CJK glyph: 2 rows over the baseline, one column left of the pen
-    cjk[0 * 16 + 0] = 1, cjk[0 * 16 + 1] = 2, cjk[0 * 16 + 2] = 3;
+    cjk[3 * 16 + 0] = 1, cjk[3 * 16 + 1] = 2, cjk[3 * 16 + 2] = 3;
     EXPECT_EQ(levelsOf(readFile(dir / "set/A.L16")), a);
     EXPECT_EQ(levelsOf(readFile(dir / "set/C.L16")), c);
     EXPECT_EQ(levelsOf(readFile(dir / "set/U+4E00.L16")), cjk);
@@ -549,6 +549,58 @@ TEST(ImportFont, APcfFontComesInWholeAsRenderDrawsIt)
                                              some = metricsOf(dir / "some");
     for (const char *key : {"ascent", "descent", "line-height", "baseline", "origin", "advance A"})
         EXPECT_EQ(all.at(key), some.at(key)) << key;
+}
+
+// A font read in and written out again in the same form is the same bytes, past its first line
+// (which says where the cells put the baseline): the LVGL font, the u8g2 font and the smooth
+// font of a rendered set.
+TEST(ImportFont, AFontReadInAndWrittenOutAgainIsTheSameBytes)
+{
+    const char *const dejavu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    if (!exists(dejavu))
+        GTEST_SKIP() << "needs fonts-dejavu-core (scripts/install-deps)";
+    TempDir dir;
+    ASSERT_EQ(vexaGlyph({"render", dejavu, "--size", "16", "--chars", "AVgj@%(", "--levels", "256",
+                            "-o", dir / "set"})
+                  .status,
+        0);
+    const auto glyphsOf = [&](const std::string &folder) {
+        std::vector<std::string> files;
+        for (const std::string &name : TempDir::entriesOf(folder))
+            if (name.size() > 4 && name.substr(name.size() - 4) == ".L16")
+                files.push_back(folder + "/" + name);
+        return files;
+    };
+    const struct {
+        std::vector<std::string> target;
+        const char *file;
+    } forms[] = {
+        {{"--target", "lvgl-font", "--bpp", "4"}, "f.c"},
+        {{"--target", "lvgl-font", "--bpp", "2", "--compress", "rle-rows"}, "f.c"},
+        {{"--target", "u8g2-font"}, "f.h"},
+        {{"--target", "tft-espi-vlw", "--kerning", "none"}, "f.vlw"},
+    };
+    for (const auto &form : forms) {
+        SCOPED_TRACE(form.target[1] + " " + form.file);
+        TempDir out;
+        const auto write = [&](const std::string &folder, const std::string &file) {
+            std::vector<std::string> args {"font", "--name", "f", "-o", file};
+            args.insert(args.end(), form.target.begin(), form.target.end());
+            const std::vector<std::string> files = glyphsOf(folder);
+            args.insert(args.end(), files.begin(), files.end());
+            return vexaGlyph(args, {}, "/dev/null").status;
+        };
+        ASSERT_EQ(write(dir / "set", out / (std::string("a-") + form.file)), 0);
+        const Result run
+            = vexaGlyph({"import", out / (std::string("a-") + form.file), "-o", out / "back"});
+        ASSERT_EQ(run.status, 0) << run.err;
+        ASSERT_EQ(write(out / "back", out / (std::string("b-") + form.file)), 0);
+        const auto pastFirstLine = [&](const std::string &text) {
+            return std::string(form.file) == "f.vlw" ? text : text.substr(text.find('\n'));
+        };
+        EXPECT_EQ(pastFirstLine(readFile(out / (std::string("b-") + form.file))),
+            pastFirstLine(readFile(out / (std::string("a-") + form.file))));
+    }
 }
 
 // What a file holds that is no font, or a font that does not fit or add up, is said, naming the
