@@ -16,7 +16,8 @@ int main(int argc, char **argv)
     struct dirent *entry;
     int to;
     static char data[1 << 20];
-    if (argc != 3 || !(from = opendir(argv[1])) || (to = open(argv[2], O_RDONLY | O_DIRECTORY)) < 0) {
+    if (argc != 3 || !(from = opendir(argv[1]))
+        || (to = open(argv[2], O_RDONLY | O_DIRECTORY)) < 0) {
         fprintf(stderr, "usage: flush_floor FROM TO\n");
         return 2;
     }

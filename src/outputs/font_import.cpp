@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
-#include <limits>
 #include <map>
 
 namespace vexa {
@@ -713,10 +712,9 @@ bool ReadLvglFont(const std::string &text, const FontImportOptions &options, Imp
                 error = "its kerning classes " + kern + " lack their arrays or counts";
                 return false;
             }
-            for (const auto &[lc, l] : codes)
-                for (const auto &[rc, r] : codes) {
-                    (void)lc;
-                    (void)rc;
+            for (const auto &left : codes)
+                for (const auto &right : codes) {
+                    const std::size_t l = left.second, r = right.second;
                     if (l >= lefts->values.size() || r >= rights->values.size())
                         continue;
                     const std::uint64_t a = lefts->values[l], b = rights->values[r];

@@ -66,6 +66,16 @@ std::vector<bool> litOf(const std::string &dotFile)
     return lit;
 }
 
+/// The 16 x 16 dot files of a folder, their paths.
+std::vector<std::string> dotFilesIn(const std::string &folder)
+{
+    std::vector<std::string> files;
+    for (const std::string &name : TempDir::entriesOf(folder))
+        if (name.size() > 4 && name.substr(name.size() - 4) == ".L16")
+            files.push_back(folder + "/" + name);
+    return files;
+}
+
 /// What the library's drawChar puts where: glyph's bits from bitmapOffset, w × h, at (pen +
 /// xOffset, baseline + yOffset), for the three glyphs of both fixtures.
 std::vector<bool> drawn(int n, int pen, int baseline, int offset, int w, int h, int x, int y)
@@ -149,11 +159,7 @@ TEST(ImportFont, VexasOwnGfxFontsComeBackDotForDot)
                                 dir / "dejavu"})
                       .status,
             0);
-        std::vector<std::string> files;
-        for (const std::string &name : TempDir::entriesOf(dir / "dejavu"))
-            if (name.size() > 4 && name.substr(name.size() - 4) == ".L16")
-                files.push_back(dir / ("dejavu/" + name));
-        sets.push_back({"rendered", files});
+        sets.push_back({"rendered", dotFilesIn(dir / "dejavu")});
     }
     for (const auto &[set, files] : sets) {
         SCOPED_TRACE(set);
@@ -379,10 +385,7 @@ TEST(ImportFont, VexasOwnLvglFontsComeBackAsDecodeReadsThem)
                             "-o", dir / "set"})
                   .status,
         0);
-    std::vector<std::string> files;
-    for (const std::string &name : TempDir::entriesOf(dir / "set"))
-        if (name.size() > 4 && name.substr(name.size() - 4) == ".L16")
-            files.push_back(dir / ("set/" + name));
+    const std::vector<std::string> files = dotFilesIn(dir / "set");
     for (const char *bpp : {"1", "2", "4", "8"})
         for (const char *compress : {"none", "rle", "rle-rows"}) {
             SCOPED_TRACE(std::string(bpp) + " bpp, " + compress);
@@ -478,11 +481,10 @@ TEST(ImportFont, ASmoothFontComesInFromItsFileAndItsArray)
         0);
     std::vector<std::string> font {"font", "--target", "tft-espi-vlw", "-o", dir / "s.vlw"};
     std::vector<std::string> names;
-    for (const std::string &name : TempDir::entriesOf(dir / "set"))
-        if (name.size() > 4 && name.substr(name.size() - 4) == ".L16") {
-            font.push_back(dir / ("set/" + name));
-            names.push_back(name);
-        }
+    for (const std::string &file : dotFilesIn(dir / "set")) {
+        font.push_back(file);
+        names.push_back(file.substr(file.rfind('/') + 1));
+    }
     ASSERT_EQ(vexaGlyph(font, {}, "/dev/null").status, 0);
     TempDir decoded;
     ASSERT_EQ(vexaGlyph({"decode", dir / "s.vlw", "-o", decoded.path()}).status, 0);
@@ -542,9 +544,10 @@ TEST(ImportFont, APcfFontComesInWholeAsRenderDrawsIt)
             .status,
         0);
     EXPECT_GT(TempDir::entriesOf(dir / "all").size(), 2000u) << "its 1,300 characters or so";
-    for (const std::string &name : TempDir::entriesOf(dir / "some"))
-        if (name.size() > 4 && name.substr(name.size() - 4) == ".L16")
-            EXPECT_EQ(readFile(dir / ("all/" + name)), readFile(dir / ("some/" + name))) << name;
+    for (const std::string &file : dotFilesIn(dir / "some")) {
+        const std::string name = file.substr(file.rfind('/') + 1);
+        EXPECT_EQ(readFile(dir / ("all/" + name)), readFile(file)) << name;
+    }
     const std::map<std::string, std::string> all = metricsOf(dir / "all"),
                                              some = metricsOf(dir / "some");
     for (const char *key : {"ascent", "descent", "line-height", "baseline", "origin", "advance A"})
@@ -564,13 +567,6 @@ TEST(ImportFont, AFontReadInAndWrittenOutAgainIsTheSameBytes)
                             "-o", dir / "set"})
                   .status,
         0);
-    const auto glyphsOf = [&](const std::string &folder) {
-        std::vector<std::string> files;
-        for (const std::string &name : TempDir::entriesOf(folder))
-            if (name.size() > 4 && name.substr(name.size() - 4) == ".L16")
-                files.push_back(folder + "/" + name);
-        return files;
-    };
     const struct {
         std::vector<std::string> target;
         const char *file;
@@ -586,7 +582,7 @@ TEST(ImportFont, AFontReadInAndWrittenOutAgainIsTheSameBytes)
         const auto write = [&](const std::string &folder, const std::string &file) {
             std::vector<std::string> args {"font", "--name", "f", "-o", file};
             args.insert(args.end(), form.target.begin(), form.target.end());
-            const std::vector<std::string> files = glyphsOf(folder);
+            const std::vector<std::string> files = dotFilesIn(folder);
             args.insert(args.end(), files.begin(), files.end());
             return vexaGlyph(args, {}, "/dev/null").status;
         };

@@ -420,6 +420,16 @@ std::string simulated(const TempDir &dir, const std::string &name, const char *m
     return shown;
 }
 
+/// What simulated() shows as one text: its lines, each ending in the "." simavr puts where the
+/// newline was, without simavr's colours and line ends.
+std::string uartLines(std::string text)
+{
+    for (const char *colour : {"[32m", "[0m", "\n"})
+        for (std::size_t at; (at = text.find(colour)) != std::string::npos;)
+            text.erase(at, std::strlen(colour));
+    return text;
+}
+
 /// filler.c: 90 KB of program memory, which linked before a program's own pushes its data past
 /// the first 64 KiB of an ATmega2560's flash.
 void writeFiller(const TempDir &dir)
@@ -753,20 +763,13 @@ TEST(GfxFontOnTheDevice, ItIsReadRightWhateverProgramMemoryIsLinkedBeforeIt)
         expected += ch == '\n' ? '.' : ch;
     ASSERT_NE(expected.find("Z "), std::string::npos) << expected;
     std::string log;
-    // simavr's lines, each ending in a "." where the newline was, without its colours.
-    const auto lines = [](std::string text) {
-        for (const char *colour : {"[32m", "[0m", "\n"})
-            for (std::size_t at; (at = text.find(colour)) != std::string::npos;)
-                text.erase(at, std::strlen(colour));
-        return text;
-    };
-    std::string shown = lines(simulated(dir, "draw", "atmega2560", log, "filler.c"));
+    std::string shown = uartLines(simulated(dir, "draw", "atmega2560", log, "filler.c"));
     ASSERT_NE(shown, "") << log;
     EXPECT_NE(shown.find(expected), std::string::npos) << shown << "\nnot\n" << expected;
     // The fault this placement mends, shown by the same program without it.
     writeFile(dir / "font.h",
         "#include <avr/pgmspace.h>\n#define VEXA_GFX_FLASH PROGMEM\n" + readFile(dir / "font.h"));
-    shown = lines(simulated(dir, "draw", "atmega2560", log, "filler.c"));
+    shown = uartLines(simulated(dir, "draw", "atmega2560", log, "filler.c"));
     ASSERT_NE(shown.find("filler 3."), std::string::npos) << log << shown;
     EXPECT_EQ(shown.find(expected), std::string::npos) << "read right without the placement";
 }
@@ -869,16 +872,10 @@ TEST(CompressedFont, NextGivesEveryBoxAsAPlainFontHoldsIt)
         << readFile(dir / "log");
     EXPECT_EQ(readFile(dir / "out"), expected.str());
     ASSERT_TRUE(have("avr-gcc simavr")) << "scripts/install-deps installs gcc-avr and simavr";
-    const auto lines = [](std::string text) {
-        for (const char *colour : {"[32m", "[0m", "\n"})
-            for (std::size_t at; (at = text.find(colour)) != std::string::npos;)
-                text.erase(at, std::strlen(colour));
-        return text;
-    };
     for (const auto &[mcu, first] :
         {std::pair<const char *, const char *> {"atmega328p", ""}, {"atmega2560", "filler.c"}}) {
         std::string log;
-        const std::string shown = lines(simulated(dir, "walk", mcu, log, first));
+        const std::string shown = uartLines(simulated(dir, "walk", mcu, log, first));
         ASSERT_NE(shown, "") << mcu << "\n" << log;
         std::string dotted = expected.str(); // simavr shows a "." where each newline was
         std::replace(dotted.begin(), dotted.end(), '\n', '.');
@@ -1046,13 +1043,8 @@ TEST(CompressedCells, NextGivesEveryCellAsThePlainSetHoldsIt)
     std::replace(dotted.begin(), dotted.end(), '\n', '.');
     for (const auto &[mcu, first] :
         {std::pair<const char *, const char *> {"atmega328p", ""}, {"atmega2560", "filler.c"}}) {
-        std::string log, shown;
-        for (char ch : simulated(dir, "walk", mcu, log, first))
-            if (ch != '\n')
-                shown += ch;
-        for (const char *colour : {"[32m", "[0m"})
-            for (std::size_t at; (at = shown.find(colour)) != std::string::npos;)
-                shown.erase(at, std::strlen(colour));
+        std::string log;
+        const std::string shown = uartLines(simulated(dir, "walk", mcu, log, first));
         EXPECT_NE(shown.find(dotted), std::string::npos) << mcu << "\n" << log << shown;
     }
     // and back
