@@ -503,6 +503,142 @@ std::string nameIn(const std::map<std::string, std::string> &fields, const char 
     return last == "NULL" ? std::string() : last;
 }
 
+/// An LVGL glyph descriptor: its bitmap index (bytes), advance (1/16 px), box and offsets (the
+/// box's bottom left over the pen on the baseline).
+struct LvglGlyph {
+    long long index, advance, w, h, x, y;
+};
+
+/// An LVGL character map: its range, first glyph id, and the lists its kind gives (codes for a
+/// sparse map, glyph id offsets for a full one).
+struct LvglMap {
+    long long start = 0, length = 0, first = 0;
+    bool sparse = false, full = false;
+    std::vector<std::uint64_t> unicodes, ids;
+};
+
+/// LVGL's kerning: pairs of glyph ids (a holds them two by two) or classes (a and b the left and
+/// right classes of each glyph id), the values in 4.4 and their scale in 12.4.
+struct LvglKerning {
+    bool present = false, classes = false;
+    std::vector<std::uint64_t> a, b, values;
+    long long leftCount = 0, rightCount = 0, scale = 16;
+};
+
+/// Each code's glyph id from the maps, in order of code. False with error set for an id past
+/// the descriptors, a code past U+10FFFF, or more characters than the font has glyphs (which no
+/// converter writes, and which would make a few bytes claim a great many files).
+bool lvglCodes(const std::vector<LvglMap> &maps, std::size_t glyphCount,
+    std::vector<std::pair<std::uint32_t, std::size_t>> &codes, std::string &error)
+{
+    for (std::size_t m = 0; m < maps.size(); ++m) {
+        const LvglMap &map = maps[m];
+        const long long count = map.sparse ? (long long)map.unicodes.size() : map.length;
+        for (long long k = 0; k < count; ++k) {
+            const std::uint64_t code = std::uint64_t(map.start)
+                + (map.sparse ? map.unicodes[std::size_t(k)] : std::uint64_t(k));
+            const std::uint64_t id = std::uint64_t(map.first)
+                + (map.full ? map.ids[std::size_t(k)] : std::uint64_t(k));
+            if (map.full && !map.sparse && k > 0 && map.ids[std::size_t(k)] == 0)
+                continue; // a code of the range the font lacks
+            if (code > 0x10FFFF || id == 0 || id >= glyphCount) {
+                error = "its character map " + std::to_string(m) + " gives "
+                    + CommentLabel(std::uint32_t(std::min<std::uint64_t>(code, 0x10FFFF)))
+                    + " a glyph id past its " + std::to_string(glyphCount)
+                    + " descriptors, or a code past U+10FFFF";
+                return false;
+            }
+            if (codes.size() >= glyphCount) {
+                error = "its character maps give more characters than its "
+                    + std::to_string(glyphCount - 1) + " glyphs";
+                return false;
+            }
+            codes.emplace_back(std::uint32_t(code), std::size_t(id));
+        }
+    }
+    std::sort(codes.begin(), codes.end());
+    codes.erase(std::unique(codes.begin(), codes.end(),
+                    [](const auto &a, const auto &b) { return a.first == b.first; }),
+        codes.end());
+    if (codes.empty()) {
+        error = "its character maps name no glyph";
+        return false;
+    }
+    return true;
+}
+
+/// An LVGL font's glyphs placed in the cell and its kerning put into the metrics in whole
+/// pixels, the font's bitmap, bits and packing already in font. False with error set for a box
+/// past what LVGL's descriptor holds, a bitmap past its end, or a font larger than the cell.
+bool placeLvgl(const std::vector<std::pair<std::uint32_t, std::size_t>> &codes,
+    const std::vector<LvglGlyph> &glyphs, long long lineHeight, long long baseLine,
+    const LvglKerning &kerning, const std::string &what, const std::string &bitmapName,
+    const FontImportOptions &options, ImportedFont &font, std::string &error)
+{
+    std::vector<int> levels;
+    std::vector<Box> boxes;
+    std::vector<std::string> names(glyphs.size());
+    for (const auto &[code, id] : codes) {
+        const LvglGlyph &d = glyphs[id];
+        if (d.w < 0 || d.w > 255 || d.h < 0 || d.h > 255 || d.x < -128 || d.x > 127 || d.y < -128
+            || d.y > 127 || d.index < 0 || std::size_t(d.index) > font.bitmap.size()) {
+            error = "its glyph " + CommentLabel(code)
+                + " has a box or offset past what LVGL's descriptor holds, or an index past its "
+                  "bitmap";
+            return false;
+        }
+        PackRules rules;
+        rules.bits = font.bits;
+        rules.packing = Packing(font.packing);
+        rules.width = int(d.w);
+        const bool lit = d.w && d.h;
+        if (lit
+            && !UnpackValues(font.bitmap.data() + d.index,
+                font.bitmap.size() - std::size_t(d.index), std::size_t(d.w * d.h), rules, levels)) {
+            error = "its glyph " + CommentLabel(code) + " runs past the end of " + bitmapName;
+            return false;
+        }
+        // ofs_y is the box's bottom over the baseline; a Box's y its top under it.
+        boxes.push_back({code, int(d.x), -int(d.y + d.h), lit ? int(d.w) : 0, lit ? int(d.h) : 0,
+            int((d.advance + 8) / 16), std::size_t(d.index) * 8});
+        names[id] = FileNameOfCharacter(code);
+    }
+    if (!placeBoxes(boxes, int(std::clamp<long long>(lineHeight, 0, 255)),
+            int(std::clamp<long long>(baseLine, 0, 255)), -1, -1, 0, options, what, font, error,
+            int(std::clamp<long long>(lineHeight - baseLine, -1, 255))))
+        return false;
+    if (!kerning.present)
+        return true;
+    FontMetrics &m = font.metrics;
+    // LVGL's values in 4.4, scaled by kern_scale in 12.4, made whole pixels.
+    const auto put = [&](std::size_t left, std::size_t right, std::uint64_t raw) {
+        const long long value = (long long)std::int8_t(raw & 0xFF) * kerning.scale;
+        const long long pixels = value >= 0 ? (value + 128) / 256 : -((-value + 128) / 256);
+        if (pixels && left < names.size() && right < names.size() && !names[left].empty()
+            && !names[right].empty())
+            m.kerning[{names[left], names[right]}] = int(pixels);
+    };
+    if (kerning.classes) {
+        for (const auto &left : codes)
+            for (const auto &right : codes) {
+                const std::size_t l = left.second, r = right.second;
+                if (l >= kerning.a.size() || r >= kerning.b.size())
+                    continue;
+                const std::uint64_t a = kerning.a[l], b = kerning.b[r];
+                if (a > 0 && b > 0 && a <= std::uint64_t(kerning.leftCount)
+                    && b <= std::uint64_t(kerning.rightCount))
+                    put(l, r,
+                        kerning.values[std::size_t(
+                            (a - 1) * std::uint64_t(kerning.rightCount) + (b - 1))]);
+            }
+    } else {
+        for (std::size_t p = 0; p < kerning.values.size(); ++p)
+            put(std::size_t(kerning.a[2 * p]), std::size_t(kerning.a[2 * p + 1]),
+                kerning.values[p]);
+    }
+    return true;
+}
+
 } // namespace
 
 bool ReadLvglFont(const std::string &text, const FontImportOptions &options, ImportedFont &font,
@@ -578,13 +714,10 @@ bool ReadLvglFont(const std::string &text, const FontImportOptions &options, Imp
         return false;
     }
     // The glyph descriptors, id 0 among them.
-    struct Dsc {
-        long long index, advance, w, h, x, y;
-    };
-    std::vector<Dsc> descriptors;
+    std::vector<LvglGlyph> descriptors;
     for (const std::string &item : itemsOf(glyphsBody)) {
         const std::map<std::string, std::string> f = fieldsOf(item);
-        Dsc d {};
+        LvglGlyph d {};
         if (!fieldNumber(f, "bitmap_index", d.index) || !fieldNumber(f, "adv_w", d.advance)
             || !fieldNumber(f, "box_w", d.w) || !fieldNumber(f, "box_h", d.h)
             || !fieldNumber(f, "ofs_x", d.x) || !fieldNumber(f, "ofs_y", d.y)) {
@@ -594,136 +727,75 @@ bool ReadLvglFont(const std::string &text, const FontImportOptions &options, Imp
         }
         descriptors.push_back(d);
     }
-    // Each code's glyph id, from the maps.
-    std::vector<std::pair<std::uint32_t, std::size_t>> codes;
-    const std::vector<std::string> maps = itemsOf(cmapsBody);
-    if (cmapNum < 0 || std::size_t(cmapNum) > maps.size()) {
+    const std::vector<std::string> mapItems = itemsOf(cmapsBody);
+    if (cmapNum < 0 || std::size_t(cmapNum) > mapItems.size()) {
         error = "its cmap_num is " + std::to_string(cmapNum) + ", and " + nameIn(dsc, "cmaps")
-            + " holds " + std::to_string(maps.size());
+            + " holds " + std::to_string(mapItems.size());
         return false;
     }
+    std::vector<LvglMap> maps;
     for (long long m = 0; m < cmapNum; ++m) {
-        const std::map<std::string, std::string> f = fieldsOf(maps[std::size_t(m)]);
-        long long start = 0, length = 0, first = 0, listLength = 0;
+        const std::map<std::string, std::string> f = fieldsOf(mapItems[std::size_t(m)]);
+        LvglMap map;
+        long long listLength = 0;
         const auto type = f.find("type");
         const std::string kind = type == f.end() ? "" : type->second;
         const CArray *unicodes = FindArray(arrays, nameIn(f, "unicode_list"));
         const CArray *ids = FindArray(arrays, nameIn(f, "glyph_id_ofs_list"));
-        const bool full = kind.find("FULL") != std::string::npos || kind == "0" || kind == "1";
-        const bool sparse = kind.find("SPARSE") != std::string::npos || kind == "1" || kind == "3";
-        if (!fieldNumber(f, "range_start", start) || !fieldNumber(f, "range_length", length)
-            || !fieldNumber(f, "glyph_id_start", first)
-            || !fieldNumber(f, "list_length", listLength, false) || start < 0 || start > 0x10FFFF
-            || length < 0 || length > 0x10FFFF || first < 0
-            || (sparse && (!unicodes || unicodes->values.size() < std::size_t(listLength)))
-            || (full && !ids)
-            || (full && ids->values.size() < std::size_t(sparse ? listLength : length))) {
+        map.full = kind.find("FULL") != std::string::npos || kind == "0" || kind == "1";
+        map.sparse = kind.find("SPARSE") != std::string::npos || kind == "1" || kind == "3";
+        if (!fieldNumber(f, "range_start", map.start) || !fieldNumber(f, "range_length", map.length)
+            || !fieldNumber(f, "glyph_id_start", map.first)
+            || !fieldNumber(f, "list_length", listLength, false) || map.start < 0
+            || map.start > 0x10FFFF || map.length < 0 || map.length > 0x10FFFF || map.first < 0
+            || listLength < 0
+            || (map.sparse && (!unicodes || unicodes->values.size() < std::size_t(listLength)))
+            || (map.full && !ids)
+            || (map.full
+                && ids->values.size() < std::size_t(map.sparse ? listLength : map.length))) {
             error = "its character map " + std::to_string(m)
                 + " is not one LVGL reads (range_start, range_length, glyph_id_start, its type's "
                   "lists)";
             return false;
         }
-        const long long count = sparse ? listLength : length;
-        for (long long k = 0; k < count; ++k) {
-            const std::uint64_t code = std::uint64_t(start)
-                + (sparse ? unicodes->values[std::size_t(k)] : std::uint64_t(k));
-            const std::uint64_t id
-                = std::uint64_t(first) + (full ? ids->values[std::size_t(k)] : std::uint64_t(k));
-            if (full && !sparse && k > 0 && ids->values[std::size_t(k)] == 0)
-                continue; // a code of the range the font lacks
-            if (code > 0x10FFFF || id == 0 || id >= descriptors.size()) {
-                error = "its character map " + std::to_string(m) + " gives "
-                    + CommentLabel(std::uint32_t(std::min<std::uint64_t>(code, 0x10FFFF)))
-                    + " a glyph id past its " + std::to_string(descriptors.size())
-                    + " descriptors, or a code past U+10FFFF";
-                return false;
-            }
-            codes.emplace_back(std::uint32_t(code), std::size_t(id));
-        }
+        const std::size_t count = std::size_t(map.sparse ? listLength : map.length);
+        if (map.sparse)
+            map.unicodes.assign(unicodes->values.begin(), unicodes->values.begin() + count);
+        if (map.full)
+            map.ids.assign(ids->values.begin(), ids->values.begin() + count);
+        maps.push_back(std::move(map));
     }
-    std::sort(codes.begin(), codes.end());
-    codes.erase(std::unique(codes.begin(), codes.end(),
-                    [](const auto &a, const auto &b) { return a.first == b.first; }),
-        codes.end());
-    if (codes.empty()) {
-        error = "its character maps name no glyph";
+    std::vector<std::pair<std::uint32_t, std::size_t>> codes;
+    if (!lvglCodes(maps, descriptors.size(), codes, error))
         return false;
-    }
     font = ImportedFont();
     font.name = name;
     font.bits = int(bpp);
     font.packing = int(format);
     for (std::uint64_t v : bitmap->values)
         font.bitmap.push_back(std::uint8_t(v));
-    std::vector<int> levels;
-    std::vector<Box> boxes;
-    std::vector<std::string> names(descriptors.size());
-    for (const auto &[code, id] : codes) {
-        const Dsc &d = descriptors[id];
-        if (d.w < 0 || d.w > 255 || d.h < 0 || d.h > 255 || d.x < -128 || d.x > 127 || d.y < -128
-            || d.y > 127 || d.index < 0 || std::size_t(d.index) > font.bitmap.size()) {
-            error = "its glyph " + CommentLabel(code)
-                + " has a box or offset past what LVGL's descriptor holds, or an index past its "
-                  "bitmap";
-            return false;
-        }
-        PackRules rules;
-        rules.bits = font.bits;
-        rules.packing = Packing(format);
-        rules.width = int(d.w);
-        const bool lit = d.w && d.h;
-        if (lit
-            && !UnpackValues(font.bitmap.data() + d.index,
-                font.bitmap.size() - std::size_t(d.index), std::size_t(d.w * d.h), rules, levels)) {
-            error = "its glyph " + CommentLabel(code) + " runs past the end of "
-                + nameIn(dsc, "glyph_bitmap");
-            return false;
-        }
-        // ofs_y is the box's bottom over the baseline; a Box's y its top under it.
-        boxes.push_back({code, int(d.x), -int(d.y + d.h), lit ? int(d.w) : 0, lit ? int(d.h) : 0,
-            int((d.advance + 8) / 16), std::size_t(d.index) * 8});
-        names[id] = FileNameOfCharacter(code);
-    }
-    if (!placeBoxes(boxes, int(std::clamp<long long>(lineHeight, 0, 255)),
-            int(std::clamp<long long>(baseLine, 0, 255)), -1, -1, 0, options, "LVGL font " + name,
-            font, error, int(std::clamp<long long>(lineHeight - baseLine, -1, 255))))
-        return false;
-    FontMetrics &m = font.metrics;
-    // The kerning: LVGL's values in 4.4, scaled by kern_scale in 12.4, made whole pixels.
+    LvglKerning kerning;
+    kerning.scale = kernScale;
     const std::string kern = nameIn(dsc, "kern_dsc");
     std::string kernBody;
     if (!kern.empty() && bodyOf(source, kern, false, kernBody)) {
         const std::map<std::string, std::string> k = fieldsOf(kernBody);
-        const auto put = [&](std::size_t left, std::size_t right, std::uint64_t raw) {
-            const long long value = (long long)std::int8_t(raw & 0xFF) * kernScale;
-            const long long pixels = value >= 0 ? (value + 128) / 256 : -((-value + 128) / 256);
-            if (pixels && left < names.size() && right < names.size() && !names[left].empty()
-                && !names[right].empty())
-                m.kerning[{names[left], names[right]}] = int(pixels);
-        };
+        kerning.present = true;
+        kerning.classes = kernClasses != 0;
         if (kernClasses) {
             const CArray *values = FindArray(arrays, nameIn(k, "class_pair_values"));
             const CArray *lefts = FindArray(arrays, nameIn(k, "left_class_mapping"));
             const CArray *rights = FindArray(arrays, nameIn(k, "right_class_mapping"));
-            long long leftCount = 0, rightCount = 0;
-            if (!values || !lefts || !rights || !fieldNumber(k, "left_class_cnt", leftCount)
-                || !fieldNumber(k, "right_class_cnt", rightCount) || leftCount < 0 || rightCount < 0
-                || values->values.size() < std::size_t(leftCount * rightCount)) {
+            if (!values || !lefts || !rights || !fieldNumber(k, "left_class_cnt", kerning.leftCount)
+                || !fieldNumber(k, "right_class_cnt", kerning.rightCount) || kerning.leftCount < 0
+                || kerning.rightCount < 0
+                || values->values.size() < std::size_t(kerning.leftCount * kerning.rightCount)) {
                 error = "its kerning classes " + kern + " lack their arrays or counts";
                 return false;
             }
-            for (const auto &left : codes)
-                for (const auto &right : codes) {
-                    const std::size_t l = left.second, r = right.second;
-                    if (l >= lefts->values.size() || r >= rights->values.size())
-                        continue;
-                    const std::uint64_t a = lefts->values[l], b = rights->values[r];
-                    if (a > 0 && b > 0 && a <= std::uint64_t(leftCount)
-                        && b <= std::uint64_t(rightCount))
-                        put(l, r,
-                            values->values[std::size_t(
-                                (a - 1) * std::uint64_t(rightCount) + (b - 1))]);
-                }
+            kerning.a = lefts->values;
+            kerning.b = rights->values;
+            kerning.values = values->values;
         } else {
             const CArray *ids = FindArray(arrays, nameIn(k, "glyph_ids"));
             const CArray *values = FindArray(arrays, nameIn(k, "values"));
@@ -734,13 +806,217 @@ bool ReadLvglFont(const std::string &text, const FontImportOptions &options, Imp
                 error = "its kerning pairs " + kern + " lack their arrays or count";
                 return false;
             }
-            for (long long p = 0; p < count; ++p)
-                put(std::size_t(ids->values[std::size_t(2 * p)]),
-                    std::size_t(ids->values[std::size_t(2 * p + 1)]),
-                    values->values[std::size_t(p)]);
+            kerning.a = ids->values;
+            kerning.values.assign(values->values.begin(), values->values.begin() + count);
         }
     }
-    return true;
+    return placeLvgl(codes, descriptors, lineHeight, baseLine, kerning, "LVGL font " + name,
+        nameIn(dsc, "glyph_bitmap"), options, font, error);
+}
+
+bool ReadLvglBinFont(const std::string &bytes, const FontImportOptions &options, ImportedFont &font,
+    std::string &error)
+{
+    const auto at = [&](std::size_t offset, int size) {
+        std::uint32_t v = 0;
+        for (int k = size - 1; k >= 0; --k)
+            v = v << 8 | static_cast<unsigned char>(bytes[offset + std::size_t(k)]);
+        return v;
+    };
+    // The tables one after another, each its length and its label first.
+    struct Table {
+        std::size_t start = 0, size = 0;
+    };
+    std::map<std::string, Table> tables;
+    for (std::size_t offset = 0; offset + 8 <= bytes.size();) {
+        const std::size_t size = at(offset, 4);
+        const std::string label = bytes.substr(offset + 4, 4);
+        if (size < 8 || size > bytes.size() - offset) {
+            error = "its table at byte " + std::to_string(offset) + " claims "
+                + std::to_string(size) + " bytes, past the end of the file";
+            return false;
+        }
+        if (!tables.count(label))
+            tables[label] = {offset, size};
+        offset += size;
+    }
+    const std::size_t headSize = 44, cmapSize = 12, locaSize = 12;
+    for (const auto &[label, least] : std::map<std::string, std::size_t> {
+             {"head", headSize}, {"cmap", cmapSize}, {"loca", locaSize}, {"glyf", 8}})
+        if (!tables.count(label) || tables[label].size < least) {
+            error = "it has no " + label
+                + " table of LVGL's binary font (head, cmap, loca and glyf are needed)";
+            return false;
+        }
+    const std::size_t head = tables["head"].start;
+    const int minY = std::int16_t(at(head + 26, 2)), maxY = std::int16_t(at(head + 28, 2));
+    const long long defaultAdvance = at(head + 30, 2), kernScale = at(head + 32, 2);
+    const int locaFormat = int(at(head + 34, 1)), idFormat = int(at(head + 35, 1)),
+              advanceFormat = int(at(head + 36, 1)), bpp = int(at(head + 37, 1)),
+              xyBits = int(at(head + 38, 1)), whBits = int(at(head + 39, 1)),
+              advanceBits = int(at(head + 40, 1)), compression = int(at(head + 41, 1));
+    const auto field = [&](const char *name, int value, bool allowed) {
+        if (!allowed)
+            error = "its head gives " + std::string(name) + " " + std::to_string(value)
+                + ", which LVGL's binary font does not have";
+        return allowed;
+    };
+    if (!field("indexToLocFormat", locaFormat, locaFormat == 0 || locaFormat == 1)
+        || !field("glyphIdFormat", idFormat, idFormat == 0 || idFormat == 1)
+        || !field("advanceWidthFormat", advanceFormat, advanceFormat == 0 || advanceFormat == 1)
+        || !field("bits per pixel", bpp,
+            bpp == 1 || bpp == 2 || bpp == 4 || bpp == 8 || (bpp == 3 && compression != 0))
+        || !field("compression", compression, compression <= 2)
+        || !field("the bbox x/y bits", xyBits, xyBits <= 16)
+        || !field("the bbox w/h bits", whBits, whBits <= 16)
+        || !field("the advanceWidth bits", advanceBits, advanceBits <= 16))
+        return false;
+
+    // loca: each glyph id's offset in glyf, never going back.
+    const Table loca = tables["loca"], glyf = tables["glyf"];
+    const std::size_t entry = locaFormat ? 4 : 2;
+    const std::uint32_t glyphCount = at(loca.start + 8, 4);
+    if (glyphCount < 1 || glyphCount > (loca.size - 12) / entry) {
+        error = "its loca table says it holds " + std::to_string(glyphCount)
+            + " offsets, and it has room for " + std::to_string((loca.size - 12) / entry);
+        return false;
+    }
+    std::vector<std::size_t> offsets(glyphCount + 1, glyf.size);
+    for (std::uint32_t id = 0; id < glyphCount; ++id) {
+        offsets[id] = at(loca.start + 12 + entry * id, int(entry));
+        if (offsets[id] < 8 || offsets[id] > glyf.size
+            || (id > 0 && offsets[id] < offsets[id - 1])) {
+            error = "its loca table gives glyph " + std::to_string(id) + " the offset "
+                + std::to_string(offsets[id])
+                + ", outside its glyf table or before the glyph ahead of it";
+            return false;
+        }
+    }
+    // glyf: each glyph a stream of bits, its fields then its bitmap, copied here to start on a
+    // byte as the C font's bitmaps do.
+    font = ImportedFont();
+    font.name = "LVGL binary font";
+    font.bits = bpp;
+    font.packing = compression;
+    std::vector<LvglGlyph> glyphs(glyphCount);
+    for (std::uint32_t id = 1; id < glyphCount; ++id) {
+        const std::size_t begin = glyf.start + offsets[id], end = glyf.start + offsets[id + 1];
+        std::size_t bit = begin * 8;
+        bool short_ = false;
+        const auto read = [&](int count, bool sign) {
+            long long v = 0;
+            for (int k = 0; k < count; ++k, ++bit) {
+                if (bit >= end * 8) {
+                    short_ = true;
+                    return 0LL;
+                }
+                v = v << 1 | (static_cast<unsigned char>(bytes[bit / 8]) >> (7 - bit % 8) & 1);
+            }
+            if (sign && count > 0 && (v >> (count - 1) & 1))
+                v -= 1LL << count;
+            return v;
+        };
+        LvglGlyph &g = glyphs[id];
+        g.advance = advanceBits ? read(advanceBits, false) : defaultAdvance;
+        if (advanceFormat == 0)
+            g.advance *= 16;
+        g.x = read(xyBits, true);
+        g.y = read(xyBits, true);
+        g.w = read(whBits, false);
+        g.h = read(whBits, false);
+        if (short_ || begin == end) {
+            error = "its glyph " + std::to_string(id) + " is shorter than its own fields";
+            return false;
+        }
+        g.index = (long long)font.bitmap.size();
+        for (; bit < end * 8; bit += 8) {
+            unsigned v = static_cast<unsigned char>(bytes[bit / 8]) << (bit % 8);
+            if (bit % 8 && bit / 8 + 1 < end)
+                v |= static_cast<unsigned char>(bytes[bit / 8 + 1]) >> (8 - bit % 8);
+            font.bitmap.push_back(std::uint8_t(v));
+        }
+    }
+
+    // cmap: its subtables' headers, then their data, each by its offset from the table's start.
+    const Table cmap = tables["cmap"];
+    const std::uint32_t subtables = at(cmap.start + 8, 4);
+    if (subtables > (cmap.size - 12) / 16) {
+        error = "its cmap table says it holds " + std::to_string(subtables)
+            + " subtables, and it has room for " + std::to_string((cmap.size - 12) / 16);
+        return false;
+    }
+    std::vector<LvglMap> maps;
+    for (std::uint32_t m = 0; m < subtables; ++m) {
+        const std::size_t header = cmap.start + 12 + 16 * m;
+        const std::size_t data = at(header, 4), entries = at(header + 12, 2);
+        const int type = int(at(header + 14, 1));
+        LvglMap map;
+        map.start = at(header + 4, 4);
+        map.length = at(header + 8, 2);
+        map.first = at(header + 10, 2);
+        map.sparse = type == 1 || type == 3;
+        map.full = type == 0 || type == 1;
+        const std::size_t listed = map.sparse ? entries : std::size_t(map.length);
+        const std::size_t need
+            = (map.sparse ? 2 * entries : 0) + (map.full ? (map.sparse ? 2 : 1) * listed : 0);
+        if (type > 3 || map.start > 0x10FFFF
+            || (need && (data > cmap.size || need > cmap.size - data))) {
+            error = "its cmap subtable " + std::to_string(m)
+                + " is not one LVGL reads (format 0 to 3, its lists inside the table)";
+            return false;
+        }
+        for (std::size_t k = 0; map.sparse && k < entries; ++k)
+            map.unicodes.push_back(at(cmap.start + data + 2 * k, 2));
+        const std::size_t ids = cmap.start + data + (map.sparse ? 2 * entries : 0);
+        for (std::size_t k = 0; map.full && k < listed; ++k)
+            map.ids.push_back(map.sparse ? at(ids + 2 * k, 2) : at(ids + k, 1));
+        maps.push_back(std::move(map));
+    }
+    std::vector<std::pair<std::uint32_t, std::size_t>> codes;
+    if (!lvglCodes(maps, glyphs.size(), codes, error))
+        return false;
+
+    // kern: pairs of glyph ids, or classes; its format byte, then three bytes of padding.
+    LvglKerning kerning;
+    kerning.scale = kernScale;
+    if (tables.count("kern")) {
+        const Table kern = tables["kern"];
+        const std::size_t body = kern.start + 12;
+        const int format = kern.size >= 12 ? int(at(kern.start + 8, 1)) : -1;
+        bool whole = false;
+        kerning.present = true;
+        if (format == 0 && kern.size >= 16) {
+            const std::size_t count = at(body, 4), pair = idFormat ? 4 : 2;
+            whole = count <= (kern.size - 16) / (pair + 1);
+            for (std::size_t p = 0; whole && p < count; ++p) {
+                const std::size_t ids = body + 4 + pair * p;
+                kerning.a.push_back(at(ids, int(pair / 2)));
+                kerning.a.push_back(at(ids + pair / 2, int(pair / 2)));
+                kerning.values.push_back(at(body + 4 + pair * count + p, 1));
+            }
+        } else if (format == 3 && kern.size >= 16) {
+            const std::size_t length = at(body, 2);
+            kerning.classes = true;
+            kerning.leftCount = at(body + 2, 1);
+            kerning.rightCount = at(body + 3, 1);
+            const std::size_t values = std::size_t(kerning.leftCount * kerning.rightCount);
+            whole = 2 * length + values <= kern.size - 16;
+            for (std::size_t k = 0; whole && k < length; ++k) {
+                kerning.a.push_back(at(body + 4 + k, 1));
+                kerning.b.push_back(at(body + 4 + length + k, 1));
+            }
+            for (std::size_t k = 0; whole && k < values; ++k)
+                kerning.values.push_back(at(body + 4 + 2 * length + k, 1));
+        }
+        if (!whole) {
+            error = "its kern table is not one LVGL reads (format 0 or 3, its counts inside "
+                    "the table)";
+            return false;
+        }
+    }
+    // As LVGL's loader takes them: the line from the lowest glyph to the highest.
+    return placeLvgl(codes, glyphs, maxY - minY, -minY, kerning, font.name, "its glyf table",
+        options, font, error);
 }
 
 } // namespace vexa

@@ -1,7 +1,8 @@
 #pragma once
 // Fonts that other tools wrote, read in as a set of glyphs with their metrics: Adafruit GFX's
 // GFXfont in a C or C++ source, whatever wrote it (its fontconvert, another converter, a hand),
-// and LVGL's lv_font_t in the C file that lv_font_conv writes for LVGL 8 and 9.
+// LVGL's lv_font_t in the C file that lv_font_conv writes for LVGL 8 and 9 and its binary font,
+// u8g2's fonts and TFT_eSPI's smooth fonts.
 
 #include "formats/font_metrics.h"
 #include "grid/dot_grid.h"
@@ -59,6 +60,15 @@ bool ReadGfxFont(const std::string &text, const FontImportOptions &options, Impo
 /// are placed as ReadGfxFont places them, the kerning goes into the metrics in whole pixels.
 /// False with error set for what the file lacks or what does not fit, naming the field.
 bool ReadLvglFont(const std::string &text, const FontImportOptions &options, ImportedFont &font,
+    std::string &error);
+
+/// LVGL's binary font (a .bin file, as lv_font_conv writes it and LVGL's loader reads it): its
+/// head, cmap (the four kinds of subtable), loca, glyf (each glyph a stream of bits: advance,
+/// box, bitmap plain or compressed) and kern (pairs or classes) tables, little-endian, the line
+/// from the lowest glyph to the highest as LVGL's loader takes it, placed as ReadLvglFont places
+/// the C font's. False with error set for a table, offset or count past the file, or a field
+/// the format does not have, naming it.
+bool ReadLvglBinFont(const std::string &bytes, const FontImportOptions &options, ImportedFont &font,
     std::string &error);
 
 /// The u8g2 font of a C source, in u8g2's documented format (the array that

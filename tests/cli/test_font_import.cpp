@@ -319,9 +319,7 @@ TEST(ImportFont, AnLvglFontComesInWithItsMapsLevelsAndKerning)
 
 // Three bits a pixel, which LVGL takes compressed only, with the row filter, and kerning by
 // classes: A (2 x 1: 5 3) and B (1 x 3: 7 7 7, its rows' changes 7 0 0), coded by hand.
-TEST(ImportFont, AnLvglFontOfThreeBitsAndKerningClassesComesIn)
-{
-    const char *const font = R"(#include "lvgl/lvgl.h"
+const char kLvglThree[] = R"(#include "lvgl/lvgl.h"
 static const uint8_t glyph_bitmap[] = {
     0xAC, /* A: 101 011 */
     0xE0, 0x00 /* B: 111 000 000, the last a repeat */
@@ -352,8 +350,11 @@ static const lv_font_fmt_txt_dsc_t font_dsc = {
 };
 const lv_font_t three = {.line_height = 4, .base_line = 1, .dsc = &font_dsc};
 )";
+
+TEST(ImportFont, AnLvglFontOfThreeBitsAndKerningClassesComesIn)
+{
     TempDir dir;
-    writeFile(dir / "three.c", font);
+    writeFile(dir / "three.c", kLvglThree);
     const Result run = vexaGlyph({"import", dir / "three.c", "-o", dir / "set"});
     ASSERT_EQ(run.status, 0) << run.err;
     const std::string metrics = readFile(dir / "set/font.metrics");
@@ -371,6 +372,162 @@ const lv_font_t three = {.line_height = 4, .base_line = 1, .dsc = &font_dsc};
     b[0] = b[16] = b[32] = 7;
     EXPECT_EQ(levels("A.L16"), a);
     EXPECT_EQ(levels("B.L16"), b);
+}
+
+/// Little-endian bytes of a value, as LVGL's binary font stores its numbers.
+std::string le(long long value, int bytes)
+{
+    std::string out;
+    for (int k = 0; k < bytes; ++k)
+        out += char(std::uint64_t(value) >> (8 * k) & 0xFF);
+    return out;
+}
+
+/// One table of LVGL's binary font: its length (with these 8 bytes), its label, its body padded
+/// to 4 bytes.
+std::string binTable(const char *label, std::string body)
+{
+    body.resize((body.size() + 3) / 4 * 4, '\0');
+    return le((long long)(8 + body.size()), 4) + label + body;
+}
+
+/// A glyph's stream of bits, most significant first: each field (value, bits) in turn.
+std::string bitStream(const std::vector<std::pair<long long, int>> &fields)
+{
+    std::string out;
+    int used = 0;
+    for (const auto &[value, bits] : fields)
+        for (int k = bits - 1; k >= 0; --k, ++used) {
+            if (used % 8 == 0)
+                out += '\0';
+            if (std::uint64_t(value) >> k & 1)
+                out.back() = char(out.back() | 0x80 >> used % 8);
+        }
+    return out;
+}
+
+/// The head table: the line from minY to maxY, kerning scale 1.0, the formats of loca, glyph
+/// ids and advances, bpp, the widths of the bbox and advance fields, the compression.
+std::string binHead(int minY, int maxY, int loca, int ids, int advance, int bpp, int xy, int wh,
+    int advanceBits, int compression)
+{
+    return binTable("head",
+        le(1, 4) + le(4, 2) + le(8, 2) + le(maxY, 2) + le(minY, 2) + le(maxY, 2) + le(minY, 2)
+            + le(0, 2) + le(minY, 2) + le(maxY, 2) + le(0, 2) + le(16, 2) + char(loca) + char(ids)
+            + char(advance) + char(bpp) + char(xy) + char(wh) + char(advanceBits)
+            + char(compression) + le(0, 2) + le(0, 2) + le(0, 2));
+}
+
+/// A subtable header of cmap: its data's offset, range start and length, glyph id offset,
+/// entries, format.
+std::string cmapHeader(int data, int start, int length, int first, int entries, int type)
+{
+    return le(data, 4) + le(start, 4) + le(length, 2) + le(first, 2) + le(entries, 2) + char(type)
+        + '\0';
+}
+
+/// loca and glyf of glyphs 1, 2, ... (0 reserved, empty), offsets entry bytes wide.
+std::string binGlyphs(const std::vector<std::string> &glyphs, int entry)
+{
+    std::string offsets = le(8, entry), data;
+    for (const std::string &glyph : glyphs) {
+        offsets += le((long long)(8 + data.size()), entry);
+        data += glyph;
+    }
+    return binTable("loca", le((long long)(glyphs.size() + 1), 4) + offsets)
+        + binTable("glyf", data);
+}
+
+// LVGL's binary fonts, put together here from the format's description, come in as the same
+// fonts in C do: kLvgl's glyphs at 2 bits, plain, with fields that leave each bitmap off a byte's
+// start, found through a format 0 and a sparse map, kerned by pairs; kLvglThree's at 3 bits,
+// compressed with the row filter, through the two tiny maps, kerned by classes, with 32-bit
+// offsets and 16-bit glyph ids.
+TEST(ImportFont, AnLvglBinaryFontComesInAsTheSameFontInCDoes)
+{
+    const std::string plain = binHead(-2, 6, 0, 0, 1, 2, 3, 4, 8, 0)
+        + binTable("cmap",
+            le(2, 4) + cmapHeader(44, 65, 3, 1, 3, 0) + cmapHeader(48, 0x4E00, 1, 1, 1, 1)
+                + std::string("\0\0\1\0", 4) + le(0, 2) + le(2, 2))
+        + binGlyphs(
+            {bitStream({{48, 8}, {0, 3}, {0, 3}, {2, 4}, {2, 4}, {3, 2}, {1, 2}, {2, 2}, {0, 2}}),
+                bitStream({{40, 8}, {1, 3}, {-1, 3}, {1, 4}, {3, 4}, {3, 2}, {3, 2}, {3, 2}}),
+                bitStream(
+                    {{72, 8}, {-1, 3}, {2, 3}, {4, 4}, {1, 4}, {1, 2}, {2, 2}, {3, 2}, {0, 2}})},
+            2)
+        + binTable(
+            "kern", std::string("\0\0\0\0", 4) + le(2, 4) + "\1\2\2\3" + char(-16) + char(24));
+    const std::string three = binHead(-1, 3, 1, 1, 0, 3, 3, 2, 2, 1)
+        + binTable("cmap",
+            le(2, 4) + cmapHeader(0, 65, 1, 1, 0, 2) + cmapHeader(44, 66, 1, 2, 1, 3) + le(0, 2))
+        + binGlyphs(
+            {bitStream({{3, 2}, {0, 3}, {0, 3}, {2, 2}, {1, 2}, {5, 3}, {3, 3}}),
+                bitStream({{2, 2}, {0, 3}, {0, 3}, {1, 2}, {3, 2}, {7, 3}, {0, 3}, {0, 3}})},
+            4)
+        + binTable("kern",
+            std::string("\3\0\0\0", 4) + le(3, 2) + "\2\1" + std::string("\0\1\2\0\1\1", 6)
+                + char(-32) + char(16));
+    const struct {
+        const char *name;
+        std::string bin;
+        const char *c;
+    } fonts[] = {{"plain", plain, kLvgl}, {"three", three, kLvglThree}};
+    for (const auto &f : fonts) {
+        SCOPED_TRACE(f.name);
+        TempDir dir;
+        writeFile(dir / "f.bin", f.bin);
+        writeFile(dir / "f.c", f.c);
+        const Result bin = vexaGlyph({"import", dir / "f.bin", "-o", dir / "bin"});
+        ASSERT_EQ(bin.status, 0) << bin.err;
+        ASSERT_EQ(vexaGlyph({"import", dir / "f.c", "-o", dir / "c"}).status, 0);
+        const std::vector<std::string> files = dotFilesIn(dir / "c");
+        ASSERT_FALSE(files.empty());
+        for (const std::string &file : files) {
+            const std::string name = file.substr(file.rfind('/') + 1);
+            EXPECT_EQ(readFile(dir / ("bin/" + name)), readFile(file)) << name;
+        }
+        EXPECT_EQ(dotFilesIn(dir / "bin").size(), files.size());
+        const auto withoutComment = [](std::string text) {
+            const std::size_t at = text.find("\n#");
+            return text.erase(at, text.find('\n', at + 1) - at);
+        };
+        EXPECT_EQ(withoutComment(readFile(dir / "bin/font.metrics")),
+            withoutComment(readFile(dir / "c/font.metrics")));
+    }
+
+    // Hostile binary fonts: each a clear error, and nothing written.
+    const auto replaced = [&](std::size_t at, const std::string &bytes) {
+        return std::string(plain).replace(at, bytes.size(), bytes);
+    };
+    const std::size_t cmap = 48, loca = cmap + 8 + 4 + 32 + 8, glyf = loca + 12 + 8;
+    const struct {
+        std::string bytes;
+        std::string message;
+    } hostile[] = {
+        {plain.substr(0, 40), "its table at byte 0 claims 48 bytes, past the end of the file"},
+        {replaced(37, std::string(1, '\5')),
+            "its head gives bits per pixel 5, which LVGL's binary font does not have"},
+        {replaced(cmap + 8, le(900, 4)), "its cmap table says it holds 900 subtables"},
+        {replaced(cmap + 12, le(4000, 4)), "its cmap subtable 0 is not one LVGL reads"},
+        {replaced(loca + 8, le(70000, 4)), "its loca table says it holds 70000 offsets"},
+        {replaced(loca + 12 + 4, le(6, 2)), "its loca table gives glyph 2 the offset 6"},
+        {replaced(loca + 12 + 4, le(8, 2)), "its glyph 1 is shorter than its own fields"},
+        {replaced(cmap + 12 + 10, le(3, 2)),
+            "its character map 0 gives C a glyph id past its 4 descriptors"},
+        {plain.substr(0, plain.size() - 16)
+                + binTable("kern", std::string("\0\0\0\0", 4) + le(99, 4)),
+            "its kern table is not one LVGL reads"},
+        {replaced(glyf, le(4000, 4)),
+            "its table at byte " + std::to_string(glyf) + " claims 4000 bytes, past the end"},
+    };
+    for (const auto &c : hostile) {
+        TempDir dir;
+        writeFile(dir / "f.bin", c.bytes);
+        const Result run = vexaGlyph({"import", dir / "f.bin", "-o", dir / "set"});
+        EXPECT_EQ(run.status, 1) << c.message;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        EXPECT_FALSE(exists(dir / "set")) << c.message;
+    }
 }
 
 // Vexa's own LVGL fonts, at each bpp and each code, come back as decode reads them: the same
@@ -616,7 +773,8 @@ const GFXfont Tall = {(uint8_t *)tBitmaps, (GFXglyph *)tGlyphs, 0x41, 0x41, 42};
         {kOdd, {"--name", "Even"}, "it defines no GFX font named Even (it has Odd, Other)"},
         {"const uint8_t x[] = {1, 2, 3};\n", {},
             "it holds no font of the forms import reads: an LVGL lv_font_t, a u8g2 font "
-            "(U8G2_FONT_SECTION), an Adafruit GFX GFXfont, or a smooth font's bytes"},
+            "(U8G2_FONT_SECTION), an Adafruit GFX GFXfont, or the bytes of an LVGL binary font "
+            "or a smooth font"},
         {"const uint8_t b[] = {0xFF};\nconst GFXglyph g[] = {{0, 4, 4, 5, 0, -4}};\n"
          "const GFXfont F = {(uint8_t *)b, (GFXglyph *)g, 65, 65, 8};\n",
             {}, "its glyph A runs past the end of b (1 bytes)"},

@@ -24,7 +24,8 @@ const char kHelp[]
                          [--names STRING] [--empty] [--quantize codes [--dither HOW]]
                          [--follow-links] IMAGE -o DIR
        vexa-glyph import [--size 16|32] [--name NAME] [--clip] [--color #RRGGBB]
-                         [--background #RRGGBB] [--follow-links] FONT.h|FONT.vlw|FONT.bdf|FONT.pcf
+                         [--background #RRGGBB] [--follow-links]
+                         FONT.h|FONT.bin|FONT.vlw|FONT.bdf|FONT.pcf
                          -o DIR
 
 Reads a 32x32 or 16x16 picture (PNG, BMP, GIF, ... whatever Qt reads) into a dot file, one dot
@@ -39,7 +40,8 @@ or numbered IMAGE-00, IMAGE-01, ... A cell all of one colour is left out unless 
 A C or C++ source (.h, .c, .hpp, .cpp, .cc, .ino) is read as a font: the LVGL lv_font_t it
 defines (as lv_font_conv writes it, any bpp, compressed or not, with its kerning), a u8g2 font
 (a string in u8g2's font format in U8G2_FONT_SECTION), the Adafruit GFX GFXfont, whatever wrote
-it, or a TFT_eSPI smooth font's bytes (and a .vlw file itself); a BDF or PCF font (gzipped too)
+it, or the bytes of an LVGL binary font or a TFT_eSPI smooth font (and a .bin or .vlw file
+itself); a BDF or PCF font (gzipped too)
 is drawn dot for dot as render draws it, every character it maps; each glyph into a dot file of DIR at its place in the cell by its x
 and y offsets (the pen where no glyph reaches left of it, the baseline where the tallest glyph
 touches the top), with font.metrics beside them: the line height, the baseline, the pen and each
@@ -92,7 +94,7 @@ bool isFontSource(const std::string &path)
         return true;
     const std::size_t dot = path.rfind('.');
     const std::string extension = dot == std::string::npos ? "" : path.substr(dot);
-    for (const char *source : {".h", ".c", ".hpp", ".cpp", ".cc", ".hh", ".ino", ".vlw"})
+    for (const char *source : {".h", ".c", ".hpp", ".cpp", ".cc", ".hh", ".ino", ".vlw", ".bin"})
         if (extension == source)
             return true;
     return false;
@@ -165,11 +167,20 @@ Helper helper(const Invocation &line)
     return png ? Helper::Png : Helper::Image;
 }
 
-/// The font of a file: a .vlw file's bytes, or by what a C source defines: an lv_font_t, a u8g2
-/// font, a GFXfont, else the bytes of a .vlw file in its first array (TFT_eSPI's fonts in flash).
+/// Whether bytes begin as LVGL's binary font does: the head table's length and label.
+bool isLvglBin(const std::string &bytes)
+{
+    return bytes.size() >= 8 && bytes.compare(4, 4, "head") == 0;
+}
+
+/// The font of a file: a .vlw file's bytes, LVGL's binary font, or by what a C source defines:
+/// an lv_font_t, a u8g2 font, a GFXfont, else the bytes of a binary LVGL font or a .vlw file in
+/// its first array (fonts kept in flash).
 bool readFont(const std::string &path, const std::string &text, const FontImportOptions &options,
     ImportedFont &font, std::string &error)
 {
+    if (isLvglBin(text))
+        return ReadLvglBinFont(text, options, font, error);
     if (path.size() > 4 && path.compare(path.size() - 4, 4, ".vlw") == 0)
         return ReadVlwFont(text, options, font, error);
     if (text.find("lv_font_t") != std::string::npos)
@@ -181,11 +192,14 @@ bool readFont(const std::string &path, const std::string &text, const FontImport
     std::vector<CArray> arrays;
     if (ReadCArrays(text, arrays, error) && !arrays.empty()) {
         const std::string bytes(arrays.front().values.begin(), arrays.front().values.end());
+        if (isLvglBin(bytes))
+            return ReadLvglBinFont(bytes, options, font, error);
         if (ReadVlwFont(bytes, options, font, error))
             return true;
     }
     error = "it holds no font of the forms import reads: an LVGL lv_font_t, a u8g2 font "
-            "(U8G2_FONT_SECTION), an Adafruit GFX GFXfont, or a smooth font's bytes";
+            "(U8G2_FONT_SECTION), an Adafruit GFX GFXfont, or the bytes of an LVGL binary font "
+            "or a smooth font";
     return false;
 }
 
