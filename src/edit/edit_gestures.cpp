@@ -88,6 +88,12 @@ void EditSession::Press(int X, int Y, Tool tool)
 {
     FinishStroke(); // a second button pressed during a drag starts the next step
     const std::optional<Cell> hit = HitCell(m_grid.GridSize, X, Y);
+    // Ctrl and Ctrl+Shift pick and fill in every tool; the eyedropper and the bucket do it
+    // without them.
+    if (m_tool == DrawTool::Eyedropper && tool != Tool::Fill)
+        tool = Tool::Pick;
+    if (m_tool == DrawTool::Bucket && tool != Tool::Pick)
+        tool = Tool::Fill;
     if (tool == Tool::Pick) {
         if (!hit)
             return;
@@ -96,7 +102,7 @@ void EditSession::Press(int X, int Y, Tool tool)
         said("Drawing colour " + ColorDescription(m_grid.DrawColor) + ", taken from the glyph");
         return;
     }
-    if (m_tool != DrawTool::Pen) {
+    if (m_tool != DrawTool::Pen && tool != Tool::Fill) {
         if (!hit)
             return;
         m_strokeX = X;
@@ -119,22 +125,24 @@ void EditSession::Press(int X, int Y, Tool tool)
         }
         m_history.Begin(m_grid);
         m_gesture = Gesture::Shape;
-        m_constrain = tool == Tool::Paint || tool == Tool::Fill;
+        m_constrain = tool == Tool::Paint;
         m_beforeGesture = m_grid.Dots;
         m_shape = shapeCells(m_anchor, m_reach, m_constrain);
         for (const Cell &cell : m_shape)
-            m_grid.at(cell) = m_grid.DrawColor;
+            m_grid.at(cell) = paintColor();
         m_view.PaintCells(m_shape);
-        said(std::string("Drawing a ") + ToolName(m_tool) + " from " + at(*hit));
+        said("Drawing a " + ToolShown() + " from " + at(*hit));
         return;
     }
     if (tool == Tool::Fill) {
         if (!hit)
             return;
+        if (m_tool == DrawTool::Select)
+            DropSelection();
         m_history.Begin(m_grid);
         Cells filled;
         for (const Cell &image : m_mirror.Images(*hit, m_grid.GridSize))
-            for (const Cell &cell : FloodFill(m_grid, image, m_grid.DrawColor))
+            for (const Cell &cell : FloodFill(m_grid, image, paintColor()))
                 filled.push_back(cell);
         m_history.End(m_grid, "a fill");
         m_view.PaintCells(filled);
@@ -142,8 +150,11 @@ void EditSession::Press(int X, int Y, Tool tool)
         return;
     }
     m_history.Begin(m_grid);
+    // The eraser paints the base colour, whatever the dot holds.
+    if (m_erasing)
+        tool = Tool::Paint;
     if (tool == Tool::Paint)
-        m_view.PaintAt(X, Y, m_grid.DrawColor);
+        m_view.PaintAt(X, Y, paintColor());
     else
         m_view.PressAt(X, Y);
     if (!hit) {
@@ -160,7 +171,8 @@ void EditSession::Press(int X, int Y, Tool tool)
     m_strokeColor = m_grid.at(*hit);
     m_strokeX = X;
     m_strokeY = Y;
-    said(tool == Tool::Paint
+    said(m_erasing ? "Erased column " + std::to_string(hit->c) + ", row " + std::to_string(hit->r)
+            : tool == Tool::Paint
             ? "Painted column " + std::to_string(hit->c) + ", row " + std::to_string(hit->r)
             : "Toggled column " + std::to_string(hit->c) + ", row " + std::to_string(hit->r));
 }
@@ -182,7 +194,7 @@ bool EditSession::StrokeTo(int X, int Y, bool constrain)
                 m_grid.at(cell) = m_beforeGesture[cell.c][cell.r];
             m_shape = shapeCells(m_anchor, m_reach, constrained);
             for (const Cell &cell : m_shape) {
-                m_grid.at(cell) = m_grid.DrawColor;
+                m_grid.at(cell) = paintColor();
                 changed.push_back(cell);
             }
             m_view.PaintCells(changed);
@@ -234,8 +246,7 @@ void EditSession::FinishStroke()
     case Gesture::Stroke: m_history.End(m_grid, strokeName()); break;
     case Gesture::Shape:
         m_history.End(m_grid, ToolName(m_tool));
-        said(std::string("Drew a ") + ToolName(m_tool) + " from " + at(m_anchor) + " to "
-            + at(m_reach));
+        said("Drew a " + ToolShown() + " from " + at(m_anchor) + " to " + at(m_reach));
         break;
     case Gesture::Selecting:
         said("Selected " + std::to_string(m_selection->w) + "\u00D7"
@@ -252,6 +263,8 @@ void EditSession::FinishStroke()
 const char *EditSession::strokeName() const
 {
     // A toggle dragged on over other dots is a stroke.
+    if (m_erasing)
+        return "an eraser stroke";
     if (m_strokeTool == Tool::Paint)
         return "a paint stroke";
     return m_strokePainted ? "a stroke" : "a toggle";
@@ -267,8 +280,17 @@ const char *EditSession::ToolName(DrawTool tool)
     case DrawTool::Ellipse: return "ellipse";
     case DrawTool::FilledEllipse: return "filled ellipse";
     case DrawTool::Select: return "selection";
+    case DrawTool::Bucket: return "bucket";
+    case DrawTool::Eyedropper: return "eyedropper";
     }
     return "";
+}
+
+std::string EditSession::ToolShown() const
+{
+    if (!m_erasing)
+        return ToolName(m_tool);
+    return m_tool == DrawTool::Pen ? "eraser" : std::string(ToolName(m_tool)) + ", erasing";
 }
 
 void EditSession::ChooseTool(DrawTool tool)
@@ -277,14 +299,33 @@ void EditSession::ChooseTool(DrawTool tool)
     if (tool != DrawTool::Select)
         DropSelection();
     m_tool = tool;
+    m_erasing = false;
     static const char *const how[] = {"click and drag as always",
         "drag from one end to the other; Shift keeps it at 0, 45 or 90 degrees",
         "drag from corner to corner; Shift makes it square",
         "drag from corner to corner; Shift makes it square",
         "drag across its box; Shift makes it a circle",
         "drag across its box; Shift makes it a circle",
-        "drag a rectangle of dots, then drag it or move it with the arrows"};
+        "drag a rectangle of dots, then drag it or move it with the arrows",
+        "click to fill the dot's region of one colour with the drawing colour",
+        "click to take the dot's colour as the drawing colour"};
     said(std::string("Tool: ") + ToolName(tool) + ": " + how[int(tool)]);
+}
+
+void EditSession::ChooseEraser()
+{
+    ChooseTool(DrawTool::Pen);
+    m_erasing = true;
+    said("Tool: eraser: click and drag to paint the base colour");
+}
+
+void EditSession::ToggleErasing()
+{
+    FinishStroke();
+    m_erasing = !m_erasing;
+    said(m_erasing
+            ? "Erasing with the " + std::string(ToolName(m_tool)) + ": it puts down the base colour"
+            : "Tool: " + ToolShown());
 }
 
 void EditSession::ToggleMirror(bool leftRight)
@@ -329,8 +370,9 @@ void EditSession::stampSelection()
     const int n = m_grid.GridSize;
     for (int k = 0; k < box.w * box.h; ++k) {
         const Cell cell {box.c + k % box.w, box.r + k / box.w};
-        if (cell.c >= 0 && cell.r >= 0 && cell.c < n && cell.r < n)
-            m_grid.at(cell) = m_lift[std::size_t(k)];
+        const TColor dot = m_lift[std::size_t(k)];
+        if (cell.c >= 0 && cell.r >= 0 && cell.c < n && cell.r < n && dot != m_transparent)
+            m_grid.at(cell) = dot;
     }
 }
 
@@ -371,6 +413,7 @@ void EditSession::DropSelection()
     m_selection.reset();
     m_lifted = false;
     m_lift.clear();
+    m_transparent.reset();
     said("Dropped the selection");
 }
 
@@ -395,18 +438,30 @@ void EditSession::CutSelection()
     said("Cut the selection to the clipboard");
 }
 
-void EditSession::Arrow(int dx, int dy)
+void EditSession::Arrow(int dx, int dy, ArrowStep step)
 {
     const int n = m_grid.GridSize;
+    const int by = step == ArrowStep::Four ? 4 : 1;
     if (m_selection && !m_keyGesture) {
-        MoveSelection(dx, dy);
+        if (step == ArrowStep::Edge) {
+            // Against the grid's edge that way.
+            const CellBox &box = *m_selection;
+            MoveSelection(dx ? (dx < 0 ? -box.c : n - box.w - box.c) : 0,
+                dy ? (dy < 0 ? -box.r : n - box.h - box.r) : 0);
+        } else {
+            MoveSelection(dx * by, dy * by);
+        }
         return;
     }
+    const auto along = [&](int at, int d) {
+        if (step == ArrowStep::Edge && d)
+            return d < 0 ? 0 : n - 1;
+        return std::clamp(at + d * by, 0, n - 1);
+    };
     if (!m_keyCursor)
         m_keyCursor = Cell {n / 2, n / 2};
     else
-        m_keyCursor = Cell {
-            std::clamp(m_keyCursor->c + dx, 0, n - 1), std::clamp(m_keyCursor->r + dy, 0, n - 1)};
+        m_keyCursor = Cell {along(m_keyCursor->c, dx), along(m_keyCursor->r, dy)};
     if (m_keyGesture) {
         const auto [x, y] = middleOf(*m_keyCursor);
         StrokeTo(x, y);

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -110,6 +111,7 @@ CommandResult EditSession::load(FileChooser &chooser)
     if (result == CommandResult::Done) {
         // Undoing the load gives back the file that was open, as it stood.
         m_document.Become(*remembering.chosen);
+        readNeighbours();
         said("Loaded " + shownName(CurrentName()));
     } else {
         said(result == CommandResult::Cancelled
@@ -146,6 +148,7 @@ CommandResult EditSession::save(FileChooser &chooser)
     if (result == CommandResult::Done) {
         const SaveNames names = DeriveSaveNames(*remembering.chosen, m_build);
         m_document.Saved(names.dotPath);
+        readNeighbours();
         std::string result
             = "Saved " + shownName(names.dotPath) + " and " + shownName(names.exportPath);
         // What the C array loses, said now that it has been written as it always was.
@@ -203,7 +206,11 @@ void EditSession::Page(int step)
     // way is passed over, and said once, so that it never bars the files after it.
     // From the current file, or else from the last one a load tried (a file named on the
     // command line that could not be loaded still says which folder to page through).
-    const std::string &from = CurrentName().empty() ? m_attempted : CurrentName();
+    std::string from = CurrentName().empty() ? m_attempted : CurrentName();
+    // A folder alone (remembered from the last run): Page Down from before its first name,
+    // Page Up from past its last (no name is 256 bytes long).
+    if (!from.empty() && from.back() == '/' && step < 0)
+        from += std::string(256, '\xFF');
     std::optional<std::string> next
         = from.empty() ? std::nullopt : m_pages.Neighbour(from, m_build, step);
     DotGrid probe(m_grid.GridSize);
@@ -432,7 +439,8 @@ void EditSession::Copy()
         std::vector<std::uint32_t> pixels;
         for (TColor dot : m_lift)
             pixels.push_back(rgbValue(dot));
-        m_services.clipboard->PutPicture(m_selection->w, m_selection->h, pixels);
+        m_services.clipboard->PutPicture(
+            m_selection->w, m_selection->h, pixels, rgbValue(m_grid.BaseColor));
         said("Copied the selection, a picture of " + std::to_string(m_selection->w) + "\u00D7"
             + std::to_string(m_selection->h) + " dots");
         return;
@@ -443,14 +451,20 @@ void EditSession::Copy()
     for (int r = 0; r < m_grid.GridSize; ++r)
         for (int c = 0; c < m_grid.GridSize; ++c)
             pixels.push_back(rgbValue(m_grid.Dots[c][r]));
-    m_services.clipboard->Put(m_grid.GridSize, dots, pixels);
+    m_services.clipboard->Put(m_grid.GridSize, dots, pixels, rgbValue(m_grid.BaseColor));
     said("Copied the glyph, as a glyph and as a picture");
 }
 
-void EditSession::Paste()
+void EditSession::Paste(bool transparent)
 {
     FinishStroke();
     const ClipboardContent clip = m_services.clipboard->Get();
+    // What a transparent paste leaves out: the picture's base colour, or this glyph's.
+    const std::optional<TColor> clear = transparent
+        ? std::optional<TColor>(clip.base ? rgbColor(int(*clip.base >> 16 & 0xFF),
+                                    int(*clip.base >> 8 & 0xFF), int(*clip.base & 0xFF))
+                                          : m_grid.BaseColor)
+        : std::nullopt;
     const int n = m_grid.GridSize;
     DotGrid pasted(n);
     const bool picture = clip.width > 0 && clip.height > 0
@@ -477,15 +491,15 @@ void EditSession::Paste()
             for (std::uint32_t rgb : clip.pixels)
                 m_lift.push_back(rgbColor(int(rgb >> 16), int(rgb >> 8), int(rgb)));
             m_lifted = true;
+            m_transparent = clear;
             m_tool = DrawTool::Select;
             stampSelection();
         }
         if (m_view.GridShown)
             m_view.RedrawGrid();
         said("Pasted a picture of " + std::to_string(clip.width) + "\u00D7"
-            + std::to_string(clip.height)
-            + " dots as a selection: drag it, or move it with the "
-              "arrows");
+            + std::to_string(clip.height) + " dots as a selection"
+            + (clear ? ", its base colour clear" : "") + ": drag it, or move it with the arrows");
         return;
     } else {
         const std::string size = std::to_string(n);
@@ -505,8 +519,15 @@ void EditSession::Paste()
         said("Nothing pasted");
         return;
     }
-    change("a paste", clip.glyphSize == n ? "Pasted a glyph" : "Pasted a picture",
-        [&] { m_grid.Dots = pasted.Dots; });
+    change("a paste",
+        std::string(clip.glyphSize == n ? "Pasted a glyph" : "Pasted a picture")
+            + (clear ? ", its base colour clear" : ""),
+        [&] {
+            for (int c = 0; c < n; ++c)
+                for (int r = 0; r < n; ++r)
+                    if (pasted.Dots[c][r] != clear)
+                        m_grid.Dots[c][r] = pasted.Dots[c][r];
+        });
 }
 
 void EditSession::SetDrawColor(TColor color)
@@ -519,6 +540,90 @@ void EditSession::SetBaseColor(TColor color)
 {
     m_grid.BaseColor = color;
     said("Base colour " + ColorDescription(color) + " (the glyph as it was)");
+}
+
+void EditSession::StepColor(bool base, int step)
+{
+    const TColor now = base ? m_grid.BaseColor : m_grid.DrawColor;
+    const TColor *const begin = std::begin(kCodedColors), *const end = std::end(kCodedColors);
+    const TColor *found = std::find(begin, end, now);
+    const int count = int(end - begin);
+    const int at = found == end ? (step > 0 ? 0 : count - 1)
+                                : ((int(found - begin) + step) % count + count) % count;
+    if (base)
+        SetBaseColor(kCodedColors[at]);
+    else
+        SetDrawColor(kCodedColors[at]);
+}
+
+void EditSession::ToggleOnionSkin()
+{
+    SetOnionSkin(!m_onion);
+    said(m_onion ? "Onion skin on: the glyphs before and after this one, faintly"
+                 : "Onion skin off");
+}
+
+void EditSession::SetOnionSkin(bool on)
+{
+    m_onion = on;
+    readNeighbours();
+}
+
+void EditSession::SetPagingFolder(const std::string &folder)
+{
+    // A name before every other in the folder: Page Down opens its first glyph.
+    if (CurrentName().empty() && m_attempted.empty() && !folder.empty())
+        m_attempted = folder + (folder.back() == '/' ? "" : "/");
+}
+
+void EditSession::readNeighbours()
+{
+    m_previousGlyph.reset();
+    m_nextGlyph.reset();
+    const std::string &from = CurrentName();
+    if (!m_onion || from.empty())
+        return;
+    for (const int step : {-1, 1}) {
+        std::optional<std::string> next = m_pages.Neighbour(from, m_build, step);
+        // The nearest that loads, as paging would open it; a few tries at most.
+        for (int tries = 0; next && tries < 8;
+             ++tries, next = m_pages.Neighbour(*next, m_build, step)) {
+            DotGrid glyph(m_grid.GridSize);
+            std::string error;
+            if (LoadDotFile(*next, glyph, error)) {
+                (step < 0 ? m_previousGlyph : m_nextGlyph).emplace(glyph);
+                break;
+            }
+        }
+    }
+}
+
+std::vector<OnionDot> EditSession::OnionDots() const
+{
+    std::vector<OnionDot> dots;
+    if (!m_onion)
+        return dots;
+    const int n = m_grid.GridSize;
+    for (const std::optional<DotGrid> *glyph : {&m_previousGlyph, &m_nextGlyph}) {
+        if (!*glyph)
+            continue;
+        // Its background: the colour most of its dots have.
+        std::map<TColor, int> counts;
+        for (int c = 0; c < n; ++c)
+            for (int r = 0; r < n; ++r)
+                ++counts[(**glyph).Dots[c][r]];
+        const TColor background
+            = std::max_element(counts.begin(), counts.end(), [](const auto &a, const auto &b) {
+                  return a.second < b.second;
+              })->first;
+        for (int c = 0; c < n; ++c)
+            for (int r = 0; r < n; ++r) {
+                const TColor dot = (**glyph).Dots[c][r];
+                if (dot != background && m_grid.Dots[c][r] == m_grid.BaseColor)
+                    dots.push_back({{c, r}, dot, glyph == &m_previousGlyph});
+            }
+    }
+    return dots;
 }
 
 void EditSession::ExchangeColors()

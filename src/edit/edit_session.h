@@ -41,8 +41,35 @@ struct SessionServices {
 enum class Tool { Toggle, Paint, Pick, Fill };
 
 /// The drawing tool a press on the grid uses. The pen draws as a press always has; the shapes
-/// run from the press to where the button is let go; the selection takes a rectangle of dots.
-enum class DrawTool { Pen, Line, Rectangle, FilledRectangle, Ellipse, FilledEllipse, Select };
+/// run from the press to where the button is let go; the selection takes a rectangle of dots;
+/// the bucket fills a press's region, the eyedropper takes its colour.
+enum class DrawTool {
+    Pen,
+    Line,
+    Rectangle,
+    FilledRectangle,
+    Ellipse,
+    FilledEllipse,
+    Select,
+    Bucket,
+    Eyedropper
+};
+
+/// How far an arrow moves the keyboard cursor or the selection: a dot, four (Shift), or to the
+/// grid's edge (Ctrl).
+enum class ArrowStep { Dot, Four, Edge };
+
+/// A dot of a neighbouring glyph of the folder, drawn faintly under this glyph's base colour
+/// (the onion skin): its cell, its colour, and whether it is the previous glyph's.
+struct OnionDot {
+    Cell cell;
+    TColor color;
+    bool previous;
+    bool operator==(const OnionDot &o) const
+    {
+        return cell == o.cell && color == o.color && previous == o.previous;
+    }
+};
 
 /// A rectangle of cells: its top left cell and its width and height in cells.
 struct CellBox {
@@ -130,9 +157,11 @@ public:
     void Rotate(bool clockwise);
     void SwapColors();
     /// Ctrl+C and Ctrl+V: the glyph to the clipboard, or the clipboard's glyph (Vexa's own form
-    /// of this size, or a picture of exactly N x N pixels) into the grid.
+    /// of this size, or a picture of exactly N x N pixels) into the grid. Transparent
+    /// (Ctrl+Shift+V): the dots of the pasted picture's base colour (the one Vexa copied it
+    /// with, else this glyph's) leave what lies under them, as the selection moves too.
     void Copy();
-    void Paste();
+    void Paste(bool transparent = false);
 
     /// A press at client pixel (X, Y) with a gesture: Ctrl picks the dot's colour with any tool.
     /// With the pen, on a cell, the start of a stroke for the toggle and the paint, or the fill;
@@ -148,11 +177,19 @@ public:
     /// The button let go, or another command: the stroke's undo step ends.
     void FinishStroke();
 
-    /// The tool a press uses (B, L, R, Shift+R, C, Shift+C, S); choosing one drops a selection.
+    /// The tool a press uses (B, L, R, Shift+R, C, Shift+C, S, G, I); choosing one drops a
+    /// selection and ends erasing.
     void ChooseTool(DrawTool tool);
     DrawTool ActiveTool() const { return m_tool; }
     /// "pen", "filled rectangle" ...
     static const char *ToolName(DrawTool tool);
+    /// E: the eraser, the pen that paints the base colour. Shift+E: erasing on or off with the
+    /// tool at hand, whose shapes and fills then take the base colour.
+    void ChooseEraser();
+    void ToggleErasing();
+    bool Erasing() const { return m_erasing; }
+    /// The tool as the status line names it: "eraser", "line, erasing" ...
+    std::string ToolShown() const;
     /// V and Shift+V: mirror drawing left to right, or top to bottom, on or off. Every dot the
     /// pen, a shape or a fill sets is set in its image across the axis too.
     void ToggleMirror(bool leftRight);
@@ -163,6 +200,9 @@ public:
     /// A palette swatch: the drawing colour, or the base colour without filling the glyph.
     void SetDrawColor(TColor color);
     void SetBaseColor(TColor color);
+    /// [ and ] (Shift: the base colour): the colour the previous or next swatch of the palette,
+    /// round from the last to the first; a colour of none goes to the first or the last.
+    void StepColor(bool base, int step);
     /// X: the drawing colour becomes the base colour and the base the drawing colour.
     void ExchangeColors();
 
@@ -180,14 +220,26 @@ public:
     /// The keyboard cursor, once an arrow has shown it.
     std::optional<Cell> KeyCursor() const { return m_keyCursor; }
     /// An arrow: moves the selection while there is one, else the keyboard cursor (shown at the
-    /// grid's middle by the first), which drags any gesture Space began.
-    void Arrow(int dx, int dy);
+    /// grid's middle by the first), which drags any gesture Space began; a dot, four dots or to
+    /// the edge.
+    void Arrow(int dx, int dy, ArrowStep step = ArrowStep::Dot);
     /// Space (paint: Shift+Space) at the keyboard cursor: as a press there, and for a shape or a
     /// selection the first Space begins it, the next ends it.
     void KeySpace(bool paint);
 
     /// What the status line says of a dot under the pointer: "Column 3, row 5: #FF0000 (red)".
     std::string DotDescription(Cell cell) const;
+
+    /// O: the onion skin on or off: the previous and the next glyph of the folder, drawn faintly
+    /// where this glyph has its base colour. Never part of the dots.
+    void ToggleOnionSkin();
+    void SetOnionSkin(bool on);
+    bool OnionSkin() const { return m_onion; }
+    /// The neighbours' dots to draw: those not of their own background (their commonest colour)
+    /// where this glyph shows its base colour; none while the onion skin is off.
+    std::vector<OnionDot> OnionDots() const;
+    /// The folder paged through before any file is open (the one remembered from the last run).
+    void SetPagingFolder(const std::string &folder);
 
 private:
     CommandResult load(FileChooser &chooser);
@@ -241,6 +293,14 @@ private:
     DotGrid::DotArray m_under {}; ///< the glyph under a lifted selection
     std::vector<TColor> m_lift; ///< a lifted selection's dots, row by row
     std::optional<Cell> m_keyCursor;
+    bool m_erasing = false;
+    /// The colour a tool puts down: the base colour while erasing, else the drawing colour.
+    TColor paintColor() const { return m_erasing ? m_grid.BaseColor : m_grid.DrawColor; }
+    std::optional<TColor> m_transparent; ///< of a selection pasted transparent
+    bool m_onion = false;
+    std::optional<DotGrid> m_previousGlyph, m_nextGlyph;
+    /// Reads the folder's neighbours of the current file again, for the onion skin.
+    void readNeighbours();
     bool m_keyGesture = false; ///< Space began a gesture that the next Space ends
     std::string m_attempted; ///< the last file a load tried, for paging from it
 };

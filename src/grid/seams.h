@@ -97,6 +97,7 @@ struct ClipboardContent {
     std::string dots;
     int width = 0, height = 0; ///< a picture's, even one too large to be read
     std::vector<std::uint32_t> pixels; ///< 0xRRGGBB row by row, for a picture of at most 32 x 32
+    std::optional<std::uint32_t> base; ///< 0xRRGGBB: the base colour Vexa copied it with
 };
 
 /// The system clipboard.
@@ -104,12 +105,15 @@ class Clipboard
 {
 public:
     virtual ~Clipboard() = default;
-    /// Puts the glyph there both in Vexa's own form and as a picture of one pixel a dot.
-    virtual void Put(
-        int glyphSize, const std::string &dots, const std::vector<std::uint32_t> &pixels)
+    /// Puts the glyph there both in Vexa's own form and as a picture of one pixel a dot, with the
+    /// base colour it was drawn on.
+    virtual void Put(int glyphSize, const std::string &dots,
+        const std::vector<std::uint32_t> &pixels, std::uint32_t base)
         = 0;
     /// Puts part of a glyph there as a picture of one pixel a dot, width x height, row by row.
-    virtual void PutPicture(int width, int height, const std::vector<std::uint32_t> &pixels) = 0;
+    virtual void PutPicture(
+        int width, int height, const std::vector<std::uint32_t> &pixels, std::uint32_t base)
+        = 0;
     virtual ClipboardContent Get() = 0;
 };
 

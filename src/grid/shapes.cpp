@@ -75,18 +75,26 @@ Cells RectangleCells(Cell a, Cell b, bool filled)
 
 Cells EllipseCells(Cell a, Cell b, bool filled)
 {
+    // The ellipse fills the box from a to b. On an odd side it is centred on the middle dot; on
+    // an even side the middle lies between two dots, so the odd ellipse one dot smaller is drawn
+    // and its two halves set one dot apart, which gives that side a flat of two dots.
     const int left = std::min(a.c, b.c), top = std::min(a.r, b.r);
-    const long rx = (std::max(a.c, b.c) - left) / 2, ry = (std::max(a.r, b.r) - top) / 2;
+    const int width = std::max(a.c, b.c) - left + 1, height = std::max(a.r, b.r) - top + 1;
+    const int ex = 1 - width % 2, ey = 1 - height % 2;
+    const long rx = (width - 1 - ex) / 2, ry = (height - 1 - ey) / 2;
     const int cx = left + int(rx), cy = top + int(ry);
     Cells outline;
     const auto plot4 = [&](long x, long y) {
-        addOnce(outline, {cx + int(x), cy + int(y)});
-        addOnce(outline, {cx - int(x), cy + int(y)});
-        addOnce(outline, {cx + int(x), cy - int(y)});
+        addOnce(outline, {cx + ex + int(x), cy + ey + int(y)});
+        addOnce(outline, {cx - int(x), cy + ey + int(y)});
+        addOnce(outline, {cx + ex + int(x), cy - int(y)});
         addOnce(outline, {cx - int(x), cy - int(y)});
     };
     if (rx == 0 || ry == 0) {
-        outline = LineCells({cx - int(rx), cy - int(ry)}, {cx + int(rx), cy + int(ry)});
+        // One or two dots across: the box itself, filled.
+        for (int r = top; r < top + height; ++r)
+            for (int c = left; c < left + width; ++c)
+                addOnce(outline, {c, r});
     } else {
         // The midpoint algorithm: region 1 steps along x while the slope is under 1, region 2
         // along y; the decision values are those of the ellipse's equation at the midpoints,
@@ -119,7 +127,7 @@ Cells EllipseCells(Cell a, Cell b, bool filled)
     if (!filled)
         return outline;
     Cells cells;
-    for (int r = cy - int(ry); r <= cy + int(ry); ++r) {
+    for (int r = top; r < top + height; ++r) {
         int from = kMaxGridSize * 2, to = -kMaxGridSize * 2;
         for (const Cell &cell : outline)
             if (cell.r == r) {

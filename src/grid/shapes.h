@@ -19,10 +19,11 @@ Cell SquareEnd(Cell a, Cell b);
 /// The cells of the rectangle with corners a and b: its outline, or filled.
 Cells RectangleCells(Cell a, Cell b, bool filled);
 
-/// The cells of the ellipse in the box from a to b: centred on the box's middle cell (rounded
-/// towards a's side: the lesser column and row), with half the box's width and height (rounded
-/// down) as its radii, by the midpoint algorithm; filled, every cell between its outline's ends
-/// on each row. Each cell once.
+/// The cells of the ellipse that fills the box from a to b, touching each of its sides, by the
+/// midpoint algorithm: on an odd side centred on the middle cell, on an even side the odd
+/// ellipse one cell smaller split at its middle, so that side has a flat of two cells; a box
+/// one or two cells across is filled. Filled, every cell between the outline's ends on each
+/// row. Each cell once.
 Cells EllipseCells(Cell a, Cell b, bool filled);
 
 /// Mirror axes in half cells: a vertical axis at x2 / 2 columns from the left (between two

@@ -77,8 +77,10 @@ std::optional<std::string> DialogFileChooser::ChooseFile()
 
 namespace {
 
-/// Clipboard data holding a picture of one pixel a dot, width x height, row by row.
-QMimeData *pictureData(int width, int height, const std::vector<std::uint32_t> &pixels)
+/// Clipboard data holding a picture of one pixel a dot, width x height, row by row, and the
+/// base colour it was copied with.
+QMimeData *pictureData(
+    int width, int height, const std::vector<std::uint32_t> &pixels, std::uint32_t base)
 {
     QImage picture(width, height, QImage::Format_RGB32);
     for (int r = 0; r < height; ++r)
@@ -86,23 +88,26 @@ QMimeData *pictureData(int width, int height, const std::vector<std::uint32_t> &
             picture.setPixel(c, r, 0xFF000000u | pixels[std::size_t(r * width + c)]);
     auto *data = new QMimeData;
     data->setImageData(picture);
+    data->setData(QString::fromLatin1(kBaseMimeType),
+        QStringLiteral("#%1").arg(base & 0xFFFFFF, 6, 16, QLatin1Char('0')).toLatin1());
     return data;
 }
 
 } // namespace
 
-void QtClipboard::Put(
-    int glyphSize, const std::string &dots, const std::vector<std::uint32_t> &pixels)
+void QtClipboard::Put(int glyphSize, const std::string &dots,
+    const std::vector<std::uint32_t> &pixels, std::uint32_t base)
 {
-    QMimeData *data = pictureData(glyphSize, glyphSize, pixels);
+    QMimeData *data = pictureData(glyphSize, glyphSize, pixels, base);
     data->setData(QString::fromLatin1(kGlyphMimeType),
         QByteArray::number(glyphSize) + '\n' + QByteArray::fromStdString(dots));
     QGuiApplication::clipboard()->setMimeData(data);
 }
 
-void QtClipboard::PutPicture(int width, int height, const std::vector<std::uint32_t> &pixels)
+void QtClipboard::PutPicture(
+    int width, int height, const std::vector<std::uint32_t> &pixels, std::uint32_t base)
 {
-    QGuiApplication::clipboard()->setMimeData(pictureData(width, height, pixels));
+    QGuiApplication::clipboard()->setMimeData(pictureData(width, height, pixels, base));
 }
 
 ClipboardContent QtClipboard::Get()
@@ -117,6 +122,12 @@ ClipboardContent QtClipboard::Get()
         content.glyphSize = own.left(line).toInt();
         content.dots = own.mid(line + 1).toStdString();
     }
+    const QByteArray base = data->data(QString::fromLatin1(kBaseMimeType));
+    bool read = false;
+    const unsigned rgb
+        = base.startsWith('#') && base.size() == 7 ? base.mid(1).toUInt(&read, 16) : 0;
+    if (read)
+        content.base = rgb;
     if (data->hasImage()) {
         // The size first, from the picture's own header: a picture too large for Qt to decode
         // is still named by its size.

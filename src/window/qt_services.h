@@ -64,14 +64,17 @@ private:
 class QtClipboard : public Clipboard
 {
 public:
-    void Put(
-        int glyphSize, const std::string &dots, const std::vector<std::uint32_t> &pixels) override;
-    void PutPicture(int width, int height, const std::vector<std::uint32_t> &pixels) override;
+    void Put(int glyphSize, const std::string &dots, const std::vector<std::uint32_t> &pixels,
+        std::uint32_t base) override;
+    void PutPicture(int width, int height, const std::vector<std::uint32_t> &pixels,
+        std::uint32_t base) override;
     ClipboardContent Get() override;
 };
 
 /// The clipboard type of Vexa's own form: the grid size as text, a line feed, the dot file.
 inline constexpr const char kGlyphMimeType[] = "application/x-vexa-glyph";
+/// The clipboard type of the base colour a glyph or a part of one was copied with: #RRGGBB.
+inline constexpr const char kBaseMimeType[] = "application/x-vexa-base-color";
 
 class QtEventPump : public EventPump
 {

@@ -11,6 +11,7 @@
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -63,6 +64,17 @@ void applyFont(QWidget *widget, const FontSpec &spec, bool textBox)
 }
 
 } // namespace
+
+bool ByteOrderOfNames::lessThan(const QModelIndex &left, const QModelIndex &right) const
+{
+    const auto *files = qobject_cast<const QFileSystemModel *>(sourceModel());
+    if (!files || left.column() != 0)
+        return QSortFilterProxyModel::lessThan(left, right);
+    const bool leftFolder = files->isDir(left), rightFolder = files->isDir(right);
+    if (leftFolder != rightFolder)
+        return leftFolder;
+    return QFile::encodeName(files->fileName(left)) < QFile::encodeName(files->fileName(right));
+}
 
 QString nameFilter(const DialogFilter &filter)
 {
@@ -124,6 +136,11 @@ TForm1::TForm1(const BuildConfig &build, const FormLayout &layout, const FormSer
         QStringLiteral("vexa"), QStringLiteral("vexa%1").arg(build.GridSize));
     createServices();
     m_session = std::make_unique<EditSession>(build, m_canvas, sessionServices());
+    // Paging starts in the folder the last run left off in, until a file is opened.
+    const QString lastFolder = m_settings->value(QStringLiteral("lastFolder")).toString();
+    if (!lastFolder.isEmpty())
+        m_session->SetPagingFolder(QFile::encodeName(lastFolder).toStdString());
+    m_session->SetOnionSkin(m_settings->value(QStringLiteral("onionSkin"), false).toBool());
     createShortcuts();
     connectHandlers();
     setTooltips();
@@ -262,6 +279,12 @@ QFileDialog *TForm1::fileDialog(const char *name, bool save)
     if (save)
         dialog->setOption(QFileDialog::DontConfirmOverwrite);
     dialog->setNameFilter(nameFilter(save ? m_layout.saveFilter : m_layout.openFilter));
+    if (!save) {
+        // The names in the order Page Down goes through them.
+        auto *order = new ByteOrderOfNames(dialog);
+        dialog->setProxyModel(order);
+        order->sort(0);
+    }
     return dialog;
 }
 
@@ -369,7 +392,14 @@ void TForm1::runCommand(const EditorCommand &command)
     guarded([&] { command.run(*m_session); });
     showPainted();
     showState();
-    rememberCurrent();
+    // The recent files are those the user opened or saved; paging passes through.
+    const std::string name = command.name;
+    if (name == "load" || name == "save" || name == "save-to-current")
+        rememberCurrent();
+    if (name == "onion-skin") {
+        m_settings->setValue(QStringLiteral("onionSkin"), m_session->OnionSkin());
+        m_settings->sync();
+    }
 }
 
 void TForm1::connectHandlers()
@@ -522,17 +552,20 @@ void TForm1::showPainted()
 
 bool TForm1::ShownOverlay::operator==(const ShownOverlay &o) const
 {
-    return selection == o.selection && mirror == o.mirror && cursor == o.cursor;
+    return selection == o.selection && mirror == o.mirror && cursor == o.cursor
+        && cursorDot == o.cursorDot && onion == o.onion;
 }
 
 void TForm1::showOverlay()
 {
-    const ShownOverlay now {m_session->Selection(), m_session->mirror(), m_session->KeyCursor()};
+    const std::optional<Cell> cursor = m_session->KeyCursor();
+    const ShownOverlay now {m_session->Selection(), m_session->mirror(), cursor,
+        cursor ? m_session->grid().at(*cursor) : clBlack, m_session->OnionDots()};
     if (now == m_overlay)
         return;
     m_overlay = now;
     const int n = m_build.GridSize;
-    update(GridOriginX - 2, GridOriginY - CellSize - 2, n * CellPitch + 4, n * CellPitch + 4);
+    update(GridOriginX - 3, GridOriginY - CellSize - 3, n * CellPitch + 6, n * CellPitch + 6);
 }
 
 void TForm1::paintOverlay(QPainter &painter)
@@ -541,6 +574,20 @@ void TForm1::paintOverlay(QPainter &painter)
     // A cell's pixels run from (50 + 11c, 40 + 11r) for 10; the lattice lies between.
     const auto cellLeft = [](int c) { return GridOriginX + CellPitch * c; };
     const auto cellTop = [](int r) { return GridOriginY - CellSize + CellPitch * r; };
+    // The onion skin: the neighbours' dots, faint over the base colour, inside the cells.
+    for (const OnionDot &dot : m_overlay.onion) {
+        const QColor under = toQColor(m_session->grid().at(dot.cell)), over = toQColor(dot.color);
+        const auto mix = [](int a, int b) { return (a * 2 + b) / 3; };
+        const QColor faint(mix(under.red(), over.red()), mix(under.green(), over.green()),
+            mix(under.blue(), over.blue()));
+        // The previous glyph fills the cell's upper left, the next its lower right, so that both
+        // show where they overlap.
+        const int x = cellLeft(dot.cell.c), y = cellTop(dot.cell.r);
+        if (dot.previous)
+            painter.fillRect(x + 2, y + 2, CellSize - 4, CellSize - 4, faint);
+        else
+            painter.fillRect(x + 3, y + 3, CellSize - 4, CellSize - 4, faint);
+    }
     const Mirror &mirror = m_overlay.mirror;
     painter.setPen(QPen(QColor(0, 200, 255), 1));
     if (mirror.leftRight) {
@@ -565,11 +612,17 @@ void TForm1::paintOverlay(QPainter &painter)
         outline(box.c, box.r, box.w, box.h);
     }
     if (m_overlay.cursor) {
-        // On the lattice around the cell, so that the dot itself shows as it is.
+        // Two pixels wide, the dot itself left as it is: on the lattice around it, black by a
+        // light dot and white by a dark one, and outside that the other of the two, so that
+        // it shows on every dot and against every neighbour.
+        const QColor dot = toQColor(m_overlay.cursorDot);
+        const bool light = 299 * dot.red() + 587 * dot.green() + 114 * dot.blue() >= 128000;
         const QRect around(cellLeft(m_overlay.cursor->c) - 1, cellTop(m_overlay.cursor->r) - 1,
             CellPitch, CellPitch);
-        painter.setPen(QPen(QColor(255, 220, 0), 1));
+        painter.setPen(QPen(light ? Qt::black : Qt::white, 1));
         painter.drawRect(around);
+        painter.setPen(QPen(light ? Qt::white : Qt::black, 1));
+        painter.drawRect(around.adjusted(-1, -1, 1, 1));
     }
 }
 
@@ -603,11 +656,18 @@ bool TForm1::drawingKey(QKeyEvent *event)
     const Qt::KeyboardModifiers modifiers = event->modifiers()
         & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
     const int key = event->key();
+    // Shift: four dots at a time; Ctrl: to the edge.
+    const ArrowStep step = modifiers == Qt::ShiftModifier ? ArrowStep::Four
+        : modifiers == Qt::ControlModifier                ? ArrowStep::Edge
+                                                          : ArrowStep::Dot;
     const auto arrow = [&](int dx, int dy) {
-        m_session->Arrow(dx, dy);
+        m_session->Arrow(dx, dy, step);
         setFocus(Qt::OtherFocusReason); // so that Space draws from here on
     };
-    if (modifiers == Qt::NoModifier || (modifiers == Qt::ShiftModifier && key == Qt::Key_Space)) {
+    const bool arrowKey
+        = key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
+    if (modifiers == Qt::NoModifier || (modifiers == Qt::ShiftModifier && key == Qt::Key_Space)
+        || (arrowKey && (modifiers == Qt::ShiftModifier || modifiers == Qt::ControlModifier))) {
         switch (key) {
         case Qt::Key_Left: arrow(-1, 0); break;
         case Qt::Key_Right: arrow(1, 0); break;
@@ -666,7 +726,7 @@ void TForm1::paintEvent(QPaintEvent *event)
     // What is not the glyph (the selection, the mirror's axes, the keyboard cursor) is drawn
     // over the surface, which keeps the grid's own pixels.
     if (m_overlay.selection || m_overlay.cursor || m_overlay.mirror.leftRight
-        || m_overlay.mirror.topBottom)
+        || m_overlay.mirror.topBottom || !m_overlay.onion.empty())
         paintOverlay(painter);
 }
 
@@ -712,7 +772,11 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event)
         // The arrows draw from a button too; Escape leaves a text box.
         const bool arrowKey = key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up
             || key == Qt::Key_Down;
-        if (button && arrowKey && keyEvent->modifiers() == Qt::NoModifier) {
+        const Qt::KeyboardModifiers held = keyEvent->modifiers()
+            & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+        if (button && arrowKey
+            && (held == Qt::NoModifier || held == Qt::ShiftModifier
+                || held == Qt::ControlModifier)) {
             bool handled = false;
             guarded([&] { handled = drawingKey(keyEvent); });
             return handled;

@@ -6,6 +6,7 @@
 #include "window/image_canvas.h"
 
 #include <QImage>
+#include <QSortFilterProxyModel>
 #include <QWidget>
 
 #include <functional>
@@ -176,6 +177,8 @@ private:
         std::optional<CellBox> selection;
         Mirror mirror;
         std::optional<Cell> cursor;
+        TColor cursorDot = clBlack; ///< the dot under the cursor, which sets its colour
+        std::vector<OnionDot> onion;
         bool operator==(const ShownOverlay &o) const;
     } m_overlay;
     /// The pointer over the grid: its dot in the status line, and the drawing cursor.
@@ -212,6 +215,17 @@ private:
     std::unique_ptr<EventPump> m_ownPump;
     std::unique_ptr<ErrorReporter> m_ownErrors;
     std::unique_ptr<Clipboard> m_ownClipboard;
+};
+
+/// The open dialog's order of names: folders first, then the bytes of each name, as paging
+/// takes them (A ... Z before a ... z), not the desktop's order of letters.
+class ByteOrderOfNames : public QSortFilterProxyModel
+{
+public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+
+protected:
+    bool lessThan(const QModelIndex &left, const QModelIndex &right) const override;
 };
 
 /// The dialog's filter string for one layout entry: "description" when it already names its

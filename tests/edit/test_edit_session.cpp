@@ -31,13 +31,15 @@ int yOf(int r)
 
 struct FakeClipboard : Clipboard {
     ClipboardContent held;
-    void Put(int size, const std::string &dots, const std::vector<std::uint32_t> &pixels) override
+    void Put(int size, const std::string &dots, const std::vector<std::uint32_t> &pixels,
+        std::uint32_t base) override
     {
-        held = {size, dots, size, size, pixels};
+        held = {size, dots, size, size, pixels, base};
     }
-    void PutPicture(int width, int height, const std::vector<std::uint32_t> &pixels) override
+    void PutPicture(int width, int height, const std::vector<std::uint32_t> &pixels,
+        std::uint32_t base) override
     {
-        held = {0, {}, width, height, pixels};
+        held = {0, {}, width, height, pixels, base};
     }
     ClipboardContent Get() override { return held; }
 };
@@ -636,6 +638,25 @@ std::set<std::pair<int, int>> midpointEllipse(int xc, int yc, int rx, int ry)
     return cells;
 }
 
+/// An even side's ellipse: the odd one a cell smaller, its halves set a cell apart past the
+/// middle column (even width) and row (even height), the middle itself doubled.
+std::set<std::pair<int, int>> splitAtMiddle(
+    const std::set<std::pair<int, int>> &odd, int xc, int yc, bool evenWidth, bool evenHeight)
+{
+    std::set<std::pair<int, int>> cells;
+    for (const auto &[c, r] : odd)
+        for (int dc : {0, 1})
+            for (int dr : {0, 1}) {
+                const bool c2 = dc && evenWidth && c >= xc, r2 = dr && evenHeight && r >= yc;
+                if ((dc && !c2) || (dr && !r2))
+                    continue;
+                const int cc = c > xc && evenWidth ? c + 1 : c + dc;
+                const int rr = r > yc && evenHeight ? r + 1 : r + dr;
+                cells.insert({cc, rr});
+            }
+    return cells;
+}
+
 std::set<std::pair<int, int>> filledRows(const std::set<std::pair<int, int>> &outline)
 {
     std::map<int, std::pair<int, int>> rows;
@@ -694,7 +715,11 @@ TEST(EditSession, EachShapeDrawsItsFormulaAsOneStep)
         {DrawTool::FilledRectangle, {9, 12}, {2, 3}, false, box(2, 3, 9, 12, true)},
         {DrawTool::Rectangle, {2, 3}, {12, 6}, true, box(2, 3, 12, 13, false)}, // Shift: square
         {DrawTool::Ellipse, {1, 2}, {13, 10}, false, midpointEllipse(7, 6, 6, 4)},
-        {DrawTool::Ellipse, {0, 0}, {15, 15}, false, midpointEllipse(7, 7, 7, 7)},
+        // 16 x 16, even both ways: the 15 x 15 one, split at its middle, fills the grid
+        {DrawTool::Ellipse, {0, 0}, {15, 15}, false,
+            splitAtMiddle(midpointEllipse(7, 7, 7, 7), 7, 7, true, true)},
+        {DrawTool::Ellipse, {1, 1}, {9, 6}, false,
+            splitAtMiddle(midpointEllipse(5, 3, 4, 2), 5, 3, false, true)},
         {DrawTool::FilledEllipse, {3, 3}, {13, 9}, false, filledRows(midpointEllipse(8, 6, 5, 3))},
     };
     for (const Case &c : cases) {

@@ -87,9 +87,10 @@ TEST(Shapes, RectanglesOutlinedAndFilled)
     }
 }
 
-// An ellipse is its own mirror image across the lines through its centre, lies in its box,
-// and, filled, is each row's run between its outline's ends.
-TEST(Shapes, EllipsesAreSymmetricAndFilledRowByRow)
+// An ellipse fills its box on even and odd sides: it touches all four sides and no cell past
+// them, is its own mirror image across the box's middle lines, and, filled, is each row's run
+// between its outline's ends. The drag the users met, (1,1) to (9,6), is 9 x 6.
+TEST(Shapes, EllipsesFillTheirBoxAndAreSymmetric)
 {
     for (int w = 1; w <= 12; ++w)
         for (int h = 1; h <= 12; ++h) {
@@ -98,23 +99,43 @@ TEST(Shapes, EllipsesAreSymmetricAndFilledRowByRow)
             const auto ring = asSet(outline), disc = asSet(filled);
             EXPECT_EQ(ring.size(), outline.size()) << "each cell once";
             EXPECT_EQ(disc.size(), filled.size()) << "each cell once";
-            const int cx = 2 + (w - 1) / 2, cy = 3 + (h - 1) / 2, rx = (w - 1) / 2,
-                      ry = (h - 1) / 2;
+            const int left = a.c, right = b.c, top = a.r, bottom = b.r;
+            int low = 1000, high = -1, up = 1000, down = -1;
             for (const auto &[c, r] : ring) {
-                EXPECT_TRUE(ring.count({2 * cx - c, r}) && ring.count({c, 2 * cy - r}))
+                EXPECT_TRUE(ring.count({left + right - c, r}) && ring.count({c, top + bottom - r}))
                     << w << "x" << h << " at " << c << "," << r;
-                EXPECT_TRUE(c >= cx - rx && c <= cx + rx && r >= cy - ry && r <= cy + ry);
+                low = std::min(low, c), high = std::max(high, c);
+                up = std::min(up, r), down = std::max(down, r);
                 EXPECT_TRUE(disc.count({c, r})) << "the filled one holds its outline";
             }
-            for (int r = cy - ry; r <= cy + ry; ++r) {
-                int low = 1000, high = -1;
+            EXPECT_EQ(std::vector<int>({low, high, up, down}),
+                std::vector<int>({left, right, top, bottom}))
+                << w << "x" << h << " fills its box";
+            for (int r = top; r <= bottom; ++r) {
+                int from = 1000, to = -1;
                 for (const auto &[c, rr] : ring)
                     if (rr == r)
-                        low = std::min(low, c), high = std::max(high, c);
-                for (int c = low; c <= high; ++c)
+                        from = std::min(from, c), to = std::max(to, c);
+                for (int c = from; c <= to; ++c)
                     EXPECT_TRUE(disc.count({c, r})) << w << "x" << h << " row " << r;
             }
         }
+    const Cells seen = EllipseCells({1, 1}, {9, 6}, false);
+    const auto [wide, tall] = std::pair {
+        std::max_element(seen.begin(), seen.end(), [](Cell x, Cell y) { return x.c < y.c; })->c
+            - std::min_element(seen.begin(), seen.end(),
+                [](Cell x, Cell y) {
+                    return x.c < y.c;
+                })->c
+            + 1,
+        std::max_element(seen.begin(), seen.end(), [](Cell x, Cell y) { return x.r < y.r; })->r
+            - std::min_element(seen.begin(), seen.end(),
+                [](Cell x, Cell y) {
+                    return x.r < y.r;
+                })->r
+            + 1};
+    EXPECT_EQ(wide, 9);
+    EXPECT_EQ(tall, 6);
 }
 
 TEST(Shapes, MirrorImagesInsideTheGrid)

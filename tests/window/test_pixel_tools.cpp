@@ -156,9 +156,9 @@ private slots:
         QTest::keyClick(&form, Qt::Key_Up);
         QCOMPARE(*form.session().KeyCursor(), (Cell {7, 7}));
         const QImage shown = form.grab().toImage();
-        // the cursor's frame on the lattice around the cell, in yellow
+        // the cursor's frame on the lattice around the cell, white by the black dot
         const CellRectangle rect = CellRect({7, 7});
-        QCOMPARE(shown.pixel(rect.X1 - 1, rect.Y2 + 4) & 0xFFFFFF, qRgb(255, 220, 0) & 0xFFFFFF);
+        QCOMPARE(shown.pixel(rect.X1 - 1, rect.Y2 + 4) & 0xFFFFFF, 0xFFFFFFu);
         QCOMPARE(shown.pixel(rect.X1, rect.Y2 + 4),
             before.pixel(rect.X1, rect.Y2 + 4)); // the dot as it was
         QCOMPARE(before.pixel(rect.X1 - 1, rect.Y2 + 4) & 0xFFFFFF, kSilver & 0xFFFFFF);
