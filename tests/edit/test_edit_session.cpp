@@ -3,6 +3,7 @@
 #include "edit/edit_session.h"
 #include "edit/editor_commands.h"
 #include "files/dot_file.h"
+#include "formats/decode.h"
 #include "support/fakes.h"
 #include "support/glyphs.h"
 
@@ -949,6 +950,310 @@ TEST(EditSession, ColorsPagingAndWhatASaveLoses)
         "array will not compile as it is");
     EXPECT_EQ(readFile(dir / "arrow-left.C16").substr(0, 28), "unsigned char arrow-left[]={")
         << "the bytes as the editor always wrote them";
+}
+
+// The tools pixel editors put on keys: the eraser and erasing with a shape, the bucket and the
+// eyedropper, and Ctrl+click and Ctrl+Shift+click doing in every tool what they do in the pen.
+TEST(EditSession, EraserBucketAndEyedropperAndTheModifiersInEveryTool)
+{
+    const auto red = [](Session &s) {
+        s.session.SetDrawColor(clRed);
+        s.session.SetBaseColor(clBlack);
+        for (int c = 0; c < 16; ++c)
+            for (int r = 4; r < 8; ++r)
+                s.session.grid().Dots[c][r] = clRed; // a red band, rows 4 to 7
+        s.session.grid().Dots[3][12] = clLime;
+    };
+    struct Case {
+        const char *name;
+        void (*gesture)(Session &);
+        void (*expect)(const DotGrid &);
+    };
+    const Case cases[] = {
+        {"E: the eraser paints the base colour along a drag",
+            [](Session &s) {
+                s.session.ChooseEraser();
+                s.session.Press(xOf(2), yOf(5));
+                s.session.StrokeTo(xOf(6), yOf(5));
+                s.session.FinishStroke();
+            },
+            [](const DotGrid &g) {
+                for (int c = 0; c < 16; ++c)
+                    EXPECT_EQ(g.Dots[c][5], c >= 2 && c <= 6 ? clBlack : clRed) << c;
+            }},
+        {"E: a press on a base dot leaves it the base colour, no toggle",
+            [](Session &s) {
+                s.session.ChooseEraser();
+                s.session.Press(xOf(2), yOf(1));
+                s.session.FinishStroke();
+            },
+            [](const DotGrid &g) { EXPECT_EQ(g.Dots[2][1], clBlack); }},
+        {"Shift+E with the line: a line of the base colour",
+            [](Session &s) {
+                s.session.ChooseTool(DrawTool::Line);
+                s.session.ToggleErasing();
+                s.session.Press(xOf(5), yOf(2));
+                s.session.StrokeTo(xOf(5), yOf(9));
+                s.session.FinishStroke();
+            },
+            [](const DotGrid &g) {
+                for (int r = 4; r < 8; ++r)
+                    EXPECT_EQ(g.Dots[5][r], clBlack) << r;
+                EXPECT_EQ(g.Dots[4][5], clRed);
+            }},
+        {"G: the bucket fills the band",
+            [](Session &s) {
+                s.session.SetDrawColor(clBlue);
+                s.session.ChooseTool(DrawTool::Bucket);
+                s.session.Press(xOf(9), yOf(6));
+            },
+            [](const DotGrid &g) {
+                EXPECT_EQ(g.Dots[0][4], clBlue);
+                EXPECT_EQ(g.Dots[15][7], clBlue);
+                EXPECT_EQ(g.Dots[0][8], clBlack);
+            }},
+        {"I: the eyedropper takes the dot's colour and changes no dot",
+            [](Session &s) {
+                s.session.ChooseTool(DrawTool::Eyedropper);
+                s.session.Press(xOf(3), yOf(12));
+                s.session.FinishStroke();
+            },
+            [](const DotGrid &g) {
+                EXPECT_EQ(g.DrawColor, clLime);
+                EXPECT_EQ(g.Dots[3][12], clLime);
+            }},
+        {"Ctrl+Shift+click with the line fills, and draws no line",
+            [](Session &s) {
+                s.session.SetDrawColor(clBlue);
+                s.session.ChooseTool(DrawTool::Line);
+                s.session.Press(xOf(9), yOf(6), Tool::Fill);
+                s.session.StrokeTo(xOf(9), yOf(12));
+                s.session.FinishStroke();
+            },
+            [](const DotGrid &g) {
+                EXPECT_EQ(g.Dots[0][4], clBlue);
+                EXPECT_EQ(g.Dots[9][10], clBlack);
+            }},
+        {"Ctrl+Shift+click with the selection fills",
+            [](Session &s) {
+                s.session.SetDrawColor(clBlue);
+                s.session.ChooseTool(DrawTool::Select);
+                s.session.Press(xOf(9), yOf(6), Tool::Fill);
+                s.session.FinishStroke();
+            },
+            [](const DotGrid &g) { EXPECT_EQ(g.Dots[15][4], clBlue); }},
+        {"Ctrl+click with the ellipse takes the colour",
+            [](Session &s) {
+                s.session.ChooseTool(DrawTool::Ellipse);
+                s.session.Press(xOf(3), yOf(12), Tool::Pick);
+                s.session.StrokeTo(xOf(10), yOf(14));
+                s.session.FinishStroke();
+            },
+            [](const DotGrid &g) {
+                EXPECT_EQ(g.DrawColor, clLime);
+                EXPECT_EQ(g.Dots[10][14], clBlack);
+            }},
+        {"G with Shift+E fills with the base colour",
+            [](Session &s) {
+                s.session.ChooseTool(DrawTool::Bucket);
+                s.session.ToggleErasing();
+                s.session.Press(xOf(9), yOf(6));
+            },
+            [](const DotGrid &g) { EXPECT_EQ(g.Dots[9][6], clBlack); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Session s;
+        red(s);
+        c.gesture(s);
+        c.expect(s.session.grid());
+    }
+    Session s;
+    s.session.ChooseEraser();
+    EXPECT_EQ(s.session.ToolShown(), "eraser");
+    s.session.ChooseTool(DrawTool::Line);
+    EXPECT_FALSE(s.session.Erasing()) << "another tool ends erasing";
+    s.session.ToggleErasing();
+    EXPECT_EQ(s.session.ToolShown(), "line, erasing");
+}
+
+// Shift+arrows go four dots, Ctrl+arrows to the edge, for the keyboard cursor, a shape Space
+// began, and the selection.
+TEST(EditSession, ShiftAndCtrlArrowsGoFourDotsOrToTheEdge)
+{
+    Session s;
+    s.session.Arrow(0, 0); // shown at the middle
+    const std::tuple<int, int, ArrowStep, Cell> steps[] = {
+        {1, 0, ArrowStep::Four, {12, 8}},
+        {1, 0, ArrowStep::Four, {15, 8}}, // kept inside
+        {0, -1, ArrowStep::Edge, {15, 0}},
+        {-1, 0, ArrowStep::Edge, {0, 0}},
+        {0, 1, ArrowStep::Four, {0, 4}},
+    };
+    for (const auto &[dx, dy, step, at] : steps) {
+        s.session.Arrow(dx, dy, step);
+        EXPECT_EQ(*s.session.KeyCursor(), at);
+    }
+    // a line across the grid in three keys: Space, Ctrl+Right, Space
+    s.session.SetDrawColor(clRed);
+    s.session.ChooseTool(DrawTool::Line);
+    s.session.KeySpace(false);
+    s.session.Arrow(1, 0, ArrowStep::Edge);
+    s.session.KeySpace(false);
+    for (int c = 0; c < 16; ++c)
+        EXPECT_EQ(s.session.grid().Dots[c][4], clRed) << c;
+    // the selection: four dots, then against the edge
+    s.session.ChooseTool(DrawTool::Select);
+    s.session.Press(xOf(2), yOf(3));
+    s.session.StrokeTo(xOf(4), yOf(5));
+    s.session.FinishStroke();
+    s.session.Arrow(1, 0, ArrowStep::Four);
+    EXPECT_EQ(*s.session.Selection(), (CellBox {6, 3, 3, 3}));
+    s.session.Arrow(1, 0, ArrowStep::Edge);
+    EXPECT_EQ(*s.session.Selection(), (CellBox {13, 3, 3, 3}));
+    s.session.Arrow(0, 1, ArrowStep::Edge);
+    EXPECT_EQ(*s.session.Selection(), (CellBox {13, 13, 3, 3}));
+    s.session.DropSelection();
+    EXPECT_EQ(s.session.grid().Dots[15][14], clRed) << "the line's part came along";
+}
+
+// [ and ] step the drawing colour through the palette's sixteen in code order, round at the
+// ends; Shift steps the base colour and leaves the dots; a colour of none starts at an end.
+TEST(EditSession, BracketsStepThroughThePalette)
+{
+    Session s;
+    s.session.SetDrawColor(kCodedColors[14]);
+    s.session.StepColor(false, 1);
+    EXPECT_EQ(s.session.grid().DrawColor, kCodedColors[15]);
+    s.session.StepColor(false, 1);
+    EXPECT_EQ(s.session.grid().DrawColor, kCodedColors[0]) << "round from the last";
+    s.session.StepColor(false, -1);
+    EXPECT_EQ(s.session.grid().DrawColor, kCodedColors[15]);
+    s.session.SetDrawColor(rgbColor(0xFF, 0x80, 0x00));
+    s.session.StepColor(false, -1);
+    EXPECT_EQ(s.session.grid().DrawColor, kCodedColors[15]);
+    s.session.SetDrawColor(rgbColor(0xFF, 0x80, 0x00));
+    s.session.StepColor(false, 1);
+    EXPECT_EQ(s.session.grid().DrawColor, kCodedColors[0]);
+    const DotGrid::DotArray before = s.session.grid().Dots;
+    s.session.SetBaseColor(kCodedColors[3]);
+    s.session.StepColor(true, 1);
+    EXPECT_EQ(s.session.grid().BaseColor, kCodedColors[4]);
+    EXPECT_EQ(s.session.grid().Dots, before);
+}
+
+// Ctrl+Shift+V: the dots of the pasted picture's base colour leave the glyph under them, for a
+// whole glyph and for a smaller picture moved as a selection; Ctrl+V still covers.
+TEST(EditSession, ATransparentPasteLeavesTheGlyphUnderItsBaseColour)
+{
+    Session source;
+    source.session.SetBaseColor(clNavy);
+    FillGrid(source.session.grid(), clNavy);
+    source.session.grid().Dots[1][1] = clYellow;
+    source.session.Copy();
+    const ClipboardContent glyph = source.clipboard.held;
+    ASSERT_TRUE(glyph.base);
+
+    const auto under = [](Session &s) {
+        for (int c = 0; c < 16; ++c)
+            s.session.grid().Dots[c][2] = clRed; // a red row 2
+    };
+    {
+        Session s;
+        under(s);
+        s.clipboard.held = glyph;
+        s.session.Paste(true);
+        EXPECT_EQ(s.session.grid().Dots[1][1], clYellow);
+        EXPECT_EQ(s.session.grid().Dots[5][2], clRed) << "the navy left it";
+        EXPECT_EQ(s.session.grid().Dots[5][5], clBlack);
+        s.session.Undo();
+        s.session.Paste(false);
+        EXPECT_EQ(s.session.grid().Dots[5][2], clNavy) << "Ctrl+V covers";
+    }
+    {
+        // a 3 x 3 part, navy but its middle, pasted and moved over the red row
+        source.session.ChooseTool(DrawTool::Select);
+        source.session.Press(xOf(0), yOf(0));
+        source.session.StrokeTo(xOf(2), yOf(2));
+        source.session.FinishStroke();
+        source.session.Copy();
+        Session s;
+        under(s);
+        s.clipboard.held = source.clipboard.held;
+        s.session.Paste(true);
+        ASSERT_TRUE(s.session.Selection());
+        EXPECT_EQ(s.session.grid().Dots[0][2], clRed);
+        s.session.MoveSelection(4, 0);
+        s.session.DropSelection();
+        EXPECT_EQ(s.session.grid().Dots[5][1], clYellow);
+        EXPECT_EQ(s.session.grid().Dots[4][2], clRed);
+        EXPECT_EQ(s.session.grid().Dots[0][0], clBlack) << "where it came in: as it was";
+    }
+    {
+        // a picture from elsewhere: this glyph's base colour is the one left out
+        Session s;
+        under(s);
+        s.clipboard.held = {0, {}, 2, 1, {0xFF0000, 0x00FF00}, std::nullopt};
+        s.session.SetBaseColor(clRed);
+        s.session.Arrow(0, 0);
+        s.session.Arrow(0, -6); // row 2
+        s.session.Paste(true);
+        s.session.DropSelection();
+        EXPECT_EQ(s.session.grid().Dots[8][2], clRed);
+        EXPECT_EQ(s.session.grid().Dots[9][2], clLime);
+    }
+}
+
+// The onion skin: the folder's previous and next glyphs, their dots that are not their own
+// background, where this glyph shows its base colour; none while it is off; the nearest that
+// loads, as paging goes.
+TEST(EditSession, TheOnionSkinShowsTheNeighboursUnderTheBaseColour)
+{
+    TempDir dir;
+    const auto write = [&](const char *name, Cell lit, TColor color) {
+        DotGrid g(16);
+        FillGrid(g, clNavy);
+        g.at(lit) = color;
+        std::string dots;
+        WriteDotFile(dots, g);
+        writeFile(dir / name, dots);
+    };
+    write("a.L16", {1, 1}, clRed);
+    writeFile(dir / "b.L16", "short"); // passed over
+    write("c.L16", {2, 2}, clWhite);
+    write("d.L16", {3, 3}, clLime);
+    Session s;
+    ASSERT_EQ(s.session.Open(dir / "c.L16"), CommandResult::Done);
+    EXPECT_TRUE(s.session.OnionDots().empty()) << "off by default";
+    s.session.SetBaseColor(clNavy);
+    s.session.ToggleOnionSkin();
+    const std::vector<OnionDot> seen = s.session.OnionDots();
+    EXPECT_EQ(seen, (std::vector<OnionDot> {{{1, 1}, clRed, true}, {{3, 3}, clLime, false}}));
+    s.session.grid().Dots[3][3] = clWhite; // this glyph's own dot hides it
+    EXPECT_EQ(s.session.OnionDots().size(), 1u);
+    s.answers = {CloseChoice::Discard};
+    s.session.Page(-1);
+    EXPECT_EQ(s.session.CurrentName(), dir / "a.L16");
+    EXPECT_EQ(s.session.OnionDots(), (std::vector<OnionDot> {{{2, 2}, clWhite, false}}))
+        << "a has no glyph before it; c is the next that loads";
+    s.session.ToggleOnionSkin();
+    EXPECT_TRUE(s.session.OnionDots().empty());
+}
+
+// Before any file, paging goes through the folder remembered from the last run: Page Down from
+// its first glyph, Page Up from its last.
+TEST(EditSession, PagingStartsInTheRememberedFolder)
+{
+    TempDir dir;
+    for (const char *name : {"B.L16", "a.L16", "z.L16"})
+        writeFile(dir / name, readFile(dataPath("A1.L16")));
+    for (const auto &[step, first] : {std::pair {1, "B.L16"}, std::pair {-1, "z.L16"}}) {
+        Session s;
+        s.session.SetPagingFolder(dir.path());
+        s.session.Page(step);
+        EXPECT_EQ(s.session.CurrentName(), dir / first);
+        EXPECT_EQ(s.beeper.beeps, 0);
+    }
 }
 
 } // namespace

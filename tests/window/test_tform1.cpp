@@ -444,6 +444,7 @@ private slots:
 
 std::unique_ptr<QObject> editingTests();
 std::unique_ptr<QObject> pixelToolTests();
+std::unique_ptr<QObject> fontDesignTests();
 
 std::vector<std::unique_ptr<QObject>> windowTestSuites()
 {
@@ -451,6 +452,7 @@ std::vector<std::unique_ptr<QObject>> windowTestSuites()
     suites.push_back(std::make_unique<TForm1Tests>());
     suites.push_back(editingTests());
     suites.push_back(pixelToolTests());
+    suites.push_back(fontDesignTests());
     return suites;
 }
 

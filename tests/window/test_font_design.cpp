@@ -1,0 +1,286 @@
+// What a font designer reaches for, in the real window on the offscreen platform: the tools'
+// keys, the onion skin, the cursor on every dot, the recent files and the open dialog's order.
+#include "files/dot_file.h"
+#include "support/glyphs.h"
+#include "window/tform1.h"
+#include "window_harness.h"
+
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QPushButton>
+#include <QSettings>
+#include <QSortFilterProxyModel>
+#include <QTest>
+
+#include <memory>
+
+using namespace vexa;
+using namespace vexa::test;
+
+namespace {
+
+QPoint middleOf(Cell cell)
+{
+    const CellRectangle rect = CellRect(cell);
+    return {rect.X1 + 5, rect.Y2 + 5};
+}
+
+QRgb rgbOf(TColor color)
+{
+    return qRgb(redOf(color), greenOf(color), blueOf(color)) & 0xFFFFFF;
+}
+
+/// A glyph of 16 x 16 of one colour with one dot of another, written as a dot file.
+void writeGlyph(const std::string &path, TColor background, Cell lit, TColor color)
+{
+    DotGrid g(16);
+    for (auto &column : g.Dots)
+        column.fill(background);
+    g.at(lit) = color;
+    std::string dots;
+    WriteDotFile(dots, g);
+    writeFile(path, dots);
+}
+
+void clearSettings()
+{
+    QSettings settings(QSettings::IniFormat, QSettings::UserScope, "vexa", "vexa16");
+    settings.clear();
+    settings.sync();
+}
+
+} // namespace
+
+class FontDesignTests : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // Each key, pressed in the window, gives its tool or colour; the dots they draw are saved.
+    void keysOfTheTools()
+    {
+        TempDir dir;
+        Harness h(kVexa16);
+        h.start();
+        TForm1 &form = *h.form;
+        form.setFocus();
+        const struct {
+            int key;
+            Qt::KeyboardModifiers modifiers;
+            DrawTool tool;
+            bool erasing;
+        } tools[] = {
+            {Qt::Key_E, {}, DrawTool::Pen, true},
+            {Qt::Key_G, {}, DrawTool::Bucket, false},
+            {Qt::Key_I, {}, DrawTool::Eyedropper, false},
+            {Qt::Key_L, {}, DrawTool::Line, false},
+            {Qt::Key_E, Qt::ShiftModifier, DrawTool::Line, true},
+            {Qt::Key_B, {}, DrawTool::Pen, false},
+        };
+        for (const auto &t : tools) {
+            QTest::keyClick(&form, t.key, t.modifiers);
+            QCOMPARE(form.session().ActiveTool(), t.tool);
+            QCOMPARE(form.session().Erasing(), t.erasing);
+        }
+        // ] and [ step the drawing colour, Shift+] and Shift+[ the base colour
+        form.session().SetDrawColor(kCodedColors[0]);
+        form.session().SetBaseColor(kCodedColors[0]);
+        QTest::keyClick(&form, Qt::Key_BracketRight);
+        QTest::keyClick(&form, Qt::Key_BracketRight);
+        QTest::keyClick(&form, Qt::Key_BracketLeft);
+        QCOMPARE(form.grid().DrawColor, kCodedColors[1]);
+        QTest::keyClick(&form, Qt::Key_BraceRight, Qt::ShiftModifier);
+        QCOMPARE(form.grid().BaseColor, kCodedColors[1]);
+        QTest::keyClick(&form, Qt::Key_BraceLeft, Qt::ShiftModifier);
+        QTest::keyClick(&form, Qt::Key_BraceLeft, Qt::ShiftModifier);
+        QCOMPARE(form.grid().BaseColor, kCodedColors[15]);
+
+        // a frame of the grid in eight keys: the rectangle, Ctrl+arrows, Space twice; then a
+        // cross bar with Shift+arrows
+        form.session().SetBaseColor(clBlack);
+        form.session().SetDrawColor(clRed);
+        QTest::keyClick(&form, Qt::Key_R);
+        QTest::keyClick(&form, Qt::Key_Left); // the first arrow shows the cursor
+        QTest::keyClick(&form, Qt::Key_Left, Qt::ControlModifier);
+        QTest::keyClick(&form, Qt::Key_Up, Qt::ControlModifier);
+        QTest::keyClick(&form, Qt::Key_Space);
+        QTest::keyClick(&form, Qt::Key_Right, Qt::ControlModifier);
+        QTest::keyClick(&form, Qt::Key_Down, Qt::ControlModifier);
+        QTest::keyClick(&form, Qt::Key_Space);
+        QTest::keyClick(&form, Qt::Key_L);
+        QTest::keyClick(&form, Qt::Key_Up, Qt::ShiftModifier);
+        QTest::keyClick(&form, Qt::Key_Up, Qt::ShiftModifier); // row 7
+        QTest::keyClick(&form, Qt::Key_Space);
+        QTest::keyClick(&form, Qt::Key_Left, Qt::ShiftModifier);
+        QTest::keyClick(&form, Qt::Key_Left, Qt::ShiftModifier); // column 7
+        QTest::keyClick(&form, Qt::Key_Space);
+        h.saves.answers = {dir / "frame"};
+        QTest::keyClick(&form, Qt::Key_S, Qt::ControlModifier);
+        DotGrid expected(16);
+        for (int c = 0; c < 16; ++c)
+            for (int r = 0; r < 16; ++r)
+                expected.Dots[c][r]
+                    = c == 0 || r == 0 || c == 15 || r == 15 || (r == 7 && c >= 7 && c <= 15)
+                    ? clRed
+                    : clBlack;
+        DotGrid saved(16);
+        std::string error;
+        QVERIFY(LoadDotFile(dir / "frame.L16", saved, error));
+        QCOMPARE(saved.Dots, expected.Dots);
+
+        // a transparent paste over it through the clipboard: the copy's black stays out
+        Harness other(kVexa16);
+        other.start();
+        other.form->grid().Dots[3][3] = clLime;
+        other.form->session().Copy();
+        form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        form.setFocus();
+        QTest::keyClick(&form, Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(form.grid().Dots[3][3], clLime);
+        QCOMPARE(form.grid().Dots[0][5], clRed);
+        QCOMPARE(form.grid().Dots[8][7], clRed);
+    }
+
+    // The onion skin shows the folder's neighbours faintly in the empty cells and not at all
+    // when off; it changes no dot and no saved byte, and the next run remembers it.
+    void onionSkin()
+    {
+        clearSettings();
+        TempDir dir, elsewhere;
+        writeGlyph(dir / "a.L16", clBlack, {2, 2}, clWhite);
+        writeGlyph(dir / "b.L16", clBlack, {9, 9}, clRed);
+        writeGlyph(dir / "c.L16", clBlack, {4, 12}, clLime);
+        QImage off, on;
+        std::string savedOff, savedOn;
+        {
+            Harness h(kVexa16);
+            h.start();
+            TForm1 &form = *h.form;
+            form.session().Open(dir / "b.L16");
+            form.setFocus();
+            off = form.grab().toImage();
+            h.saves.answers = {elsewhere / "off"};
+            form.Button2->click();
+            form.session().Open(dir / "b.L16");
+            QTest::keyClick(&form, Qt::Key_O);
+            QVERIFY(form.session().OnionSkin());
+            on = form.grab().toImage();
+            h.saves.answers = {elsewhere / "on"};
+            form.Button2->click();
+            QCOMPARE(readFile(elsewhere / "on.L16"), readFile(elsewhere / "off.L16"));
+            const auto values = [](const std::string &c) { return c.substr(c.find('{')); };
+            QCOMPARE(
+                values(readFile(elsewhere / "on.C16")), values(readFile(elsewhere / "off.C16")));
+            QCOMPARE(readFile(elsewhere / "on.L16"), readFile(dir / "b.L16"));
+        }
+        const QPoint previous = middleOf({2, 2}), next = middleOf({4, 12}), own = middleOf({9, 9});
+        QCOMPARE(off.pixel(previous) & 0xFFFFFF, 0u);
+        QCOMPARE(off.pixel(next) & 0xFFFFFF, 0u);
+        // faint: a third of the way from the black base to the neighbour's colour
+        QCOMPARE(on.pixel(previous) & 0xFFFFFF, qRgb(0x55, 0x55, 0x55) & 0xFFFFFF);
+        QCOMPARE(on.pixel(next) & 0xFFFFFF, qRgb(0, 0x55, 0) & 0xFFFFFF);
+        QCOMPARE(on.pixel(own), off.pixel(own));
+        // the cell's edge and the lattice stay as they were
+        const CellRectangle rect = CellRect({2, 2});
+        QCOMPARE(on.pixel(rect.X1, rect.Y2), off.pixel(rect.X1, rect.Y2));
+        QCOMPARE(on.pixel(rect.X1 - 1, rect.Y2), off.pixel(rect.X1 - 1, rect.Y2));
+        Harness next_(kVexa16);
+        next_.start();
+        QVERIFY(next_.form->session().OnionSkin());
+        QTest::keyClick(next_.form.get(), Qt::Key_O);
+        Harness third(kVexa16);
+        third.start();
+        QVERIFY(!third.form->session().OnionSkin());
+    }
+
+    // The keyboard cursor shows on every dot: black by a light one, white by a dark one, and the
+    // other colour outside that; the dot itself is drawn as it is.
+    void cursorOnEveryDot()
+    {
+        for (const TColor dot : {clYellow, clWhite, clBlack, clNavy}) {
+            Harness h(kVexa16);
+            h.start();
+            TForm1 &form = *h.form;
+            form.grid().Dots[8][8] = dot;
+            form.session().ReWrite();
+            form.setFocus();
+            QTest::keyClick(&form, Qt::Key_Left); // the first arrow shows it on (8, 8)
+            const QImage shown = form.grab().toImage();
+            const CellRectangle rect = CellRect({8, 8});
+            const bool light = dot == clYellow || dot == clWhite;
+            const QRgb inner = light ? 0u : 0xFFFFFFu, outer = light ? 0xFFFFFFu : 0u;
+            for (const QPoint &p : {QPoint(rect.X1 - 1, rect.Y2 + 4), QPoint(rect.X2, rect.Y1 - 3),
+                     QPoint(rect.X1 + 3, rect.Y2 - 1), QPoint(rect.X1 + 6, rect.Y1)}) {
+                QVERIFY2((shown.pixel(p) & 0xFFFFFF) == inner,
+                    qPrintable(QString("%1,%2").arg(p.x()).arg(p.y())));
+            }
+            QCOMPARE(shown.pixel(rect.X1 - 2, rect.Y2 + 4) & 0xFFFFFF, outer);
+            QCOMPARE(shown.pixel(rect.X1, rect.Y2 + 4) & 0xFFFFFF, rgbOf(dot));
+            QCOMPARE(shown.pixel(middleOf({8, 8})) & 0xFFFFFF, rgbOf(dot));
+        }
+    }
+
+    // Only what the user opened or saved joins the recent files; paging passes through. After
+    // a restart the first Page Down pages through the remembered folder.
+    void recentFilesAndTheRememberedFolder()
+    {
+        clearSettings();
+        TempDir dir;
+        for (const char *name : {"B.L16", "a.L16", "c.L16", "d.L16"})
+            writeFile(dir / name, readFile(dataPath("A1.L16")));
+        {
+            Harness h(kVexa16);
+            h.start();
+            h.opens.answers = {dir / "a.L16"};
+            h.form->Button1->click();
+            h.form->setFocus();
+            QTest::keyClick(h.form.get(), Qt::Key_PageDown);
+            QTest::keyClick(h.form.get(), Qt::Key_PageDown);
+            QCOMPARE(h.form->session().CurrentName(), dir / "d.L16");
+            QCOMPARE(h.form->recentPaths(), std::vector<std::string> {dir / "a.L16"});
+            QTest::keyClick(h.form.get(), Qt::Key_X); // nor anything else
+            QTest::keyClick(h.form.get(), Qt::Key_S, Qt::ControlModifier);
+            QCOMPARE(
+                h.form->recentPaths(), (std::vector<std::string> {dir / "d.L16", dir / "a.L16"}));
+        }
+        Harness next(kVexa16);
+        next.start();
+        next.form->setFocus();
+        QTest::keyClick(next.form.get(), Qt::Key_PageDown);
+        QCOMPARE(next.form->session().CurrentName(), dir / "B.L16");
+        QCOMPARE(next.beeper.beeps, 0);
+    }
+
+    // The open dialog lists the names as paging goes through them: A ... Z before a ... z.
+    void openDialogSortsAsPagingDoes()
+    {
+        TempDir dir;
+        for (const char *name : {"b.L16", "A.L16", "a.L16", "B.L16", "_.L16"})
+            writeFile(dir / name, readFile(dataPath("A1.L16")));
+        Harness h(kVexa16, false);
+        h.start();
+        std::unique_ptr<QFileDialog> dialog(h.form->OpenDialog1());
+        dialog->setDirectory(QString::fromStdString(dir.path()));
+        auto *order = dialog->proxyModel();
+        QVERIFY(order);
+        auto *files = qobject_cast<QFileSystemModel *>(order->sourceModel());
+        QVERIFY(files);
+        const auto folderIndex = [&] {
+            return order->mapFromSource(files->index(QString::fromStdString(dir.path())));
+        };
+        QTRY_COMPARE(order->rowCount(folderIndex()), 5);
+        const QModelIndex folder = folderIndex();
+        QStringList names;
+        for (int row = 0; row < order->rowCount(folder); ++row)
+            names << order->index(row, 0, folder).data().toString();
+        QCOMPARE(names, QStringList({"A.L16", "B.L16", "_.L16", "a.L16", "b.L16"}));
+    }
+};
+
+std::unique_ptr<QObject> fontDesignTests()
+{
+    return std::make_unique<FontDesignTests>();
+}
+
+#include "test_font_design.moc"
