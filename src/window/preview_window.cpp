@@ -4,14 +4,19 @@
 #include "formats/targets.h"
 #include "outputs/glyph_outputs.h"
 #include "window/image_canvas.h"
+#include "window/tform1.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QSettings>
+#include <QStandardItemModel>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <map>
+#include <vector>
 
 namespace vexa {
 
@@ -19,37 +24,97 @@ namespace {
 
 constexpr int kScales[] = {1, 2, 4, 8};
 constexpr int kApart = 4;
-constexpr int kTop = 40; ///< below the choices
+constexpr int kTop = 58; ///< below the choices and the scales' labels
+
+/// The group a format's row goes under: what a dot holds.
+const char *groupOf(const PixelFormat &format)
+{
+    if (format.level == PixelFormat::Level::Gray)
+        return "Grey";
+    if (format.level == PixelFormat::Level::Alpha)
+        return "Alpha";
+    if (format.bitsPerDot == 1 && !format.codes)
+        return "Mono";
+    return "Colour";
+}
+
+/// A row that names the group below it, which cannot be chosen.
+void addHeading(QComboBox *box, const QString &text)
+{
+    box->addItem(text);
+    auto *model = qobject_cast<QStandardItemModel *>(box->model());
+    QStandardItem *item = model->item(box->count() - 1);
+    item->setFlags(item->flags() & ~(Qt::ItemIsSelectable | Qt::ItemIsEnabled));
+    QFont bold = item->font();
+    bold.setBold(true);
+    item->setFont(bold);
+}
 
 } // namespace
 
-GlyphPreview::GlyphPreview(QWidget *parent)
+GlyphPreview::GlyphPreview(QWidget *parent, QSettings *settings)
     : QWidget(parent, Qt::Tool)
+    , m_settings(settings)
 {
     setObjectName(QStringLiteral("Preview"));
     setWindowTitle(tr("Preview"));
     m_formats = new QComboBox(this);
     m_formats->setObjectName(QStringLiteral("PreviewFormat"));
     m_formats->addItem(tr("the dots as they are"), QString());
-    for (const PixelFormat &format : PixelFormats())
-        m_formats->addItem(QString::fromLatin1(format.name), QString::fromLatin1(format.name));
+    // The formats by what a dot holds, then the targets by library.
+    for (const char *group : {"Mono", "Grey", "Alpha", "Colour"}) {
+        addHeading(m_formats, tr(group));
+        for (const PixelFormat &format : PixelFormats())
+            if (std::string(groupOf(format)) == group)
+                m_formats->addItem(
+                    QString::fromLatin1(format.name), QString::fromLatin1(format.name));
+    }
+    std::vector<std::string> libraries;
     for (const LibraryTarget &target : LibraryTargets())
-        m_formats->addItem(QString::fromLatin1(target.name), QString::fromLatin1(target.name));
+        if (std::find(libraries.begin(), libraries.end(), target.library) == libraries.end())
+            libraries.push_back(target.library);
+    for (const std::string &library : libraries) {
+        addHeading(m_formats, QString::fromStdString(library));
+        for (const LibraryTarget &target : LibraryTargets())
+            if (target.library == library)
+                m_formats->addItem(
+                    QString::fromLatin1(target.name), QString::fromLatin1(target.name));
+    }
     m_led = new QCheckBox(tr("Round LED dots"), this);
     m_led->setObjectName(QStringLiteral("PreviewLedDots"));
+    m_own = new QCheckBox(tr("The glyph's colours"), this);
+    m_own->setObjectName(QStringLiteral("PreviewOwnColors"));
+    m_own->setToolTip(tr("An alpha or mono format shows the drawing colour over the base colour; "
+                         "unticked, white over black"));
+    m_own->setChecked(true);
+    if (m_settings) {
+        const int kept
+            = m_formats->findData(m_settings->value(QStringLiteral("previewFormat")).toString());
+        if (kept >= 0)
+            m_formats->setCurrentIndex(kept);
+        m_led->setChecked(m_settings->value(QStringLiteral("previewLedDots"), false).toBool());
+        m_own->setChecked(m_settings->value(QStringLiteral("previewOwnColors"), true).toBool());
+    }
     auto *choices = new QHBoxLayout;
     choices->addWidget(m_formats);
     choices->addWidget(m_led);
+    choices->addWidget(m_own);
     choices->addStretch();
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(choices);
     layout->addStretch();
     const auto redraw = [this] {
+        if (m_settings) {
+            m_settings->setValue(QStringLiteral("previewFormat"), m_formats->currentData());
+            m_settings->setValue(QStringLiteral("previewLedDots"), m_led->isChecked());
+            m_settings->setValue(QStringLiteral("previewOwnColors"), m_own->isChecked());
+        }
         if (m_last)
             Show(*m_last);
     };
     connect(m_formats, &QComboBox::currentIndexChanged, this, redraw);
     connect(m_led, &QCheckBox::toggled, this, redraw);
+    connect(m_own, &QCheckBox::toggled, this, redraw);
 }
 
 void GlyphPreview::Show(const DotGrid &grid)
@@ -60,14 +125,28 @@ void GlyphPreview::Show(const DotGrid &grid)
     DotGrid shown = grid;
     m_problem.clear();
     const std::string name = m_formats->currentData().toString().toStdString();
+    TColor unlit = clBlack;
     if (!name.empty()) {
         FormatChoice choice;
         choice.target = FindLibraryTarget(name);
         choice.format = choice.target ? &choice.target->pixelFormat() : FindPixelFormat(name);
+        const bool mono = choice.format && choice.format->bitsPerDot == 1 && !choice.format->codes;
+        const bool own = m_own->isChecked();
+        if (own) {
+            // The glyph's base colour is what its display leaves dark, its drawing colour lit.
+            choice.encode.background = rgbValue(grid.BaseColor);
+            choice.encode.foreground = rgbValue(grid.DrawColor);
+            unlit = grid.BaseColor;
+        }
         std::string error;
         if (!ShowAs(choice, shown, error)) {
             m_problem = QString::fromStdString(error);
             shown.Dots = grid.Dots;
+        } else if (mono && own) {
+            for (auto &column : shown.Dots)
+                for (TColor &dot : column)
+                    if (dot != grid.BaseColor)
+                        dot = grid.DrawColor;
         }
     }
     int width = kApart;
@@ -76,19 +155,24 @@ void GlyphPreview::Show(const DotGrid &grid)
     m_picture = QImage(width, n * 8 + 2 * kApart, QImage::Format_RGB32);
     m_picture.fill(toRgb(clSilver));
     QPainter painter(&m_picture);
+    // An unlit LED: the board's colour a fifth of the way to white.
+    const QColor board = toQColor(unlit);
+    const QColor dim(
+        (board.red() * 4 + 255) / 5, (board.green() * 4 + 255) / 5, (board.blue() * 4 + 255) / 5);
     int left = kApart;
     for (int scale : kScales) {
         for (int c = 0; c < n; ++c)
             for (int r = 0; r < n; ++r) {
                 const QColor color = toQColor(shown.Dots[c][r]);
                 const QRect dot(left + c * scale, kApart + r * scale, scale, scale);
-                if (scale == 8 && m_led->isChecked()) {
-                    // An LED panel's dot: a round light on a dark board.
+                if (scale >= 4 && m_led->isChecked()) {
+                    // An LED panel's dot: a round light on a dark board, dim where it is unlit.
                     painter.fillRect(dot, Qt::black);
                     painter.setRenderHint(QPainter::Antialiasing);
                     painter.setPen(Qt::NoPen);
-                    painter.setBrush(color);
-                    painter.drawEllipse(dot.adjusted(1, 1, -1, -1));
+                    painter.setBrush(shown.Dots[c][r] == unlit ? dim : color);
+                    painter.drawEllipse(scale == 4 ? QRectF(dot).adjusted(0.5, 0.5, -0.5, -0.5)
+                                                   : QRectF(dot.adjusted(1, 1, -1, -1)));
                     painter.setRenderHint(QPainter::Antialiasing, false);
                 } else {
                     painter.fillRect(dot, color);
@@ -112,7 +196,30 @@ void GlyphPreview::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.fillRect(rect(), toQColor(clSilver));
+    // Each size's label over its left edge.
+    const int n = m_last ? m_last->GridSize : 16;
+    int left = kApart;
+    painter.setPen(Qt::black);
+    for (int scale : kScales) {
+        painter.drawText(QRect(left, kTop - 18, n * scale, 16), Qt::AlignLeft | Qt::AlignBottom,
+            QStringLiteral("%1\u00D7").arg(scale));
+        left += n * scale + kApart;
+    }
     painter.drawImage(0, kTop, m_picture);
+}
+
+QPoint placeBeside(QRect frame, QSize size, QRect available)
+{
+    constexpr int kGap = 8;
+    const QPoint places[] = {
+        {frame.right() + 1 + kGap, frame.top()},
+        {frame.left() - kGap - size.width(), frame.top()},
+        {frame.left(), frame.bottom() + 1 + kGap},
+    };
+    for (const QPoint &place : places)
+        if (available.contains(QRect(place, size)))
+            return place;
+    return fitOnScreen(places[0], size, available);
 }
 
 } // namespace vexa

@@ -1,6 +1,7 @@
 #pragma once
-// The preview (F2): the glyph at 1, 2 and 4 pixels a dot, and as a format or target of the table
-// shows it, with round dots for an LED panel; it follows every edit.
+// The preview (F2): the glyph at 1, 2, 4 and 8 pixels a dot, and as a format or target of the
+// table shows it, with round dots for an LED panel; it follows every edit and stays beside its
+// editor.
 
 #include "grid/dot_grid.h"
 
@@ -11,13 +12,15 @@
 
 class QCheckBox;
 class QComboBox;
+class QSettings;
 
 namespace vexa {
 
 class GlyphPreview : public QWidget
 {
 public:
-    explicit GlyphPreview(QWidget *parent = nullptr);
+    /// settings, when given, keep the choices between runs; they must outlive the preview.
+    explicit GlyphPreview(QWidget *parent = nullptr, QSettings *settings = nullptr);
 
     /// Draws the glyph again, as the chosen format shows it.
     void Show(const DotGrid &grid);
@@ -26,6 +29,9 @@ public:
     const QImage &picture() const { return m_picture; }
     QComboBox *formats() const { return m_formats; }
     QCheckBox *ledDots() const { return m_led; }
+    /// Whether an alpha or mono format shows in the glyph's own colours (its drawing colour lit
+    /// over its base colour) rather than white over black.
+    QCheckBox *ownColors() const { return m_own; }
     /// What the last drawing could not show ("indexed holds at most 256 colours"), or empty.
     const QString &problem() const { return m_problem; }
 
@@ -35,9 +41,16 @@ protected:
 private:
     QComboBox *m_formats = nullptr;
     QCheckBox *m_led = nullptr;
+    QCheckBox *m_own = nullptr;
+    QSettings *m_settings = nullptr;
     QImage m_picture;
     QString m_problem;
     std::optional<DotGrid> m_last;
 };
+
+/// Where a window of the given size goes beside another's frame: to its right, else its left,
+/// else below it, 8 pixels off, where the available part of the screen holds it whole; else to
+/// the right, moved just enough to fit.
+QPoint placeBeside(QRect frame, QSize size, QRect available);
 
 } // namespace vexa

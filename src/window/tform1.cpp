@@ -701,22 +701,30 @@ void TForm1::keyPressEvent(QKeyEvent *event)
 
 void TForm1::showPreview()
 {
-    const bool first = !m_preview;
-    if (first)
-        m_preview = new GlyphPreview(this);
+    if (!m_preview)
+        m_preview = new GlyphPreview(this, m_settings.get());
     if (m_preview->isVisible()) {
         m_preview->hide();
         return;
     }
     m_preview->Show(m_session->grid());
-    if (first) {
-        // Beside the window, or as near it as the screen allows.
-        const QScreen *screen = this->screen();
-        const QPoint beside = frameGeometry().topRight() + QPoint(8, 0);
-        m_preview->move(
-            screen ? fitOnScreen(beside, m_preview->size(), screen->availableGeometry()) : beside);
-    }
+    placePreview();
     m_preview->show();
+}
+
+void TForm1::placePreview()
+{
+    // Beside the window where the screen has room, never over it.
+    const QScreen *screen = this->screen();
+    const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1 << 15, 1 << 15);
+    m_preview->move(placeBeside(frameGeometry(), m_preview->frameGeometry().size(), available));
+}
+
+void TForm1::moveEvent(QMoveEvent *event)
+{
+    QWidget::moveEvent(event);
+    if (m_preview && m_preview->isVisible())
+        placePreview();
 }
 
 void TForm1::paintEvent(QPaintEvent *event)

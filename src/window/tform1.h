@@ -140,6 +140,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void leaveEvent(QEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -187,6 +188,7 @@ private:
     /// A key of drawing (arrows, Space, Enter, Escape): true when it was one.
     bool drawingKey(QKeyEvent *event);
     void showPreview();
+    void placePreview();
     void showRecentList();
     /// Keeps the current file among the recent ones and its folder for the dialogs.
     void rememberCurrent();

@@ -1,13 +1,18 @@
 // What a font designer reaches for, in the real window on the offscreen platform: the tools'
 // keys, the onion skin, the cursor on every dot, the recent files and the open dialog's order.
 #include "files/dot_file.h"
+#include "formats/decode.h"
 #include "support/glyphs.h"
+#include "window/preview_window.h"
 #include "window/tform1.h"
 #include "window_harness.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QPushButton>
+#include <QScreen>
 #include <QSettings>
 #include <QSortFilterProxyModel>
 #include <QTest>
@@ -275,6 +280,105 @@ private slots:
         for (int row = 0; row < order->rowCount(folder); ++row)
             names << order->index(row, 0, folder).data().toString();
         QCOMPARE(names, QStringList({"A.L16", "B.L16", "_.L16", "a.L16", "b.L16"}));
+    }
+
+    // The preview goes beside its editor where the screen has room (right, left, below) and
+    // never over it.
+    void previewBesideTheEditor()
+    {
+        const QRect screen(0, 0, 1280, 800);
+        const QSize preview(580, 330);
+        const struct {
+            QRect editor;
+            QPoint place;
+        } cases[] = {
+            {{100, 100, 385, 289}, {100 + 385 + 8, 100}}, // to the right
+            {{800, 100, 385, 289}, {800 - 8 - 580, 100}}, // no room right: left
+            {{400, 60, 450, 300}, {400, 60 + 300 + 8}}, // neither: below
+        };
+        for (const auto &c : cases) {
+            const QPoint at = placeBeside(c.editor, preview, screen);
+            QCOMPARE(at, c.place);
+            QVERIFY(!QRect(at, preview).intersects(c.editor));
+        }
+        // vexa16 at x = 800 as the users had it: the preview opens left of it and follows it
+        Harness h(kVexa16);
+        h.form->move(800, 100);
+        h.start();
+        QTest::keyClick(h.form.get(), Qt::Key_F2);
+        GlyphPreview *p = h.form->preview();
+        QVERIFY(p && p->isVisible());
+        QVERIFY(!p->frameGeometry().intersects(h.form->frameGeometry()));
+        const QPoint before = p->pos();
+        h.form->move(200, 150);
+        QTRY_VERIFY(p->pos() != before);
+        QVERIFY(!p->frameGeometry().intersects(h.form->frameGeometry()));
+        QCOMPARE(p->pos(),
+            placeBeside(h.form->frameGeometry(), p->frameGeometry().size(),
+                h.form->screen()->availableGeometry()));
+    }
+
+    // An alpha or mono format shows the glyph's own colours: its drawing colour lit over its
+    // base colour (gold over navy), unless unticked; the scales are labelled; unlit LEDs are
+    // dim; the list is grouped and its headings cannot be chosen; the choices are kept.
+    void previewColoursAndChoices()
+    {
+        clearSettings();
+        Harness h(kVexa16);
+        h.start();
+        TForm1 &form = *h.form;
+        const TColor gold = rgbColor(0xFF, 0xD7, 0x00);
+        form.session().SetBaseColor(clNavy);
+        form.session().SetDrawColor(gold);
+        FillGrid(form.grid(), clNavy);
+        form.grid().Dots[2][3] = gold;
+        form.session().ReWrite();
+        QTest::keyClick(&form, Qt::Key_F2);
+        GlyphPreview *p = form.preview();
+        const int at4 = 4 + 16 + 4 + 32 + 4; // the 4x picture's left
+        const auto pixel = [&](Cell cell) {
+            return p->picture().pixel(at4 + cell.c * 4 + 2, 4 + cell.r * 4 + 2) & 0xFFFFFF;
+        };
+        for (const char *format : {"alpha4", "mono", "lvgl-a8", "ssd1306"}) {
+            p->formats()->setCurrentText(format);
+            QCOMPARE(p->formats()->currentText(), QString(format));
+            QCOMPARE(pixel({2, 3}), rgbOf(gold));
+            QCOMPARE(pixel({0, 0}), rgbOf(clNavy));
+        }
+        // unticked, white over black: mono lights every dot that is not black
+        p->formats()->setCurrentText("mono");
+        p->ownColors()->setChecked(false);
+        QCOMPARE(pixel({2, 3}), 0xFFFFFFu);
+        QCOMPARE(pixel({0, 0}), 0xFFFFFFu);
+        p->ownColors()->setChecked(true);
+        // round LEDs at 4x too, the unlit ones dim: navy a fifth of the way to white
+        p->ledDots()->setChecked(true);
+        QCOMPARE(pixel({0, 0}), qRgb(51, 51, (128 * 4 + 255) / 5) & 0xFFFFFF);
+        QVERIFY(qGray(p->picture().pixel(at4, 4)) < 16); // the dark board in the corner
+        // labels over the scales: something other than the grey above each
+        const QImage window = p->grab().toImage();
+        for (const int left : {4, 4 + 16 + 4, at4, at4 + 64 + 4}) {
+            bool drawn = false;
+            for (int x = left; x < left + 14; ++x)
+                for (int y = 40; y < 58; ++y)
+                    drawn = drawn || (window.pixel(x, y) & 0xFFFFFF) != kSilver;
+            QVERIFY2(drawn, qPrintable(QString::number(left)));
+        }
+        // the headings: Mono before mono, LVGL 9 before lvgl-a4, not to be chosen
+        QStringList headings;
+        auto *model = p->formats()->model();
+        for (int row = 0; row < model->rowCount(); ++row)
+            if (!(model->flags(model->index(row, 0)) & Qt::ItemIsEnabled))
+                headings << model->index(row, 0).data().toString();
+        QVERIFY(headings.contains("Mono") && headings.contains("Alpha")
+            && headings.contains("LVGL 9") && headings.contains("u8g2"));
+        QVERIFY(p->formats()->findText("Mono") < p->formats()->findText("mono"));
+        p->formats()->setCurrentText("rgb565");
+        Harness next(kVexa16);
+        next.start();
+        QTest::keyClick(next.form.get(), Qt::Key_F2);
+        QCOMPARE(next.form->preview()->formats()->currentText(), QString("rgb565"));
+        QVERIFY(next.form->preview()->ledDots()->isChecked());
     }
 };
 
