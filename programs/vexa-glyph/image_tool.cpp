@@ -283,7 +283,6 @@ bool drawText(const GlyphSet &set, const std::string &outPath, const std::string
     // metrics where it has them, else a cell apart, or proportionally each glyph's lit columns
     // where the last one's advance ends.
     const FontSpacing layout = proportional ? *proportional : FontSpacing();
-    const bool boxes = layout.proportional || set.metrics;
     std::int64_t width = 0;
     const std::vector<TextPlace> places = LayOutText(set, codes, layout, width);
     outcome.error = tooLarge(outPath, std::uint64_t(width) * std::uint64_t(scale),
@@ -295,39 +294,20 @@ bool drawText(const GlyphSet &set, const std::string &outPath, const std::string
         outcome.error = outPath + ": there is not enough memory for the sheet";
         return false;
     }
-    // A line of boxes lies on the background; cells bring their own.
-    const std::uint32_t ground = boxes ? layout.background : 0;
-    image.fill(qRgb(int(ground >> 16 & 0xFF), int(ground >> 8 & 0xFF), int(ground & 0xFF)));
+    const std::vector<std::uint32_t> dots = TextLineDots(set, places, width, layout);
+    const std::size_t wide = std::size_t(std::max<std::int64_t>(width, 1));
+    for (int y = 0; y < tile; ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        const std::uint32_t *row = dots.data() + std::size_t(y / scale) * wide;
+        for (int x = 0; x < image.width(); ++x)
+            line[x] = 0xFF000000u | row[x / scale];
+    }
     std::vector<std::string> missing;
     for (std::size_t i = 0; i < codes.size(); ++i) {
         const TextPlace &at = places[i];
         const int x0 = int(at.pen) * scale;
-        if (at.glyph >= 0) {
-            const DotGrid &grid = set.grids[std::size_t(at.glyph)];
-            if (!boxes) {
-                drawGlyph(image, grid, scale, x0, 0);
-                continue;
-            }
-            // only the lit dots, where they lie from the pen, as a display draws a glyph's box
-            // over what is there, so that no glyph covers its neighbour (a kerned pair's boxes
-            // overlap); what falls outside the line is cut
-            const GlyphMetrics &m = at.place.box;
-            for (int c = m.left; c < m.left + (m.height ? m.width : 0); ++c) {
-                const std::int64_t column = at.pen + at.place.fromPen + (c - m.left);
-                if (column < 0 || column >= width)
-                    continue;
-                for (int r = 0; r < grid.GridSize; ++r) {
-                    const TColor v = grid.Dots[c][r];
-                    if (rgbValue(v) == layout.background)
-                        continue;
-                    for (int y = r * scale; y < (r + 1) * scale; ++y)
-                        for (int x = 0; x < scale; ++x)
-                            image.setPixel(
-                                int(column) * scale + x, y, qRgb(redOf(v), greenOf(v), blueOf(v)));
-                }
-            }
+        if (at.glyph >= 0)
             continue;
-        }
         for (int k = 0; k < tile; ++k) {
             image.setPixel(x0 + k, 0, qRgb(128, 128, 128));
             image.setPixel(x0 + k, tile - 1, qRgb(128, 128, 128));

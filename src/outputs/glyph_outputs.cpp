@@ -647,6 +647,33 @@ std::vector<TextPlace> LayOutText(const GlyphSet &set, const std::vector<std::ui
     return places;
 }
 
+std::vector<std::uint32_t> TextLineDots(const GlyphSet &set, const std::vector<TextPlace> &places,
+    std::int64_t width, const FontSpacing &layout)
+{
+    const bool boxes = layout.proportional || set.metrics;
+    const int n = set.gridSize;
+    const std::size_t wide = std::size_t(std::max<std::int64_t>(width, 1));
+    std::vector<std::uint32_t> dots(wide * std::size_t(n), boxes ? layout.background : 0);
+    for (const TextPlace &at : places) {
+        if (at.glyph < 0)
+            continue;
+        const DotGrid &grid = set.grids[std::size_t(at.glyph)];
+        const GlyphMetrics &m = at.place.box;
+        const int from = boxes ? m.left : 0, to = boxes ? m.left + (m.height ? m.width : 0) : n;
+        for (int c = from; c < to; ++c) {
+            const std::int64_t column = at.pen + (boxes ? at.place.fromPen + (c - m.left) : c);
+            if (column < 0 || column >= std::int64_t(wide))
+                continue;
+            for (int r = 0; r < n; ++r) {
+                const std::uint32_t v = rgbValue(grid.Dots[c][r]);
+                if (!boxes || v != layout.background)
+                    dots[std::size_t(r) * wide + std::size_t(column)] = v;
+            }
+        }
+    }
+    return dots;
+}
+
 const OutputForm &setFormOf(const FormatChoice &choice, HeaderKind kind)
 {
     return FormOf(choice.format ? *choice.format : *FindPixelFormat("codes"), choice.target, kind);

@@ -185,6 +185,13 @@ struct TextPlace {
 };
 std::vector<TextPlace> LayOutText(const GlyphSet &set, const std::vector<std::uint32_t> &codes,
     const FontSpacing &layout, std::int64_t &width);
+/// The line laid out, a dot a value (0xRRGGBB), row by row, width (at least 1) by the set's grid
+/// size: by cells, each glyph's whole cell; by boxes (metrics or proportional), only each
+/// glyph's lit dots where they lie from its pen, over the background, so that no glyph covers
+/// its neighbour (a kerned pair's boxes overlap), what falls outside the line cut. A character
+/// the set lacks is left empty.
+std::vector<std::uint32_t> TextLineDots(const GlyphSet &set, const std::vector<TextPlace> &places,
+    std::int64_t width, const FontSpacing &layout);
 
 /// The form a set of that kind (a font's Glyphs, Icons, Frames) takes in the format and target.
 const OutputForm &setFormOf(const FormatChoice &choice, HeaderKind kind);
