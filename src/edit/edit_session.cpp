@@ -272,6 +272,13 @@ void EditSession::ShowPreview()
         m_services.showPreview();
 }
 
+void EditSession::ShowTextLine()
+{
+    FinishStroke();
+    if (m_services.showTextLine)
+        m_services.showTextLine();
+}
+
 void EditSession::ShowRecent()
 {
     FinishStroke();

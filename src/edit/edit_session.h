@@ -33,6 +33,7 @@ struct SessionServices {
     std::function<void()> closeWindow;
     std::function<void(const std::string &keyList)> showKeys;
     std::function<void()> showPreview; ///< F2: the preview window, shown or hidden
+    std::function<void()> showTextLine; ///< F3: the line of text, shown or hidden
     std::function<void()> showRecent; ///< Ctrl+R: the list of recent files
 };
 
@@ -137,6 +138,8 @@ public:
     /// F2: the preview; Ctrl+R: the recent files.
     void ShowPreview();
     void ShowRecent();
+    /// F3: a line of text in the folder's glyphs, this one live as it changes.
+    void ShowTextLine();
 
     /// "Flash", "Color", "BaseColor" and "ReWrite".
     void Flash();

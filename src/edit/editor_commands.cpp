@@ -125,6 +125,9 @@ const std::vector<EditorCommand> &EditorCommands()
             "faintly under this one's base colour"},
         {"preview", nullptr, nullptr, nullptr, {"F2"}, [](EditSession &s) { s.ShowPreview(); },
             "Show or hide the preview: the glyph at its size, and as a format shows it"},
+        {"text-line", nullptr, nullptr, nullptr, {"F3"}, [](EditSession &s) { s.ShowTextLine(); },
+            "Show or hide a line of text in the folder's glyphs, laid out as the font lays it "
+            "out, this glyph as it changes; a click on a character opens its glyph"},
         {"recent", nullptr, nullptr, nullptr, {"Ctrl+R"}, [](EditSession &s) { s.ShowRecent(); },
             "Open one of the recent files"},
         {"keys", nullptr, nullptr, nullptr, {"F1"}, [](EditSession &s) { s.ShowKeys(); },

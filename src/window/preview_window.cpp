@@ -208,18 +208,22 @@ void GlyphPreview::paintEvent(QPaintEvent *)
     painter.drawImage(0, kTop, m_picture);
 }
 
-QPoint placeBeside(QRect frame, QSize size, QRect available)
+QPoint placeBeside(QRect frame, QSize size, QRect available, std::initializer_list<Side> sides)
 {
     constexpr int kGap = 8;
-    const QPoint places[] = {
-        {frame.right() + 1 + kGap, frame.top()},
-        {frame.left() - kGap - size.width(), frame.top()},
-        {frame.left(), frame.bottom() + 1 + kGap},
+    const auto placeOn = [&](Side side) {
+        switch (side) {
+        case Side::Right: return QPoint(frame.right() + 1 + kGap, frame.top());
+        case Side::Left: return QPoint(frame.left() - kGap - size.width(), frame.top());
+        case Side::Below: return QPoint(frame.left(), frame.bottom() + 1 + kGap);
+        case Side::Above: return QPoint(frame.left(), frame.top() - kGap - size.height());
+        }
+        return frame.topLeft();
     };
-    for (const QPoint &place : places)
-        if (available.contains(QRect(place, size)))
-            return place;
-    return fitOnScreen(places[0], size, available);
+    for (const Side side : sides)
+        if (available.contains(QRect(placeOn(side), size)))
+            return placeOn(side);
+    return fitOnScreen(placeOn(*sides.begin()), size, available);
 }
 
 } // namespace vexa

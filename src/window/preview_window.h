@@ -48,9 +48,13 @@ private:
     std::optional<DotGrid> m_last;
 };
 
-/// Where a window of the given size goes beside another's frame: to its right, else its left,
-/// else below it, 8 pixels off, where the available part of the screen holds it whole; else to
-/// the right, moved just enough to fit.
-QPoint placeBeside(QRect frame, QSize size, QRect available);
+/// A side of a window that another may go to.
+enum class Side { Right, Left, Below, Above };
+
+/// Where a window of the given size goes beside another's frame: on the first of the sides
+/// (to its right, else its left, else below it), 8 pixels off, where the available part of the
+/// screen holds it whole; else on the first side, moved just enough to fit.
+QPoint placeBeside(QRect frame, QSize size, QRect available,
+    std::initializer_list<Side> sides = {Side::Right, Side::Left, Side::Below});
 
 } // namespace vexa

@@ -3,6 +3,7 @@
 #include "window/editor_app.h"
 #include "window/preview_window.h"
 #include "window/qt_services.h"
+#include "window/text_window.h"
 
 #include "files/names.h"
 #include "formats/levels.h"
@@ -347,6 +348,8 @@ void TForm1::createServices()
         m_services.showKeys = [this](const std::string &keys) { showKeyList(keys); };
     if (!m_services.showPreview)
         m_services.showPreview = [this] { showPreview(); };
+    if (!m_services.showTextLine)
+        m_services.showTextLine = [this] { showTextLine(); };
     if (!m_services.showRecent)
         m_services.showRecent = [this] { showRecentList(); };
     // The dialogs open where the last run left off.
@@ -546,6 +549,8 @@ void TForm1::showPainted()
         update(dirty);
         if (m_preview && m_preview->isVisible())
             m_preview->Show(m_session->grid());
+        if (m_textLine && m_textLine->isVisible())
+            m_textLine->Show(m_session->CurrentName(), m_session->grid());
     }
     showOverlay();
 }
@@ -725,6 +730,40 @@ void TForm1::moveEvent(QMoveEvent *event)
     QWidget::moveEvent(event);
     if (m_preview && m_preview->isVisible())
         placePreview();
+    if (m_textLine && m_textLine->isVisible())
+        placeTextLine();
+}
+
+void TForm1::showTextLine()
+{
+    if (!m_textLine) {
+        m_textLine = new TextLineWindow(m_build, this, m_settings.get());
+        m_textLine->openGlyph = [this](const std::string &file) {
+            guarded([&] {
+                if (m_session->MayDiscard("opening another glyph"))
+                    m_session->Open(file);
+            });
+            showPainted();
+            showState();
+            rememberCurrent();
+        };
+    }
+    if (m_textLine->isVisible()) {
+        m_textLine->hide();
+        return;
+    }
+    m_textLine->Show(m_session->CurrentName(), m_session->grid());
+    placeTextLine();
+    m_textLine->show();
+}
+
+void TForm1::placeTextLine()
+{
+    // Below the window, where the preview is not, or as near as the screen allows.
+    const QScreen *screen = this->screen();
+    const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1 << 15, 1 << 15);
+    m_textLine->move(placeBeside(frameGeometry(), m_textLine->frameGeometry().size(), available,
+        {Side::Below, Side::Above, Side::Left, Side::Right}));
 }
 
 void TForm1::paintEvent(QPaintEvent *event)

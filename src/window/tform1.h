@@ -26,6 +26,7 @@ class QTimer;
 namespace vexa {
 
 class GlyphPreview;
+class TextLineWindow;
 
 /// One swatch of the palette: a coded colour, marked when it is the drawing colour (a frame) or
 /// the base colour (a corner); a click picks it.
@@ -121,6 +122,8 @@ public:
     std::vector<PaletteSwatch *> paletteSwatches;
     /// The preview, once F2 has opened it.
     GlyphPreview *preview() const { return m_preview; }
+    /// The line of text, once F3 has opened it.
+    TextLineWindow *textLine() const { return m_textLine; }
     /// The files remembered between runs, the newest first, at most kRecentFiles: their paths
     /// as the file system has them (bytes, whatever their encoding), and as they are shown.
     std::vector<std::string> recentPaths() const;
@@ -189,6 +192,9 @@ private:
     bool drawingKey(QKeyEvent *event);
     void showPreview();
     void placePreview();
+    void showTextLine();
+    void placeTextLine();
+    TextLineWindow *m_textLine = nullptr;
     void showRecentList();
     /// Keeps the current file among the recent ones and its folder for the dialogs.
     void rememberCurrent();

@@ -47,7 +47,7 @@ private slots:
         RecordingErrors errors;
         FormServices services;
         static_cast<SessionServices &>(services)
-            = {&beeper, &colors, &opens, &saves, &pump, &errors, nullptr, {}, {}, {}, {}, {}};
+            = {&beeper, &colors, &opens, &saves, &pump, &errors, nullptr, {}, {}, {}, {}, {}, {}};
         services.clock = [] { return std::string("12:00:00"); };
         services.askClose = [](const std::string &) { return CloseChoice::Discard; };
         TForm1 form(kVexa32, vexa32Layout(), services);

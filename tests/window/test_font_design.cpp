@@ -3,7 +3,9 @@
 #include "files/dot_file.h"
 #include "formats/decode.h"
 #include "support/glyphs.h"
+#include "support/processes.h"
 #include "window/preview_window.h"
+#include "window/text_window.h"
 #include "window/tform1.h"
 #include "window_harness.h"
 
@@ -11,6 +13,7 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QSettings>
@@ -379,6 +382,69 @@ private slots:
         QTest::keyClick(next.form.get(), Qt::Key_F2);
         QCOMPARE(next.form->preview()->formats()->currentText(), QString("rgb565"));
         QVERIFY(next.form->preview()->ledDots()->isChecked());
+    }
+
+    // F3: the line of text in the folder's glyphs, laid out by its metrics as sheet --text lays
+    // it out (pixel for pixel), a missing character an outlined box, the glyph being edited
+    // shown as it changes, a second line a line height lower; a click opens a character's glyph.
+    void lineOfText()
+    {
+        clearSettings();
+        TempDir dir;
+        writeGlyph(dir / "A.L16", clBlack, {1, 5}, clWhite);
+        writeGlyph(dir / "B.L16", clBlack, {0, 6}, clRed);
+        writeFile(dir / "font.metrics",
+            "vexa font metrics\n# by hand\nascent 12\ndescent 2\nline-height 14\nbaseline 12\n"
+            "origin 0\nadvance A 4\nadvance B 3\nkern A B -1\n");
+        QCOMPARE(vexaGlyph({"sheet", "--text", "ABAZ", "--scale", "4", "-o", dir / "sheet.png",
+                               dir / "A.L16", dir / "B.L16"})
+                     .status,
+            0);
+        Harness h(kVexa16);
+        h.start();
+        TForm1 &form = *h.form;
+        form.session().Open(dir / "A.L16");
+        form.setFocus();
+        QTest::keyClick(&form, Qt::Key_F3);
+        TextLineWindow *line = form.textLine();
+        QVERIFY(line && line->isVisible());
+        QVERIFY(!line->frameGeometry().intersects(form.frameGeometry()));
+        line->text()->setPlainText("ABAZ");
+        const QImage sheet(QString::fromStdString(dir / "sheet.png"));
+        QCOMPARE(line->picture().convertToFormat(QImage::Format_RGB32),
+            sheet.convertToFormat(QImage::Format_RGB32));
+        // by the metrics, worked out here: A's dot at column 1, B's pen at 4 - 1 = 3, the next A
+        // at 6, its dot at 7; Z missing at 10
+        const auto dot
+            = [&](int c, int r) { return line->picture().pixel(c * 4 + 2, r * 4 + 2) & 0xFFFFFF; };
+        QCOMPARE(dot(1, 5), 0xFFFFFFu);
+        QCOMPARE(dot(3, 6), 0xFF0000u);
+        QCOMPARE(dot(7, 5), 0xFFFFFFu);
+        QCOMPARE(line->picture().pixel(10 * 4, 8 * 4) & 0xFFFFFF, qRgb(128, 128, 128) & 0xFFFFFF);
+        QVERIFY(line->status().contains("Z"));
+        // an edit of A shows in both As at once, unsaved
+        form.session().SetDrawColor(clLime);
+        QCOMPARE(dot(2, 9), 0u);
+        h.pressAt(middleOf({2, 9}).x(), middleOf({2, 9}).y());
+        QCOMPARE(form.grid().Dots[2][9], clLime);
+        QCOMPARE(dot(2, 9), rgbOf(clLime));
+        QCOMPARE(dot(8, 9), rgbOf(clLime));
+        QCOMPARE(readFile(dir / "A.L16").size(), DotFileSize(16));
+        // a second line, a line height (14 dots) lower
+        line->text()->setPlainText("AB\nB");
+        QCOMPARE(line->picture().height(), (14 + 16) * 4);
+        QCOMPARE(dot(0, 14 + 6), 0xFF0000u);
+        // a click on B opens it, after asking about A's change
+        h.closeAnswers = {CloseChoice::Discard};
+        const QPoint onB = line->pictureAt() + QPoint(3 * 4 + 2, 6 * 4 + 2);
+        QCOMPARE(line->fileAt(onB), dir / "B.L16");
+        QTest::mouseClick(line, Qt::LeftButton, {}, onB);
+        QCOMPARE(h.closeQuestions, 1);
+        QCOMPARE(form.session().CurrentName(), dir / "B.L16");
+        Harness next(kVexa16);
+        next.start();
+        QTest::keyClick(next.form.get(), Qt::Key_F3);
+        QCOMPARE(next.form->textLine()->text()->toPlainText(), QString("AB\nB"));
     }
 };
 
