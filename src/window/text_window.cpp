@@ -54,7 +54,6 @@ TextLineWindow::TextLineWindow(const GlyphKind &kind, QWidget *parent, QSettings
             m_settings->setValue(QStringLiteral("textLine"), m_text->toPlainText());
         draw();
     });
-    resize(640, 240);
 }
 
 void TextLineWindow::readFolder(const std::string &currentFile)
@@ -187,6 +186,11 @@ void TextLineWindow::draw()
     const QPoint at = pictureAt();
     setMinimumSize(
         std::max(320, at.x() + m_picture.width() + kMargin), at.y() + m_picture.height() + kMargin);
+    if (!m_sized) {
+        // As tall as the line at first; wider for a longer text.
+        resize(std::max(480, minimumWidth()), minimumHeight());
+        m_sized = true;
+    }
     update();
 }
 

@@ -64,6 +64,7 @@ private:
     long m_currentGlyph = -1; ///< the edited glyph's place in the set
     QString m_problem;
     QImage m_picture;
+    bool m_sized = false;
     /// Each character's box in dots, for the clicks, and the file it opens.
     struct Hit {
         QRect box;
