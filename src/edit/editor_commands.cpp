@@ -113,10 +113,10 @@ const std::vector<EditorCommand> &EditorCommands()
         {"previous-draw-color", nullptr, nullptr, nullptr, {"["},
             [](EditSession &s) { s.StepColor(false, -1); },
             "The previous colour of the palette as the drawing colour"},
-        {"next-base-color", nullptr, nullptr, nullptr, {"Shift+]", "}", "Shift+}"},
+        {"next-base-color", nullptr, nullptr, nullptr, {"Shift+]"},
             [](EditSession &s) { s.StepColor(true, 1); },
             "The next colour of the palette as the base colour (the glyph as it was)"},
-        {"previous-base-color", nullptr, nullptr, nullptr, {"Shift+[", "{", "Shift+{"},
+        {"previous-base-color", nullptr, nullptr, nullptr, {"Shift+["},
             [](EditSession &s) { s.StepColor(true, -1); },
             "The previous colour of the palette as the base colour"},
         {"onion-skin", nullptr, nullptr, nullptr, {"O"},
@@ -137,6 +137,21 @@ const std::vector<EditorCommand> &EditorCommands()
             "Close the window, after asking about unsaved changes"},
     };
     return commands;
+}
+
+const EditorCommand *TypedCommand(char typed, bool shift)
+{
+    const char *name = typed == ']' ? (shift ? "next-base-color" : "next-draw-color")
+        : typed == '['              ? (shift ? "previous-base-color" : "previous-draw-color")
+        : typed == '}'              ? "next-base-color"
+        : typed == '{'              ? "previous-base-color"
+                                    : nullptr;
+    return name ? &FindEditorCommand(name) : nullptr;
+}
+
+bool IsTypedKey(const std::string &key)
+{
+    return key == "[" || key == "]" || key == "Shift+[" || key == "Shift+]";
 }
 
 const EditorCommand &FindEditorCommand(const std::string &name)

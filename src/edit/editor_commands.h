@@ -25,6 +25,12 @@ struct EditorCommand {
 const std::vector<EditorCommand> &EditorCommands();
 /// The command of that name; it must be one.
 const EditorCommand &FindEditorCommand(const std::string &name);
+/// The palette's bracket keys are matched by the character typed, not bound as shortcuts: on
+/// most layouts Shift+] types }, and shortcuts for ] and Shift+] would both take that key. The
+/// command a typed character (with Shift held or not) runs, or none.
+const EditorCommand *TypedCommand(char typed, bool shift);
+/// Whether a key of the table is one of those.
+bool IsTypedKey(const std::string &key);
 
 /// A mouse gesture on the grid and what it does, for the key list.
 struct EditorGesture {

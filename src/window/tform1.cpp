@@ -378,6 +378,8 @@ void TForm1::createShortcuts()
                     ? QKeySequence::Undo
                     : QKeySequence::Redo);
         for (const char *text : command.keys) {
+            if (IsTypedKey(text))
+                continue; // matched in drawingKey by the character typed
             const QKeySequence key = QKeySequence::fromString(QString::fromLatin1(text));
             if (!keys.contains(key))
                 keys << key;
@@ -671,6 +673,14 @@ bool TForm1::drawingKey(QKeyEvent *event)
     };
     const bool arrowKey
         = key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
+    // The palette's brackets, by the character they type.
+    if (event->text().size() == 1
+        && !(modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+        if (const EditorCommand *typed
+            = TypedCommand(event->text().front().toLatin1(), modifiers & Qt::ShiftModifier)) {
+            runCommand(*typed);
+            return true;
+        }
     if (modifiers == Qt::NoModifier || (modifiers == Qt::ShiftModifier && key == Qt::Key_Space)
         || (arrowKey && (modifiers == Qt::ShiftModifier || modifiers == Qt::ControlModifier))) {
         switch (key) {
