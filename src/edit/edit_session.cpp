@@ -588,6 +588,7 @@ void EditSession::readNeighbours()
     m_previousGlyph.reset();
     m_nextGlyph.reset();
     const std::string &from = CurrentName();
+    m_neighboursOf = from;
     if (!m_onion || from.empty())
         return;
     for (const int step : {-1, 1}) {
@@ -605,11 +606,14 @@ void EditSession::readNeighbours()
     }
 }
 
-std::vector<OnionDot> EditSession::OnionDots() const
+std::vector<OnionDot> EditSession::OnionDots()
 {
     std::vector<OnionDot> dots;
     if (!m_onion)
         return dots;
+    // Another file since they were read (an undone load, New): its own neighbours.
+    if (CurrentName() != m_neighboursOf)
+        readNeighbours();
     const int n = m_grid.GridSize;
     for (const std::optional<DotGrid> *glyph : {&m_previousGlyph, &m_nextGlyph}) {
         if (!*glyph)

@@ -240,7 +240,7 @@ public:
     bool OnionSkin() const { return m_onion; }
     /// The neighbours' dots to draw: those not of their own background (their commonest colour)
     /// where this glyph shows its base colour; none while the onion skin is off.
-    std::vector<OnionDot> OnionDots() const;
+    std::vector<OnionDot> OnionDots();
     /// The folder paged through before any file is open (the one remembered from the last run).
     void SetPagingFolder(const std::string &folder);
 
@@ -302,6 +302,7 @@ private:
     std::optional<TColor> m_transparent; ///< of a selection pasted transparent
     bool m_onion = false;
     std::optional<DotGrid> m_previousGlyph, m_nextGlyph;
+    std::string m_neighboursOf; ///< the file whose neighbours they are
     /// Reads the folder's neighbours of the current file again, for the onion skin.
     void readNeighbours();
     bool m_keyGesture = false; ///< Space began a gesture that the next Space ends

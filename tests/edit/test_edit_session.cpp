@@ -1236,6 +1236,12 @@ TEST(EditSession, TheOnionSkinShowsTheNeighboursUnderTheBaseColour)
     EXPECT_EQ(s.session.CurrentName(), dir / "a.L16");
     EXPECT_EQ(s.session.OnionDots(), (std::vector<OnionDot> {{{2, 2}, clWhite, false}}))
         << "a has no glyph before it; c is the next that loads";
+    s.session.Undo(); // back to c, whose neighbours show again
+    EXPECT_EQ(s.session.CurrentName(), dir / "c.L16");
+    EXPECT_EQ(s.session.OnionDots().size(), 1u);
+    s.answers = {CloseChoice::Discard};
+    s.session.New();
+    EXPECT_TRUE(s.session.OnionDots().empty()) << "a new glyph has no folder";
     s.session.ToggleOnionSkin();
     EXPECT_TRUE(s.session.OnionDots().empty());
 }
