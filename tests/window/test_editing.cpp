@@ -35,11 +35,6 @@ QPoint cellAt(int r, int c)
     return {rect.X1 + 5, rect.Y2 + 5};
 }
 
-QRgb rgbOf(TColor color)
-{
-    return qRgb(redOf(color), greenOf(color), blueOf(color));
-}
-
 double luminance(const QColor &c)
 {
     return 0.2126 * c.redF() + 0.7152 * c.greenF() + 0.0722 * c.blueF();

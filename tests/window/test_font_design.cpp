@@ -27,17 +27,6 @@ using namespace vexa::test;
 
 namespace {
 
-QPoint middleOf(Cell cell)
-{
-    const CellRectangle rect = CellRect(cell);
-    return {rect.X1 + 5, rect.Y2 + 5};
-}
-
-QRgb rgbOf(TColor color)
-{
-    return qRgb(redOf(color), greenOf(color), blueOf(color)) & 0xFFFFFF;
-}
-
 /// A glyph of 16 x 16 of one colour with one dot of another, written as a dot file.
 void writeGlyph(const std::string &path, TColor background, Cell lit, TColor color)
 {

@@ -21,21 +21,6 @@
 using namespace vexa;
 using namespace vexa::test;
 
-namespace {
-
-QPoint middleOf(Cell cell)
-{
-    const CellRectangle rect = CellRect(cell);
-    return {rect.X1 + 5, rect.Y2 + 5};
-}
-
-QRgb rgbOf(TColor color)
-{
-    return qRgb(redOf(color), greenOf(color), blueOf(color));
-}
-
-} // namespace
-
 class PixelToolTests : public QObject
 {
     Q_OBJECT

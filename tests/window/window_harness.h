@@ -15,6 +15,19 @@ namespace vexa::test {
 
 inline const QRgb kSilver = qRgb(192, 192, 192);
 
+/// The client pixel in the middle of a cell's hit area.
+inline QPoint middleOf(Cell cell)
+{
+    const CellRectangle rect = CellRect(cell);
+    return {rect.X1 + 5, rect.Y2 + 5};
+}
+
+/// A colour as a pixel shows it, 0xRRGGBB.
+inline QRgb rgbOf(TColor color)
+{
+    return qRgb(redOf(color), greenOf(color), blueOf(color)) & 0xFFFFFF;
+}
+
 /// A window of one build with every desktop service scripted.
 struct Harness {
     CountingBeeper beeper;
