@@ -643,8 +643,8 @@ void TForm1::hover(int X, int Y)
     if (cell) {
         if (entering)
             setCursor(Qt::CrossCursor);
-        showStatus(fromCore(m_session->DotDescription(*cell) + " \u2014 "
-            + EditSession::ToolName(m_session->ActiveTool())));
+        showStatus(
+            fromCore(m_session->DotDescription(*cell) + " \u2014 " + m_session->ToolShown()));
     } else {
         unsetCursor();
         m_shown.any = false; // the session's own line again

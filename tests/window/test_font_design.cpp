@@ -125,6 +125,31 @@ private slots:
         QVERIFY(LoadDotFile(dir / "frame.L16", saved, error));
         QCOMPARE(saved.Dots, expected.Dots);
 
+        // the bucket fills the inside yellow (] from red), the eraser clears a dot, the
+        // eyedropper takes red back from the frame, and Ctrl+Shift+click with the line fills
+        // the inside with it: every dot red but the erased one
+        const auto clickOn = [&](Cell cell, Qt::KeyboardModifiers modifiers = {}) {
+            QTest::mouseClick(form.windowHandle(), Qt::LeftButton, modifiers, middleOf(cell));
+        };
+        QTest::keyClick(&form, Qt::Key_BracketRight);
+        QCOMPARE(form.grid().DrawColor, clYellow);
+        QTest::keyClick(&form, Qt::Key_G);
+        clickOn({3, 3});
+        QCOMPARE(form.grid().Dots[12][12], clYellow);
+        QTest::keyClick(&form, Qt::Key_E);
+        clickOn({3, 3});
+        QTest::keyClick(&form, Qt::Key_I);
+        clickOn({0, 0});
+        QCOMPARE(form.grid().DrawColor, clRed);
+        QTest::keyClick(&form, Qt::Key_L);
+        clickOn({5, 5}, Qt::ControlModifier | Qt::ShiftModifier);
+        QTest::keyClick(&form, Qt::Key_S, Qt::ControlModifier);
+        for (int c = 0; c < 16; ++c)
+            for (int r = 0; r < 16; ++r)
+                expected.Dots[c][r] = c == 3 && r == 3 ? clBlack : clRed;
+        QVERIFY(LoadDotFile(dir / "frame.L16", saved, error));
+        QCOMPARE(saved.Dots, expected.Dots);
+
         // a transparent paste over it through the clipboard: the copy's black stays out
         Harness other(kVexa16);
         other.start();
