@@ -24,7 +24,7 @@ namespace {
 
 constexpr int kScales[] = {1, 2, 4, 8};
 constexpr int kApart = 4;
-constexpr int kTop = 58; ///< below the choices and the scales' labels
+constexpr int kLabel = 18; ///< the height of the scales' labels, over the picture
 
 /// The group a format's row goes under: what a dot holds.
 const char *groupOf(const PixelFormat &format)
@@ -60,6 +60,9 @@ GlyphPreview::GlyphPreview(QWidget *parent, QSettings *settings)
     setWindowTitle(tr("Preview"));
     m_formats = new QComboBox(this);
     m_formats->setObjectName(QStringLiteral("PreviewFormat"));
+    // As wide as a name of the list needs, not as the longest: the window stays narrow.
+    m_formats->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_formats->setMinimumContentsLength(14);
     m_formats->addItem(tr("the dots as they are"), QString());
     // The formats by what a dot holds, then the targets by library.
     for (const char *group : {"Mono", "Grey", "Alpha", "Colour"}) {
@@ -80,9 +83,10 @@ GlyphPreview::GlyphPreview(QWidget *parent, QSettings *settings)
                 m_formats->addItem(
                     QString::fromLatin1(target.name), QString::fromLatin1(target.name));
     }
-    m_led = new QCheckBox(tr("Round LED dots"), this);
+    m_led = new QCheckBox(tr("LED dots"), this);
+    m_led->setToolTip(tr("Round LEDs on a dark board at 4x and 8x, the unlit ones dim"));
     m_led->setObjectName(QStringLiteral("PreviewLedDots"));
-    m_own = new QCheckBox(tr("The glyph's colours"), this);
+    m_own = new QCheckBox(tr("Glyph's colours"), this);
     m_own->setObjectName(QStringLiteral("PreviewOwnColors"));
     m_own->setToolTip(tr("An alpha or mono format shows the drawing colour over the base colour; "
                          "unticked, white over black"));
@@ -95,13 +99,15 @@ GlyphPreview::GlyphPreview(QWidget *parent, QSettings *settings)
         m_led->setChecked(m_settings->value(QStringLiteral("previewLedDots"), false).toBool());
         m_own->setChecked(m_settings->value(QStringLiteral("previewOwnColors"), true).toBool());
     }
-    auto *choices = new QHBoxLayout;
-    choices->addWidget(m_formats);
-    choices->addWidget(m_led);
-    choices->addWidget(m_own);
-    choices->addStretch();
+    // The format on one row, the two ways of showing it on the next: as narrow as a 16 x 16
+    // glyph's four sizes.
+    auto *ways = new QHBoxLayout;
+    ways->addWidget(m_led);
+    ways->addWidget(m_own);
+    ways->addStretch();
     auto *layout = new QVBoxLayout(this);
-    layout->addLayout(choices);
+    layout->addWidget(m_formats);
+    layout->addLayout(ways);
     layout->addStretch();
     const auto redraw = [this] {
         if (m_settings) {
@@ -182,14 +188,47 @@ void GlyphPreview::Show(const DotGrid &grid)
     }
     painter.end();
     setToolTip(m_problem);
-    // Room for every size side by side, and for the choices above them.
+    fitRoom();
+    update();
+}
+
+int GlyphPreview::shownWidth() const
+{
+    const int n = m_last ? m_last->GridSize : 16;
+    int width = kApart;
+    for (int k = 0; k < m_scalesShown; ++k)
+        width += n * kScales[k] + kApart;
+    return width;
+}
+
+int GlyphPreview::shownHeight() const
+{
+    const int n = m_last ? m_last->GridSize : 16;
+    return n * kScales[m_scalesShown - 1] + 2 * kApart;
+}
+
+int GlyphPreview::pictureTop() const
+{
+    return m_own->geometry().bottom() + 4 + kLabel;
+}
+
+void GlyphPreview::ShowScales(int count)
+{
+    m_scalesShown = std::clamp(count, 1, 4);
+    fitRoom();
+    update();
+}
+
+void GlyphPreview::fitRoom()
+{
+    // Room for the sizes shown side by side, and for the choices above them.
+    layout()->activate();
     const QSize room(
-        std::max(m_picture.width(), layout()->sizeHint().width()), kTop + m_picture.height());
+        std::max(shownWidth(), layout()->sizeHint().width()), pictureTop() + shownHeight());
     if (minimumSize() != room) {
         setMinimumSize(room);
         resize(room);
     }
-    update();
 }
 
 void GlyphPreview::paintEvent(QPaintEvent *)
@@ -198,32 +237,59 @@ void GlyphPreview::paintEvent(QPaintEvent *)
     painter.fillRect(rect(), toQColor(clSilver));
     // Each size's label over its left edge.
     const int n = m_last ? m_last->GridSize : 16;
+    const int top = pictureTop();
     int left = kApart;
     painter.setPen(Qt::black);
-    for (int scale : kScales) {
-        painter.drawText(QRect(left, kTop - 18, n * scale, 16), Qt::AlignLeft | Qt::AlignBottom,
-            QStringLiteral("%1\u00D7").arg(scale));
-        left += n * scale + kApart;
+    for (int k = 0; k < m_scalesShown; ++k) {
+        painter.drawText(QRect(left, top - kLabel, n * kScales[k], kLabel - 2),
+            Qt::AlignLeft | Qt::AlignBottom, QStringLiteral("%1\u00D7").arg(kScales[k]));
+        left += n * kScales[k] + kApart;
     }
-    painter.drawImage(0, kTop, m_picture);
+    painter.drawImage(QPoint(0, top), m_picture, QRect(0, 0, shownWidth(), shownHeight()));
+}
+
+namespace {
+
+QPoint besideOn(Side side, QRect frame, QSize size)
+{
+    constexpr int kGap = 8;
+    switch (side) {
+    case Side::Right: return QPoint(frame.right() + 1 + kGap, frame.top());
+    case Side::Left: return QPoint(frame.left() - kGap - size.width(), frame.top());
+    case Side::Below: return QPoint(frame.left(), frame.bottom() + 1 + kGap);
+    case Side::Above: return QPoint(frame.left(), frame.top() - kGap - size.height());
+    }
+    return frame.topLeft();
+}
+
+} // namespace
+
+std::optional<QPoint> placeWithRoom(
+    QRect frame, QSize size, QRect available, std::initializer_list<Side> sides)
+{
+    for (const Side side : sides)
+        if (available.contains(QRect(besideOn(side, frame, size), size)))
+            return besideOn(side, frame, size);
+    return std::nullopt;
 }
 
 QPoint placeBeside(QRect frame, QSize size, QRect available, std::initializer_list<Side> sides)
 {
-    constexpr int kGap = 8;
-    const auto placeOn = [&](Side side) {
-        switch (side) {
-        case Side::Right: return QPoint(frame.right() + 1 + kGap, frame.top());
-        case Side::Left: return QPoint(frame.left() - kGap - size.width(), frame.top());
-        case Side::Below: return QPoint(frame.left(), frame.bottom() + 1 + kGap);
-        case Side::Above: return QPoint(frame.left(), frame.top() - kGap - size.height());
+    if (const std::optional<QPoint> place = placeWithRoom(frame, size, available, sides))
+        return *place;
+    // No side has room: on the screen, over as little of the window as may be.
+    QPoint best;
+    long least = -1;
+    for (const Side side : {Side::Right, Side::Left, Side::Below, Side::Above}) {
+        const QPoint at = fitOnScreen(besideOn(side, frame, size), size, available);
+        const QRect over = QRect(at, size).intersected(frame);
+        const long area = over.isEmpty() ? 0 : long(over.width()) * over.height();
+        if (least < 0 || area < least) {
+            least = area;
+            best = at;
         }
-        return frame.topLeft();
-    };
-    for (const Side side : sides)
-        if (available.contains(QRect(placeOn(side), size)))
-            return placeOn(side);
-    return fitOnScreen(placeOn(*sides.begin()), size, available);
+    }
+    return best;
 }
 
 } // namespace vexa

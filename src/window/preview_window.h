@@ -34,6 +34,12 @@ public:
     QCheckBox *ownColors() const { return m_own; }
     /// What the last drawing could not show ("indexed holds at most 256 colours"), or empty.
     const QString &problem() const { return m_problem; }
+    /// How many of the sizes the window shows, from the smallest: 4, or fewer where the screen
+    /// has no room for all of them beside the editor. The picture keeps all four.
+    void ShowScales(int count);
+    int scalesShown() const { return m_scalesShown; }
+    /// Where the picture lies in the window, under the choices and the sizes' labels.
+    int pictureTop() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -45,6 +51,10 @@ private:
     QSettings *m_settings = nullptr;
     QImage m_picture;
     QString m_problem;
+    int m_scalesShown = 4;
+    int shownWidth() const;
+    int shownHeight() const;
+    void fitRoom();
     std::optional<DotGrid> m_last;
 };
 
@@ -53,8 +63,11 @@ enum class Side { Right, Left, Below, Above };
 
 /// Where a window of the given size goes beside another's frame: on the first of the sides
 /// (to its right, else its left, else below it), 8 pixels off, where the available part of the
-/// screen holds it whole; else on the first side, moved just enough to fit.
+/// screen holds it whole; else where it covers the least of the frame, kept on the screen.
 QPoint placeBeside(QRect frame, QSize size, QRect available,
+    std::initializer_list<Side> sides = {Side::Right, Side::Left, Side::Below});
+/// The same place where a side has room, else none.
+std::optional<QPoint> placeWithRoom(QRect frame, QSize size, QRect available,
     std::initializer_list<Side> sides = {Side::Right, Side::Left, Side::Below});
 
 } // namespace vexa

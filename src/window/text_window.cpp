@@ -183,6 +183,7 @@ void TextLineWindow::draw()
     m_status->setText(!m_problem.isEmpty() ? m_problem
             : missing.isEmpty()            ? tr("Click a character to open its glyph")
                                            : tr("No glyph for %1").arg(missing.join(", ")));
+    QWidget::layout()->activate();
     const QPoint at = pictureAt();
     setMinimumSize(
         std::max(320, at.x() + m_picture.width() + kMargin), at.y() + m_picture.height() + kMargin);

@@ -729,9 +729,19 @@ void TForm1::showPreview()
 
 void TForm1::placePreview()
 {
-    // Beside the window where the screen has room, never over it.
+    // Beside the window where the screen has room, never over it: with its largest sizes left
+    // out where that makes room.
     const QScreen *screen = this->screen();
     const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1 << 15, 1 << 15);
+    for (int scales = 4; scales >= 2; --scales) {
+        m_preview->ShowScales(scales);
+        if (const auto place
+            = placeWithRoom(frameGeometry(), m_preview->frameGeometry().size(), available)) {
+            m_preview->move(*place);
+            return;
+        }
+    }
+    m_preview->ShowScales(4);
     m_preview->move(placeBeside(frameGeometry(), m_preview->frameGeometry().size(), available));
 }
 

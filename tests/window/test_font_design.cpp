@@ -377,7 +377,7 @@ private slots:
         for (const int left : {4, 4 + 16 + 4, at4, at4 + 64 + 4}) {
             bool drawn = false;
             for (int x = left; x < left + 14; ++x)
-                for (int y = 40; y < 58; ++y)
+                for (int y = p->pictureTop() - 16; y < p->pictureTop(); ++y)
                     drawn = drawn || (window.pixel(x, y) & 0xFFFFFF) != kSilver;
             QVERIFY2(drawn, qPrintable(QString::number(left)));
         }
