@@ -137,7 +137,8 @@ void GlyphPreview::Show(const DotGrid &grid)
         choice.target = FindLibraryTarget(name);
         choice.format = choice.target ? &choice.target->pixelFormat() : FindPixelFormat(name);
         const bool mono = choice.format && choice.format->bitsPerDot == 1 && !choice.format->codes;
-        const bool own = m_own->isChecked();
+        // Two colours alike would show nothing: then white over black.
+        const bool own = m_own->isChecked() && grid.DrawColor != grid.BaseColor;
         if (own) {
             // The glyph's base colour is what its display leaves dark, its drawing colour lit.
             choice.encode.background = rgbValue(grid.BaseColor);
