@@ -64,8 +64,20 @@ void TextLineWindow::readFolder(const std::string &currentFile)
     const bool seen = !folder.empty() && ::stat(folder.c_str(), &info) == 0;
     const std::timespec time = seen ? info.st_mtim : std::timespec {};
     if (folder == m_folder && time.tv_sec == m_folderTime.tv_sec
-        && time.tv_nsec == m_folderTime.tv_nsec && currentFile == m_current)
+        && time.tv_nsec == m_folderTime.tv_nsec) {
+        // Another glyph of the same folder: the one left goes back to its file, which may
+        // not hold the edits it was shown with; the folder is not read again.
+        if (currentFile != m_current && !m_set.grids.empty()) {
+            std::string error;
+            if (m_currentGlyph >= 0)
+                LoadDotFile(m_set.files[std::size_t(m_currentGlyph)],
+                    m_set.grids[std::size_t(m_currentGlyph)], error);
+            const auto at = std::find(m_set.files.begin(), m_set.files.end(), currentFile);
+            m_currentGlyph = at == m_set.files.end() ? -1 : long(at - m_set.files.begin());
+        }
+        m_current = currentFile;
         return;
+    }
     m_folder = folder;
     m_folderTime = time;
     m_current = currentFile;

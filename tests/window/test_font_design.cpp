@@ -455,6 +455,7 @@ private slots:
         QTest::mouseClick(line, Qt::LeftButton, {}, onB);
         QCOMPARE(h.closeQuestions, 1);
         QCOMPARE(form.session().CurrentName(), dir / "B.L16");
+        QCOMPARE(dot(2, 9), 0u); // A as its file holds it: its change was discarded
         Harness next(kVexa16);
         next.start();
         QTest::keyClick(next.form.get(), Qt::Key_F3);
