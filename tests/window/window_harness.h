@@ -74,6 +74,10 @@ struct Harness {
     {
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        // The keyboard goes to the active window; with no window manager to make it so (a real
+        // X server), the window asks itself.
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
         QTRY_VERIFY(form->view().GridShown);
     }
 

@@ -2,6 +2,7 @@
 #include "window/editor_app.h"
 
 #include <QSettings>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -20,7 +21,11 @@ int main(int argc, char **argv)
     vexa::loadResources();
     vexa::installFontSubstitutes();
     int failures = runImageCanvasTests(argc, argv);
+    // VEXA_WINDOW_SUITES="FontDesignTests ...": those suites only (the real X server runs them).
+    const QStringList only
+        = qEnvironmentVariable("VEXA_WINDOW_SUITES").split(' ', Qt::SkipEmptyParts);
     for (const auto &suite : windowTestSuites())
-        failures += QTest::qExec(suite.get(), argc, argv);
+        if (only.isEmpty() || only.contains(QString::fromLatin1(suite->metaObject()->className())))
+            failures += QTest::qExec(suite.get(), argc, argv);
     return failures == 0 ? 0 : 1;
 }
