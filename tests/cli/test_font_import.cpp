@@ -493,6 +493,17 @@ TEST(ImportFont, AnLvglBinaryFontComesInAsTheSameFontInCDoes)
         };
         EXPECT_EQ(withoutComment(readFile(dir / "bin/font.metrics")),
             withoutComment(readFile(dir / "c/font.metrics")));
+        // the same bytes in a C array, as a font kept in flash for LVGL to load from memory
+        std::string array = "static const uint8_t font_bin[] = {";
+        for (unsigned char byte : f.bin)
+            array += std::to_string(byte) + ",";
+        writeFile(dir / "in_flash.c", array + "};\n");
+        const Result held = vexaGlyph({"import", dir / "in_flash.c", "-o", dir / "held"});
+        ASSERT_EQ(held.status, 0) << held.err;
+        for (const std::string &file : files) {
+            const std::string name = file.substr(file.rfind('/') + 1);
+            EXPECT_EQ(readFile(dir / ("held/" + name)), readFile(file)) << name;
+        }
     }
 
     // Hostile binary fonts: each a clear error, and nothing written.
