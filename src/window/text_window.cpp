@@ -24,6 +24,7 @@ namespace {
 
 constexpr int kMargin = 8;
 constexpr int kMaxCharacters = 400; ///< what the line draws of a longer text
+constexpr int kMaxWidth = 8192; ///< pixels: what the window shows of a longer line
 
 } // namespace
 
@@ -145,13 +146,16 @@ void TextLineWindow::draw()
     const int pitch = boxes && m_set.metrics->lineHeight > 0 ? m_set.metrics->lineHeight : n;
     const std::uint32_t ground = boxes ? layout.background : 0;
     std::vector<std::vector<TextPlace>> placed;
+    std::vector<std::int64_t> widths;
     std::int64_t wide = 1;
     for (const auto &codes : lines) {
         std::int64_t width = 0;
         placed.push_back(m_set.grids.empty() ? std::vector<TextPlace>()
                                              : LayOutText(m_set, codes, layout, width));
+        widths.push_back(width);
         wide = std::max(wide, width);
     }
+    wide = std::min<std::int64_t>(wide, kMaxWidth / m_scale);
     const int high = int(lines.size() - 1) * pitch + n;
     QImage dots(int(wide), high, QImage::Format_RGB32);
     dots.fill(QColor::fromRgb(ground));
@@ -160,9 +164,7 @@ void TextLineWindow::draw()
         if (m_set.grids.empty())
             break;
         const int top = int(i) * pitch;
-        std::int64_t width = 0;
-        for (const TextPlace &p : placed[i])
-            width = std::max(width, p.pen + p.place.advance);
+        const std::int64_t width = widths[i];
         const std::vector<std::uint32_t> band = TextLineDots(m_set, placed[i], width, layout);
         const std::size_t bandWide = std::size_t(std::max<std::int64_t>(width, 1));
         for (int r = 0; r < n; ++r)
