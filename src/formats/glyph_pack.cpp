@@ -30,31 +30,6 @@ private:
     std::size_t filled_ = 0;
 };
 
-/// Bits read from the most significant of each byte; false once they run past the end.
-class BitReader
-{
-public:
-    BitReader(const std::uint8_t *bytes, std::size_t size)
-        : bytes_(bytes)
-        , bits_(size * 8)
-    {
-    }
-    bool get(int bits, unsigned &value)
-    {
-        if (at_ + std::size_t(bits) > bits_)
-            return false;
-        value = 0;
-        for (int b = 0; b < bits; ++b, ++at_)
-            value = value << 1 | ((bytes_[at_ / 8] >> (7 - at_ % 8)) & 1u);
-        return true;
-    }
-    std::size_t position() const { return at_; }
-
-private:
-    const std::uint8_t *bytes_;
-    std::size_t bits_, at_ = 0;
-};
-
 /// The run-length code's limits: a run's repeats after its first two values are single bits
 /// up to this many, then a 6-bit count of the rest.
 constexpr std::size_t kBitRepeats = 10;

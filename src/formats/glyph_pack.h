@@ -70,6 +70,31 @@ private:
     std::size_t count_ = 0;
 };
 
+/// Bits read from the most significant of each byte; false once they run past the end.
+class BitReader
+{
+public:
+    BitReader(const std::uint8_t *bytes, std::size_t size)
+        : bytes_(bytes)
+        , bits_(size * 8)
+    {
+    }
+    bool get(int bits, unsigned &value)
+    {
+        if (at_ + std::size_t(bits) > bits_)
+            return false;
+        value = 0;
+        for (int b = 0; b < bits; ++b, ++at_)
+            value = value << 1 | ((bytes_[at_ / 8] >> (7 - at_ % 8)) & 1u);
+        return true;
+    }
+    std::size_t position() const { return at_; }
+
+private:
+    const std::uint8_t *bytes_;
+    std::size_t bits_, at_ = 0;
+};
+
 /// Reads what LowBitsFirst writes from bytes[0, size); false once it runs past the end.
 class LowBitsReader
 {

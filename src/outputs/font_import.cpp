@@ -901,20 +901,15 @@ bool ReadLvglBinFont(const std::string &bytes, const FontImportOptions &options,
     std::vector<LvglGlyph> glyphs(glyphCount);
     for (std::uint32_t id = 1; id < glyphCount; ++id) {
         const std::size_t begin = glyf.start + offsets[id], end = glyf.start + offsets[id + 1];
-        std::size_t bit = begin * 8;
-        bool short_ = false;
+        BitReader in(reinterpret_cast<const std::uint8_t *>(bytes.data()) + begin, end - begin);
+        bool whole = true;
         const auto read = [&](int count, bool sign) {
-            long long v = 0;
-            for (int k = 0; k < count; ++k, ++bit) {
-                if (bit >= end * 8) {
-                    short_ = true;
-                    return 0LL;
-                }
-                v = v << 1 | (static_cast<unsigned char>(bytes[bit / 8]) >> (7 - bit % 8) & 1);
-            }
-            if (sign && count > 0 && (v >> (count - 1) & 1))
-                v -= 1LL << count;
-            return v;
+            unsigned v = 0;
+            whole = in.get(count, v) && whole;
+            long long value = v;
+            if (sign && count > 0 && (value >> (count - 1) & 1))
+                value -= 1LL << count;
+            return value;
         };
         LvglGlyph &g = glyphs[id];
         g.advance = advanceBits ? read(advanceBits, false) : defaultAdvance;
@@ -924,16 +919,18 @@ bool ReadLvglBinFont(const std::string &bytes, const FontImportOptions &options,
         g.y = read(xyBits, true);
         g.w = read(whBits, false);
         g.h = read(whBits, false);
-        if (short_ || begin == end) {
+        if (!whole || begin == end) {
             error = "its glyph " + std::to_string(id) + " is shorter than its own fields";
             return false;
         }
         g.index = (long long)font.bitmap.size();
-        for (; bit < end * 8; bit += 8) {
-            unsigned v = static_cast<unsigned char>(bytes[bit / 8]) << (bit % 8);
-            if (bit % 8 && bit / 8 + 1 < end)
-                v |= static_cast<unsigned char>(bytes[bit / 8 + 1]) >> (8 - bit % 8);
-            font.bitmap.push_back(std::uint8_t(v));
+        // The rest a byte at a time, the last one's missing bits 0.
+        for (std::size_t left = (end - begin) * 8 - in.position(); left > 0;) {
+            const int count = int(std::min<std::size_t>(left, 8));
+            unsigned v = 0;
+            in.get(count, v);
+            font.bitmap.push_back(std::uint8_t(v << (8 - count)));
+            left -= std::size_t(count);
         }
     }
 
