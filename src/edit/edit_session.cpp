@@ -111,6 +111,8 @@ CommandResult EditSession::load(FileChooser &chooser)
     if (result == CommandResult::Done) {
         // Undoing the load gives back the file that was open, as it stood.
         m_document.Become(*remembering.chosen);
+        if (!m_paging)
+            m_chosen = CurrentName();
         readNeighbours();
         said("Loaded " + shownName(CurrentName()));
     } else {
@@ -148,6 +150,7 @@ CommandResult EditSession::save(FileChooser &chooser)
     if (result == CommandResult::Done) {
         const SaveNames names = DeriveSaveNames(*remembering.chosen, m_build);
         m_document.Saved(names.dotPath);
+        m_chosen = names.dotPath;
         readNeighbours();
         std::string result
             = "Saved " + shownName(names.dotPath) + " and " + shownName(names.exportPath);
@@ -241,8 +244,12 @@ void EditSession::Page(int step)
             firstReason);
         return;
     }
-    if (!MayDiscard(step > 0 ? "opening the next glyph" : "opening the previous glyph")
-        || Open(*next) != CommandResult::Done)
+    if (!MayDiscard(step > 0 ? "opening the next glyph" : "opening the previous glyph"))
+        return;
+    m_paging = true;
+    const CommandResult opened = Open(*next);
+    m_paging = false;
+    if (opened != CommandResult::Done)
         return;
     // Where the page stands in the folder: "Loaded b.L16, 12 of 1000".
     if (const auto place = m_pages.PlaceOf(CurrentName(), m_build))

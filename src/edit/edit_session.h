@@ -107,6 +107,9 @@ public:
     bool HasUnsavedChanges() const { return m_document.HasUnsavedChanges(); }
     /// The dot file last loaded or saved; empty before either, and after New.
     const std::string &CurrentName() const { return m_document.CurrentName(); }
+    /// The dot file the user last opened or saved, which the recent files keep: not one that
+    /// paging passed to; empty before any.
+    const std::string &ChosenFile() const { return m_chosen; }
     /// The status line: the current file (or that there is none), a mark while the glyph has
     /// unsaved changes, and what the last command did; empty before the first command.
     std::string StatusLine() const;
@@ -307,6 +310,8 @@ private:
     void readNeighbours();
     bool m_keyGesture = false; ///< Space began a gesture that the next Space ends
     std::string m_attempted; ///< the last file a load tried, for paging from it
+    std::string m_chosen; ///< ChosenFile
+    bool m_paging = false; ///< a load of Page's, which chooses no file
 };
 
 } // namespace vexa

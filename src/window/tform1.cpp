@@ -397,11 +397,8 @@ void TForm1::runCommand(const EditorCommand &command)
     guarded([&] { command.run(*m_session); });
     showPainted();
     showState();
-    // The recent files are those the user opened or saved; paging passes through.
-    const std::string name = command.name;
-    if (name == "load" || name == "save" || name == "save-to-current")
-        rememberCurrent();
-    if (name == "onion-skin") {
+    rememberCurrent();
+    if (m_session->OnionSkin() != m_settings->value(QStringLiteral("onionSkin"), false).toBool()) {
         m_settings->setValue(QStringLiteral("onionSkin"), m_session->OnionSkin());
         m_settings->sync();
     }

@@ -196,7 +196,8 @@ private:
     void placeTextLine();
     TextLineWindow *m_textLine = nullptr;
     void showRecentList();
-    /// Keeps the current file among the recent ones and its folder for the dialogs.
+    /// Keeps the file the user last opened or saved among the recent ones, and its folder for
+    /// the dialogs.
     void rememberCurrent();
     std::string m_remembered;
     std::unique_ptr<QSettings> m_settings;

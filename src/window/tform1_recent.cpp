@@ -72,7 +72,8 @@ std::string absoluteBytes(const std::string &path)
 
 void TForm1::rememberCurrent()
 {
-    const std::string &current = m_session->CurrentName();
+    // What the user opened or saved; paging passes through.
+    const std::string &current = m_session->ChosenFile();
     if (current.empty() || current == m_remembered)
         return;
     m_remembered = current;

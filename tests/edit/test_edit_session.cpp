@@ -1259,6 +1259,9 @@ TEST(EditSession, PagingStartsInTheRememberedFolder)
         s.session.Page(step);
         EXPECT_EQ(s.session.CurrentName(), dir / first);
         EXPECT_EQ(s.beeper.beeps, 0);
+        EXPECT_EQ(s.session.ChosenFile(), "") << "paging chooses no file for the recent ones";
+        s.session.SaveToCurrent();
+        EXPECT_EQ(s.session.ChosenFile(), dir / first) << "saving does";
     }
 }
 
