@@ -209,13 +209,11 @@ void EditSession::Page(int step)
     // way is passed over, and said once, so that it never bars the files after it.
     // From the current file, or else from the last one a load tried (a file named on the
     // command line that could not be loaded still says which folder to page through).
-    std::string from = CurrentName().empty() ? m_attempted : CurrentName();
-    // A folder alone (remembered from the last run): Page Down from before its first name,
-    // Page Up from past its last (no name is 256 bytes long).
-    if (!from.empty() && from.back() == '/' && step < 0)
-        from += std::string(256, '\xFF');
-    std::optional<std::string> next
-        = from.empty() ? std::nullopt : m_pages.Neighbour(from, m_build, step);
+    // With neither, the folder remembered from the last run: from its first glyph or its last.
+    const std::string &from = CurrentName().empty() ? m_attempted : CurrentName();
+    std::optional<std::string> next = !from.empty() ? m_pages.Neighbour(from, m_build, step)
+        : !m_pagingFolder.empty()                   ? m_pages.End(m_pagingFolder, m_build, step)
+                                                    : std::nullopt;
     DotGrid probe(m_grid.GridSize);
     std::vector<std::string> skipped;
     std::string firstReason;
@@ -585,9 +583,7 @@ void EditSession::SetOnionSkin(bool on)
 
 void EditSession::SetPagingFolder(const std::string &folder)
 {
-    // A name before every other in the folder: Page Down opens its first glyph.
-    if (CurrentName().empty() && m_attempted.empty() && !folder.empty())
-        m_attempted = folder + (folder.back() == '/' ? "" : "/");
+    m_pagingFolder = folder;
 }
 
 void EditSession::readNeighbours()

@@ -312,6 +312,7 @@ private:
     std::string m_attempted; ///< the last file a load tried, for paging from it
     std::string m_chosen; ///< ChosenFile
     bool m_paging = false; ///< a load of Page's, which chooses no file
+    std::string m_pagingFolder; ///< SetPagingFolder
 };
 
 } // namespace vexa

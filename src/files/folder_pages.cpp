@@ -87,6 +87,14 @@ std::optional<std::string> FolderPages::Neighbour(
     return (folder == "/" ? folder : folder + "/") + found;
 }
 
+std::optional<std::string> FolderPages::End(
+    const std::string &folder, const GlyphKind &kind, int step)
+{
+    if ((!stillCurrent(folder, kind) && !reread(folder, kind)) || m_names.empty())
+        return std::nullopt;
+    return (folder == "/" ? folder : folder + "/") + (step > 0 ? m_names.front() : m_names.back());
+}
+
 std::optional<FolderPages::Place> FolderPages::PlaceOf(
     const std::string &current, const GlyphKind &kind)
 {

@@ -28,6 +28,9 @@ public:
     /// current; nothing at the end of the folder. current itself need not exist any more.
     std::optional<std::string> Neighbour(
         const std::string &current, const GlyphKind &kind, int step);
+    /// The first (step 1) or last (step -1) dot file of the kind's extension in the folder;
+    /// nothing in a folder without one.
+    std::optional<std::string> End(const std::string &folder, const GlyphKind &kind, int step);
 
     /// Where current stands among the dot files of its folder: its place from 1 and how many
     /// there are; nothing when it is not one of them.
